@@ -1,0 +1,40 @@
+# Entry points. Each target installs missing system packages first.
+#   make play   build and start the game in a window
+#   make test   build and run every test
+JOBS ?= $(shell nproc)
+RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
+
+.PHONY: deps play headless test test-asan bench build build-asan format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+play: build
+	./build/release/game/app/tumblecrate $(ARGS)
+
+headless: build
+	./build/release/game/app/tumblecrate --headless $(ARGS)
+
+test: build
+	$(RUN_DISPLAY) ctest --preset release -j $(JOBS)
+
+test-asan: build-asan
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(RUN_DISPLAY) ctest --preset asan -j $(JOBS)
+
+bench: build
+	@bash scripts/run-benchmarks.sh
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

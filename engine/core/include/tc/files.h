@@ -1,0 +1,22 @@
+#pragma once
+// File helpers. Every save goes through writeFileAtomic: the previous file stays whole
+// until the new one is complete on disk.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tc {
+
+// Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`.
+// Returns false (and logs why) on any failure; the old file is untouched then.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+std::optional<std::string> readFile(const std::filesystem::path& path);
+// Moves a file that could not be read aside ("<name>.broken-<n>") so it is never overwritten.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path);
+
+// Test hook: when set, writeFileAtomic stops after writing this many bytes of the temporary
+// file and reports failure, as a crash in the middle of a save would.
+void setAtomicWriteCrashAfter(std::optional<size_t> bytes);
+
+}  // namespace tc

@@ -1,0 +1,251 @@
+#pragma once
+// Scene objects, their transforms and components, and checked references to them.
+//
+// A Ref<T> reads as empty once its object has been destroyed, so lists of pieces and
+// "instance" fields never hold a dangling pointer across frames.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "tc/types.h"
+
+namespace tc {
+
+class Engine;
+class GameObject;
+class Component;
+class Task;
+using CoroutineId = uint64_t;
+
+// Base of everything that can be destroyed and referenced by a Ref.
+class Object {
+ public:
+  Object() : life_(std::make_shared<char>(0)) {}
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  std::weak_ptr<char> lifeToken() const { return life_; }
+
+ protected:
+  void endLife() { life_.reset(); }
+
+ private:
+  std::shared_ptr<char> life_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(T* p) : ptr_(p) {   // NOLINT: implicit, reads like a pointer
+    if (p) token_ = static_cast<const Object*>(p)->lifeToken();
+  }
+  template <class U>
+  Ref(const Ref<U>& o) : ptr_(o.ptr_), token_(o.token_) {}  // NOLINT
+
+  T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  void reset() { ptr_ = nullptr; token_.reset(); }
+
+ private:
+  template <class U>
+  friend class Ref;
+  T* ptr_ = nullptr;
+  std::weak_ptr<char> token_;
+};
+
+// A 2-D affine map: world = m * local.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // [a c tx; b d ty]
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  Affine operator*(const Affine& o) const;
+  Affine inverse() const;
+  static Affine trs(Vec2 t, float rotDeg, Vec2 s);
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+  GameObject* parentObject() const { return parent_; }
+  void setParent(GameObject* parent, bool worldPositionStays = true);
+  void setParent(Transform* parent, bool worldPositionStays = true);
+
+  Vec3 localPosition() const { return localPos_; }
+  void setLocalPosition(Vec3 p) { localPos_ = p; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  float localEulerZ() const { return localRotZ_; }
+  void setLocalEulerZ(float deg) { localRotZ_ = deg; }
+
+  Vec3 position() const;
+  void setPosition(Vec3 world);
+  float eulerZ() const;
+  void setEulerZ(float deg);
+  Vec3 lossyScale() const;
+
+  Affine localToWorld() const;
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* child(int index) const { return children_.at(static_cast<size_t>(index)); }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Finds a descendant by name; "A/B" walks a path of names.
+  GameObject* find(std::string_view path) const;
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  bool isChildOf(const GameObject* ancestor) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vec3 localPos_{};
+  Vec3 localScale_{1, 1, 1};
+  float localRotZ_ = 0;
+};
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  Engine& engine() const { return *engine_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // True when enabled and its object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks, in the order the engine calls them.
+  virtual void awake() {}        // created
+  virtual void onEnable() {}
+  virtual void start() {}        // before the first frame it takes part in
+  virtual void fixedUpdate() {}  // every fixed tick (0.02 s of scaled time)
+  virtual void update() {}       // every frame
+  virtual void lateUpdate() {}   // every frame, after every update
+  virtual void onDisable() {}
+  virtual void onDestroy() {}    // destroyed (end of the frame it was destroyed in)
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onApplicationQuit() {}
+  // Named messages ("StartGame"), sent with GameObject::sendMessage.
+  virtual void onMessage(std::string_view /*message*/) {}
+
+  // Coroutines belong to this component and end with its object.
+  CoroutineId startCoroutine(Task task);
+  void stopCoroutine(CoroutineId id);
+  void stopAllCoroutines();
+
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  Engine* engine_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool awoken_ = false;
+};
+
+class GameObject : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Engine& engine() const { return *engine_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+  bool compareTag(std::string_view t) const { return tag == t; }
+  bool isDestroying() const { return destroying_; }
+  bool keptAcrossLoads() const;
+
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (GameObject* ch : transform_.children_)
+      if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->transform_.parent_)
+      if (auto* t = g->getComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collect<T>(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  void sendMessage(std::string_view message);
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  void attach(std::unique_ptr<Component> c);
+  void setActiveRecursive(bool wasActive);
+  template <class T>
+  void collect(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (GameObject* ch : transform_.children_) ch->collect<T>(out, includeInactive);
+  }
+
+  Engine* engine_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool destroying_ = false;
+  bool keep_ = false;  // kept across scene loads (only meaningful on roots)
+  uint64_t serial_ = 0;  // creation order, for stable sorting
+};
+
+}  // namespace tc

@@ -1,0 +1,52 @@
+#pragma once
+// Resources by path: "Prefabs/items/bluebox", "Levels/12".
+// A prefab is built by code registered under its path; pictures, texts and sounds are files
+// found under the resource roots, first root first (so a file in the source tree overrides
+// a generated one).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tc/audio.h"
+#include "tc/texture.h"
+
+namespace tc {
+
+class Engine;
+class GameObject;
+
+// Fills a fresh object (already named "<name>(Clone)") with the prefab's components and children.
+using PrefabBuilder = std::function<void(GameObject& root)>;
+
+class Resources {
+ public:
+  void addRoot(std::filesystem::path root);
+  const std::vector<std::filesystem::path>& roots() const { return roots_; }
+
+  void registerPrefab(const std::string& path, PrefabBuilder builder);
+  bool hasPrefab(const std::string& path) const { return prefabs_.count(path) != 0; }
+  const PrefabBuilder* prefab(const std::string& path) const;
+
+  // First existing "<root>/<path><ext>" for the given extensions, in root order.
+  std::optional<std::filesystem::path> locate(const std::string& path, std::initializer_list<const char*> exts) const;
+  // Cached; null when there is no picture at that path.
+  std::shared_ptr<Sprite> sprite(const std::string& path);
+  // ".json", ".txt" or the bare path; nullopt when none exists.
+  std::optional<std::string> text(const std::string& path) const;
+  std::shared_ptr<AudioClip> audioClip(const std::string& path);
+
+  // Last segment of a resource path: "Prefabs/items/bluebox" -> "bluebox".
+  static std::string baseName(const std::string& path);
+
+ private:
+  std::vector<std::filesystem::path> roots_;
+  std::map<std::string, PrefabBuilder> prefabs_;
+  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+};
+
+}  // namespace tc

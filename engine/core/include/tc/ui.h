@@ -1,0 +1,157 @@
+#pragma once
+// The interface canvas: images, texts, buttons and scroll areas laid out in reference
+// units of a 720 x 1280 screen, scaled to the real screen with width/height match 0.5.
+//
+// A canvas places itself in front of the main camera each frame, so an interface object's
+// transform position is a world position, and a piece on the board can fly to a panel.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tc/object.h"
+#include "tc/texture.h"
+
+namespace tc {
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{720, 1280};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+
+  // Screen pixels per reference unit for a screen of this size.
+  static float scaleFactorFor(Vec2 screen, Vec2 reference, float match);
+  float scaleFactor() const;
+  // Size of the canvas in reference units (the whole screen).
+  Vec2 size() const;
+  // Puts the canvas in front of the main camera; the engine calls it before input and drawing.
+  void layout();
+
+  void awake() override;
+  void onDestroy() override;
+};
+
+// Size, pivot and (optionally) an anchor of an interface element, in reference units.
+class UIRect : public Component {
+ public:
+  Vec2 size{100, 100};
+  Vec2 pivot{0.5f, 0.5f};
+  // When anchored, the engine keeps the local position at anchor point of the parent's rect
+  // plus anchoredPosition (a top bar stays at the top of any screen).
+  bool anchored = false;
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+
+  // The rectangle in the object's local space.
+  Rect localRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+  bool containsWorld(Vec2 world) const;
+};
+
+// Multiplies the alpha of everything below it; can make a subtree ignore the pointer.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::white();
+  bool raycastTarget = true;
+  void awake() override;
+  UIRect& rect();
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+ public:
+  std::shared_ptr<Sprite> sprite;  // null: a plain rectangle of `color`
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1;
+  int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top
+  bool preserveAspect = false;
+  void setNativeSize();
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+ public:
+  std::string text;
+  int fontSize = 36;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  Color outlineColor = Color::clear();  // alpha 0: no outline
+  void awake() override;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  float pressedScale = 0.92f;
+  std::vector<std::function<void()>> onClick;
+  std::vector<std::function<void()>> onPressed;
+  std::vector<std::function<void()>> onReleased;
+  void addListener(std::function<void()> f) { onClick.push_back(std::move(f)); }
+  void removeAllListeners() { onClick.clear(); }
+  bool isPressed() const { return pressed_; }
+  // Simulates a click (used by tests and the driver).
+  void click();
+
+ private:
+  friend class EventSystem;
+  bool pressed_ = false;
+  Vec3 restScale_{1, 1, 1};
+};
+
+class ScrollRect : public Component {
+ public:
+  GameObject* content = nullptr;  // moves inside this object's rect
+  bool horizontal = false;
+  bool vertical = true;
+  bool inertia = true;
+  float decelerationRate = 0.135f;
+  bool clip = true;  // children drawn only inside the viewport
+  // 0 = bottom (or left) end, 1 = top (or right) end.
+  float verticalNormalizedPosition() const;
+  void setVerticalNormalizedPosition(float v);
+  float horizontalNormalizedPosition() const;
+  void setHorizontalNormalizedPosition(float v);
+  bool dragging() const { return dragging_; }
+  Vec2 velocity{};
+
+  void lateUpdate() override;
+
+ private:
+  friend class EventSystem;
+  void clampContent();
+  bool dragging_ = false;
+};
+
+// Routes the primary pointer to interface elements: presses, clicks, drags of scroll areas.
+class EventSystem {
+ public:
+  explicit EventSystem(Engine& e) : engine_(e) {}
+  // Handles this frame's pointer; the engine calls it right after input.
+  void process();
+  // True when the pointer went down on an interface element this press.
+  bool pointerOverUI() const { return overUI_; }
+  // Topmost element under a screen point that takes the pointer, or null.
+  GameObject* raycast(Vec2 screen) const;
+  float dragThreshold = 12;  // screen pixels
+
+ private:
+  Engine& engine_;
+  Ref<Button> pressed_;
+  Ref<ScrollRect> scroll_;
+  Vec2 downPos_{}, lastPos_{};
+  bool overUI_ = false;
+  bool dragging_ = false;
+};
+
+}  // namespace tc

@@ -1,0 +1,476 @@
+#include "tc/engine.h"
+
+#include <algorithm>
+#include <random>
+
+#include "tc/components.h"
+#include "tc/files.h"
+#include "tc/log.h"
+#include "tc/scheduler.h"
+
+namespace tc {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg)
+    : random_(cfg.seed), tweens_(random_), events_(*this), scheduler_(std::make_unique<Scheduler>(*this)),
+      dataDir_(cfg.dataDir), screenW_(cfg.screenW), screenH_(cfg.screenH) {
+  for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
+  if (!dataDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
+  } else {
+    settings_ = std::make_unique<Settings>();
+  }
+  http_ = std::make_unique<Http>(cfg.transport ? std::move(cfg.transport) : std::make_unique<OfflineTransport>());
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Every object goes with its hooks, then the coroutine frames that may still point at them.
+  for (auto& o : objects_) o->keep_ = false;
+  std::vector<GameObject*> all;
+  for (auto& o : objects_)
+    if (!o->transform_.parent_) all.push_back(o.get());
+  for (GameObject* g : all) destroy(g);
+  flushDestroyed();
+  scheduler_.reset();
+  tweens_.clear();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine& Engine::current() { return *gCurrent; }
+bool Engine::hasCurrent() { return gCurrent != nullptr; }
+
+// --- screen
+
+void Engine::setScreenSize(int w, int h) {
+  screenW_ = std::max(1, w);
+  screenH_ = std::max(1, h);
+}
+
+Camera* Engine::mainCamera() const {
+  Camera* first = nullptr;
+  for (Camera* c : cameras_) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->gameObject()->tag == "MainCamera") return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Vec3 Engine::screenToWorld(Vec2 s) const {
+  if (Camera* c = mainCamera()) return c->screenToWorld(s);
+  float ppu = screenH_ / 12.8f;
+  return {(s.x - screenW_ * 0.5f) / ppu, (screenH_ * 0.5f - s.y) / ppu, 0};
+}
+
+Vec2 Engine::worldToScreen(Vec3 w) const {
+  if (Camera* c = mainCamera()) return c->worldToScreen(w);
+  float ppu = screenH_ / 12.8f;
+  return {screenW_ * 0.5f + w.x * ppu, screenH_ * 0.5f - w.y * ppu};
+}
+
+// --- objects
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+  auto go = std::make_unique<GameObject>(*this, std::move(name));
+  go->serial_ = nextSerial_++;
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (parent) raw->transform().setParent(parent, false);
+  return raw;
+}
+
+GameObject* Engine::instantiate(const std::string& path, GameObject* parent) {
+  const PrefabBuilder* b = resources_.prefab(path);
+  if (!b) {
+    logError("No prefab at resource path \"" + path + "\"");
+    return nullptr;
+  }
+  GameObject* go = createObject(Resources::baseName(path) + "(Clone)", parent);
+  (*b)(*go);
+  return go;
+}
+
+void Engine::registerComponent(Component* c) {
+  components_.push_back(c);
+  toStart_.push_back(c);
+  c->awoken_ = true;
+  c->awake();
+  if (c->enabled_ && c->owner_->activeInHierarchy()) c->onEnable();
+}
+
+void Engine::notifyActiveChanged(GameObject* go, bool active) {
+  // Walk the subtree: parts that are inactive by themselves stay as they were.
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g != go && !g->active_) continue;
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyed_ || !c->enabled_) continue;
+      if (active) {
+        c->onEnable();
+      } else {
+        c->onDisable();
+        scheduler_->stopAll(c);  // a step sequence does not outlive its object being switched off
+      }
+    }
+    for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
+  }
+}
+
+void Engine::destroy(GameObject* go, float delaySeconds) {
+  if (!go || go->destroying_) return;
+  if (delaySeconds > 0) {
+    delayedDestroy_.push_back({go, time_.time + delaySeconds});
+    return;
+  }
+  go->destroying_ = true;
+  pendingDestroy_.push_back(go);
+}
+
+void Engine::destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  pendingDestroyComponents_.push_back(c);
+}
+
+void Engine::destroyImmediate(GameObject* go) {
+  if (!go) return;
+  go->destroying_ = true;
+  pendingDestroy_.push_back(go);
+  flushDestroyed();
+}
+
+void Engine::dontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  while (go->transform_.parent_) go = go->transform_.parent_;
+  go->keep_ = true;
+}
+
+void Engine::flushDestroyed() {
+  while (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()) {
+    auto comps = std::move(pendingDestroyComponents_);
+    pendingDestroyComponents_.clear();
+    for (Component* c : comps) {
+      if (c->destroyed_) continue;
+      if (c->enabled_ && c->owner_->activeInHierarchy()) c->onDisable();
+      c->onDestroy();
+      scheduler_->stopAll(c);
+      c->destroyed_ = true;
+      c->endLife();
+    }
+    auto roots = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    std::vector<GameObject*> dead;
+    for (GameObject* r : roots) {
+      if (std::find(dead.begin(), dead.end(), r) != dead.end()) continue;
+      std::vector<GameObject*> stack{r};
+      while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (std::find(dead.begin(), dead.end(), g) != dead.end()) continue;
+        g->destroying_ = true;
+        dead.push_back(g);
+        for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
+      }
+    }
+    for (GameObject* g : dead) {
+      for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (c->destroyed_) continue;
+        if (c->enabled_ && g->active_) c->onDisable();
+        c->onDestroy();
+        scheduler_->stopAll(c);
+        c->destroyed_ = true;
+        c->endLife();
+      }
+      tweens_.stopAll(g);
+      g->endLife();
+    }
+    for (GameObject* g : dead) {
+      GameObject* p = g->transform_.parent_;
+      if (p && !p->destroying_) {
+        auto& sib = p->transform_.children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
+      }
+    }
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(toStart_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_)
+      std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroying_ && !o->lifeToken().lock(); });
+  }
+}
+
+GameObject* Engine::find(std::string_view name) const {
+  auto slash = name.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view head = name.substr(0, slash);
+    if (head.empty()) return find(name.substr(1));
+    for (auto& o : objects_)
+      if (!o->transform_.parent_ && o->name == head && o->activeInHierarchy() && !o->destroying_)
+        if (GameObject* g = o->transform_.find(name.substr(slash + 1)); g && g->activeInHierarchy()) return g;
+    return nullptr;
+  }
+  for (auto& o : objects_)
+    if (o->name == name && !o->destroying_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->tag == tag && !o->destroying_ && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o->tag == tag && !o->destroying_ && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && !o->destroying_) out.push_back(o.get());
+  return out;
+}
+
+// --- scenes
+
+void Engine::registerScene(const std::string& name, SceneBuilder build) {
+  for (auto& s : scenes_)
+    if (s.first == name) {
+      s.second = std::move(build);
+      return;
+    }
+  scenes_.emplace_back(name, std::move(build));
+}
+
+bool Engine::hasScene(const std::string& name) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
+}
+
+int Engine::activeSceneIndex() const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].first == activeScene_) return static_cast<int>(i);
+  return -1;
+}
+
+void Engine::loadScene(const std::string& name) {
+  if (!hasScene(name)) {
+    logError("Scene \"" + name + "\" is not registered");
+    return;
+  }
+  pendingScene_ = name;
+  if (!inFrame_) performSceneLoad();
+}
+
+void Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
+    logError("No scene with build index " + std::to_string(buildIndex));
+    return;
+  }
+  loadScene(scenes_[static_cast<size_t>(buildIndex)].first);
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  if (!hasScene(name)) {
+    logError("Scene \"" + name + "\" is not registered");
+    return;
+  }
+  pendingScene_ = name;
+  performSceneLoad();
+}
+
+void Engine::performSceneLoad() {
+  if (!pendingScene_) return;
+  std::string name = *pendingScene_;
+  pendingScene_.reset();
+  flushDestroyed();
+  for (auto& o : objects_)
+    if (!o->transform_.parent_ && !o->keep_) destroy(o.get());
+  flushDestroyed();
+  delayedDestroy_.clear();
+  activeScene_ = name;
+  int index = activeSceneIndex();
+  scenes_[static_cast<size_t>(index)].second(*this);
+  auto listeners = sceneLoaded_;
+  for (auto& [id, fn] : listeners) fn(name, index);
+}
+
+int Engine::addSceneLoadedListener(SceneLoadedFn fn) {
+  int id = nextListener_++;
+  sceneLoaded_[id] = std::move(fn);
+  return id;
+}
+
+void Engine::removeSceneLoadedListener(int id) { sceneLoaded_.erase(id); }
+
+// --- registration
+
+void Engine::registerCamera(Camera* c) { cameras_.push_back(c); }
+void Engine::unregisterCamera(Camera* c) { std::erase(cameras_, c); }
+void Engine::registerSprite(SpriteRenderer* s) { sprites_.push_back(s); }
+void Engine::unregisterSprite(SpriteRenderer* s) { std::erase(sprites_, s); }
+void Engine::registerCollider(Collider2D* c) { colliders_.push_back(c); }
+void Engine::unregisterCollider(Collider2D* c) { std::erase(colliders_, c); }
+void Engine::registerCanvas(Canvas* c) { canvases_.push_back(c); }
+void Engine::unregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+Collider2D* Engine::overlapPoint(Vec2 world) const {
+  for (auto it = colliders_.rbegin(); it != colliders_.rend(); ++it)
+    if ((*it)->isActiveAndEnabled() && !(*it)->gameObject()->isDestroying() && (*it)->overlapPoint(world)) return *it;
+  return nullptr;
+}
+
+// --- frame
+
+void Engine::runStarts() {
+  if (toStart_.empty()) return;
+  auto list = std::move(toStart_);
+  toStart_.clear();
+  std::vector<Component*> later;
+  for (Component* c : list) {
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      later.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    c->start();
+  }
+  toStart_.insert(toStart_.begin(), later.begin(), later.end());
+}
+
+void Engine::runFixed(float scaledDt) {
+  fixedAccumulator_ += scaledDt;
+  const float step = time_.fixedDeltaTime;
+  while (fixedAccumulator_ >= step - 1e-6f) {
+    fixedAccumulator_ -= step;
+    ++time_.fixedTickCount;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    scheduler_->resumeFixedTick();
+  }
+}
+
+void Engine::layoutCanvases() {
+  for (Canvas* c : canvases_)
+    if (c->isActiveAndEnabled()) c->layout();
+}
+
+void Engine::beginFrame(float unscaledDt) {
+  inFrame_ = true;
+  float dt = std::clamp(unscaledDt, 0.f, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  ++time_.frameCount;
+
+  http_->poll();
+  layoutCanvases();
+  events_.process();
+  runStarts();
+  runFixed(time_.deltaTime);
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  scheduler_->resumeFrame();
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  tweens_.advance(time_.deltaTime, dt);
+  layoutCanvases();
+}
+
+void Engine::endFrame() {
+  scheduler_->resumeEndOfFrame();
+  if (!delayedDestroy_.empty()) {
+    auto list = std::move(delayedDestroy_);
+    delayedDestroy_.clear();
+    for (auto& d : list) {
+      if (!d.go) continue;
+      if (time_.time >= d.at) destroy(d.go.get());
+      else delayedDestroy_.push_back(d);
+    }
+  }
+  flushDestroyed();
+  inFrame_ = false;
+  if (pendingScene_) performSceneLoad();
+}
+
+void Engine::frame(float unscaledDt) {
+  beginFrame(unscaledDt);
+  endFrame();
+  input_.endFrame();
+}
+
+void Engine::runFor(float seconds, float dt) {
+  double end = time_.unscaledTime + seconds - 1e-6;
+  while (time_.unscaledTime < end) frame(dt);
+}
+
+// --- application
+
+void Engine::setPaused(bool paused) {
+  mixer_.setPaused(paused);
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!components_[i]->destroyed_) components_[i]->onApplicationPause(paused);
+  if (paused) settings_->save();
+}
+
+void Engine::notifyQuit() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (!components_[i]->destroyed_) components_[i]->onApplicationQuit();
+  settings_->save();
+}
+
+void Engine::openURL(const std::string& url) {
+  logLine("Open URL: " + url);
+  if (platform_.openURL) platform_.openURL(url);
+}
+
+std::string Engine::deviceUniqueIdentifier() {
+  static const char* hex = "0123456789abcdef";
+  auto make = [] {
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += hex[rd() & 15];
+    return id;
+  };
+  if (dataDir_.empty()) {
+    static std::string sessionId = make();
+    return sessionId;
+  }
+  auto file = dataDir_ / "device-id";
+  if (auto text = readFile(file)) {
+    std::string id = *text;
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    if (id.size() == 32 && id.find_first_not_of(hex) == std::string::npos) return id;
+    logWarning("Device id file is damaged; making a new one");
+  }
+  std::string id = make();
+  writeFileAtomic(file, id + "\n");
+  return id;
+}
+
+}  // namespace tc

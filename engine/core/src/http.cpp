@@ -1,0 +1,165 @@
+#include "tc/http.h"
+
+#include <curl/curl.h>
+
+#include <map>
+
+#include "tc/log.h"
+
+namespace tc {
+
+std::string formEscape(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size() * 3);
+  for (unsigned char c : s) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string encodeForm(const FormFields& fields) {
+  std::string body;
+  for (auto& [k, v] : fields) {
+    if (!body.empty()) body += '&';
+    body += formEscape(k) + "=" + formEscape(v);
+  }
+  return body;
+}
+
+std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, FormFields fields, long timeoutMs) {
+  auto r = std::make_shared<HttpRequest>();
+  r->method = "POST";
+  r->url = url;
+  r->body = encodeForm(fields);
+  r->form = std::move(fields);
+  r->timeoutMs = timeoutMs;
+  transport_->start(r);
+  return r;
+}
+
+std::shared_ptr<HttpRequest> Http::get(const std::string& url, long timeoutMs) {
+  auto r = std::make_shared<HttpRequest>();
+  r->method = "GET";
+  r->url = url;
+  r->timeoutMs = timeoutMs;
+  transport_->start(r);
+  return r;
+}
+
+void FakeTransport::respond(size_t i, long status, std::string body) {
+  auto r = pending.at(i);
+  pending.erase(pending.begin() + static_cast<long>(i));
+  r->status = status;
+  r->response = std::move(body);
+  r->state = HttpRequest::State::Done;
+}
+
+void FakeTransport::fail(size_t i, std::string error) {
+  auto r = pending.at(i);
+  pending.erase(pending.begin() + static_cast<long>(i));
+  r->error = std::move(error);
+  r->state = HttpRequest::State::Failed;
+}
+
+void OfflineTransport::start(std::shared_ptr<HttpRequest> req) {
+  req->error = "offline";
+  req->state = HttpRequest::State::Failed;
+}
+
+namespace {
+
+class CurlTransport : public HttpTransport {
+ public:
+  CurlTransport() {
+    static const bool inited = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)inited;
+    multi_ = curl_multi_init();
+  }
+  ~CurlTransport() override {
+    for (auto& [easy, t] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+    }
+    curl_multi_cleanup(multi_);
+  }
+
+  void start(std::shared_ptr<HttpRequest> req) override {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      req->error = "can not start a transfer";
+      req->state = HttpRequest::State::Failed;
+      return;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->req = req;
+    curl_easy_setopt(easy, CURLOPT_URL, req->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, req->timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(req->timeoutMs, 10000L));
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    if (req->method == "POST") {
+      // The body lives in the request, which the transfer keeps alive until it ends.
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->body.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(req->body.size()));
+    }
+    curl_multi_add_handle(multi_, easy);
+    active_[easy] = std::move(t);
+  }
+
+  void poll() override {
+    if (active_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      CURL* easy = m->easy_handle;
+      auto it = active_.find(easy);
+      if (it == active_.end()) continue;
+      auto& req = *it->second->req;
+      if (m->data.result == CURLE_OK) {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &req.status);
+        req.response = std::move(it->second->body);
+        req.state = HttpRequest::State::Done;
+      } else {
+        req.error = curl_easy_strerror(m->data.result);
+        req.state = HttpRequest::State::Failed;
+      }
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+      active_.erase(it);
+    }
+  }
+
+ private:
+  struct Transfer {
+    std::shared_ptr<HttpRequest> req;
+    std::string body;
+  };
+  static size_t onData(char* ptr, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    constexpr size_t kMaxReply = 16 * 1024 * 1024;
+    if (t->body.size() + size * n > kMaxReply) return 0;  // ends the transfer with an error
+    t->body.append(ptr, size * n);
+    return size * n;
+  }
+  CURLM* multi_;
+  std::map<CURL*, std::unique_ptr<Transfer>> active_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> makeCurlTransport() { return std::make_unique<CurlTransport>(); }
+
+}  // namespace tc

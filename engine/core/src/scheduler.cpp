@@ -1,0 +1,183 @@
+#include "tc/scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "tc/engine.h"
+#include "tc/log.h"
+
+namespace tc {
+
+// --- Task plumbing
+
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+  auto& p = h.promise();
+  if (p.root && p.root->cancelled) return std::noop_coroutine();
+  if (p.continuation) return p.continuation;
+  if (p.root) p.root->finished = true;
+  return std::noop_coroutine();
+}
+
+void Task::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    logError(std::string("Step sequence ended by an error: ") + e.what());
+  } catch (...) {
+    logError("Step sequence ended by an unknown error");
+  }
+  if (root) root->cancelled = true;
+}
+
+std::coroutine_handle<> Task::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+  h_.promise().root = parent.promise().root;
+  h_.promise().continuation = parent;
+  return h_;
+}
+
+void detail::WaitAwaiter::await_suspend(std::coroutine_handle<Task::promise_type> h) {
+  CoroutineRoot* root = h.promise().root;
+  if (!root) {
+    logError("A wait was used outside a started coroutine");
+    return;
+  }
+  root->owner->engine().scheduler().suspend(root, h, kind, seconds, std::move(condition));
+}
+
+// --- Scheduler
+
+Scheduler::~Scheduler() {
+  // Frames are destroyed outermost first; the Task objects inside take their children along.
+  for (auto& r : roots_) r->task = Task();
+  roots_.clear();
+}
+
+CoroutineId Scheduler::start(Component* owner, Task task) {
+  if (!task.valid()) return 0;
+  auto root = std::make_unique<CoroutineRoot>();
+  root->id = next_++;
+  root->owner = owner;
+  root->task = std::move(task);
+  root->task.h_.promise().root = root.get();
+  root->current = root->task.h_;
+  CoroutineRoot* r = root.get();
+  roots_.push_back(std::move(root));
+  CoroutineId id = r->id;
+  // Runs at once up to its first wait, as a step sequence started from a button should.
+  ++depth_;
+  resume(*r);
+  --depth_;
+  sweep();
+  return id;
+}
+
+void Scheduler::suspend(CoroutineRoot* root, std::coroutine_handle<> h, WaitKind kind, float seconds,
+                        std::function<bool()> cond) {
+  const Time& t = engine_.time();
+  root->current = h;
+  root->kind = kind;
+  root->condition = std::move(cond);
+  root->readyFrame = t.frameCount + 1;
+  root->readyFixedTick = t.fixedTickCount + 1;
+  if (kind == WaitKind::Seconds) root->resumeAt = t.time + seconds;
+  if (kind == WaitKind::SecondsRealtime) root->resumeAt = t.unscaledTime + seconds;
+  if (kind == WaitKind::EndOfFrame) root->readyFrame = t.frameCount;
+}
+
+void Scheduler::resume(CoroutineRoot& r) {
+  if (r.finished || r.cancelled || !r.current) return;
+  r.kind = WaitKind::None;
+  r.running = true;
+  auto h = r.current;
+  r.current = {};
+  h.resume();
+  r.running = false;
+  if (r.task.done()) r.finished = true;
+}
+
+void Scheduler::stop(CoroutineId id) {
+  for (auto& r : roots_)
+    if (r->id == id) r->cancelled = true;
+  sweep();
+}
+
+void Scheduler::stopAll(Component* owner) {
+  for (auto& r : roots_)
+    if (r->owner == owner) r->cancelled = true;
+  sweep();
+}
+
+bool Scheduler::isRunning(CoroutineId id) const {
+  for (auto& r : roots_)
+    if (r->id == id) return !r->finished && !r->cancelled;
+  return false;
+}
+
+size_t Scheduler::count() const {
+  size_t n = 0;
+  for (auto& r : roots_)
+    if (!r->finished && !r->cancelled) ++n;
+  return n;
+}
+
+void Scheduler::sweep() {
+  if (depth_ > 0) return;
+  // Destroying a frame can run destructors that stop other coroutines: collect first.
+  std::vector<std::unique_ptr<CoroutineRoot>> dead;
+  auto it = std::stable_partition(roots_.begin(), roots_.end(),
+                                  [](auto& r) { return r->running || !(r->finished || r->cancelled); });
+  for (auto i = it; i != roots_.end(); ++i) dead.push_back(std::move(*i));
+  roots_.erase(it, roots_.end());
+  dead.clear();
+}
+
+void Scheduler::resumeFixedTick() {
+  ++depth_;
+  int64_t tick = engine_.time().fixedTickCount;
+  size_t n = roots_.size();
+  for (size_t i = 0; i < n; ++i) {
+    CoroutineRoot& r = *roots_[i];
+    if (r.kind == WaitKind::FixedTick && r.readyFixedTick <= tick) resume(r);
+  }
+  --depth_;
+  sweep();
+}
+
+void Scheduler::resumeFrame() {
+  ++depth_;
+  const Time& t = engine_.time();
+  size_t n = roots_.size();
+  for (size_t i = 0; i < n; ++i) {
+    CoroutineRoot& r = *roots_[i];
+    if (r.finished || r.cancelled || r.readyFrame > t.frameCount) continue;
+    switch (r.kind) {
+      case WaitKind::NextFrame: resume(r); break;
+      case WaitKind::Seconds:
+        if (t.time >= r.resumeAt) resume(r);
+        break;
+      case WaitKind::SecondsRealtime:
+        if (t.unscaledTime >= r.resumeAt) resume(r);
+        break;
+      case WaitKind::Until:
+        if (!r.condition || r.condition()) resume(r);
+        break;
+      default: break;
+    }
+  }
+  --depth_;
+  sweep();
+}
+
+void Scheduler::resumeEndOfFrame() {
+  ++depth_;
+  int64_t frame = engine_.time().frameCount;
+  size_t n = roots_.size();
+  for (size_t i = 0; i < n; ++i) {
+    CoroutineRoot& r = *roots_[i];
+    if (r.kind == WaitKind::EndOfFrame && r.readyFrame <= frame) resume(r);
+  }
+  --depth_;
+  sweep();
+}
+
+}  // namespace tc

@@ -1,0 +1,325 @@
+#include "tc/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tc/components.h"
+#include "tc/engine.h"
+
+namespace tc {
+
+// --- Canvas
+
+float Canvas::scaleFactorFor(Vec2 screen, Vec2 ref, float match) {
+  if (screen.x <= 0 || screen.y <= 0) return 1;
+  // Blend of the width and height ratios in log space, as a phone layout expects.
+  float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
+  return std::pow(2.f, lerpf(lw, lh, match));
+}
+
+float Canvas::scaleFactor() const {
+  return scaleFactorFor({float(engine().screenWidth()), float(engine().screenHeight())}, referenceResolution,
+                        matchWidthOrHeight);
+}
+
+Vec2 Canvas::size() const {
+  float sf = scaleFactor();
+  return {engine().screenWidth() / sf, engine().screenHeight() / sf};
+}
+
+void Canvas::awake() {
+  engine().registerCanvas(this);
+  if (!gameObject()->getComponent<UIRect>()) gameObject()->addComponent<UIRect>();
+}
+void Canvas::onDestroy() { engine().unregisterCanvas(this); }
+
+namespace {
+void layoutChildren(GameObject* parent) {
+  auto* prect = parent->getComponent<UIRect>();
+  for (GameObject* ch : parent->transform().children()) {
+    if (!ch->activeSelf()) continue;
+    auto* r = ch->getComponent<UIRect>();
+    if (r && r->anchored && prect) {
+      Rect pr = prect->localRect();
+      Vec2 a{pr.x + r->anchor.x * pr.w, pr.y + r->anchor.y * pr.h};
+      Vec3 lp = ch->transform().localPosition();
+      ch->transform().setLocalPosition({a.x + r->anchoredPosition.x, a.y + r->anchoredPosition.y, lp.z});
+    }
+    layoutChildren(ch);
+  }
+}
+}  // namespace
+
+void Canvas::layout() {
+  float sf = scaleFactor();
+  Camera* cam = engine().mainCamera();
+  float ppu = cam ? cam->pixelsPerUnit() : engine().screenHeight() / 12.8f;
+  Vec3 camPos = cam ? cam->gameObject()->transform().position() : Vec3{};
+  float worldPerRef = sf / ppu;
+  Transform& t = gameObject()->transform();
+  if (!t.parentObject()) {
+    t.setLocalPosition({camPos.x, camPos.y, 0});
+    t.setLocalScale({worldPerRef, worldPerRef, 1});
+    t.setLocalEulerZ(0);
+  }
+  if (auto* r = gameObject()->getComponent<UIRect>()) {
+    r->size = size();
+    r->pivot = {0.5f, 0.5f};
+  }
+  layoutChildren(gameObject());
+}
+
+// --- UIRect
+
+bool UIRect::containsWorld(Vec2 world) const {
+  Vec2 local = gameObject()->transform().localToWorld().inverse().apply(world);
+  return localRect().contains(local);
+}
+
+// --- Graphic, Image, Text
+
+void Graphic::awake() {
+  if (!gameObject()->getComponent<UIRect>()) gameObject()->addComponent<UIRect>();
+}
+
+UIRect& Graphic::rect() {
+  auto* r = gameObject()->getComponent<UIRect>();
+  return r ? *r : *gameObject()->addComponent<UIRect>();
+}
+
+void Image::setNativeSize() {
+  if (sprite) rect().size = {sprite->rect.w, sprite->rect.h};
+}
+
+void Text::awake() {
+  Graphic::awake();
+  raycastTarget = false;  // labels let the press through to their button
+}
+
+// --- Button
+
+void Button::click() {
+  if (!interactable) return;
+  auto listeners = onClick;  // a listener may replace the list
+  for (auto& f : listeners)
+    if (f) f();
+}
+
+// --- ScrollRect
+
+namespace {
+// Bounds of the content's local position on one axis so the viewport stays covered.
+void axisBounds(float viewSize, float rectMin, float rectSize, float& lo, float& hi) {
+  float half = viewSize * 0.5f;
+  lo = half - (rectMin + rectSize);  // content's far end at the viewport's far end
+  hi = -half - rectMin;              // content's near end at the viewport's near end
+  if (hi < lo) hi = lo;              // content smaller than the viewport: pinned to the far end
+}
+}  // namespace
+
+void ScrollRect::clampContent() {
+  if (!content) return;
+  auto* view = gameObject()->getComponent<UIRect>();
+  auto* cr = content->getComponent<UIRect>();
+  if (!view || !cr) return;
+  Vec3 p = content->transform().localPosition();
+  Rect r = cr->localRect();
+  Vec3 s = content->transform().localScale();
+  float lo, hi;
+  if (vertical) {
+    axisBounds(view->size.y, r.y * s.y, r.h * s.y, lo, hi);
+    float c = std::clamp(p.y, lo, hi);
+    if (c != p.y) velocity.y = 0;
+    p.y = c;
+  }
+  if (horizontal) {
+    // Horizontal: the far end is the left (start) side.
+    float half = view->size.x * 0.5f;
+    float left = -half - r.x * s.x, right = half - (r.x + r.w) * s.x;
+    float lo2 = std::min(left, right), hi2 = std::max(left, right);
+    if (r.w * s.x <= view->size.x) lo2 = hi2 = left;
+    float c = std::clamp(p.x, lo2, hi2);
+    if (c != p.x) velocity.x = 0;
+    p.x = c;
+  }
+  content->transform().setLocalPosition(p);
+}
+
+float ScrollRect::verticalNormalizedPosition() const {
+  if (!content) return 0;
+  auto* view = gameObject()->getComponent<UIRect>();
+  auto* cr = content->getComponent<UIRect>();
+  if (!view || !cr) return 0;
+  Rect r = cr->localRect();
+  float s = content->transform().localScale().y;
+  float lo, hi;
+  axisBounds(view->size.y, r.y * s, r.h * s, lo, hi);
+  if (hi - lo < 1e-4f) return 1;
+  return clamp01((hi - content->transform().localPosition().y) / (hi - lo));
+}
+
+void ScrollRect::setVerticalNormalizedPosition(float v) {
+  if (!content) return;
+  auto* view = gameObject()->getComponent<UIRect>();
+  auto* cr = content->getComponent<UIRect>();
+  if (!view || !cr) return;
+  Rect r = cr->localRect();
+  float s = content->transform().localScale().y;
+  float lo, hi;
+  axisBounds(view->size.y, r.y * s, r.h * s, lo, hi);
+  Vec3 p = content->transform().localPosition();
+  p.y = hi - clamp01(v) * (hi - lo);
+  content->transform().setLocalPosition(p);
+  velocity = {};
+}
+
+float ScrollRect::horizontalNormalizedPosition() const {
+  if (!content) return 0;
+  auto* view = gameObject()->getComponent<UIRect>();
+  auto* cr = content->getComponent<UIRect>();
+  if (!view || !cr) return 0;
+  Rect r = cr->localRect();
+  float s = content->transform().localScale().x;
+  float half = view->size.x * 0.5f;
+  float left = -half - r.x * s, right = half - (r.x + r.w) * s;
+  if (std::fabs(left - right) < 1e-4f) return 0;
+  return clamp01((left - content->transform().localPosition().x) / (left - right));
+}
+
+void ScrollRect::setHorizontalNormalizedPosition(float v) {
+  if (!content) return;
+  auto* view = gameObject()->getComponent<UIRect>();
+  auto* cr = content->getComponent<UIRect>();
+  if (!view || !cr) return;
+  Rect r = cr->localRect();
+  float s = content->transform().localScale().x;
+  float half = view->size.x * 0.5f;
+  float left = -half - r.x * s, right = half - (r.x + r.w) * s;
+  Vec3 p = content->transform().localPosition();
+  p.x = left + clamp01(v) * (right - left);
+  content->transform().setLocalPosition(p);
+  velocity = {};
+}
+
+void ScrollRect::lateUpdate() {
+  if (!content) return;
+  if (!dragging_ && inertia && (velocity.x != 0 || velocity.y != 0)) {
+    float dt = engine().time().unscaledDeltaTime;
+    Vec3 p = content->transform().localPosition();
+    if (vertical) p.y += velocity.y * dt;
+    if (horizontal) p.x += velocity.x * dt;
+    content->transform().setLocalPosition(p);
+    float k = std::pow(decelerationRate, dt);
+    velocity = velocity * k;
+    if (velocity.length() < 1) velocity = {};
+  } else if (!inertia && !dragging_) {
+    velocity = {};
+  }
+  clampContent();
+}
+
+// --- EventSystem
+
+namespace {
+bool blockedByGroup(GameObject* go, bool forInteract) {
+  for (GameObject* g = go; g; g = g->transform().parentObject())
+    if (auto* cg = g->getComponent<CanvasGroup>()) {
+      if (!cg->blocksRaycasts) return true;
+      if (forInteract && !cg->interactable) return true;
+    }
+  return false;
+}
+
+bool clippedAway(GameObject* go, Vec2 world) {
+  for (GameObject* g = go->transform().parentObject(); g; g = g->transform().parentObject())
+    if (auto* sr = g->getComponent<ScrollRect>())
+      if (sr->clip)
+        if (auto* r = g->getComponent<UIRect>())
+          if (!r->containsWorld(world)) return true;
+  return false;
+}
+}  // namespace
+
+GameObject* EventSystem::raycast(Vec2 screen) const {
+  Vec3 world = engine_.screenToWorld(screen);
+  auto order = engine_.uiDrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* go = *it;
+    auto* g = go->getComponent<Graphic>();
+    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    auto* r = go->getComponent<UIRect>();
+    if (!r || !r->containsWorld(world.xy())) continue;
+    if (blockedByGroup(go, false) || clippedAway(go, world.xy())) continue;
+    return go;
+  }
+  return nullptr;
+}
+
+void EventSystem::process() {
+  Input& in = engine_.input();
+  if (in.pointerDown) {
+    overUI_ = false;
+    dragging_ = false;
+    pressed_.reset();
+    scroll_.reset();
+    downPos_ = lastPos_ = in.pointerPosition;
+    if (GameObject* hit = raycast(in.pointerPosition)) {
+      overUI_ = true;
+      if (auto* b = hit->getComponentInParent<Button>())
+        if (b->interactable && b->isActiveAndEnabled() && !blockedByGroup(b->gameObject(), true)) {
+          pressed_ = b;
+          b->pressed_ = true;
+          b->restScale_ = b->transform().localScale();
+          b->transform().setLocalScale(b->restScale_ * b->pressedScale);
+          for (auto& f : std::vector(b->onPressed)) f();
+        }
+      if (auto* s = hit->getComponentInParent<ScrollRect>()) {
+        scroll_ = s;
+        s->velocity = {};
+      }
+    }
+  }
+  auto release = [&](Button* b) {
+    b->pressed_ = false;
+    b->transform().setLocalScale(b->restScale_);
+    for (auto& f : std::vector(b->onReleased)) f();
+  };
+  if (in.pointerHeld && scroll_) {
+    Vec2 p = in.pointerPosition;
+    if (!dragging_ && (p - downPos_).length() > dragThreshold) {
+      dragging_ = true;
+      scroll_->dragging_ = true;
+      if (auto* b = pressed_.get()) release(b);
+      pressed_.reset();
+      lastPos_ = p;
+    }
+    if (dragging_) {
+      // Screen pixels to the content's parent units.
+      Vec3 w0 = engine_.screenToWorld(lastPos_), w1 = engine_.screenToWorld(p);
+      GameObject* content = scroll_->content;
+      if (content) {
+        Transform* parent = content->transform().parent();
+        Vec3 l0 = parent ? parent->inverseTransformPoint(w0) : w0;
+        Vec3 l1 = parent ? parent->inverseTransformPoint(w1) : w1;
+        Vec3 lp = content->transform().localPosition();
+        Vec2 d{scroll_->horizontal ? l1.x - l0.x : 0.f, scroll_->vertical ? l1.y - l0.y : 0.f};
+        content->transform().setLocalPosition({lp.x + d.x, lp.y + d.y, lp.z});
+        float dt = std::max(engine_.time().unscaledDeltaTime, 1e-3f);
+        scroll_->velocity = scroll_->velocity * 0.5f + Vec2{d.x / dt, d.y / dt} * 0.5f;
+      }
+      lastPos_ = p;
+    }
+  }
+  if (in.pointerUp) {
+    if (auto* b = pressed_.get()) {
+      release(b);
+      GameObject* hit = raycast(in.pointerPosition);
+      if (hit && hit->transform().isChildOf(b->gameObject())) b->click();
+    }
+    pressed_.reset();
+    if (auto* s = scroll_.get()) s->dragging_ = false;
+    dragging_ = false;
+  }
+}
+
+}  // namespace tc

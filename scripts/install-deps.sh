@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, runs or tests with.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  clang clang-format clang-tidy
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
+  nlohmann-json3-dev libfmt-dev libcairo2-dev
+  libcurl4-openssl-dev
+  libboost-dev libboost-system-dev
+  libsqlite3-dev libpq-dev postgresql
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth wrk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  SUDO=(sudo)
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)  # may prompt for a password
+else
+  echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+  echo "install-deps: run as root: apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q || echo "install-deps: apt-get update failed, trying with the lists we have" >&2
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

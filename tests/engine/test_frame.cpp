@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tc/engine.h"
+
+using namespace tc;
+
+namespace {
+
+struct Hooks : Component {
+  std::vector<std::string>* log;
+  explicit Hooks(std::vector<std::string>* l) : log(l) {}
+  void awake() override { log->push_back("awake"); }
+  void onEnable() override { log->push_back("enable"); }
+  void start() override { log->push_back("start"); }
+  void fixedUpdate() override { log->push_back("fixed"); }
+  void update() override { log->push_back("update"); }
+  void lateUpdate() override { log->push_back("late"); }
+  void onDisable() override { log->push_back("disable"); }
+  void onDestroy() override { log->push_back("destroy"); }
+};
+
+TEST(Frame, HookOrderWithinOneFrame) {
+  Engine e;
+  std::vector<std::string> log;
+  GameObject* go = e.createObject("o");
+  auto* h = go->addComponent<Hooks>(&log);
+  h->startCoroutine([](std::vector<std::string>& log) -> Task {
+    for (;;) {
+      co_await wait::nextFrame();
+      log.push_back("co-frame");
+      co_await wait::endOfFrame();
+      log.push_back("co-end");
+    }
+  }(log));
+  e.tweens().value(go, 0, 1, [&](float) { log.push_back("tween"); }).time(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
+  log.clear();
+  e.beginFrame(0.02f);
+  DrawList dl;
+  e.buildDrawList(dl);
+  log.push_back("draw");
+  e.endFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "fixed", "update", "co-frame", "late", "tween", "draw", "co-end"}));
+  log.clear();
+  e.destroy(go);
+  e.frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "co-frame", "late", "tween", "co-end", "disable", "destroy"}));
+}
+
+TEST(Frame, FixedTicksAccumulateScaledTime) {
+  struct Case {
+    float dt;
+    int frames;
+    float scale;
+    int ticks;
+  };
+  const Case cases[] = {
+      {1.0f / 60, 60, 1, 50},   // 50 ticks per second whatever the frame rate
+      {1.0f / 30, 30, 1, 50},
+      {1.0f / 60, 60, 0.5f, 25},
+      {1.0f / 60, 60, 0, 0},
+  };
+  for (auto& k : cases) {
+    Engine e;
+    e.time().timeScale = k.scale;
+    for (int i = 0; i < k.frames; ++i) e.frame(k.dt);
+    EXPECT_NEAR(e.time().fixedTickCount, k.ticks, 1) << k.dt << " x" << k.scale;
+  }
+}
+
+TEST(Frame, ScaledDeltaTimeAndClamp) {
+  Engine e;
+  e.time().timeScale = 0.5f;
+  e.frame(0.1f);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 0.05f);
+  EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 0.1f);
+  e.frame(5.0f);  // a long stall counts as at most a third of a second
+  EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 1.0f / 3);
+}
+
+TEST(Frame, ComponentsAddedDuringUpdateStartNextFrame) {
+  Engine e;
+  std::vector<std::string> log;
+  struct Spawner : Component {
+    std::vector<std::string>* log;
+    bool spawned = false;
+    explicit Spawner(std::vector<std::string>* l) : log(l) {}
+    void update() override {
+      if (spawned) return;
+      spawned = true;
+      gameObject()->engine().createObject("child")->addComponent<Hooks>(log);
+    }
+  };
+  e.createObject("s")->addComponent<Spawner>(&log);
+  e.frame(0.01f);
+  EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
+  e.frame(0.01f);
+  EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable", "start", "fixed", "update", "late"}));
+}
+
+}  // namespace

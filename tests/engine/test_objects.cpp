@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "tc/components.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+
+using namespace tc;
+
+namespace {
+
+struct Marker : Component {
+  int value = 0;
+};
+
+TEST(Objects, RefsReadEmptyOnlyAfterDeferredDestruction) {
+  Engine e;
+  GameObject* go = e.createObject("piece");
+  auto* m = go->addComponent<Marker>();
+  GameObject* child = e.createObject("child", go);
+  Ref<GameObject> rgo = go, rchild = child;
+  Ref<Marker> rm = m;
+  Ref<Component> rbase = rm;
+  e.beginFrame(0.01f);
+  e.destroy(go);
+  EXPECT_TRUE(rgo) << "still there until the frame ends";
+  EXPECT_TRUE(go->isDestroying());
+  e.endFrame();
+  EXPECT_FALSE(rgo);
+  EXPECT_FALSE(rchild);
+  EXPECT_FALSE(rm);
+  EXPECT_FALSE(rbase);
+  EXPECT_EQ(rm.get(), nullptr);
+  EXPECT_EQ(e.objectCount(), 0u);
+}
+
+TEST(Objects, DestroyingAComponentLeavesItsObject) {
+  Engine e;
+  GameObject* go = e.createObject("o");
+  Ref<Marker> m = go->addComponent<Marker>();
+  e.destroy(m.get());
+  e.frame(0.01f);
+  EXPECT_FALSE(m);
+  EXPECT_EQ(go->getComponent<Marker>(), nullptr);
+  EXPECT_EQ(e.find("o"), go);
+}
+
+TEST(Objects, DelayedDestroyUsesScaledTime) {
+  Engine e;
+  Ref<GameObject> go = e.createObject("o");
+  e.destroy(go.get(), 0.5f);
+  e.runFor(0.4f);
+  EXPECT_TRUE(go);
+  e.runFor(0.2f);
+  EXPECT_FALSE(go);
+}
+
+TEST(Objects, FindByNamePathAndTagSkipsInactive) {
+  Engine e;
+  GameObject* board = e.createObject("Board");
+  board->tag = "GameController";
+  GameObject* cell = e.createObject("Cell", board);
+  GameObject* hidden = e.createObject("Hidden");
+  hidden->setActive(false);
+  EXPECT_EQ(e.find("Board"), board);
+  EXPECT_EQ(e.find("Board/Cell"), cell);
+  EXPECT_EQ(e.find("Cell"), cell);
+  EXPECT_EQ(e.find("Hidden"), nullptr);
+  EXPECT_EQ(e.find("Nope"), nullptr);
+  EXPECT_EQ(e.findWithTag("GameController"), board);
+  board->setActive(false);
+  EXPECT_EQ(e.find("Cell"), nullptr);
+  EXPECT_EQ(e.findWithTag("GameController"), nullptr);
+}
+
+TEST(Objects, InstantiateNamesTheCloneAfterTheResource) {
+  Engine e;
+  e.resources().registerPrefab("Prefabs/items/bluebox", [](GameObject& g) { g.addComponent<Marker>()->value = 7; });
+  GameObject* parent = e.createObject("Board");
+  GameObject* go = e.instantiate("Prefabs/items/bluebox", parent);
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->name, "bluebox(Clone)");
+  EXPECT_EQ(go->transform().parentObject(), parent);
+  EXPECT_EQ(go->getComponent<Marker>()->value, 7);
+  LogCapture cap;
+  EXPECT_EQ(e.instantiate("Prefabs/none"), nullptr);
+  EXPECT_TRUE(cap.contains("Prefabs/none"));
+}
+
+TEST(Objects, ScenesLoadByNameAndIndexKeepingMarkedObjects) {
+  Engine e;
+  std::vector<std::pair<std::string, int>> loaded;
+  e.registerScene("Map", [](Engine& en) { en.createObject("MapScene"); });
+  e.registerScene("Play", [](Engine& en) { en.createObject("Board"); });
+  e.addSceneLoadedListener([&](const std::string& n, int i) { loaded.emplace_back(n, i); });
+  e.loadSceneNow("Map");
+  GameObject* keep = e.createObject("Ox Time");
+  GameObject* keptChild = e.createObject("Holder", keep);
+  e.dontDestroyOnLoad(keptChild);  // marks its root
+  Ref<GameObject> map = e.find("MapScene");
+  e.beginFrame(0.01f);
+  e.loadScene(1);
+  EXPECT_TRUE(map) << "the switch waits for the end of the frame";
+  e.endFrame();
+  EXPECT_FALSE(map);
+  EXPECT_NE(e.find("Board"), nullptr);
+  EXPECT_EQ(e.find("Ox Time"), keep);
+  EXPECT_EQ(e.activeSceneName(), "Play");
+  EXPECT_EQ(e.activeSceneIndex(), 1);
+  EXPECT_EQ(loaded, (std::vector<std::pair<std::string, int>>{{"Map", 0}, {"Play", 1}}));
+  LogCapture cap;
+  e.loadScene("Nowhere");
+  EXPECT_TRUE(cap.contains("Nowhere"));
+  EXPECT_EQ(e.activeSceneName(), "Play");
+}
+
+TEST(Objects, TransformsComposeAndReparentKeepsWorldPosition) {
+  Engine e;
+  GameObject* p = e.createObject("p");
+  p->transform().setLocalPosition({10, 0, 0});
+  p->transform().setLocalScale({2, 2, 1});
+  p->transform().setLocalEulerZ(90);
+  GameObject* c = e.createObject("c", p);
+  c->transform().setLocalPosition({1, 0, 0});
+  Vec3 w = c->transform().position();
+  EXPECT_NEAR(w.x, 10, 1e-4);
+  EXPECT_NEAR(w.y, 2, 1e-4);
+  c->transform().setParent(static_cast<GameObject*>(nullptr));
+  EXPECT_NEAR(c->transform().position().x, 10, 1e-4);
+  EXPECT_NEAR(c->transform().position().y, 2, 1e-4);
+  EXPECT_NEAR(c->transform().localScale().x, 2, 1e-4);
+  c->transform().setParent(p);
+  EXPECT_NEAR(c->transform().localPosition().x, 1, 1e-4);
+  EXPECT_NEAR(c->transform().localPosition().y, 0, 1e-4);
+  c->transform().setPosition({0, 0, 0});
+  EXPECT_NEAR(c->transform().position().x, 0, 1e-4);
+  LogCapture cap;
+  p->transform().setParent(c);  // a cycle is refused
+  EXPECT_EQ(p->transform().parentObject(), nullptr);
+}
+
+TEST(Objects, SiblingOrderAndMessages) {
+  Engine e;
+  GameObject* root = e.createObject("root");
+  GameObject* a = e.createObject("a", root);
+  GameObject* b = e.createObject("b", root);
+  b->transform().setAsFirstSibling();
+  EXPECT_EQ(root->transform().child(0), b);
+  EXPECT_EQ(a->transform().siblingIndex(), 1);
+  struct Listener : Component {
+    std::string got;
+    void onMessage(std::string_view m) override { got = m; }
+  };
+  auto* l = a->addComponent<Listener>();
+  a->sendMessage("StartGame");
+  EXPECT_EQ(l->got, "StartGame");
+}
+
+}  // namespace
