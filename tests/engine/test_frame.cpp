@@ -23,8 +23,8 @@ struct Hooks : Component {
 };
 
 TEST(Frame, HookOrderWithinOneFrame) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still runs hooks
   Engine e;
-  std::vector<std::string> log;
   GameObject* go = e.createObject("o");
   auto* h = go->addComponent<Hooks>(&log);
   h->startCoroutine([](std::vector<std::string>& log) -> Task {
@@ -82,8 +82,8 @@ TEST(Frame, ScaledDeltaTimeAndClamp) {
 }
 
 TEST(Frame, ComponentsAddedDuringUpdateStartNextFrame) {
+  std::vector<std::string> log;  // outlives the engine, whose teardown still runs hooks
   Engine e;
-  std::vector<std::string> log;
   struct Spawner : Component {
     std::vector<std::string>* log;
     bool spawned = false;
