@@ -5,6 +5,8 @@
 #include "tc/components.h"
 #include "tc/engine.h"
 #include "tc/http.h"
+#include "tc/animation_curve.h"
+#include "tc/clock.h"
 
 using namespace tc;
 
@@ -135,6 +137,30 @@ TEST(Http, OfflineAndUnreachableRequestsFailWithoutHanging) {
   EXPECT_TRUE(c->isDone());
   EXPECT_EQ(c->state, HttpRequest::State::Failed);
   EXPECT_FALSE(c->error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clock, TicksAndPinnedTime) {
+  tc::WallClock c;
+  // 2026-12-23 00:00:00 UTC.
+  c.pin(1797984000000LL);
+  EXPECT_EQ(c.nowTicks(), 639335808000000000LL);
+  c.advanceMs(90 * 60 * 1000);
+  EXPECT_EQ(c.nowUnixMs(), 1797984000000LL + 5400000);
+  EXPECT_EQ(tc::WallClock::ticksToUnixMs(c.nowTicks()), c.nowUnixMs());
+}
+
+TEST(Curve, KeysAreHitAndOutsideIsClamped) {
+  auto lin = tc::AnimationCurve::linear(0, 0, 2, 4);
+  EXPECT_FLOAT_EQ(lin.evaluate(1), 2);
+  EXPECT_FLOAT_EQ(lin.evaluate(-1), 0);
+  EXPECT_FLOAT_EQ(lin.evaluate(3), 4);
+  auto ease = tc::AnimationCurve::easeInOut(0, 0, 1, 1);
+  EXPECT_FLOAT_EQ(ease.evaluate(0.5f), 0.5f);
+  EXPECT_LT(ease.evaluate(0.1f), 0.1f) << "flat tangents start slowly";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tc/audio.h"
+#include "tc/clock.h"
 #include "tc/coroutine.h"
 #include "tc/draw_list.h"
 #include "tc/http.h"
@@ -82,6 +83,7 @@ class Engine {
   EventSystem& events() { return events_; }
   Scheduler& scheduler() { return *scheduler_; }
   Platform& platform() { return platform_; }
+  WallClock& clock() { return clock_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // --- screen
@@ -202,6 +204,7 @@ class Engine {
   EventSystem events_;
   std::unique_ptr<Scheduler> scheduler_;
   Platform platform_;
+  WallClock clock_;
   std::filesystem::path dataDir_;
   int screenW_ = 720, screenH_ = 1280;
 
