@@ -156,3 +156,19 @@ TEST(Objects, SiblingOrderAndMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Objects, CurrentEngineIsTheNewestLiveOneWhateverTheOrderOfTeardown) {
+  auto a = std::make_unique<Engine>();
+  auto b = std::make_unique<Engine>();
+  EXPECT_EQ(&Engine::current(), b.get());
+  a.reset();
+  EXPECT_EQ(&Engine::current(), b.get());
+  b = std::make_unique<Engine>();  // the new one is made before the old one goes
+  EXPECT_EQ(&Engine::current(), b.get());
+  b.reset();
+  EXPECT_FALSE(Engine::hasCurrent());
+}
+
+}  // namespace

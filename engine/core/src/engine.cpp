@@ -11,8 +11,12 @@
 namespace tc {
 
 namespace {
-Engine* gCurrent = nullptr;
+// Live engines, newest last; tests may drop them in any order.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> v;
+  return v;
 }
+}  // namespace
 
 Engine::Engine(EngineConfig cfg)
     : random_(cfg.seed), tweens_(random_), events_(*this), scheduler_(std::make_unique<Scheduler>(*this)),
@@ -26,8 +30,7 @@ Engine::Engine(EngineConfig cfg)
     settings_ = std::make_unique<Settings>();
   }
   http_ = std::make_unique<Http>(cfg.transport ? std::move(cfg.transport) : std::make_unique<OfflineTransport>());
-  previous_ = gCurrent;
-  gCurrent = this;
+  liveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -40,11 +43,11 @@ Engine::~Engine() {
   flushDestroyed();
   scheduler_.reset();
   tweens_.clear();
-  if (gCurrent == this) gCurrent = previous_;
+  std::erase(liveEngines(), this);
 }
 
-Engine& Engine::current() { return *gCurrent; }
-bool Engine::hasCurrent() { return gCurrent != nullptr; }
+Engine& Engine::current() { return *liveEngines().back(); }
+bool Engine::hasCurrent() { return !liveEngines().empty(); }
 
 // --- screen
 

@@ -11,6 +11,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace tc {
@@ -95,10 +96,23 @@ inline detail::WaitAwaiter secondsRealtime(float s) { return {WaitKind::SecondsR
 // Resumes right after the next fixed tick.
 inline detail::WaitAwaiter nextFixedTick() { return {WaitKind::FixedTick, 0, {}}; }
 // Checked once every frame from the next frame on; resumes when it holds.
-inline detail::WaitAwaiter until(std::function<bool()> c) { return {WaitKind::Until, 0, std::move(c)}; }
+//
+// The condition may capture only pointers and references (this, &x): g++ 12 destroys a
+// non-trivial temporary inside a co_await expression twice, which would release a captured
+// shared_ptr or string one time too many. The check below turns that into a compile error.
+template <class F>
+detail::WaitAwaiter until(F&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                "wait::until: capture only pointers or references in a wait condition");
+  return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(condition))};
+}
 // Checked once every frame from the next frame on; resumes when it no longer holds.
-inline detail::WaitAwaiter whileTrue(std::function<bool()> c) {
-  return {WaitKind::Until, 0, [c = std::move(c)] { return !c(); }};
+template <class F>
+detail::WaitAwaiter whileTrue(F&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                "wait::whileTrue: capture only pointers or references in a wait condition");
+  std::decay_t<F> c = std::forward<F>(condition);
+  return {WaitKind::Until, 0, [c] { return !c(); }};
 }
 }  // namespace wait
 

@@ -233,7 +233,6 @@ class Engine {
   std::vector<Canvas*> canvases_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace tc
