@@ -1,0 +1,92 @@
+#include "tc/sdl/event_translator.h"
+
+namespace tc {
+
+AppEvent EventTranslator::translate(const SDL_Event& e, Input& input, const Letterbox& view) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      return AppEvent::Quit;
+    case SDL_APP_WILLENTERBACKGROUND:
+      return AppEvent::Pause;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return AppEvent::Resume;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          return AppEvent::Pause;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return AppEvent::Resume;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return AppEvent::Resized;
+        case SDL_WINDOWEVENT_CLOSE:
+          return AppEvent::Quit;
+        default:
+          return AppEvent::None;
+      }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        input.backPressed = true;
+      return AppEvent::None;
+
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return AppEvent::None;
+      if (pointerCaptured()) return AppEvent::None;
+      Vec2 p = view.toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      if (!view.containsView(p)) return AppEvent::None;  // a click on the bars is no tap
+      mouseDown_ = true;
+      input.press(p);
+      return AppEvent::None;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+        return AppEvent::None;
+      mouseDown_ = false;
+      input.release(view.toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      return AppEvent::None;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) return AppEvent::None;
+      input.move(view.toView({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      return AppEvent::None;
+
+    case SDL_FINGERDOWN: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || pointerCaptured()) return AppEvent::None;
+      Vec2 p = view.fingerToView(e.tfinger.x, e.tfinger.y);
+      if (!view.containsView(p)) return AppEvent::None;
+      finger_ = e.tfinger.fingerId;
+      input.press(p);
+      return AppEvent::None;
+    }
+    case SDL_FINGERMOTION:
+      if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && finger_ == e.tfinger.fingerId)
+        input.move(view.fingerToView(e.tfinger.x, e.tfinger.y));
+      return AppEvent::None;
+    case SDL_FINGERUP:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || finger_ != e.tfinger.fingerId) return AppEvent::None;
+      finger_.reset();
+      input.release(view.fingerToView(e.tfinger.x, e.tfinger.y));
+      return AppEvent::None;
+    default:
+      return AppEvent::None;
+  }
+}
+
+void PauseGate::set(bool paused) {
+  if (paused_.exchange(paused) != paused && apply_) apply_(paused);
+}
+
+int backgroundEventFilter(void* pauseGate, SDL_Event* e) {
+  auto* gate = static_cast<PauseGate*>(pauseGate);
+  if (!gate || !e) return 1;
+  if (e->type == SDL_APP_WILLENTERBACKGROUND) {
+    gate->set(true);
+    return 0;
+  }
+  if (e->type == SDL_APP_DIDENTERFOREGROUND) {
+    gate->set(false);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace tc

@@ -1,0 +1,23 @@
+#include "tc/sdl/platform_paths.h"
+
+#include <SDL.h>
+
+namespace tc {
+
+std::filesystem::path defaultDataDir() {
+  char* p = SDL_GetPrefPath("Tumblecrate", "Tumblecrate");
+  if (!p) return {};
+  std::filesystem::path dir(p);
+  SDL_free(p);
+  return dir;
+}
+
+std::filesystem::path executableDir() {
+  char* p = SDL_GetBasePath();
+  if (!p) return {};
+  std::filesystem::path dir(p);
+  SDL_free(p);
+  return dir;
+}
+
+}  // namespace tc

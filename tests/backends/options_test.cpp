@@ -1,0 +1,82 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace tc {
+namespace {
+
+using Action = ParsedOptions::Action;
+
+struct Case {
+  std::vector<std::string> args;
+  Action action;
+  std::string errorHas;  // for errors: part of the message
+};
+
+TEST(Options, TableOfCommandLines) {
+  const std::vector<Case> cases = {
+      {{}, Action::Run, ""},
+      {{"--headless", "--frames", "600"}, Action::Run, ""},
+      {{"--frames=5", "--seed=0", "--data-dir=/tmp/x"}, Action::Run, ""},
+      {{"--screenshot", "shot.png", "--frames", "120"}, Action::Run, ""},
+      {{"--help"}, Action::Help, ""},
+      {{"-h"}, Action::Help, ""},
+      {{"--seed", "18446744073709551615"}, Action::Run, ""},
+      // errors
+      {{"--bogus"}, Action::Error, "unknown option '--bogus'"},
+      {{"--bogus=3"}, Action::Error, "unknown option '--bogus=3'"},
+      {{"level3"}, Action::Error, "unexpected argument 'level3'"},
+      {{"--frames"}, Action::Error, "--frames needs a value"},
+      {{"--frames", "0"}, Action::Error, "at least 1"},
+      {{"--frames", "-3"}, Action::Error, "at least 1"},
+      {{"--frames", "12abc"}, Action::Error, "'12abc'"},
+      {{"--frames", "99999999999999999999"}, Action::Error, "--frames"},
+      {{"--seed", "18446744073709551616"}, Action::Error, "--seed"},
+      {{"--seed", "+4"}, Action::Error, "--seed"},
+      {{"--seed="}, Action::Error, "--seed"},
+      {{"--data-dir", "--headless"}, Action::Error, "--data-dir needs a value"},
+      {{"--data-dir="}, Action::Error, "needs a folder"},
+      {{"--screenshot="}, Action::Error, "needs a file name"},
+      {{"--headless=yes"}, Action::Error, "takes no value"},
+      {{"--headless", "--screenshot", "a.png"}, Action::Error, "--headless"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (auto& a : c.args) line += a + " ";
+    SCOPED_TRACE("args: " + line);
+    ParsedOptions p = parseOptions(c.args);
+    EXPECT_EQ(p.action, c.action) << p.error;
+    if (c.action == Action::Error) {
+      EXPECT_NE(p.error.find(c.errorHas), std::string::npos) << p.error;
+    }
+  }
+}
+
+TEST(Options, ValuesLandInTheirFields) {
+  ParsedOptions p = parseOptions({"--headless", "--data-dir", "/tmp/saves", "--seed", "42", "--frames=600"});
+  ASSERT_EQ(p.action, Action::Run) << p.error;
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_EQ(p.options.dataDir, std::filesystem::path("/tmp/saves"));
+  EXPECT_EQ(p.options.seed, 42u);
+  EXPECT_EQ(p.options.frames, 600);
+  EXPECT_TRUE(p.options.screenshot.empty());
+
+  ParsedOptions d = parseOptions({});
+  EXPECT_FALSE(d.options.headless);
+  EXPECT_FALSE(d.options.dataDir.has_value());
+  EXPECT_FALSE(d.options.seed.has_value());
+  EXPECT_EQ(d.options.frames, 0);
+
+  // The last of a repeated option wins, as on most command lines.
+  EXPECT_EQ(parseOptions({"--frames", "3", "--frames", "7"}).options.frames, 7);
+  EXPECT_EQ(parseOptions({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615ull);
+}
+
+TEST(Options, HelpNamesEveryOption) {
+  const std::string u = usageText("tumblecrate");
+  for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--help"})
+    EXPECT_NE(u.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
+}  // namespace tc
