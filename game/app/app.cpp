@@ -1,0 +1,76 @@
+#include "app.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "scenes.h"
+#include "tc/headless/headless_backend.h"
+#include "tc/http.h"
+#include "tc/log.h"
+#include "tc/sdl/platform_paths.h"
+#include "tc/sdl/sdl_backend.h"
+
+namespace tc {
+
+std::vector<std::filesystem::path> resourceRoots() {
+  std::vector<std::filesystem::path> roots;
+#ifdef TC_SOURCE_RESOURCE_DIR
+  roots.emplace_back(TC_SOURCE_RESOURCE_DIR);
+#endif
+#ifdef TC_GENERATED_RESOURCE_DIR
+  roots.emplace_back(TC_GENERATED_RESOURCE_DIR);
+#endif
+  if (auto exe = executableDir(); !exe.empty()) roots.push_back(exe / "resources");
+  return roots;
+}
+
+EngineConfig makeEngineConfig(const AppOptions& o) {
+  EngineConfig cfg;
+  cfg.dataDir = o.dataDir ? *o.dataDir : defaultDataDir();
+  cfg.resourceRoots = resourceRoots();
+  if (o.seed) {
+    cfg.seed = *o.seed;
+  } else if (!o.headless) {
+    // A player gets a different game each launch; headless runs keep the fixed default
+    // seed so that bots and tests repeat themselves.
+    std::random_device rd;
+    cfg.seed = (static_cast<uint64_t>(rd()) << 32) ^ rd();
+  }
+  // Headless runs stay offline: a reply arriving at a different frame would make runs differ.
+  cfg.transport = o.headless ? std::make_unique<OfflineTransport>() : makeCurlTransport();
+  return cfg;
+}
+
+int runApp(const AppOptions& o) {
+  prepareScenes();
+  EngineConfig cfg = makeEngineConfig(o);
+  if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
+  const uint64_t seed = cfg.seed;
+  Engine engine(std::move(cfg));
+  logLine("Seed: " + std::to_string(seed));
+  registerPrefabs(engine);
+  const std::string first = registerScenes(engine);
+
+  if (o.headless) {
+    HeadlessBackend backend(engine);
+    engine.loadSceneNow(first);
+    backend.run(o.frames);
+    return 0;
+  }
+
+  SdlOptions so;
+  so.maxFrames = o.frames;
+  so.screenshot = o.screenshot;
+  SdlBackend backend(engine, so);
+  std::string error;
+  if (!backend.open(&error)) {
+    std::fprintf(stderr, "tumblecrate: can not start the window: %s\n(run with --headless when there is no display)\n",
+                 error.c_str());
+    return 1;
+  }
+  engine.loadSceneNow(first);
+  return backend.run();
+}
+
+}  // namespace tc

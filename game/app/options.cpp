@@ -1,0 +1,101 @@
+#include "options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace tc {
+namespace {
+
+// Digits only: "-1", "+3", "12abc" and numbers that do not fit are all refused.
+std::optional<uint64_t> parseUnsigned(const std::string& s) {
+  if (s.empty() || s[0] < '0' || s[0] > '9') return std::nullopt;
+  uint64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+ParsedOptions error(std::string message) {
+  ParsedOptions r;
+  r.action = ParsedOptions::Action::Error;
+  r.error = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  AppOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (auto eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot";
+    const bool isFlag = name == "--help" || name == "-h" || name == "--headless";
+    if (!takesValue && !isFlag) {
+      if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
+      return error("unexpected argument '" + name + "'");
+    }
+    std::string value;
+    if (takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        // "--data-dir --headless" is a forgotten value, not a folder called "--headless".
+        value = args[++i];
+      } else {
+        return error("option " + name + " needs a value");
+      }
+    } else if (inlineValue) {
+      return error("option " + name + " takes no value");
+    }
+
+    if (name == "--help" || name == "-h") {
+      r.action = ParsedOptions::Action::Help;
+      return r;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--data-dir") {
+      if (value.empty()) return error("option --data-dir needs a folder");
+      o.dataDir = value;
+    } else if (name == "--seed") {
+      auto v = parseUnsigned(value);
+      if (!v) return error("option --seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'");
+      o.seed = *v;
+    } else if (name == "--frames") {
+      auto v = parseUnsigned(value);
+      if (!v || *v == 0 || *v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return error("option --frames needs a whole number of at least 1, not '" + value + "'");
+      o.frames = static_cast<int64_t>(*v);
+    } else if (name == "--screenshot") {
+      if (value.empty()) return error("option --screenshot needs a file name");
+      o.screenshot = value;
+    }
+  }
+  if (o.headless && !o.screenshot.empty())
+    return error("--screenshot needs the window; it can not be used with --headless");
+  return r;
+}
+
+std::string usageText(std::string_view program) {
+  std::string p(program);
+  return "Usage: " + p +
+         " [options]\n"
+         "Tumblecrate, a tap-to-clear puzzle game.\n"
+         "\n"
+         "Options:\n"
+         "  --headless          run without a window or sound device (fixed 1/60 s steps)\n"
+         "  --data-dir DIR      keep settings and saves in DIR instead of the usual folder\n"
+         "  --seed N            seed the random generator (same seed, same game)\n"
+         "  --frames N          stop after N frames\n"
+         "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
+         "  -h, --help          show this help\n";
+}
+
+}  // namespace tc

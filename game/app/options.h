@@ -1,0 +1,31 @@
+#pragma once
+// The program's command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tc {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;  // unset: the player's usual save folder
+  std::optional<uint64_t> seed;                  // unset: see makeEngineConfig
+  int64_t frames = 0;                            // 0: run until quit
+  std::filesystem::path screenshot;              // empty: none
+};
+
+struct ParsedOptions {
+  enum class Action { Run, Help, Error };
+  Action action = Action::Run;
+  AppOptions options;
+  std::string error;  // for Action::Error: what was wrong, for the player to read
+};
+
+// args: the arguments after the program name. Accepts "--opt value" and "--opt=value".
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+std::string usageText(std::string_view program);
+
+}  // namespace tc
