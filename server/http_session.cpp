@@ -1,0 +1,201 @@
+#include "server/http_session.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/version.hpp>
+
+namespace tc::server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+http::response<http::string_body> makeResponse(unsigned status, std::string contentType, std::string body,
+                                               unsigned version) {
+  http::response<http::string_body> res{static_cast<http::status>(status), version};
+  res.set(http::field::server, "tumblecrate-server");
+  res.set(http::field::content_type, contentType);
+  res.set(http::field::cache_control, "no-store");
+  res.body() = std::move(body);
+  res.prepare_payload();
+  return res;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, SessionHost& host, bool registered)
+    : stream_(std::move(socket)), host_(host), registered_(registered) {
+  beast::error_code ec;
+  auto endpoint = stream_.socket().remote_endpoint(ec);
+  // Kept in memory for the post limit only; never logged.
+  if (!ec) peer_ = endpoint.address().to_string();
+}
+
+HttpSession::~HttpSession() {
+  if (registered_) host_.forget(this);
+}
+
+void HttpSession::run() {
+  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readNext(); });
+}
+
+void HttpSession::refuse() {
+  net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+    self->started_ = std::chrono::steady_clock::now();
+    auto res = makeResponse(503, "text/plain; charset=utf-8", "Error: too many connections, try again later", 11);
+    res.set(http::field::retry_after, "1");
+    self->send(std::move(res), false, "-", "-", {});
+  });
+}
+
+void HttpSession::stop() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] {
+    self->stopping_ = true;
+    // A request that has started to arrive is still answered; an idle
+    // keep-alive connection has nothing to lose.
+    if (self->reading_ && self->parser_ && !self->parser_->got_some() && self->buffer_.size() == 0) self->close();
+  });
+}
+
+void HttpSession::readNext() {
+  if (stopping_ || host_.stopping()) return close();
+  const auto& cfg = host_.config();
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(cfg.headerLimit));
+  parser_->body_limit(cfg.bodyLimit);
+  stream_.expires_after(cfg.requestTimeout);
+  reading_ = true;
+  http::async_read_header(stream_, buffer_, *parser_,
+                          [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+}
+
+void HttpSession::onHeader(beast::error_code ec) {
+  if (ec) return onRead(ec);
+  auto expect = parser_->get()[http::field::expect];
+  if (!beast::iequals(expect, "100-continue")) return readBody();
+  // curl asks before sending a body over 1 KiB (a long friends list) and
+  // would otherwise wait a second for this answer.
+  interim_ = std::make_shared<http::response<http::empty_body>>(http::status::continue_, parser_->get().version());
+  http::async_write(stream_, *interim_, [self = shared_from_this()](beast::error_code wec, size_t) {
+    self->interim_.reset();
+    if (wec) return self->close();
+    self->readBody();
+  });
+}
+
+void HttpSession::readBody() {
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+}
+
+void HttpSession::onRead(beast::error_code ec) {
+  reading_ = false;
+  started_ = std::chrono::steady_clock::now();
+  if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == net::error::operation_aborted ||
+      ec == net::error::eof || ec == net::error::connection_reset) {
+    return close();
+  }
+  if (ec == beast::error::timeout) {
+    // Only worth a line when part of a request had arrived.
+    if (parser_ && parser_->got_some()) host_.log().request("-", "-", 408, 0, {}, {});
+    return close();
+  }
+  if (ec) {
+    unsigned status = 400;
+    std::string message = "Error: malformed HTTP request";
+    if (ec == http::error::body_limit) {
+      status = 413;
+      message = "Error: request body too large";
+    } else if (ec == http::error::header_limit) {
+      status = 431;
+      message = "Error: request header too large";
+    }
+    return send(makeResponse(status, "text/plain; charset=utf-8", std::move(message), 11), false, "-", "-", {});
+  }
+
+  Request req = parser_->release();
+  std::string playerId;
+  Response res = answer(req, playerId);
+  bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
+  res.keep_alive(keepAlive);
+  std::string_view target(req.target().data(), req.target().size());
+  std::string_view path = target.substr(0, target.find('?'));
+  send(std::move(res), keepAlive, std::string_view(req.method_string().data(), req.method_string().size()), path,
+       playerId);
+}
+
+HttpSession::Response HttpSession::answer(const Request& req, std::string& playerId) {
+  const auto& cfg = host_.config();
+  std::string_view target(req.target().data(), req.target().size());
+  std::string_view path = target.substr(0, target.find('?'));
+  constexpr auto kText = "text/plain; charset=utf-8";
+
+  if (path == "/healthz") {
+    if (req.method() != http::verb::get) {
+      auto res = makeResponse(405, kText, "Error: use GET", req.version());
+      res.set(http::field::allow, "GET");
+      return res;
+    }
+    bool ok = host_.leaderboard().healthy();
+    return makeResponse(ok ? 200 : 503, kText, ok ? "ok\n" : "Error: storage unavailable\n", req.version());
+  }
+
+  std::string_view base = cfg.base;
+  if (path.size() <= base.size() || path.substr(0, base.size()) != base ||
+      !Leaderboard::isEndpoint(path.substr(base.size()))) {
+    return makeResponse(404, kText, "Error: no such endpoint", req.version());
+  }
+  if (req.method() != http::verb::post) {
+    auto res = makeResponse(405, kText, "Error: use POST", req.version());
+    res.set(http::field::allow, "POST");
+    return res;
+  }
+  auto type = req[http::field::content_type];
+  if (!startsWithNoCase(std::string_view(type.data(), type.size()), "application/x-www-form-urlencoded")) {
+    return makeResponse(415, kText, "Error: the body must be application/x-www-form-urlencoded", req.version());
+  }
+  Reply reply;
+  try {
+    reply = host_.leaderboard().handle(path.substr(base.size()), req.body(), peer_);
+  } catch (const std::exception& e) {
+    // Whatever went wrong, this connection gets an answer and the server stays up.
+    host_.log().note(std::string("internal error: ") + e.what());
+    return makeResponse(500, kText, "Error: internal error", req.version());
+  }
+  playerId = std::move(reply.playerId);
+  return makeResponse(reply.status, std::move(reply.contentType), std::move(reply.body), req.version());
+}
+
+void HttpSession::send(Response response, bool keepAlive, std::string_view method, std::string_view path,
+                       const std::string& playerId) {
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+  host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId);
+  pending_ = std::make_shared<Response>(std::move(response));
+  stream_.expires_after(host_.config().writeTimeout);
+  http::async_write(stream_, *pending_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
+    self->onWrite(keepAlive, ec);
+  });
+}
+
+void HttpSession::onWrite(bool keepAlive, beast::error_code ec) {
+  pending_.reset();
+  if (ec || !keepAlive) return close();
+  readNext();
+}
+
+void HttpSession::close() {
+  beast::error_code ec;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ec);
+  stream_.socket().close(ec);
+}
+
+}  // namespace tc::server

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/leaderboard.h"
+#include "server/request_log.h"
+#include "server/server_config.h"
+
+namespace tc::server {
+
+class HttpSession;
+
+// What a connection needs from the server that owns it.
+class SessionHost {
+ public:
+  virtual ~SessionHost() = default;
+  virtual const ServerConfig& config() const = 0;
+  virtual Leaderboard& leaderboard() = 0;
+  virtual RequestLog& log() = 0;
+  virtual void forget(HttpSession* session) = 0;
+  virtual bool stopping() const = 0;
+};
+
+// One client connection: read a request, answer it, repeat while the client
+// keeps the connection alive. All of it runs on the connection's strand.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket&& socket, SessionHost& host, bool registered);
+  ~HttpSession();
+
+  void run();
+  // Answers 503 and closes: the server is at its connection limit.
+  void refuse();
+  // Finishes the request in progress, then closes; closes at once when idle.
+  void stop();
+
+ private:
+  using Request = boost::beast::http::request<boost::beast::http::string_body>;
+  using Response = boost::beast::http::response<boost::beast::http::string_body>;
+
+  void readNext();
+  void onHeader(boost::beast::error_code ec);
+  void readBody();
+  void onRead(boost::beast::error_code ec);
+  Response answer(const Request& req, std::string& playerId);
+  void send(Response response, bool keepAlive, std::string_view method, std::string_view path,
+            const std::string& playerId);
+  void onWrite(bool keepAlive, boost::beast::error_code ec);
+  void close();
+
+  boost::beast::tcp_stream stream_;
+  SessionHost& host_;
+  bool registered_;
+  std::string peer_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  std::shared_ptr<Response> pending_;
+  std::shared_ptr<boost::beast::http::response<boost::beast::http::empty_body>> interim_;
+  std::chrono::steady_clock::time_point started_;
+  bool reading_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace tc::server

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/rank_index.h"
+#include "server/rate_limiter.h"
+#include "server/request_log.h"
+#include "server/storage.h"
+
+namespace tc::server {
+
+struct Reply {
+  unsigned status = 200;
+  std::string contentType = "text/plain; charset=utf-8";
+  std::string body;
+  std::string playerId;  // for the log line only
+};
+
+struct LeaderboardOptions {
+  int levelTopSize = 20;
+  int postsPerMinute = 120;  // per peer address; 0 turns the limit off
+  int postBurst = 30;
+  // Friends lists grow on the game's side with every view, so they may repeat ids.
+  size_t friendEntriesMax = 20000;
+  size_t friendIdsMax = 5000;
+  size_t friendListBytesMax = 512 * 1024;
+};
+
+// The seven endpoints of the game's protocol over a Storage, with the rank
+// index kept in step: every write holds writeMutex_ from storing to updating
+// the index, so the index always equals the store's committed totals.
+class Leaderboard {
+ public:
+  Leaderboard(std::unique_ptr<Storage> storage, LeaderboardOptions options, RequestLog& log);
+
+  // Builds the rank index from the store; call once before serving.
+  void load();
+
+  static bool isEndpoint(std::string_view name);
+  // name is the endpoint after the base path, e.g. "PostData.php".
+  Reply handle(std::string_view name, std::string_view body, const std::string& peer);
+  bool healthy();
+
+  size_t playerCount() const { return ranks_.size(); }
+
+ private:
+  Reply postData(const class Form& form, const std::string& peer);
+  Reply postLevelScore(const Form& form, const std::string& peer);
+  Reply getDataWorld(const Form& form);
+  Reply getDataFriend(const Form& form);
+  Reply getMyRank(const Form& form);
+  Reply getLoadData(const Form& form);
+  Reply getLevelTopScore(const Form& form);
+
+  // Applies a stored change to the index; caller holds writeMutex_.
+  void follow(const TotalChange& change);
+
+  std::unique_ptr<Storage> storage_;
+  LeaderboardOptions options_;
+  RequestLog& log_;
+  RankIndex ranks_;
+  RateLimiter postLimiter_;
+  std::mutex writeMutex_;
+  int64_t lastSeq_ = 0;
+};
+
+}  // namespace tc::server

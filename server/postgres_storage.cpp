@@ -1,0 +1,332 @@
+#include "server/postgres_storage.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+namespace tc::server {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  seq BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS players_by_rank ON players (score DESC, seq ASC);
+CREATE TABLE IF NOT EXISTS level_scores (
+  level INTEGER NOT NULL,
+  player_id TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  seq BIGINT NOT NULL,
+  PRIMARY KEY (level, player_id)
+);
+CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
+CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+)sql";
+
+struct Statement {
+  const char* name;
+  const char* sql;
+};
+
+constexpr Statement kStatements[] = {
+    {"sel_total", "SELECT score, seq FROM players WHERE id = $1 FOR UPDATE"},
+    {"ins_player", "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"},
+    {"upd_score", "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6 WHERE id = $1"},
+    {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4 WHERE id = $1"},
+    {"sel_level", "SELECT score FROM level_scores WHERE level = $1 AND player_id = $2 FOR UPDATE"},
+    {"ins_level", "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4)"},
+    {"upd_level", "UPDATE level_scores SET score = $3, seq = $4 WHERE level = $1 AND player_id = $2"},
+    {"world_top", "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT $1"},
+    {"friends",
+     "SELECT id, name, avatar, score, seq FROM players WHERE id IN (SELECT jsonb_array_elements_text($1::jsonb)) "
+     "ORDER BY score DESC, seq ASC LIMIT $2"},
+    {"player", "SELECT id, name, avatar, score, seq FROM players WHERE id = $1"},
+    {"level_bests", "SELECT level, score FROM level_scores WHERE player_id = $1 ORDER BY level"},
+    {"level_top",
+     "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = l.player_id "
+     "WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
+    {"all_totals", "SELECT score, seq FROM players"},
+    {"max_seq",
+     "SELECT GREATEST(COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))"},
+    {"ping", "SELECT 1"},
+};
+
+int64_t unixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+struct ResultFree {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+std::string errorText(PGconn* c) {
+  std::string msg = c ? PQerrorMessage(c) : "out of memory";
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return msg;
+}
+
+int64_t integerAt(const PGresult* r, int row, int col) { return std::stoll(PQgetvalue(r, row, col)); }
+std::string textAt(const PGresult* r, int row, int col) {
+  return std::string(PQgetvalue(r, row, col), static_cast<size_t>(PQgetlength(r, row, col)));
+}
+
+PlayerRow playerAt(const PGresult* r, int row) {
+  return PlayerRow{textAt(r, row, 0), textAt(r, row, 1), textAt(r, row, 2),
+                   ScoreKey{integerAt(r, row, 3), integerAt(r, row, 4)}};
+}
+
+}  // namespace
+
+struct PostgresStorage::Connection {
+  PGconn* conn = nullptr;
+
+  Connection(const std::string& url, bool first) {
+    open(url);
+    try {
+      if (first) {
+        Result r(PQexec(conn, kSchema));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+          throw StorageError("postgresql: cannot create the tables: " + errorText(conn));
+      }
+      prepareAll();
+    } catch (...) {
+      PQfinish(conn);
+      throw;
+    }
+  }
+  ~Connection() { PQfinish(conn); }
+
+  void open(const std::string& url) {
+    conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+      std::string msg = errorText(conn);
+      PQfinish(conn);
+      conn = nullptr;
+      throw StorageError("postgresql: cannot connect: " + msg);
+    }
+    // "already exists, skipping" notices would otherwise go to stderr.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+  }
+
+  void prepareAll() {
+    for (const auto& s : kStatements) {
+      Result r(PQprepare(conn, s.name, s.sql, 0, nullptr));
+      if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw StorageError(std::string("postgresql: prepare ") + s.name + ": " + errorText(conn));
+    }
+  }
+
+  // Brings a dropped connection back before it is used.
+  void ensureOpen() {
+    if (PQstatus(conn) == CONNECTION_OK) return;
+    PQreset(conn);
+    if (PQstatus(conn) != CONNECTION_OK) throw StorageError("postgresql: connection lost: " + errorText(conn));
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    prepareAll();
+  }
+
+  Result run(const char* name, std::initializer_list<std::string> params) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    Result r(PQexecPrepared(conn, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
+    auto status = PQresultStatus(r.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+      throw StorageError(std::string("postgresql: ") + name + ": " + errorText(conn));
+    return r;
+  }
+
+  void plain(const char* sql) {
+    Result r(PQexec(conn, sql));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+      throw StorageError(std::string("postgresql: ") + sql + ": " + errorText(conn));
+  }
+
+  template <typename Fn>
+  auto transaction(Fn&& fn) {
+    plain("BEGIN");
+    try {
+      auto result = fn();
+      plain("COMMIT");
+      return result;
+    } catch (...) {
+      Result r(PQexec(conn, "ROLLBACK"));
+      throw;
+    }
+  }
+
+  TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
+    auto sel = run("sel_total", {p.id});
+    std::optional<ScoreKey> before;
+    if (PQntuples(sel.get()) > 0) before = ScoreKey{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
+    TotalChange change{before, before.value_or(ScoreKey{score, seq})};
+    std::string now = std::to_string(unixNow());
+    if (!before) {
+      run("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
+    } else if (score > before->score) {
+      change.after = ScoreKey{score, seq};
+      run("upd_score", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
+    } else {
+      run("upd_profile", {p.id, p.name, p.avatar, now});
+    }
+    return change;
+  }
+};
+
+class PostgresStorage::Lease {
+ public:
+  Lease(PostgresStorage& owner, Connection* c) : owner_(owner), c_(c) {}
+  Lease(const Lease&) = delete;
+  ~Lease() {
+    {
+      std::lock_guard lock(owner_.poolMutex_);
+      owner_.idle_.push_back(c_);
+    }
+    owner_.poolFree_.notify_one();
+  }
+  Connection* operator->() { return c_; }
+
+ private:
+  PostgresStorage& owner_;
+  Connection* c_;
+};
+
+PostgresStorage::PostgresStorage(const std::string& url, int poolSize) : url_(url) {
+  if (poolSize < 1) poolSize = 1;
+  for (int i = 0; i < poolSize; ++i) {
+    all_.push_back(std::make_unique<Connection>(url, i == 0));
+    idle_.push_back(all_.back().get());
+  }
+}
+
+PostgresStorage::~PostgresStorage() = default;
+
+PostgresStorage::Lease PostgresStorage::lease() {
+  std::unique_lock lock(poolMutex_);
+  poolFree_.wait(lock, [this] { return !idle_.empty(); });
+  Connection* c = idle_.back();
+  idle_.pop_back();
+  lock.unlock();
+  try {
+    c->ensureOpen();
+  } catch (...) {
+    {
+      std::lock_guard relock(poolMutex_);
+      idle_.push_back(c);
+    }
+    poolFree_.notify_one();
+    throw;
+  }
+  return Lease(*this, c);
+}
+
+TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
+  auto c = lease();
+  return c->transaction([&] { return c->upsertTotal(player, score, seq); });
+}
+
+LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+  auto c = lease();
+  return c->transaction([&] {
+    LevelPostResult result;
+    result.total = c->upsertTotal(player, 0, seq);
+    std::string lv = std::to_string(level);
+    auto sel = c->run("sel_level", {lv, player.id});
+    if (PQntuples(sel.get()) == 0) {
+      c->run("ins_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
+      result.levelBest = score;
+    } else if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
+      c->run("upd_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
+      result.levelBest = score;
+    } else {
+      result.levelBest = before;
+    }
+    return result;
+  });
+}
+
+std::vector<PlayerRow> PostgresStorage::worldTop(int limit) {
+  auto c = lease();
+  auto r = c->run("world_top", {std::to_string(limit)});
+  std::vector<PlayerRow> rows;
+  for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(playerAt(r.get(), i));
+  return rows;
+}
+
+std::vector<PlayerRow> PostgresStorage::players(const std::vector<std::string>& ids, int limit) {
+  auto c = lease();
+  auto r = c->run("friends", {nlohmann::json(ids).dump(), std::to_string(limit)});
+  std::vector<PlayerRow> rows;
+  for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(playerAt(r.get(), i));
+  return rows;
+}
+
+std::optional<PlayerRow> PostgresStorage::player(const std::string& id) {
+  auto c = lease();
+  auto r = c->run("player", {id});
+  if (PQntuples(r.get()) == 0) return std::nullopt;
+  return playerAt(r.get(), 0);
+}
+
+std::vector<LevelBest> PostgresStorage::levelBests(const std::string& id) {
+  auto c = lease();
+  auto r = c->run("level_bests", {id});
+  std::vector<LevelBest> rows;
+  for (int i = 0; i < PQntuples(r.get()); ++i)
+    rows.push_back(LevelBest{static_cast<int>(integerAt(r.get(), i, 0)), integerAt(r.get(), i, 1)});
+  return rows;
+}
+
+std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) {
+  auto c = lease();
+  auto r = c->run("level_top", {std::to_string(level), std::to_string(limit)});
+  std::vector<LevelRow> rows;
+  for (int i = 0; i < PQntuples(r.get()); ++i)
+    rows.push_back(
+        LevelRow{textAt(r.get(), i, 0), textAt(r.get(), i, 1), textAt(r.get(), i, 2), integerAt(r.get(), i, 3)});
+  return rows;
+}
+
+void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+  auto c = lease();
+  // Row by row, so a million players never sit in one result at once.
+  if (!PQsendQueryPrepared(c->conn, "all_totals", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
+    throw StorageError("postgresql: all_totals: " + errorText(c->conn));
+  std::string failure;
+  while (Result r{PQgetResult(c->conn)}) {
+    auto status = PQresultStatus(r.get());
+    if (status == PGRES_SINGLE_TUPLE) {
+      if (failure.empty()) visit(ScoreKey{integerAt(r.get(), 0, 0), integerAt(r.get(), 0, 1)});
+    } else if (status != PGRES_TUPLES_OK) {
+      failure = errorText(c->conn);
+    }
+  }
+  if (!failure.empty()) throw StorageError("postgresql: all_totals: " + failure);
+}
+
+int64_t PostgresStorage::maxSeq() {
+  auto c = lease();
+  auto r = c->run("max_seq", {});
+  return integerAt(r.get(), 0, 0);
+}
+
+bool PostgresStorage::healthy() {
+  try {
+    auto c = lease();
+    c->run("ping", {});
+    return true;
+  } catch (const StorageError&) {
+    return false;
+  }
+}
+
+}  // namespace tc::server

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage.h"
+
+namespace tc::server {
+
+// The same tables on PostgreSQL through libpq; every statement is prepared on
+// each pooled connection, and a dropped connection is re-opened on next use.
+class PostgresStorage : public Storage {
+ public:
+  PostgresStorage(const std::string& url, int poolSize);
+  ~PostgresStorage() override;
+
+  TotalChange postTotal(const Profile& player, int64_t score, int64_t seq) override;
+  LevelPostResult postLevel(const Profile& player, int level, int64_t score, int64_t seq) override;
+  std::vector<PlayerRow> worldTop(int limit) override;
+  std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
+  std::optional<PlayerRow> player(const std::string& id) override;
+  std::vector<LevelBest> levelBests(const std::string& id) override;
+  std::vector<LevelRow> levelTop(int level, int limit) override;
+  void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
+  int64_t maxSeq() override;
+  bool healthy() override;
+
+  struct Connection;
+
+ private:
+  class Lease;
+  Lease lease();
+
+  std::string url_;
+  std::mutex poolMutex_;
+  std::condition_variable poolFree_;
+  std::vector<std::unique_ptr<Connection>> all_;
+  std::vector<Connection*> idle_;
+};
+
+}  // namespace tc::server

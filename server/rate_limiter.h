@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace tc::server {
+
+// Token bucket per peer address for the posting endpoints. The protocol has
+// no credential, so this only bounds how fast one address can write.
+class RateLimiter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // perMinute 0 turns the limit off; burst is the bucket size.
+  RateLimiter(int perMinute, int burst);
+
+  bool allow(const std::string& peer, Clock::time_point now = Clock::now());
+
+ private:
+  struct Bucket {
+    double tokens;
+    Clock::time_point last;
+  };
+
+  void forgetIdle(Clock::time_point now);
+
+  double perSecond_;
+  double burst_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+  Clock::time_point lastSweep_{};
+};
+
+}  // namespace tc::server

@@ -1,0 +1,113 @@
+#include "server/server.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <stdexcept>
+
+namespace tc::server {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+RequestLog makeLog(const ServerConfig& config) { return config.logSink ? RequestLog(config.logSink) : RequestLog(); }
+
+int threadCount(const ServerConfig& config) {
+  if (config.threads > 0) return config.threads;
+  unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 2u, 16u));
+}
+
+}  // namespace
+
+Server::Server(ServerConfig config) : config_(std::move(config)), log_(makeLog(config_)) {}
+
+Server::~Server() { stop(); }
+
+void Server::start() {
+  if (started_) throw std::runtime_error("server already started");
+  const std::string& base = config_.base;
+  if (base.empty() || base.front() != '/' || base.back() != '/' || base.find("//") != std::string::npos ||
+      base.find_first_of("?#% ") != std::string::npos)
+    throw std::runtime_error("--base must start and end with '/', e.g. / or /leaderboard/");
+
+  int threads = threadCount(config_);
+  leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
+  leaderboard_->load();
+
+  boost::system::error_code ec;
+  auto address = net::ip::make_address(config_.host, ec);
+  if (ec) throw std::runtime_error("--listen needs an IP address, not \"" + config_.host + "\"");
+  tcp::endpoint endpoint(address, config_.port);
+  acceptor_.emplace(net::make_strand(ioc_));
+  acceptor_->open(endpoint.protocol(), ec);
+  if (!ec) acceptor_->set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor_->bind(endpoint, ec);
+  if (!ec) acceptor_->listen(net::socket_base::max_listen_connections, ec);
+  if (ec)
+    throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port) + ": " +
+                             ec.message());
+  boundPort_ = acceptor_->local_endpoint().port();
+  started_ = true;
+
+  log_.note("listening on " + config_.host + ":" + std::to_string(boundPort_) + " with " +
+            std::to_string(leaderboard_->playerCount()) + " players");
+  accept();
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { ioc_.run(); });
+}
+
+void Server::accept() {
+  acceptor_->async_accept(net::make_strand(ioc_), [this](boost::system::error_code ec, tcp::socket socket) {
+    if (ec || stopping_) return;  // closed: stop() is under way
+    std::shared_ptr<HttpSession> session;
+    {
+      std::lock_guard lock(sessionsMutex_);
+      bool full = sessions_.size() >= config_.maxConnections;
+      SessionHost& host = *this;
+      session = std::make_shared<HttpSession>(std::move(socket), host, !full);
+      if (full) {
+        session->refuse();
+        session.reset();
+      } else {
+        sessions_.emplace(session.get(), session);
+      }
+    }
+    if (session) session->run();
+    accept();
+  });
+}
+
+void Server::forget(HttpSession* session) {
+  std::lock_guard lock(sessionsMutex_);
+  sessions_.erase(session);
+}
+
+size_t Server::openConnections() const {
+  std::lock_guard lock(sessionsMutex_);
+  return sessions_.size();
+}
+
+void Server::stop() {
+  if (!started_ || stopping_.exchange(true)) return;
+  net::post(acceptor_->get_executor(), [this] {
+    boost::system::error_code ec;
+    acceptor_->close(ec);
+  });
+  std::vector<std::shared_ptr<HttpSession>> live;
+  {
+    std::lock_guard lock(sessionsMutex_);
+    for (auto& [ptr, weak] : sessions_)
+      if (auto s = weak.lock()) live.push_back(std::move(s));
+  }
+  for (auto& s : live) s->stop();
+  live.clear();
+  // The threads end once the last connection has closed; every reply
+  // written by then was committed before it was sent.
+  for (auto& t : threads_) t.join();
+  threads_.clear();
+  leaderboard_.reset();
+  log_.note("stopped");
+}
+
+}  // namespace tc::server

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/http_session.h"
+#include "server/leaderboard.h"
+#include "server/request_log.h"
+#include "server/server_config.h"
+
+namespace tc::server {
+
+// The leaderboard server. start() opens the store, loads the rank index,
+// binds and serves on its own threads; stop() (or the destructor) stops
+// accepting, lets every request in progress finish, then closes the store.
+//
+//   tc::server::ServerConfig cfg;
+//   cfg.port = 0;
+//   cfg.db = dir / "board.db";
+//   tc::server::Server server(cfg);
+//   server.start();
+//   // http://127.0.0.1:<server.port()>/PostData.php ...
+class Server : private SessionHost {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server() override;
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Throws std::runtime_error (bad base path, store cannot open, port taken).
+  void start();
+  void stop();
+
+  uint16_t port() const { return boundPort_; }
+  size_t openConnections() const;
+
+ private:
+  const ServerConfig& config() const override { return config_; }
+  Leaderboard& leaderboard() override { return *leaderboard_; }
+  RequestLog& log() override { return log_; }
+  void forget(HttpSession* session) override;
+  bool stopping() const override { return stopping_; }
+
+  void accept();
+
+  ServerConfig config_;
+  RequestLog log_;
+  std::unique_ptr<Leaderboard> leaderboard_;
+  boost::asio::io_context ioc_;
+  std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+  std::vector<std::thread> threads_;
+  uint16_t boundPort_ = 0;
+  std::atomic<bool> stopping_{false};
+  bool started_ = false;
+
+  mutable std::mutex sessionsMutex_;
+  std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> sessions_;
+};
+
+}  // namespace tc::server

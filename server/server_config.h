@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "server/leaderboard.h"
+#include "server/request_log.h"
+
+namespace tc::server {
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";  // loopback unless told otherwise
+  uint16_t port = 8080;            // 0 picks a free port; Server::port() tells which
+  std::string db = "tumblecrate.db";
+  std::string base = "/";  // starts and ends with '/'
+  int threads = 0;         // 0: one per core, at most 16
+  size_t maxConnections = 1024;
+  size_t headerLimit = 8 * 1024;
+  size_t bodyLimit = 516 * 1024;  // the longest friends list plus the other fields
+  // A whole request must arrive within this time, counted from when the
+  // connection starts waiting for it; slow senders and idle keep-alives are cut.
+  std::chrono::milliseconds requestTimeout{15000};
+  std::chrono::milliseconds writeTimeout{10000};
+  LeaderboardOptions leaderboard;
+  RequestLog::Sink logSink;  // empty: stderr
+};
+
+}  // namespace tc::server

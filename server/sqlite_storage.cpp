@@ -1,0 +1,380 @@
+#include "server/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+namespace tc::server {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS players_by_rank ON players (score DESC, seq ASC);
+CREATE TABLE IF NOT EXISTS level_scores (
+  level INTEGER NOT NULL,
+  player_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY (level, player_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
+CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+)sql";
+
+int64_t unixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  throw StorageError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// A prepared statement that resets itself after each use.
+class Stmt {
+ public:
+  Stmt() = default;
+  Stmt(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      fail(db, std::string("prepare ") + sql);
+  }
+  Stmt(Stmt&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+  Stmt& operator=(Stmt&& o) noexcept {
+    std::swap(db_, o.db_);
+    std::swap(stmt_, o.stmt_);
+    return *this;
+  }
+  ~Stmt() { sqlite3_finalize(stmt_); }
+
+  Stmt& bind(int i, int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  Stmt& bind(int i, const std::string& v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while there is a row.
+  bool step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(db_, "step");
+  }
+  void run() {
+    while (step()) {
+    }
+  }
+  int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  std::string text(int col) const {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a statement however the scope is left.
+struct Use {
+  explicit Use(Stmt& s) : stmt(s) {}
+  ~Use() { stmt.reset(); }
+  Stmt* operator->() { return &stmt; }
+  Stmt& stmt;
+};
+
+void exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "unknown error";
+    sqlite3_free(err);
+    throw StorageError(std::string("sqlite: ") + msg);
+  }
+}
+
+PlayerRow readPlayer(Stmt& s) {
+  return PlayerRow{s.text(0), s.text(1), s.text(2), ScoreKey{s.integer(3), s.integer(4)}};
+}
+
+}  // namespace
+
+struct SqliteStorage::Connection {
+  sqlite3* db = nullptr;
+  Stmt begin, commit;
+  Stmt selTotal, insPlayer, updScore, updProfile;
+  Stmt selLevel, insLevel, updLevel;
+  Stmt worldTop, friends, player, levelBests, levelTop, allTotals, maxSeq, ping;
+
+  explicit Connection(const std::string& path, bool first) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw StorageError("sqlite: cannot open " + path + ": " + msg);
+    }
+    try {
+      sqlite3_busy_timeout(db, 5000);
+      exec(db, "PRAGMA synchronous=FULL");
+      if (first) setUp();
+      prepare();
+    } catch (...) {
+      finalize();
+      throw;
+    }
+  }
+  ~Connection() { finalize(); }
+
+  void finalize() {
+    for (Stmt* s : {&begin, &commit, &selTotal, &insPlayer, &updScore, &updProfile, &selLevel, &insLevel, &updLevel,
+                    &worldTop, &friends, &player, &levelBests, &levelTop, &allTotals, &maxSeq, &ping})
+      *s = Stmt();
+    sqlite3_close(db);
+    db = nullptr;
+  }
+
+  void setUp() {
+    {
+      Stmt wal(db, "PRAGMA journal_mode=WAL");
+      if (!wal.step() || wal.text(0) != "wal") throw StorageError("sqlite: cannot switch the database to WAL mode");
+    }
+    Stmt version(db, "PRAGMA user_version");
+    version.step();
+    int64_t v = version.integer(0);
+    if (v > kSchemaVersion) throw StorageError("sqlite: the database was made by a newer server");
+    exec(db, "BEGIN IMMEDIATE");
+    try {
+      exec(db, kSchema);
+      exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      exec(db, "COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  void prepare() {
+    begin = Stmt(db, "BEGIN IMMEDIATE");
+    commit = Stmt(db, "COMMIT");
+    selTotal = Stmt(db, "SELECT score, seq FROM players WHERE id = ?1");
+    insPlayer =
+        Stmt(db, "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    updScore =
+        Stmt(db, "UPDATE players SET name = ?2, avatar = ?3, score = ?4, seq = ?5, updated_at = ?6 WHERE id = ?1");
+    updProfile = Stmt(db, "UPDATE players SET name = ?2, avatar = ?3, updated_at = ?4 WHERE id = ?1");
+    selLevel = Stmt(db, "SELECT score FROM level_scores WHERE level = ?1 AND player_id = ?2");
+    insLevel = Stmt(db, "INSERT INTO level_scores (level, player_id, score, seq) VALUES (?1, ?2, ?3, ?4)");
+    updLevel = Stmt(db, "UPDATE level_scores SET score = ?3, seq = ?4 WHERE level = ?1 AND player_id = ?2");
+    worldTop = Stmt(db, "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT ?1");
+    friends = Stmt(db,
+                   "SELECT id, name, avatar, score, seq FROM players WHERE id IN (SELECT value FROM json_each(?1)) "
+                   "ORDER BY score DESC, seq ASC LIMIT ?2");
+    player = Stmt(db, "SELECT id, name, avatar, score, seq FROM players WHERE id = ?1");
+    levelBests = Stmt(db, "SELECT level, score FROM level_scores WHERE player_id = ?1 ORDER BY level");
+    levelTop = Stmt(db,
+                    "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = "
+                    "l.player_id WHERE l.level = ?1 ORDER BY l.score DESC, l.seq ASC LIMIT ?2");
+    allTotals = Stmt(db, "SELECT score, seq FROM players");
+    maxSeq = Stmt(db,
+                  "SELECT max(coalesce((SELECT max(seq) FROM players), 0), "
+                  "coalesce((SELECT max(seq) FROM level_scores), 0))");
+    ping = Stmt(db, "SELECT 1");
+  }
+
+  // Runs fn inside BEGIN IMMEDIATE ... COMMIT; anything thrown rolls back.
+  template <typename Fn>
+  auto transaction(Fn&& fn) {
+    Use(begin)->run();
+    try {
+      auto result = fn();
+      Use(commit)->run();
+      return result;
+    } catch (...) {
+      // The statement handles were reset while unwinding; ROLLBACK cannot
+      // make things worse, so its own result is not checked.
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  // Keeps the best total; returns what changed for the rank index.
+  TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
+    Use sel(selTotal);
+    sel->bind(1, p.id);
+    std::optional<ScoreKey> before;
+    if (sel->step()) before = ScoreKey{sel->integer(0), sel->integer(1)};
+    sel.stmt.reset();
+    TotalChange change{before, before.value_or(ScoreKey{score, seq})};
+    if (!before) {
+      Use(insPlayer)
+          ->bind(1, p.id)
+          .bind(2, p.name)
+          .bind(3, p.avatar)
+          .bind(4, score)
+          .bind(5, seq)
+          .bind(6, unixNow())
+          .run();
+    } else if (score > before->score) {
+      change.after = ScoreKey{score, seq};
+      Use(updScore)
+          ->bind(1, p.id)
+          .bind(2, p.name)
+          .bind(3, p.avatar)
+          .bind(4, score)
+          .bind(5, seq)
+          .bind(6, unixNow())
+          .run();
+    } else {
+      Use(updProfile)->bind(1, p.id).bind(2, p.name).bind(3, p.avatar).bind(4, unixNow()).run();
+    }
+    return change;
+  }
+};
+
+class SqliteStorage::Lease {
+ public:
+  Lease(SqliteStorage& owner, Connection* c) : owner_(owner), c_(c) {}
+  Lease(const Lease&) = delete;
+  ~Lease() {
+    {
+      std::lock_guard lock(owner_.poolMutex_);
+      owner_.idle_.push_back(c_);
+    }
+    owner_.poolFree_.notify_one();
+  }
+  Connection* operator->() { return c_; }
+
+ private:
+  SqliteStorage& owner_;
+  Connection* c_;
+};
+
+SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
+  if (poolSize < 1) poolSize = 1;
+  for (int i = 0; i < poolSize; ++i) {
+    all_.push_back(std::make_unique<Connection>(path, i == 0));
+    idle_.push_back(all_.back().get());
+  }
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+SqliteStorage::Lease SqliteStorage::lease() {
+  std::unique_lock lock(poolMutex_);
+  poolFree_.wait(lock, [this] { return !idle_.empty(); });
+  Connection* c = idle_.back();
+  idle_.pop_back();
+  return Lease(*this, c);
+}
+
+TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
+  auto c = lease();
+  return c->transaction([&] { return c->upsertTotal(player, score, seq); });
+}
+
+LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+  auto c = lease();
+  return c->transaction([&] {
+    LevelPostResult result;
+    // An unknown player joins with total 0; the level score is not a total.
+    result.total = c->upsertTotal(player, 0, seq);
+    Use sel(c->selLevel);
+    sel->bind(1, level).bind(2, player.id);
+    std::optional<int64_t> before;
+    if (sel->step()) before = sel->integer(0);
+    sel.stmt.reset();
+    if (!before) {
+      Use(c->insLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      result.levelBest = score;
+    } else if (score > *before) {
+      Use(c->updLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      result.levelBest = score;
+    } else {
+      result.levelBest = *before;
+    }
+    return result;
+  });
+}
+
+std::vector<PlayerRow> SqliteStorage::worldTop(int limit) {
+  auto c = lease();
+  Use s(c->worldTop);
+  s->bind(1, limit);
+  std::vector<PlayerRow> rows;
+  while (s->step()) rows.push_back(readPlayer(s.stmt));
+  return rows;
+}
+
+std::vector<PlayerRow> SqliteStorage::players(const std::vector<std::string>& ids, int limit) {
+  auto c = lease();
+  Use s(c->friends);
+  s->bind(1, nlohmann::json(ids).dump()).bind(2, limit);
+  std::vector<PlayerRow> rows;
+  while (s->step()) rows.push_back(readPlayer(s.stmt));
+  return rows;
+}
+
+std::optional<PlayerRow> SqliteStorage::player(const std::string& id) {
+  auto c = lease();
+  Use s(c->player);
+  s->bind(1, id);
+  if (!s->step()) return std::nullopt;
+  return readPlayer(s.stmt);
+}
+
+std::vector<LevelBest> SqliteStorage::levelBests(const std::string& id) {
+  auto c = lease();
+  Use s(c->levelBests);
+  s->bind(1, id);
+  std::vector<LevelBest> rows;
+  while (s->step()) rows.push_back(LevelBest{static_cast<int>(s->integer(0)), s->integer(1)});
+  return rows;
+}
+
+std::vector<LevelRow> SqliteStorage::levelTop(int level, int limit) {
+  auto c = lease();
+  Use s(c->levelTop);
+  s->bind(1, level).bind(2, limit);
+  std::vector<LevelRow> rows;
+  while (s->step()) rows.push_back(LevelRow{s->text(0), s->text(1), s->text(2), s->integer(3)});
+  return rows;
+}
+
+void SqliteStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+  auto c = lease();
+  Use s(c->allTotals);
+  while (s->step()) visit(ScoreKey{s->integer(0), s->integer(1)});
+}
+
+int64_t SqliteStorage::maxSeq() {
+  auto c = lease();
+  Use s(c->maxSeq);
+  s->step();
+  return s->integer(0);
+}
+
+bool SqliteStorage::healthy() {
+  try {
+    auto c = lease();
+    Use s(c->ping);
+    return s->step();
+  } catch (const StorageError&) {
+    return false;
+  }
+}
+
+}  // namespace tc::server

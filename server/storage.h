@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/rank_index.h"
+
+namespace tc::server {
+
+// The store failed (connection lost, disk full, ...). Whatever the call was
+// doing has been rolled back.
+class StorageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Profile {
+  std::string id;
+  std::string name;
+  std::string avatar;
+};
+
+struct PlayerRow {
+  std::string id;
+  std::string name;
+  std::string avatar;
+  ScoreKey total;
+};
+
+struct LevelRow {
+  std::string id;
+  std::string name;
+  std::string avatar;
+  int64_t score = 0;
+};
+
+struct LevelBest {
+  int level = 0;
+  int64_t score = 0;
+};
+
+// What a post did to the player's total, so the rank index can follow.
+struct TotalChange {
+  std::optional<ScoreKey> before;  // empty: the player is new
+  ScoreKey after;
+};
+
+struct LevelPostResult {
+  TotalChange total;  // a level post creates an unknown player with total 0
+  int64_t levelBest = 0;
+};
+
+// Players and their level bests. Writes keep a best score: a lower post only
+// refreshes name and avatar. `seq` is stored with a score only when the score
+// improves; it orders equal scores (first to reach it ranks higher).
+// Implementations are safe to call from many threads; callers serialise writes.
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  virtual TotalChange postTotal(const Profile& player, int64_t score, int64_t seq) = 0;
+  virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score, int64_t seq) = 0;
+
+  virtual std::vector<PlayerRow> worldTop(int limit) = 0;
+  virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
+  virtual std::optional<PlayerRow> player(const std::string& id) = 0;
+  virtual std::vector<LevelBest> levelBests(const std::string& id) = 0;
+  virtual std::vector<LevelRow> levelTop(int level, int limit) = 0;
+
+  // Start-up: every player's total key, and the highest seq in use.
+  virtual void forEachTotal(const std::function<void(ScoreKey)>& visit) = 0;
+  virtual int64_t maxSeq() = 0;
+
+  virtual bool healthy() = 0;
+};
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a
+// SQLite file, created when missing. poolSize is the number of connections.
+std::unique_ptr<Storage> openStorage(const std::string& target, int poolSize);
+
+}  // namespace tc::server

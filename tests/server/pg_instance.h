@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tc::server::test {
+
+// A throw-away PostgreSQL server on loopback, started once per test program
+// and stopped when it exits. Runs as the "postgres" user when we are root,
+// because initdb and postgres refuse to run as root.
+class PgInstance {
+ public:
+  // The directory of initdb and postgres, or "" when none is installed.
+  static std::string binDir();
+  // Starts the shared instance on first use; throws when it cannot start.
+  static PgInstance& shared();
+
+  ~PgInstance();
+  const std::string& url() const { return url_; }
+  // Empties the database between tests.
+  void dropTables();
+
+ private:
+  PgInstance();
+
+  std::string dir_;
+  std::string url_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace tc::server::test

@@ -1,0 +1,155 @@
+// The server's pieces without the network: Base64, forms, score tokens, the
+// rank index, the post limit and the command line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "server/base64.h"
+#include "server/form.h"
+#include "server/rank_index.h"
+#include "server/rate_limiter.h"
+#include "server/score_token.h"
+#include "server/server_cli.h"
+
+namespace tc::server {
+namespace {
+
+TEST(Base64, RoundTripsEveryLengthAndRefusesLooseText) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) {
+    auto encoded = base64Encode(bytes);
+    ASSERT_EQ(base64Decode(encoded), bytes) << encoded;
+    bytes += static_cast<char>(i * 37 + 200);
+  }
+  EXPECT_EQ(base64Encode("1234#;#5"), "MTIzNCM7IzU=");
+  for (const char* bad :
+       {"MTIzNCM7IzU", "MTIz NCM7", "MTIzNCM7IzU=A===", "MT=zNCM7", "MTIzNC-7", "MTIzNCM7IzV=", "=AAA", "A==="}) {
+    EXPECT_FALSE(base64Decode(bad).has_value()) << bad;
+  }
+}
+
+TEST(Form, DecodesFieldsAndRefusesBrokenEncoding) {
+  auto ok = Form::parse("a=1&b=x+y%3B%0A&empty=&flag");
+  ASSERT_TRUE(std::holds_alternative<Form>(ok));
+  const Form& f = std::get<Form>(ok);
+  EXPECT_EQ(*f.find("a"), "1");
+  EXPECT_EQ(*f.find("b"), "x y;\n");
+  EXPECT_EQ(*f.find("empty"), "");
+  EXPECT_EQ(*f.find("flag"), "");
+  EXPECT_EQ(f.find("c"), nullptr);
+
+  for (const char* bad : {"a=%4", "a=%zz", "a=1&a=2", "=1", "a=%"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(Form::parse(bad))) << bad;
+  }
+}
+
+TEST(ScoreToken, AcceptsTheGameEncodingAndRefusesEverythingElse) {
+  const std::string k = "638700000000000000";
+  auto ok = decodeScoreToken(encodeScoreToken(1234, 638700000000000000), k);
+  ASSERT_TRUE(std::holds_alternative<int64_t>(ok));
+  EXPECT_EQ(std::get<int64_t>(ok), 1234);
+  EXPECT_EQ(std::get<int64_t>(decodeScoreToken(base64Encode("2147483647#;#" + k), k)), 2147483647);
+  EXPECT_EQ(std::get<int64_t>(decodeScoreToken(base64Encode("0#;#" + k), k)), 0);
+
+  struct Case {
+    std::string token, clearK, why;
+  };
+  const std::vector<Case> bad = {
+      {base64Encode("1234#;#" + k), "638700000000000001", "k differs"},
+      {base64Encode("1234#;#" + k), "", "no k"},
+      {base64Encode("1234#;#" + k), "-5", "negative k"},
+      {base64Encode("1234#;#0"), "0", "zero k"},
+      {base64Encode("-5#;#" + k), k, "negative score"},
+      {base64Encode("2147483648#;#" + k), k, "too large"},
+      {base64Encode("99999999999999999999#;#" + k), k, "overflows"},
+      {base64Encode("12a#;#" + k), k, "not a number"},
+      {base64Encode(" 12#;#" + k), k, "blank"},
+      {base64Encode("+12#;#" + k), k, "plus sign"},
+      {base64Encode("#;#" + k), k, "empty score"},
+      {base64Encode("1234;" + k), k, "no separator"},
+      {base64Encode("1234#;#" + k + " "), k, "trailing blank in k"},
+      {"MTIzNCM7I", k, "bad Base64"},
+      {"' OR 1=1 --", k, "SQL"},
+      {std::string(200, 'A'), k, "too long"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(decodeScoreToken(c.token, c.clearK))) << c.why;
+  }
+}
+
+TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
+  RankIndex index;
+  std::mt19937 rng(7);
+  std::vector<ScoreKey> live;
+  int64_t seq = 0;
+  for (int step = 0; step < 3000; ++step) {
+    if (live.empty() || rng() % 3 != 0) {
+      // Few distinct scores, so ties are common.
+      ScoreKey key{static_cast<int64_t>(rng() % 50), ++seq};
+      if (!live.empty() && rng() % 2 == 0) {
+        size_t i = rng() % live.size();
+        index.replace(&live[i], key);
+        live[i] = key;
+      } else {
+        index.replace(nullptr, key);
+        live.push_back(key);
+      }
+    } else {
+      size_t i = rng() % live.size();
+      index.erase(live[i]);
+      live.erase(live.begin() + static_cast<long>(i));
+    }
+  }
+  std::sort(live.begin(), live.end(), ScoreKeyOrder{});
+  ASSERT_EQ(index.size(), live.size());
+  for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(index.rankOf(live[i]), static_cast<int64_t>(i) + 1);
+  // A key that is not stored gets the rank it would take.
+  EXPECT_EQ(index.rankOf(ScoreKey{1000, 0}), 1);
+  EXPECT_EQ(index.rankOf(ScoreKey{-1, 0}), static_cast<int64_t>(live.size()) + 1);
+}
+
+TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {
+  RateLimiter limiter(60, 3);  // one per second
+  auto t0 = RateLimiter::Clock::now();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(limiter.allow("a", t0));
+  EXPECT_FALSE(limiter.allow("a", t0));
+  EXPECT_TRUE(limiter.allow("b", t0));
+  EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::milliseconds(500)));
+  EXPECT_TRUE(limiter.allow("a", t0 + std::chrono::milliseconds(1600)));
+
+  RateLimiter off(0, 1);
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(off.allow("a", t0));
+}
+
+TEST(CommandLine, ReadsOptionsAndRefusesBadValues) {
+  auto def = parseCommandLine({});
+  ASSERT_TRUE(std::holds_alternative<ServerConfig>(def));
+  EXPECT_EQ(std::get<ServerConfig>(def).host, "127.0.0.1");
+  EXPECT_EQ(std::get<ServerConfig>(def).base, "/");
+
+  auto cfg = parseCommandLine({"--listen", "[::1]:9000", "--db", "postgresql://u@h/db", "--base", "/lb/",
+                               "--post-limit", "0", "--level-top", "50"});
+  ASSERT_TRUE(std::holds_alternative<ServerConfig>(cfg));
+  const auto& c = std::get<ServerConfig>(cfg);
+  EXPECT_EQ(c.host, "::1");
+  EXPECT_EQ(c.port, 9000);
+  EXPECT_EQ(c.db, "postgresql://u@h/db");
+  EXPECT_EQ(c.base, "/lb/");
+  EXPECT_EQ(c.leaderboard.postsPerMinute, 0);
+  EXPECT_EQ(c.leaderboard.levelTopSize, 50);
+
+  EXPECT_TRUE(std::holds_alternative<CliHelp>(parseCommandLine({"--help"})));
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{{"--listen", "127.0.0.1"},
+                                                                            {"--listen", "127.0.0.1:70000"},
+                                                                            {"--listen"},
+                                                                            {"--db", ""},
+                                                                            {"--threads", "0"},
+                                                                            {"--bogus", "1"}}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine(bad))) << bad[0];
+  }
+}
+
+}  // namespace
+}  // namespace tc::server

@@ -1,0 +1,129 @@
+// The tumblecrate-server program itself: command line errors, and a SIGTERM
+// in the middle of a stream of posts loses nothing that was confirmed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace tc::server::test {
+namespace {
+
+struct Program {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+
+  explicit Program(std::vector<std::string> args, bool quietStderr = true) {
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(pipefd[1], 1);
+      ::close(pipefd[0]);
+      ::close(pipefd[1]);
+      if (quietStderr) {
+        FILE* null = std::fopen("/dev/null", "w");
+        if (null) ::dup2(fileno(null), 2);
+      }
+      args.insert(args.begin(), TC_SERVER_PROGRAM);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(pipefd[1]);
+    out = ::fdopen(pipefd[0], "r");
+  }
+  ~Program() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    if (out) std::fclose(out);
+  }
+  std::string readLine() {
+    char buf[256];
+    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
+  }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
+  EXPECT_EQ(Program({"--listen", "nowhere"}).wait(), 2);
+  EXPECT_EQ(Program({"--frobnicate", "1"}).wait(), 2);
+  EXPECT_EQ(Program({"--db", "/nonexistent-dir/x/board.db", "--listen", "127.0.0.1:0"}).wait(), 1);
+  EXPECT_EQ(Program({"--base", "lb", "--listen", "127.0.0.1:0"}).wait(), 1);
+  Program help({"--help"});
+  EXPECT_NE(help.readLine().find("usage: tumblecrate-server"), std::string::npos);
+  EXPECT_EQ(help.wait(), 0);
+}
+
+TEST(Program, StopsOnSigtermWithEveryConfirmedPostStored) {
+  std::string dir = makeTempDir();
+  std::string db = dir + "/board.db";
+  Program server({"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0", "--threads", "4"});
+  std::string first = server.readLine();
+  ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+  uint16_t port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));
+
+  // Each writer raises its own player's total until the server goes away.
+  constexpr int kWriters = 6;
+  std::vector<int64_t> confirmed(kWriters, -1);
+  std::atomic<int> posts{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int64_t score = 1;; ++score) {
+        try {
+          auto reply =
+              post(port, "/PostData.php", formBody(totalForm(std::string("p") + std::to_string(w), "W", score)));
+          if (reply.status != 200 || reply.body.rfind("Done:", 0) != 0) return;
+          confirmed[w] = score;
+          ++posts;
+        } catch (const std::exception&) {
+          return;  // the server stopped
+        }
+      }
+    });
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (posts < 60 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(posts, 60) << "the server stopped confirming posts before SIGTERM";
+  ASSERT_EQ(::kill(server.pid, SIGTERM), 0);
+  EXPECT_EQ(server.wait(), 0);
+  for (auto& t : writers) t.join();
+
+  ServerConfig cfg;
+  cfg.port = 0;
+  cfg.db = db;
+  cfg.logSink = [](std::string_view) {};
+  Server again(cfg);
+  again.start();
+  for (int w = 0; w < kWriters; ++w) {
+    ASSERT_GT(confirmed[w], 0);
+    auto reply = post(again.port(), "/GetLoadData.php", "table=user&facebookID=p" + std::to_string(w));
+    // A post whose reply never arrived may or may not be stored; a confirmed one must be.
+    auto record = nlohmann::json::parse(reply.body);
+    EXPECT_GE(record["score"].get<int64_t>(), confirmed[w]) << "writer " << w;
+    EXPECT_LE(record["score"].get<int64_t>(), confirmed[w] + 1) << "writer " << w;
+  }
+  again.stop();
+  removeTree(dir);
+}
+
+}  // namespace
+}  // namespace tc::server::test

@@ -1,0 +1,210 @@
+// The HTTP side of the server: routing under the base path, method and type
+// checks, size limits, the connection limit, timeouts, the post limit and the
+// request log.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace tc::server::test {
+namespace {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+class Transport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string skip;
+    ASSERT_TRUE(fx.open("sqlite", skip));
+  }
+  ServerFixture fx;
+};
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+
+TEST_F(Transport, RoutesUnderTheBasePathAndChecksMethodAndType) {
+  auto cfg = fx.config();
+  cfg.base = "/lb/";
+  fx.start(cfg);
+  uint16_t port = fx.server->port();
+  const std::string list = "table=user&limit=10";
+
+  EXPECT_EQ(post(port, "/lb/GetDataWorld.php", list).body, "null");
+  EXPECT_EQ(post(port, "/lb/GetDataWorld.php?ignored=1", list).status, 200u);
+  EXPECT_EQ(post(port, "/lb/GetDataWorld.php", list, "application/x-www-form-urlencoded; charset=utf-8").status, 200u);
+  EXPECT_EQ(post(port, "/GetDataWorld.php", list).status, 404u);
+  EXPECT_EQ(post(port, "/lb/", list).status, 404u);
+  EXPECT_EQ(post(port, "/lb/Other.php", list).status, 404u);
+  EXPECT_EQ(post(port, "/lb/../lb/GetDataWorld.php", list).status, 404u);
+  EXPECT_EQ(get(port, "/lb/GetDataWorld.php").status, 405u);
+  EXPECT_EQ(post(port, "/lb/GetDataWorld.php", list, "application/json").status, 415u);
+  EXPECT_EQ(post(port, "/lb/GetDataWorld.php", list, "").status, 415u);
+
+  auto health = get(port, "/healthz");
+  EXPECT_EQ(health.status, 200u);
+  EXPECT_EQ(health.body, "ok\n");
+  EXPECT_EQ(post(port, "/healthz", "").status, 405u);
+}
+
+TEST_F(Transport, RefusesOversizedAndMalformedRequestsWithoutStoring) {
+  auto cfg = fx.config();
+  cfg.bodyLimit = 4096;
+  fx.start(cfg);
+  uint16_t port = fx.server->port();
+
+  Fields big = totalForm("66", "Eve", 5000);
+  big.push_back({"padding", std::string(5000, 'x')});
+  std::string body = formBody(big);
+  std::string request =
+      "POST /PostData.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  EXPECT_NE(rawExchange(port, request).find("HTTP/1.1 413"), std::string::npos);
+
+  std::string hugeHeader = "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n";
+  EXPECT_NE(rawExchange(port, hugeHeader).find("HTTP/1.1 431"), std::string::npos);
+  EXPECT_NE(rawExchange(port, "HELLO THERE\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
+  // A chunked body is held to the same limit as a plain one.
+  std::string chunked =
+      "POST /PostData.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 10; ++i) chunked += "3e8\r\n" + std::string(1000, 'a') + "\r\n";
+  chunked += "0\r\n\r\n";
+  EXPECT_NE(rawExchange(port, chunked).find("HTTP/1.1 413"), std::string::npos);
+
+  EXPECT_EQ(post(port, "/GetLoadData.php", "table=user&facebookID=66").body, "null");
+}
+
+TEST_F(Transport, AnswersSeveralRequestsOnOneConnection) {
+  fx.start();
+  std::string one =
+      "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 19\r\n\r\ntable=user&limit=10";
+  std::string last = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  std::string replies = rawExchange(fx.server->port(), one + one + last);
+  EXPECT_EQ(count(replies, "HTTP/1.1 200"), 3u) << replies;
+}
+
+TEST_F(Transport, AnswersExpectContinueBeforeTheBodyIsSent) {
+  fx.start();
+  net::io_context ioc;
+  tcp::socket socket(ioc);
+  socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), fx.server->port()));
+  std::string body = "table=user&limit=10";
+  std::string head =
+      "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n";
+  net::write(socket, net::buffer(head));
+  std::string got;
+  char buf[512];
+  while (got.find("\r\n\r\n") == std::string::npos) got.append(buf, socket.read_some(net::buffer(buf)));
+  EXPECT_EQ(got.rfind("HTTP/1.1 100 Continue", 0), 0u) << got;
+  net::write(socket, net::buffer(body));
+  got.clear();
+  boost::system::error_code ec;
+  for (;;) {
+    size_t n = socket.read_some(net::buffer(buf), ec);
+    if (ec) break;
+    got.append(buf, n);
+  }
+  EXPECT_NE(got.find("HTTP/1.1 200 OK"), std::string::npos) << got;
+  EXPECT_NE(got.find("\r\n\r\nnull"), std::string::npos) << got;
+}
+
+TEST_F(Transport, RefusesConnectionsBeyondTheLimit) {
+  auto cfg = fx.config();
+  cfg.maxConnections = 2;
+  fx.start(cfg);
+  uint16_t port = fx.server->port();
+  net::io_context ioc;
+  std::vector<std::unique_ptr<tcp::socket>> idle;
+  for (int i = 0; i < 2; ++i) {
+    idle.push_back(std::make_unique<tcp::socket>(ioc));
+    idle.back()->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  }
+  for (int i = 0; i < 200 && fx.server->openConnections() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(fx.server->openConnections(), 2u);
+
+  std::string refused = rawExchange(port, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_NE(refused.find("HTTP/1.1 503"), std::string::npos) << refused;
+
+  idle.clear();
+  for (int i = 0; i < 200 && fx.server->openConnections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(get(port, "/healthz").status, 200u);
+}
+
+TEST_F(Transport, ClosesSlowAndIdleConnections) {
+  auto cfg = fx.config();
+  cfg.requestTimeout = std::chrono::milliseconds(300);
+  fx.start(cfg);
+  auto start = std::chrono::steady_clock::now();
+  // Half a request, then silence: the server must hang up by itself.
+  std::string reply = rawExchange(fx.server->port(), "POST /PostData.php HTTP/1.1\r\nHost: x\r\n", 5000);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(reply, "");
+  EXPECT_LT(took, std::chrono::seconds(3));
+  std::string idle = rawExchange(fx.server->port(), "", 5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  EXPECT_EQ(idle, "");
+  for (int i = 0; i < 100 && fx.server->openConnections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.server->openConnections(), 0u);
+}
+
+TEST_F(Transport, LimitsPostsPerAddressAndStoresNothingPastIt) {
+  auto cfg = fx.config();
+  cfg.leaderboard.postsPerMinute = 1;
+  cfg.leaderboard.postBurst = 2;
+  fx.start(cfg);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("22", "Bob", 100)).status, 200u);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("22", "Bob", 1, 100)).status, 200u);
+  auto third = fx.call("PostData.php", totalForm("22", "Bob", 900));
+  EXPECT_EQ(third.status, 429u);
+  EXPECT_EQ(third.body.rfind("Error: ", 0), 0u);
+  // Reading is not limited.
+  EXPECT_EQ(fx.call("GetMyRank.php", {{"table", "user"}, {"facebookID", "22"}}).body,
+            "1;Bob;https://pics.example/22.png;100");
+}
+
+TEST_F(Transport, LogsOneLinePerRequestWithTheIdAndNoOtherPersonalData) {
+  fx.start();
+  size_t before = fx.log().size();
+  Fields badScore = totalForm("77", "Zed Secretname", 10);
+  badScore[3].second = "not-base64";
+  fx.call("PostData.php", totalForm("77", "Zed Secretname", 10));
+  fx.call("GetMyRank.php", {{"table", "user"}, {"facebookID", "77"}});
+  fx.call("GetDataWorld.php", {{"table", "user"}, {"limit", "5"}});
+  fx.call("PostData.php", badScore);
+  get(fx.server->port(), "/nowhere");
+  auto lines = fx.log();
+  ASSERT_EQ(lines.size() - before, 5u);
+  EXPECT_NE(lines[before].find("POST /PostData.php 200"), std::string::npos) << lines[before];
+  EXPECT_NE(lines[before].find("id=77"), std::string::npos);
+  EXPECT_NE(lines[before + 3].find("POST /PostData.php 400"), std::string::npos) << lines[before + 3];
+  EXPECT_NE(lines[before + 4].find("GET /nowhere 404"), std::string::npos) << lines[before + 4];
+  for (size_t i = before; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    EXPECT_EQ(l.find("Secretname"), std::string::npos) << l;
+    EXPECT_EQ(l.find("mail.example"), std::string::npos) << l;
+    EXPECT_EQ(l.find("pics.example"), std::string::npos) << l;
+    EXPECT_EQ(l.find("device-"), std::string::npos) << l;
+    EXPECT_EQ(l.find("127.0.0.1"), std::string::npos) << l;
+    EXPECT_EQ(std::count(l.begin(), l.end(), '\n'), 1) << l;
+  }
+}
+
+}  // namespace
+}  // namespace tc::server::test
