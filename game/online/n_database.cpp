@@ -1,0 +1,330 @@
+#include "n_database.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "n_profile_manager.h"
+#include "online_codec.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+
+std::string NDatabase::serverUrl = NDatabase::kDefaultServerUrl;
+tc::Ref<NDatabase> NDatabase::Instance;
+bool NDatabase::chosenByCaller_ = false;
+
+namespace {
+
+// An http(s) base address with a final "/", or "" when the text is not one.
+std::string normalisedBase(const std::string& url) {
+  std::string_view rest;
+  if (url.rfind("http://", 0) == 0)
+    rest = std::string_view(url).substr(7);
+  else if (url.rfind("https://", 0) == 0)
+    rest = std::string_view(url).substr(8);
+  else
+    return {};
+  if (rest.empty() || rest.front() == '/') return {};
+  for (unsigned char c : url)
+    if (c <= 0x20 || c >= 0x7F) return {};
+  return url.back() == '/' ? url : url + "/";
+}
+
+// Takes the pending handler out first, so one that starts the next request of its kind keeps it.
+template <class Fn, class... Args>
+void consume(Fn& slot, Args&&... args) {
+  if (!slot) return;
+  Fn fn = std::exchange(slot, nullptr);
+  fn(std::forward<Args>(args)...);
+}
+
+void logColonParts(const std::string& reply) {
+  size_t pos = 0;
+  while (true) {
+    size_t end = reply.find(':', pos);
+    tc::logLine(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+}
+
+bool isDone(const std::string& reply) { return reply.size() > 3 && reply.rfind("Done", 0) == 0; }
+
+bool hasData(const std::string& reply) { return !reply.empty() && reply != "null"; }
+
+std::string describeFailure(const tc::HttpRequest& r) {
+  std::string why = r.state == tc::HttpRequest::State::Failed ? r.error : "HTTP " + std::to_string(r.status);
+  if (r.state == tc::HttpRequest::State::Done && !r.response.empty()) why += ": " + r.response.substr(0, 200);
+  return "Leaderboard request to " + r.url + " failed: " + why;
+}
+
+}  // namespace
+
+bool NDatabase::setServerUrl(const std::string& url) {
+  std::string base = normalisedBase(url);
+  if (base.empty()) {
+    tc::logWarning("Leaderboard server address is not an http(s) address: " + url);
+    return false;
+  }
+  serverUrl = base;
+  chosenByCaller_ = true;
+  if (Instance) Instance->refreshLinks();
+  return true;
+}
+
+void NDatabase::resetServerUrl() {
+  serverUrl = kDefaultServerUrl;
+  chosenByCaller_ = false;
+  if (Instance) Instance->refreshLinks();
+}
+
+std::string NDatabase::serverUrlFromSettings(const tc::Settings& settings) {
+  if (!settings.hasKey(kServerUrlKey)) return kDefaultServerUrl;
+  std::string stored = settings.getString(kServerUrlKey);
+  std::string base = normalisedBase(stored);
+  if (base.empty()) {
+    tc::logWarning(std::string("Setting \"") + kServerUrlKey + "\" is not an http(s) address; using " +
+                   kDefaultServerUrl);
+    return kDefaultServerUrl;
+  }
+  return base;
+}
+
+void NDatabase::awake() {
+  if (Instance && Instance.get() != this) {
+    // The client of an earlier scene stays; this copy goes.
+    engine().destroy(this);
+    return;
+  }
+  Instance = this;
+  engine().dontDestroyOnLoad(gameObject());
+  if (!chosenByCaller_) serverUrl = serverUrlFromSettings(engine().settings());
+  refreshLinks();
+}
+
+void NDatabase::onDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void NDatabase::refreshLinks() {
+  linkPost = serverUrl + "PostData.php";
+  linkGet = serverUrl + "GetDataWorld.php";
+  linkGetFriend = serverUrl + "GetDataFriend.php";
+  linkMyRank = serverUrl + "GetMyRank.php";
+  linkLoadData = serverUrl + "GetLoadData.php";
+  linkPostScoreLevel = serverUrl + "PostLevelScore.php";
+  linkGetLevelTopScore = serverUrl + "GetLevelTopScore.php";
+}
+
+bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn(); }
+
+std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
+
+std::string NDatabase::Base64Encode(const std::string& plainText, int64_t k) {
+  return online::base64Encode(plainText + "#;#" + std::to_string(k));
+}
+
+tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply) {
+  auto www = engine().http().postForm(url, std::move(form), requestTimeoutMs);
+  bool reported = false;
+  if (www->isDone() && !www->succeeded()) {
+    tc::logWarning(describeFailure(*www));
+    reported = true;
+  }
+  float runTime = 0;
+  while (!www->isDone() && runTime < maxTime) {
+    runTime += requestTime;
+    co_await tc::wait::seconds(requestTime);
+  }
+  // No abort: the transport's own timeout ends a request that never answers.
+  // The condition holds a plain pointer: www outlives the wait, and g++ 12 mishandles temporaries
+  // that own something inside a co_await (a shared_ptr captured here was released twice).
+  if (!www->isDone()) co_await tc::wait::until([request = www.get()] { return request->isDone(); });
+  if (www->succeeded()) {
+    reply = www->response;
+  } else {
+    reply.clear();
+    if (!reported) tc::logWarning(describeFailure(*www));
+  }
+}
+
+tc::Task NDatabase::PostScore() {
+  std::string device = deviceId();
+  if (device == "Null" || NProfileManager::id.empty()) co_return;
+  tc::logLine("PostScore");
+  int64_t k = online::utcTicksNow();
+  tc::FormFields form{
+      {"table", "user"},
+      {"avatar", NProfileManager::avatarUrl},
+      {"facebookID", NProfileManager::id},
+      {"score", Base64Encode(std::to_string(NProfileManager::score), k)},
+      {"k", std::to_string(k)},
+      {"name", NProfileManager::name},
+      {"email", NProfileManager::email},
+      {"idDevice", device},
+  };
+  std::string reply;
+  co_await request(linkPost, std::move(form), reply);
+  consume(callbackPostData);
+  tc::logLine(reply);
+  if (isDone(reply) && isLoggedIn()) logColonParts(reply);
+}
+
+tc::Task NDatabase::_PostScoreLevel(int level, int score) {
+  if (!isLoggedIn()) {
+    consume(callbackPostLevelScore);
+    tc::logLine("FB.IsLoggedIn False");
+    co_return;
+  }
+  std::string device = deviceId();
+  if (device == "Null") co_return;
+  tc::logLine("PostScoreLevel" + std::to_string(score));
+  int64_t k = online::utcTicksNow();
+  tc::FormFields form{
+      {"table", "hightscorelevel"},
+      {"facebookID", NProfileManager::id},
+      {"avatar", NProfileManager::avatarUrl},
+      {"name", NProfileManager::name},
+      {"score", Base64Encode(std::to_string(score), k)},
+      {"k", std::to_string(k)},
+      {"level", std::to_string(level)},
+  };
+  std::string reply;
+  co_await request(linkPostScoreLevel, std::move(form), reply);
+  tc::logLine(reply);
+  // Only a confirmed post lets the screen go on to list the level.
+  if (isDone(reply) && isLoggedIn()) {
+    logColonParts(reply);
+    consume(callbackPostLevelScore);
+  }
+}
+
+tc::Task NDatabase::GetScore(int limitGlobal) {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitGlobal)}};
+  co_await request(linkGet, std::move(form), reply);
+  if (!hasData(reply)) co_return;
+  tc::logLine(reply);
+  consume(callbackGetData, reply);
+}
+
+tc::Task NDatabase::GetMyRank() {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
+  co_await request(linkMyRank, std::move(form), reply);
+  if (!hasData(reply)) co_return;
+  tc::logLine(reply);
+  consume(callbackGetDataMyrank, reply);
+}
+
+tc::Task NDatabase::GetLoadData() {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
+  co_await request(linkLoadData, std::move(form), reply);
+  tc::logLine(reply);
+  consume(callbackGetLoadData, reply);
+}
+
+tc::Task NDatabase::GetScoreFriend(int limitFriend) {
+  tc::logLine("GetScoreFriend");
+  std::string list;
+  for (size_t i = 0; i < listFB.size(); ++i) {
+    if (i) list += ',';
+    list += listFB[i];
+  }
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitFriend)}, {"fb_list", list}};
+  co_await request(linkGetFriend, std::move(form), reply);
+  tc::logLine(reply);
+  if (!hasData(reply)) co_return;
+  consume(callbackGetDataFriend, reply);
+}
+
+tc::Task NDatabase::_GetLevelTopScore(int level) {
+  std::string reply;
+  tc::FormFields form{{"table", "hightscorelevel"}, {"level", std::to_string(level)}};
+  co_await request(linkGetLevelTopScore, std::move(form), reply);
+  tc::logLine(reply);
+  consume(callbackLevelTopScore, reply);
+}
+
+void NDatabase::PostData(VoidCallback callback) {
+  callbackPostData = std::move(callback);
+  startCoroutine(PostScore());
+}
+
+void NDatabase::GetData(StringCallback callback, int limitGlobal) {
+  callbackGetData = std::move(callback);
+  startCoroutine(GetScore(limitGlobal));
+}
+
+void NDatabase::GetDataMyRank(StringCallback callback) {
+  callbackGetDataMyrank = std::move(callback);
+  startCoroutine(GetMyRank());
+}
+
+void NDatabase::GetDataLoadData(StringCallback callback) {
+  callbackGetLoadData = std::move(callback);
+  startCoroutine(GetLoadData());
+}
+
+void NDatabase::GetLevelTopScore(int level, StringCallback callback) {
+  callbackLevelTopScore = std::move(callback);
+  startCoroutine(_GetLevelTopScore(level));
+}
+
+void NDatabase::PostScoreLevel(int level, int score, VoidCallback callback) {
+  callbackPostLevelScore = std::move(callback);
+  startCoroutine(_PostScoreLevel(level, score));
+}
+
+void NDatabase::GetDataFriend(StringCallback callback) {
+  callbackGetDataFriend = std::move(callback);
+  GetScoreFBDB();
+}
+
+void NDatabase::LoginFacebook() {
+  startCoroutine(PostScore());
+  if (loadPlayerRecord) loadPlayerRecord();
+}
+
+void NDatabase::GetScoreFBDB() {
+  if (!socialKit) {
+    tc::logWarning("GetScoreFBDB: no social network");
+    return;
+  }
+  socialKit->graphRequest("/me?fields=friends.limit(500)", GraphMethod::Get,
+                          [self = tc::Ref<NDatabase>(this)](const GraphResult& result) {
+                            if (self) self->GetFriendListFB(result);
+                          });
+}
+
+void NDatabase::GetFriendListFB(const GraphResult& result) {
+  if (!result.error.empty()) {
+    tc::logWarning("GetFriendListFB: " + result.error);
+    return;
+  }
+  auto json = nlohmann::json::parse(result.rawResult, nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains("friends") || !json["friends"].is_object() ||
+      !json["friends"].contains("data") || !json["friends"]["data"].is_array()) {
+    tc::logWarning("GetFriendListFB: no friends list in the reply");
+    return;
+  }
+  const auto& friends = json["friends"]["data"];
+  for (const auto& entry : friends) tc::logLine(entry.dump());
+  tc::logLine(NProfileManager::id);
+  listFB.push_back(NProfileManager::id);
+  tc::logLine("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
+  for (const auto& entry : friends) {
+    std::string id;
+    if (entry.is_object() && entry.contains("id")) {
+      const auto& v = entry["id"];
+      // Ids are strings; a kit that hands out numbers still means the same id.
+      if (v.is_string())
+        id = v.get<std::string>();
+      else if (v.is_number_integer())
+        id = v.dump();
+    }
+    listFB.push_back(id);
+  }
+  startCoroutine(GetScoreFriend(50));
+}
