@@ -1,0 +1,169 @@
+#include "life.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "data_keys.h"
+#include "date_time.h"
+#include "life_state.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+
+LifeState* Life::lives() {
+  if (lives_ && livesOwner_) return lives_;
+  lives_ = LifeState::Find(engine());
+  livesOwner_ = lives_ ? lives_->LifeOwner() : nullptr;
+  if (!livesOwner_) lives_ = nullptr;
+  if (!lives_ && !warnedNoLives_) {
+    warnedNoLives_ = true;
+    tc::logError("LifeBar: no object holds the lives");
+  }
+  return lives_;
+}
+
+std::string Life::nowText() {
+  return progression::formatGeneralDateTime(progression::nowLocalTicks(engine().clock()));
+}
+
+void Life::showFull() {
+  LifeState* l = lives();
+  if (lifeText) lifeText->text = std::to_string(l->life);
+  if (timerText) timerText->text = std::to_string(l->life) + "/" + std::to_string(l->life);
+}
+
+void Life::start() {
+  LifeState* l = lives();
+  if (!l) return;
+  auto& s = engine().settings();
+  if (!s.hasKey(DataKeys::stringLife)) {
+    l->life = l->maxLife;
+    showFull();
+    s.setInt(DataKeys::stringLife, l->life);
+    s.save();
+  }
+  if (l->timer == 0) l->LoadLifeInfo();  // no countdown carried over from an earlier map visit
+  oneLifeRecoveryTime = l->OneLifeRecoveryTime();
+}
+
+void Life::update() {
+  LifeState* l = lives();
+  if (!l) return;
+  if (!runTimer && l->life < l->maxLife && CheckRecoveryTime()) runTimer = true;
+  if (runTimer) CalculateTimer(engine().time().deltaTime);
+  if (l->life < l->maxLife) {
+    if (timerText) timerText->text = TimerText();
+  } else {
+    showFull();
+    runTimer = false;
+    l->timer = 0;
+  }
+}
+
+void Life::onDestroy() {
+  // The countdown is current up to this moment; while no bar runs it, time is caught up
+  // from here.
+  if (LifeState* l = lives_ && livesOwner_ ? lives_ : nullptr) {
+    if (l->life < l->maxLife) l->exitDateTime = nowText();
+  }
+}
+
+std::string Life::TimerText() const {
+  float t = lives_ ? lives_->timer : 0;
+  if (t < 0) t = 0;
+  int h = static_cast<int>(std::floor(t / 3600));
+  int m = static_cast<int>(std::floor((t - 3600.0f * h) / 60));
+  int s = static_cast<int>(std::floor(t - 3600.0f * h - 60.0f * m));
+  if (lives_ && lives_->lifeRecoveryHour < 1) return fmt::format("{:02}:{:02}", m, s);
+  return fmt::format("{:02}:{:02}:{:02}", h, m, s);
+}
+
+void Life::AddLife(int count) {
+  LifeState* l = lives();
+  if (!l) return;
+  l->life = std::min(l->life + count, l->maxLife);
+  if (lifeText) lifeText->text = std::to_string(l->life);
+}
+
+void Life::ReduceLife(int count) {
+  LifeState* l = lives();
+  if (!l) return;
+  l->life = std::max(l->life - count, 0);
+  if (lifeText) lifeText->text = std::to_string(l->life);
+  l->exitDateTime = nowText();
+  // The countdown starts from a full recovery time at once, so it is carried over to the
+  // next map visit even if no frame of the bar runs before the scene changes.
+  if (l->life < l->maxLife && l->timer <= 0) l->timer = l->OneLifeRecoveryTime();
+}
+
+bool Life::CheckRecoveryTime() {
+  LifeState* l = lives();
+  if (!l) return false;
+  const std::string never = progression::minDateTimeText();
+  if (l->exitDateTime.empty() || l->exitDateTime == never) l->exitDateTime = nowText();
+  double elapsed = 0;
+  if (auto then = progression::parseGeneralDateTime(l->exitDateTime)) {
+    elapsed = static_cast<double>(progression::nowLocalTicks(engine().clock()) - *then) /
+              static_cast<double>(progression::kTicksPerSecond);
+    // A clock set back must not wind the countdown back up: no time has passed then.
+    if (elapsed < 0) elapsed = 0;
+  } else {
+    // Unreadable: neither grant nor take lives; the countdown goes on from where it stood.
+    tc::logWarning("LifeBar: can not read the exit time \"" + l->exitDateTime + "\"; counting on from now");
+    l->exitDateTime = nowText();
+  }
+  const double R = oneLifeRecoveryTime;
+  if (R <= 0 || elapsed > R * (l->maxLife - l->life)) {
+    l->life = l->maxLife;
+    if (lifeText) lifeText->text = std::to_string(l->life);
+    l->timer = 0;
+    return false;
+  }
+  CalculateTimer(static_cast<float>(elapsed));
+  return true;
+}
+
+void Life::CalculateTimer(float duration) {
+  LifeState* l = lives();
+  if (!l) return;
+  const double R = oneLifeRecoveryTime;
+  const double d = duration < 0 ? 0 : duration;
+  double T = l->timer;
+  if (T <= 0) T = R;  // no countdown running yet: a new one starts
+  if (T > d) {
+    T -= d;
+    if (lifeText) lifeText->text = std::to_string(l->life);
+  } else if (d < 1 || R <= 0) {
+    AddLife(1);
+    T = R;
+  } else {
+    // The first life comes when T runs out, one more every R after it.
+    const double rest = d - T;
+    AddLife(1 + static_cast<int>(std::floor(rest / R)));
+    T = R - std::fmod(rest, R);
+  }
+  l->timer = static_cast<float>(T);
+}
+
+void Life::Build(tc::GameObject& root) {
+  tc::Engine& e = root.engine();
+  auto* rect = root.addComponent<tc::UIRect>();
+  rect->size = {220, 80};
+  auto* panel = root.addComponent<tc::Image>();
+  panel->color = tc::Color::rgba8(200, 40, 70, 230);
+  auto* bar = root.addComponent<Life>();
+
+  auto* lifeObj = e.createObject("LifeText", &root);
+  lifeObj->transform().setLocalPosition({-70, 0, 0});
+  lifeObj->addComponent<tc::UIRect>()->size = {60, 60};
+  auto* lifeText = lifeObj->addComponent<tc::Text>();
+  lifeText->fontSize = 40;
+  lifeText->bold = true;
+  bar->lifeText = lifeText;
+
+  auto* timerObj = e.createObject("TimerText", &root);
+  timerObj->transform().setLocalPosition({30, 0, 0});
+  timerObj->addComponent<tc::UIRect>()->size = {140, 60};
+  auto* timerText = timerObj->addComponent<tc::Text>();
+  timerText->fontSize = 32;
+  bar->timerText = timerText;
+}

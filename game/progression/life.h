@@ -1,0 +1,43 @@
+#pragma once
+// The lives bar of the map (the object "LifeBar"): shows the lives and runs the recovery
+// countdown, catching up from the wall clock for the time the map was not shown.
+#include <string>
+
+#include "tc/object.h"
+#include "tc/ui.h"
+
+class LifeState;
+
+class Life : public tc::Component {
+ public:
+  float oneLifeRecoveryTime = 0;  // seconds
+  bool runTimer = false;
+  tc::Ref<tc::Text> lifeText;
+  tc::Ref<tc::Text> timerText;
+
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+
+  void AddLife(int count);
+  // Spends lives (never below 0) and stamps the time, so the countdown is caught up later.
+  void ReduceLife(int count);
+  // Catches up from the wall clock since exitDateTime; true while lives are still missing.
+  bool CheckRecoveryTime();
+  // Advances the countdown by `duration` seconds, adding every life that came due.
+  void CalculateTimer(float duration);
+
+  // The countdown as the bar shows it: "mm:ss", or "hh:mm:ss" when a life takes an hour or more.
+  std::string TimerText() const;
+
+  // A plain look for the bar: a panel with the two texts, under a canvas.
+  static void Build(tc::GameObject& root);
+
+ private:
+  LifeState* lives();
+  std::string nowText();
+  void showFull();
+  tc::Ref<tc::Component> livesOwner_;
+  LifeState* lives_ = nullptr;
+  bool warnedNoLives_ = false;
+};

@@ -1,0 +1,121 @@
+#include "life_popup.h"
+
+#include <algorithm>
+
+#include "core_data.h"
+#include "life.h"
+#include "life_state.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+
+// Map and sound operations are reached by name, as the scene places them: the map controller
+// "MapScene" and the sound manager "SFXManager" take the operation's name as a message.
+void LifePopup::sendTo(const char* object, const char* message) {
+  if (auto* go = engine().find(object)) go->sendMessage(message);
+}
+
+void LifePopup::showFull(int maxLife) {
+  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(maxLife) + "/" + std::to_string(maxLife);
+  if (recoveryButton) recoveryButton->gameObject()->setActive(false);
+}
+
+void LifePopup::start() {
+  LifeState* l = LifeState::Find(engine());
+  if (!l) {
+    tc::logError("LifePopup: no object holds the lives");
+    return;
+  }
+  if (l->life >= l->maxLife) {
+    showFull(l->maxLife);
+    return;
+  }
+  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(l->life) + "/" + std::to_string(l->maxLife);
+  cost = (l->maxLife - l->life) * l->recoveryCostPerLife;
+  if (recoveryCost) recoveryCost->text = std::to_string(cost);
+}
+
+void LifePopup::RecoveryButtonClick() {
+  LifeState* l = LifeState::Find(engine());
+  if (!l) return;
+  // Lives already full (a second tap, or they recovered while the popup was open): nothing to buy.
+  if (l->life >= l->maxLife) {
+    showFull(l->maxLife);
+    return;
+  }
+  if (!CoreData::instance) {
+    tc::logError("LifePopup: no player data");
+    return;
+  }
+  // Never more than the price shown, nor more than the lives still missing are worth; a tap
+  // that comes before the popup has shown a price pays what is due now.
+  const int due = (l->maxLife - l->life) * l->recoveryCostPerLife;
+  const int price = started() ? std::min(cost, due) : due;
+  const int coins = CoreData::instance->GetPlayerCoin();
+  if (price > coins) {
+    sendTo("MapScene", "CoinButtonClick");
+    return;
+  }
+  CoreData::instance->SavePlayerCoin(coins - price);
+  sendTo("SFXManager", "CoinPayAudio");
+  sendTo("MapScene", "UpdateCoinAmountLabel");
+  Life* bar = nullptr;
+  if (auto* go = engine().find("LifeBar")) bar = go->getComponent<Life>();
+  if (bar) bar->AddLife(l->maxLife);
+  else l->life = l->maxLife;
+  showFull(l->maxLife);
+}
+
+void LifePopup::ButtonClickAudio() { sendTo("SFXManager", "ButtonClickAudio"); }
+
+void LifePopup::Close() { engine().destroy(gameObject()); }
+
+namespace {
+tc::Text* addText(tc::GameObject& parent, const char* name, tc::Vec3 at, tc::Vec2 size, int fontSize) {
+  auto* go = parent.engine().createObject(name, &parent);
+  go->transform().setLocalPosition(at);
+  go->addComponent<tc::UIRect>()->size = size;
+  auto* t = go->addComponent<tc::Text>();
+  t->fontSize = fontSize;
+  return t;
+}
+
+tc::Button* addButton(tc::GameObject& parent, const char* name, tc::Vec3 at, tc::Vec2 size, tc::Color color,
+                      const char* label) {
+  auto* go = parent.engine().createObject(name, &parent);
+  go->transform().setLocalPosition(at);
+  go->addComponent<tc::UIRect>()->size = size;
+  go->addComponent<tc::Image>()->color = color;
+  auto* b = go->addComponent<tc::Button>();
+  addText(*go, "Label", {0, 0, 0}, size, 34)->text = label;
+  return b;
+}
+}  // namespace
+
+void LifePopup::Build(tc::GameObject& root) {
+  root.addComponent<tc::UIRect>()->size = {560, 520};
+  root.addComponent<tc::Image>()->color = tc::Color::rgba8(255, 236, 200);
+  auto* popup = root.addComponent<LifePopup>();
+  auto* title = addText(root, "Title", {0, 200, 0}, {500, 70}, 48);
+  title->text = "Lives";
+  title->bold = true;
+  title->color = tc::Color::rgba8(120, 60, 20);
+  popup->lifeRemain = addText(root, "LifeRemain", {0, 90, 0}, {500, 60}, 40);
+  popup->lifeRemain->color = tc::Color::rgba8(120, 60, 20);
+
+  auto* refill = addButton(root, "RecoveryButton", {0, -60, 0}, {320, 110}, tc::Color::rgba8(80, 180, 70), "Refill");
+  popup->recoveryButton = refill;
+  popup->recoveryCost = addText(*refill->gameObject(), "RecoveryCost", {0, -80, 0}, {300, 50}, 32);
+  popup->recoveryCost->color = tc::Color::rgba8(120, 60, 20);
+  refill->addListener([popup] {
+    popup->ButtonClickAudio();
+    popup->RecoveryButtonClick();
+  });
+
+  auto* close = addButton(root, "CloseButton", {240, 220, 0}, {70, 70}, tc::Color::rgba8(220, 60, 60), "X");
+  close->addListener([popup] {
+    popup->ButtonClickAudio();
+    popup->Close();
+  });
+}
+
+void LifePopup::RegisterPrefab(tc::Resources& resources) { resources.registerPrefab(resourcePath, &LifePopup::Build); }
