@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "n_database.h"
 #include "scenes.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
@@ -49,6 +50,10 @@ int runApp(const AppOptions& o) {
   const uint64_t seed = cfg.seed;
   Engine engine(std::move(cfg));
   logLine("Seed: " + std::to_string(seed));
+  if (o.server && !NDatabase::setServerUrl(*o.server)) {
+    std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
+    return 2;
+  }
   registerPrefabs(engine);
   const std::string first = registerScenes(engine);
 

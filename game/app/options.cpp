@@ -36,7 +36,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         name.resize(eq);
       }
     }
-    const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot";
+    const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
+                            name == "--server";
     const bool isFlag = name == "--help" || name == "-h" || name == "--headless";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
@@ -73,6 +74,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!v || *v == 0 || *v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
         return error("option --frames needs a whole number of at least 1, not '" + value + "'");
       o.frames = static_cast<int64_t>(*v);
+    } else if (name == "--server") {
+      if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+        return error("option --server needs an http:// or https:// address, not '" + value + "'");
+      o.server = value;
     } else if (name == "--screenshot") {
       if (value.empty()) return error("option --screenshot needs a file name");
       o.screenshot = value;
@@ -95,6 +100,7 @@ std::string usageText(std::string_view program) {
          "  --seed N            seed the random generator (same seed, same game)\n"
          "  --frames N          stop after N frames\n"
          "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
+         "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
          "  -h, --help          show this help\n";
 }
 

@@ -15,6 +15,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;                  // unset: see makeEngineConfig
   int64_t frames = 0;                            // 0: run until quit
   std::filesystem::path screenshot;              // empty: none
+  std::optional<std::string> server;             // leaderboard base address; unset: the setting or default
 };
 
 struct ParsedOptions {

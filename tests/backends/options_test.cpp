@@ -39,6 +39,9 @@ TEST(Options, TableOfCommandLines) {
       {{"--screenshot="}, Action::Error, "needs a file name"},
       {{"--headless=yes"}, Action::Error, "takes no value"},
       {{"--headless", "--screenshot", "a.png"}, Action::Error, "--headless"},
+      {{"--server", "http://127.0.0.1:8080/"}, Action::Run, ""},
+      {{"--server", "ftp://example"}, Action::Error, "http://"},
+      {{"--server"}, Action::Error, "--server needs a value"},
   };
   for (const Case& c : cases) {
     std::string line;
