@@ -1,0 +1,84 @@
+#include "item.h"
+
+#include <cmath>
+
+#include "node.h"
+
+namespace {
+int v(ITEM_TYPE t) { return static_cast<int>(t); }
+ITEM_TYPE kind(int value) { return static_cast<ITEM_TYPE>(value); }
+}  // namespace
+
+bool Item::Movable() const {
+  if (!Movable(type)) return false;
+  Node* n = node.get();
+  return !(n && n->cage && n->cage->type == LOCK_TYPE::LOCK_1);
+}
+
+bool Item::Movable(ITEM_TYPE check) { return !IsChocolate(check) && !IsRockCandy(check); }
+
+bool Item::Matchable(ITEM_TYPE check) {
+  int x = v(check);
+  if (check == ITEM_TYPE::ITEM_COLORCONE || check == ITEM_TYPE::BREAKABLE) return false;
+  if (IsChocolate(check) || IsRockCandy(check)) return false;
+  return !(x >= v(ITEM_TYPE::COLLECTIBLE_1) && x <= v(ITEM_TYPE::COLLECTIBLE_9));
+}
+
+bool Item::Destroyable(ITEM_TYPE check) { return !IsCollectible(check); }
+
+bool Item::IsCookie(ITEM_TYPE check) {
+  int x = v(check);
+  return x >= 3 && x <= 23 && (x + 1) % 4 == 0;
+}
+bool Item::IsCollectible(ITEM_TYPE check) { return v(check) >= 54 && v(check) <= 73; }
+bool Item::IsGingerbread(ITEM_TYPE check) { return v(check) >= 29 && v(check) <= 34; }
+bool Item::IsMarshmallow(ITEM_TYPE check) { return check == ITEM_TYPE::BREAKABLE; }
+bool Item::IsChocolate(ITEM_TYPE check) { return v(check) >= 35 && v(check) <= 40; }
+bool Item::IsRockCandy(ITEM_TYPE check) { return v(check) >= 42 && v(check) <= 47; }
+bool Item::IsColumnBreaker(ITEM_TYPE check) { return v(check) >= 4 && v(check) <= 24 && v(check) % 4 == 0; }
+bool Item::IsRowBreaker(ITEM_TYPE check) { return v(check) >= 5 && v(check) <= 25 && v(check) % 4 == 1; }
+bool Item::IsBombBreaker(ITEM_TYPE check) { return v(check) >= 6 && v(check) <= 26 && v(check) % 4 == 2; }
+bool Item::IsXBreaker(ITEM_TYPE check) { return v(check) >= 48 && v(check) <= 53; }
+bool Item::IsBreaker(ITEM_TYPE check) {
+  return IsColumnBreaker(check) || IsRowBreaker(check) || IsBombBreaker(check) || IsXBreaker(check);
+}
+
+int Item::FamilyColor(ITEM_TYPE check) {
+  int x = v(check);
+  if (x >= 3 && x <= 26) return (x + 1) / 4;
+  if (x >= 48 && x <= 53) return x - 47;
+  return 0;
+}
+
+int Item::ColorOf(ITEM_TYPE check) {
+  int x = v(check);
+  if (int c = FamilyColor(check)) return c;
+  if (IsGingerbread(check)) return x - 28;
+  if (IsRockCandy(check)) return x - 41;
+  if (IsCollectible(check)) return x - 53;
+  return 0;
+}
+
+ITEM_TYPE Item::GetCookie(ITEM_TYPE check) {
+  int c = FamilyColor(check);
+  return c ? kind(4 * c - 1) : ITEM_TYPE::NONE;
+}
+ITEM_TYPE Item::GetColumnBreaker(ITEM_TYPE check) {
+  int c = FamilyColor(check);
+  return c ? kind(4 * c) : ITEM_TYPE::NONE;
+}
+ITEM_TYPE Item::GetRowBreaker(ITEM_TYPE check) {
+  int c = FamilyColor(check);
+  return c ? kind(4 * c + 1) : ITEM_TYPE::NONE;
+}
+ITEM_TYPE Item::GetBombBreaker(ITEM_TYPE check) {
+  int c = FamilyColor(check);
+  return c ? kind(4 * c + 2) : ITEM_TYPE::NONE;
+}
+ITEM_TYPE Item::GetXBreaker(ITEM_TYPE check) {
+  int c = FamilyColor(check);
+  return c ? kind(47 + c) : ITEM_TYPE::NONE;
+}
+ITEM_TYPE Item::GetColRowBreaker(ITEM_TYPE check, tc::Vec3 direction) {
+  return std::fabs(direction.x) > std::fabs(direction.y) ? GetRowBreaker(check) : GetColumnBreaker(check);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// One piece on the board: its kind, colour and the flags the tap, fall and destruction read.
+#include <vector>
+
+#include "board_types.h"
+#include "tc/object.h"
+#include "tc/types.h"
+
+class itemGrid;
+class Node;
+
+class Item : public tc::Component {
+ public:
+  tc::Ref<itemGrid> board;
+  tc::Ref<Node> node;
+  int color = 0;
+  ITEM_TYPE type = ITEM_TYPE::NONE;
+  ITEM_TYPE next = ITEM_TYPE::NONE;
+  BREAKER_EFFECT effect = BREAKER_EFFECT::NORMAL;
+  bool drag = false;
+  bool nextSound = true;
+  bool destroying = false;
+  bool dropping = false;
+  bool changing = false;
+  tc::Vec3 mousePostion{};
+  tc::Vec3 deltaPosition{};
+  tc::Vec3 swapDirection{};
+  tc::Ref<Node> neighborNodeLeft, neighborNodeRight, neighborNodeTop, neighborNodeBottom;
+  tc::Ref<Node> neighborNodeTopLeft, neighborNodeTopRight, neighborNodeBottomLeft, neighborNodeBottomRight;
+  tc::Ref<Node> neighborNode;
+  tc::Ref<Item> swapItem;
+  std::vector<tc::Vec3> dropPath;
+
+  // --- kind predicates of this piece
+  bool Movable() const;
+  bool Matchable() const { return Matchable(type); }
+  bool Destroyable() const { return Destroyable(type); }
+  bool IsCookie() const { return IsCookie(type); }
+  bool IsCollectible() const { return IsCollectible(type); }
+  bool IsGingerbread() const { return IsGingerbread(type); }
+  bool IsMarshmallow() const { return IsMarshmallow(type); }
+  bool IsChocolate() const { return IsChocolate(type); }
+  bool IsRockCandy() const { return IsRockCandy(type); }
+
+  // --- the same on a kind
+  static bool Movable(ITEM_TYPE check);  // the kind alone, cages aside
+  static bool Matchable(ITEM_TYPE check);
+  static bool Destroyable(ITEM_TYPE check);
+  static bool IsCookie(ITEM_TYPE check);
+  static bool IsCollectible(ITEM_TYPE check);
+  static bool IsGingerbread(ITEM_TYPE check);
+  static bool IsMarshmallow(ITEM_TYPE check);
+  static bool IsChocolate(ITEM_TYPE check);
+  static bool IsRockCandy(ITEM_TYPE check);
+  static bool IsColumnBreaker(ITEM_TYPE check);
+  static bool IsRowBreaker(ITEM_TYPE check);
+  static bool IsBombBreaker(ITEM_TYPE check);
+  static bool IsXBreaker(ITEM_TYPE check);
+  static bool IsBreaker(ITEM_TYPE check);
+
+  // --- kind conversions within the five coloured families; NONE for every other kind
+  static ITEM_TYPE GetCookie(ITEM_TYPE check);
+  static ITEM_TYPE GetColumnBreaker(ITEM_TYPE check);
+  static ITEM_TYPE GetRowBreaker(ITEM_TYPE check);
+  static ITEM_TYPE GetBombBreaker(ITEM_TYPE check);
+  static ITEM_TYPE GetXBreaker(ITEM_TYPE check);
+  // Row breaker when the direction is more horizontal than vertical, else the column breaker.
+  static ITEM_TYPE GetColRowBreaker(ITEM_TYPE check, tc::Vec3 direction);
+
+  // Colour 1..6 of a kind in the five coloured families, else 0.
+  static int FamilyColor(ITEM_TYPE check);
+  // The colour number a piece of this kind carries (collectible n carries n).
+  static int ColorOf(ITEM_TYPE check);
+};

@@ -1,0 +1,153 @@
+#include "node.h"
+
+#include <algorithm>
+
+#include "configuration.h"
+#include "item_grid.h"
+#include "stage_loader.h"
+#include "tc/engine.h"
+
+bool MatchMap::contains(const Item* item) const {
+  return std::any_of(entries_.begin(), entries_.end(), [item](auto& e) { return e.second == item; });
+}
+
+std::vector<Item*> MatchMap::items() const {
+  std::vector<Item*> out;
+  out.reserve(entries_.size());
+  for (auto& e : entries_) out.push_back(e.second);
+  return out;
+}
+
+namespace {
+Node* at(const Node& n, int di, int dj) {
+  itemGrid* g = n.grid.get();
+  return g ? g->GetNode(n.i + di, n.j + dj) : nullptr;
+}
+}  // namespace
+
+Node* Node::LeftNeighbor() const { return at(*this, 0, -1); }
+Node* Node::RightNeighbor() const { return at(*this, 0, 1); }
+Node* Node::TopNeighbor() const { return at(*this, -1, 0); }
+Node* Node::BottomNeighbor() const { return at(*this, 1, 0); }
+Node* Node::TopLeftNeighbor() const { return at(*this, -1, -1); }
+Node* Node::TopRightNeighbor() const { return at(*this, -1, 1); }
+Node* Node::BottomLeftNeighbor() const { return at(*this, 1, -1); }
+Node* Node::BottomRightNeighbor() const { return at(*this, 1, 1); }
+
+int Node::OrderOnBoard() const {
+  itemGrid* g = grid.get();
+  return g ? g->NodeOrder(i, j) : 0;
+}
+
+bool Node::CanStoreItem() const {
+  Tile* t = tile.get();
+  return t && (t->type == TILE_TYPE::LIGHT_TILE || t->type == TILE_TYPE::DARD_TILE);
+}
+
+bool Node::CanGoThrough() const {
+  Tile* t = tile.get();
+  return t && t->type != TILE_TYPE::NONE;
+}
+
+void Node::GenerateItem(ITEM_TYPE type) {
+  int v = static_cast<int>(type);
+  if (v < 1 || v > 73) return;
+  switch (type) {
+    case ITEM_TYPE::ITEM_RAMDOM: GenerateRandomCookie(); break;
+    case ITEM_TYPE::ROCKET_RANDOM: GenerateRandomGingerbread(); break;
+    case ITEM_TYPE::ROCK_CANDY_RANDOM: GenerateRandomRockCandy(); break;
+    default: InstantiateItem(type); break;
+  }
+}
+
+Item* Node::InstantiateItem(ITEM_TYPE type) {
+  std::string path = Configuration::PathForItem(type);
+  itemGrid* g = grid.get();
+  if (path.empty() || !g) return nullptr;
+  tc::GameObject* go = engine().instantiate(path, gameObject());
+  if (!go) return nullptr;
+  go->name = "Item";
+  go->transform().setLocalPosition(g->NodeLocalPosition(i, j));
+  Item* piece = go->getComponent<Item>();
+  if (!piece) piece = go->addComponent<Item>();
+  piece->node = this;
+  piece->board = g;
+  piece->type = type;
+  piece->color = Item::ColorOf(type);
+  item = piece;
+  return piece;
+}
+
+namespace {
+// The level's weighted plain piece, as a colour number; 0 when there is no level.
+int randomColour() {
+  StageLoader* sl = StageLoader::instance.get();
+  return sl ? Item::FamilyColor(sl->RandomItems()) : 0;
+}
+}  // namespace
+
+void Node::GenerateRandomCookie() {
+  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(4 * c - 1));
+}
+
+void Node::GenerateRandomGingerbread() {
+  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCKET_1) + c - 1));
+}
+
+void Node::GenerateRandomRockCandy() {
+  if (int c = randomColour())
+    InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCK_CANDY_1) + c - 1));
+}
+
+void Node::AddOvenBoosterActive() {
+  itemGrid* g = grid.get();
+  if (!g || ovenActive) return;
+  tc::GameObject* go = engine().instantiate(Configuration::BoosterActive(), gameObject());
+  if (!go) return;
+  go->transform().setLocalPosition(g->NodeLocalPosition(i, j));
+  ovenActive = go;
+}
+
+void Node::RemoveOvenBoosterActive() {
+  if (tc::GameObject* go = ovenActive.get()) engine().destroy(go);
+  ovenActive.reset();
+}
+
+MatchMap& Node::FindMoreMatches(int color, MatchMap& countedNodes, FIND_DIRECTION direction) {
+  Item* piece = item.get();
+  if (!piece || piece->destroying || piece->color != color || countedNodes.contains(piece) || !piece->Matchable() ||
+      !piece->node)
+    return countedNodes;
+  countedNodes.add(piece->node->OrderOnBoard(), piece);
+  auto fill = [&](Node* n, FIND_DIRECTION d) {
+    if (n) n->FindMoreMatches(color, countedNodes, d);
+  };
+  if (direction == FIND_DIRECTION::ROW) {
+    fill(LeftNeighbor(), FIND_DIRECTION::ROW);
+    fill(RightNeighbor(), FIND_DIRECTION::ROW);
+    fill(TopNeighbor(), FIND_DIRECTION::COLUMN);
+    fill(BottomNeighbor(), FIND_DIRECTION::COLUMN);
+  } else if (direction == FIND_DIRECTION::COLUMN) {
+    fill(TopNeighbor(), FIND_DIRECTION::COLUMN);
+    fill(BottomNeighbor(), FIND_DIRECTION::COLUMN);
+    fill(LeftNeighbor(), FIND_DIRECTION::ROW);
+    fill(RightNeighbor(), FIND_DIRECTION::ROW);
+  }
+  return countedNodes;
+}
+
+std::optional<std::vector<Item*>> Node::FindMatches(FIND_DIRECTION direction, int matches) {
+  Item* piece = item.get();
+  if (!piece || !piece->Matchable()) return std::nullopt;
+  MatchMap found;
+  auto need = static_cast<size_t>(std::max(matches, 0));
+  if (direction != FIND_DIRECTION::COLUMN) {
+    FindMoreMatches(piece->color, found, FIND_DIRECTION::ROW);
+    if (found.size() < need) found.clear();
+  }
+  if (direction != FIND_DIRECTION::ROW) {
+    FindMoreMatches(piece->color, found, FIND_DIRECTION::COLUMN);
+    if (found.size() < need) found.clear();
+  }
+  return found.items();
+}

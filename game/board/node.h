@@ -1,0 +1,71 @@
+#pragma once
+// One cell of the board (holes included): its layers, its piece and its place in the grid.
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "board_types.h"
+#include "cage.h"
+#include "item.h"
+#include "tc/object.h"
+#include "tile.h"
+#include "waffle.h"
+
+class itemGrid;
+
+// A group being built: pieces by cell order, in the order they were added.
+class MatchMap {
+ public:
+  bool contains(const Item* item) const;
+  void add(int order, Item* item) { entries_.emplace_back(order, item); }
+  size_t size() const { return entries_.size(); }
+  void clear() { entries_.clear(); }
+  const std::vector<std::pair<int, Item*>>& entries() const { return entries_; }
+  std::vector<Item*> items() const;
+
+ private:
+  std::vector<std::pair<int, Item*>> entries_;
+};
+
+class Node : public tc::Component {
+ public:
+  tc::Ref<itemGrid> grid;
+  tc::Ref<Tile> tile;
+  tc::Ref<Waffle> waffle;
+  tc::Ref<Item> item;
+  tc::Ref<Cage> cage;
+  tc::Ref<tc::GameObject> ovenActive;
+  int i = 0;
+  int j = 0;
+
+  Node* LeftNeighbor() const;
+  Node* RightNeighbor() const;
+  Node* TopNeighbor() const;
+  Node* BottomNeighbor() const;
+  Node* TopLeftNeighbor() const;
+  Node* TopRightNeighbor() const;
+  Node* BottomLeftNeighbor() const;
+  Node* BottomRightNeighbor() const;
+
+  int OrderOnBoard() const;
+  bool CanStoreItem() const;
+  bool CanGoThrough() const;
+
+  // Makes the piece for a level-file kind here (placeholders resolved); read `item` afterwards.
+  void GenerateItem(ITEM_TYPE type);
+  // Makes a piece of a concrete kind here; null for NONE and the placeholders.
+  Item* InstantiateItem(ITEM_TYPE type);
+  void GenerateRandomCookie();
+  void GenerateRandomGingerbread();
+  void GenerateRandomRockCandy();
+
+  // The highlight of a cell chosen for the oven booster.
+  void AddOvenBoosterActive();
+  void RemoveOvenBoosterActive();
+
+  // Extends `countedNodes` with the part of the `color` group reachable from here.
+  MatchMap& FindMoreMatches(int color, MatchMap& countedNodes, FIND_DIRECTION direction);
+  // This piece's group when it has at least `matches` pieces, an empty list when smaller, and
+  // nothing when the cell has no piece or its piece never groups. The pointers are for use now.
+  std::optional<std::vector<Item*>> FindMatches(FIND_DIRECTION direction, int matches);
+};

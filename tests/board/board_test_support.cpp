@@ -1,0 +1,127 @@
+#include "board_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "board_prefabs.h"
+#include "play_scene.h"
+#include "stage_loader.h"
+
+using nlohmann::json;
+
+namespace board_test {
+
+const std::vector<std::string>& tileNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {"none_tile", "pass_through_tile", "light_tile", "dark_tile", "waffle_1", "waffle_2",
+                                  "waffle_3",  "Lock",              "random_item", "colorcone", "breakable",
+                                  "generic_CollectableToy", "generic_lego_box"};
+    const char* words[] = {"blue", "green", "orange", "purple", "red", "yellow"};
+    for (const char* w : words)
+      for (const char* suffix : {"box", "_column", "_row", "_bomb", "_cross", "_CollectableToy", "_lego_box"})
+        n.push_back(std::string(w) + suffix);
+    for (int k = 1; k <= 6; ++k) n.push_back("toymine_" + std::to_string(k));
+    for (int k = 1; k <= 20; ++k) n.push_back("collectible_" + std::to_string(k));
+    return n;
+  }();
+  return names;
+}
+
+int tileValue(const std::string& name) {
+  const auto& names = tileNames();
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k] == name) return static_cast<int>(k) + 1;
+  ADD_FAILURE() << "no tile named " << name;
+  return 0;
+}
+
+namespace {
+
+std::string itemName(char c, const LevelSpec& spec) {
+  static const std::map<char, std::string> table = {
+      {'?', "random_item"}, {'b', "bluebox"},       {'g', "greenbox"},    {'o', "orangebox"},  {'p', "purplebox"},
+      {'r', "redbox"},      {'y', "yellowbox"},     {'B', "blue_column"}, {'G', "green_column"},
+      {'O', "orange_column"}, {'P', "purple_column"}, {'R', "red_column"}, {'Y', "yellow_column"},
+      {'*', "colorcone"},   {'x', "breakable"},     {'m', "toymine_1"},   {'l', "generic_lego_box"},
+      {'k', "generic_CollectableToy"}};
+  if (auto it = spec.names.find(c); it != spec.names.end()) return it->second;
+  if (auto it = table.find(c); it != table.end()) return it->second;
+  return "";
+}
+
+}  // namespace
+
+json levelJson(const LevelSpec& spec) {
+  const int rows = static_cast<int>(spec.tiles.size());
+  const int cols = rows ? static_cast<int>(spec.tiles[0].size()) : 0;
+  auto at = [](const std::vector<std::string>& layer, int i, int j) {
+    return static_cast<size_t>(i) < layer.size() && static_cast<size_t>(j) < layer[i].size() ? layer[i][j] : '-';
+  };
+  json tiles = json::array(), waffles = json::array(), items = json::array(), locks = json::array();
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      char t = spec.tiles[i][j];
+      tiles.push_back(tileValue(t == '#' ? "none_tile" : t == '|' ? "pass_through_tile" : t == ':' ? "dark_tile" : "light_tile"));
+      char w = at(spec.waffle, i, j);
+      waffles.push_back(w >= '1' && w <= '3' ? tileValue(std::string("waffle_") + w) : 0);
+      std::string n = itemName(at(spec.items, i, j), spec);
+      items.push_back(n.empty() ? 0 : tileValue(n));
+      locks.push_back(at(spec.lock, i, j) == 'c' ? tileValue("Lock") : 0);
+    }
+  auto layer = [&](const char* name, json data) {
+    return json{{"name", name}, {"type", "tilelayer"}, {"width", cols}, {"height", rows}, {"data", std::move(data)}};
+  };
+  std::map<std::string, json> props = {
+      {"items", "1,1,1,1,1,1"},  {"items_weight", "1,1,1,1,1,1"}, {"moves", 20},
+      {"target_1", "2,10,1"},    {"target_2", ""},                {"target_3", ""},
+      {"target_4", ""},          {"score_star_1", 100},           {"score_star_2", 200},
+      {"score_star_3", 300},     {"doll", 1},                     {"target_lbl", "test"}};
+  for (auto& [k, v] : spec.properties) {
+    if (v.is_null()) props.erase(k);
+    else props[k] = v;
+  }
+  json level = {{"width", cols}, {"height", rows}, {"type", "map"}};
+  level["layers"] = json::array({layer("Tiles", tiles), layer("breakable", waffles), layer("items", items),
+                                 layer("Lock", locks)});
+  json tileset = {{"firstgid", 1}, {"name", "test"}};
+  const auto& names = tileNames();
+  if (spec.oldLayout) {
+    json t = json::object();
+    for (size_t k = 0; k < names.size(); ++k) t[std::to_string(k)] = {{"image", "../art/" + names[k] + ".png"}};
+    tileset["tiles"] = t;
+    json p = json::object();
+    for (auto& [k, v] : props) p[k] = v;
+    level["properties"] = p;
+  } else {
+    json t = json::array();
+    for (size_t k = 0; k < names.size(); ++k) t.push_back({{"id", k}, {"image", "tiles/" + names[k] + ".png"}});
+    tileset["tiles"] = t;
+    json p = json::array();
+    for (auto& [k, v] : props) p.push_back({{"name", k}, {"type", v.is_number() ? "int" : "string"}, {"value", v}});
+    level["properties"] = p;
+  }
+  level["tilesets"] = json::array({tileset});
+  return level;
+}
+
+std::unique_ptr<tc::Engine> makeEngine() {
+  tc::EngineConfig cfg;
+  cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
+  auto e = std::make_unique<tc::Engine>(std::move(cfg));
+  registerBoardPrefabs(*e);
+  e->registerScene(kPlaySceneName, buildPlayScene);
+  ensureBoardManagers(*e);
+  return e;
+}
+
+itemGrid& play(tc::Engine& engine, const json& level) {
+  StageLoader* sl = StageLoader::instance.get();
+  sl->Stage = StageLoader::kTestLevel;
+  EXPECT_TRUE(sl->LoadLevelText(level.dump(), "test level", nullptr)) << sl->lastError();
+  engine.loadSceneNow(kPlaySceneName);
+  engine.frame(1.0f / 60);
+  return *engine.find("Board")->getComponent<itemGrid>();
+}
+
+itemGrid& play(tc::Engine& engine, const LevelSpec& spec) { return play(engine, levelJson(spec)); }
+
+}  // namespace board_test

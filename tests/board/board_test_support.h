@@ -1,0 +1,45 @@
+#pragma once
+// Small boards for tests: a level written from a picture of its cells, loaded into a fresh
+// engine and played in the play scene.
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "item_grid.h"
+#include "tc/engine.h"
+
+namespace board_test {
+
+// Every tile name of the map editor's tileset, in id order.
+const std::vector<std::string>& tileNames();
+
+// A level drawn as text, one string per row.
+//   tiles: '.' light, ':' dark, '#' hole, '|' pass-through
+//   items: '-' none, '?' random, 'b' 'g' 'o' 'p' 'r' 'y' plain pieces, 'B' 'G' 'O' 'P' 'R' 'Y' column breakers,
+//          '*' rainbow, 'x' breakable, 'm' one-layer mine, 'l' generic lego box, 'k' generic rocket toy;
+//          anything else: a tile name given in `names`.
+//   waffle: '1' '2' '3' layers, lock: 'c' cage; other characters: nothing.
+struct LevelSpec {
+  std::vector<std::string> tiles;
+  std::vector<std::string> items;
+  std::vector<std::string> waffle;
+  std::vector<std::string> lock;
+  std::map<char, std::string> names;
+  std::map<std::string, nlohmann::json> properties;  // over the defaults below
+  bool oldLayout = false;  // properties as an object and the tileset's tiles keyed by id
+};
+
+// Defaults: all six colours of weight 1, 20 moves, target 1 = 10 blue pieces, stars 100/200/300.
+nlohmann::json levelJson(const LevelSpec& spec);
+int tileValue(const std::string& tileName);  // layer value of a tile name (id + 1)
+
+// An engine on the source resources with the board's prefabs, scene and managers.
+std::unique_ptr<tc::Engine> makeEngine();
+
+// Loads the level text (failing the test when it is refused) and opens the play scene on it.
+itemGrid& play(tc::Engine& engine, const nlohmann::json& level);
+itemGrid& play(tc::Engine& engine, const LevelSpec& spec);
+
+}  // namespace board_test
