@@ -1,0 +1,69 @@
+#include "board_state.h"
+
+#include "item_grid.h"
+#include "stage_loader.h"
+
+itemGrid* findBoard(tc::Engine& engine) {
+  if (tc::GameObject* go = engine.find("Board"))
+    if (auto* g = go->getComponent<itemGrid>()) return g;
+  return engine.findObjectOfType<itemGrid>();
+}
+
+std::vector<std::string> openPopups(tc::Engine& engine) {
+  std::vector<std::string> out;
+  tc::GameObject* canvas = engine.find("Canvas");
+  if (!canvas) return out;
+  const std::string suffix = "(Clone)";
+  for (tc::GameObject* child : canvas->transform().children()) {
+    const std::string& n = child->name;
+    if (child->activeSelf() && !child->isDestroying() && n.size() > suffix.size() &&
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+      out.push_back(n);
+  }
+  return out;
+}
+
+nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
+  using nlohmann::ordered_json;
+  StageLoader* sl = StageLoader::instance.get();
+  ordered_json s;
+  s["level"] = sl ? sl->Stage : 0;
+  s["rows"] = board.rows();
+  s["columns"] = board.columns();
+  s["state"] = std::string(enumName(board.state));
+  s["lockSwap"] = board.lockSwap;
+  s["moveLeft"] = board.moveLeft;
+  s["score"] = board.score;
+  s["star"] = board.star;
+  const int left[4] = {board.target1Left, board.target2Left, board.target3Left, board.target4Left};
+  ordered_json targets = ordered_json::array();
+  for (int slot = 1; slot <= 4; ++slot) {
+    ordered_json t;
+    t["type"] = std::string(enumName(sl ? sl->targetType(slot) : TARGET_TYPE::NONE));
+    t["amount"] = sl ? sl->targetAmount(slot) : 0;
+    t["color"] = sl ? sl->targetColor(slot) : 0;
+    t["left"] = left[slot - 1];
+    targets.push_back(std::move(t));
+  }
+  s["targets"] = std::move(targets);
+  s["popups"] = openPopups(engine);
+  ordered_json cells = ordered_json::array();
+  for (auto& ref : board.nodes) {
+    Node* n = ref.get();
+    if (!n) continue;
+    ordered_json c;
+    c["i"] = n->i;
+    c["j"] = n->j;
+    c["tile"] = std::string(enumName(n->tile ? n->tile->type : TILE_TYPE::NONE));
+    Item* piece = n->item.get();
+    if (piece) c["item"] = std::string(enumName(piece->type));
+    else c["item"] = nullptr;
+    c["color"] = piece ? piece->color : 0;
+    c["next"] = std::string(enumName(piece ? piece->next : ITEM_TYPE::NONE));
+    c["waffle"] = std::string(enumName(n->waffle ? n->waffle->type : WAFFLE_TYPE::NONE));
+    c["cage"] = std::string(enumName(n->cage ? n->cage->type : LOCK_TYPE::NONE));
+    cells.push_back(std::move(c));
+  }
+  s["cells"] = std::move(cells);
+  return s;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The play state as the driver reports it: level, counters, targets, open popups, every cell.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tc/engine.h"
+
+class itemGrid;
+
+// The board of the running play scene, or null.
+itemGrid* findBoard(tc::Engine& engine);
+// Names of the popups open under "Canvas" (instance names ending in "(Clone)").
+std::vector<std::string> openPopups(tc::Engine& engine);
+nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board);

@@ -1,0 +1,242 @@
+// The JSON-lines driver, in process: a fresh engine per test, commands in, answers out.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "configuration.h"
+#include "json_driver.h"
+#include "stage_loader.h"
+#include "tc/log.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kFixtures = TC_DRIVER_FIXTURES;
+
+std::unique_ptr<tc::Engine> makeEngine() {
+  tc::EngineConfig cfg;
+  cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
+  return std::make_unique<tc::Engine>(std::move(cfg));
+}
+
+// Runs a whole session and returns one parsed answer per answered line.
+std::vector<json> session(tc::Engine& engine, const std::vector<std::string>& lines, int* exitCode = nullptr) {
+  std::stringstream in, out;
+  for (auto& l : lines) in << l << "\n";
+  int rc = runDriver(engine, in, out);
+  if (exitCode) *exitCode = rc;
+  std::vector<json> answers;
+  std::string line;
+  while (std::getline(out, line)) {
+    json a = json::parse(line, nullptr, false);
+    EXPECT_FALSE(a.is_discarded()) << "not one JSON object per line: " << line;
+    answers.push_back(a);
+  }
+  return answers;
+}
+
+json loadFile(const std::string& name, const std::string& extra = "") {
+  return json::parse("{\"cmd\":\"load\",\"file\":\"" + kFixtures + "/" + name + "\"" + extra + "}");
+}
+
+std::string cellKey(const json& c) { return std::to_string(c["i"].get<int>()) + "," + std::to_string(c["j"].get<int>()); }
+
+}  // namespace
+
+TEST(Driver, ALevelFileLoadsIntoExactlyTheBoardItsLayersDescribe) {
+  auto engine = makeEngine();
+  tc::LogCapture log;
+  JsonDriver d(*engine);
+  json a = d.handle(loadFile("exact.json").dump());
+  ASSERT_TRUE(a["ok"]) << a.dump();
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  const json& s = a["state"];
+  std::vector<std::string> keys;
+  for (auto& [k, v] : s.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"level", "rows", "columns", "state", "lockSwap", "moveLeft", "score", "star",
+                                            "targets", "popups", "cells"}));
+  EXPECT_EQ(s["level"], 999) << "a file plays as the test level";
+  EXPECT_EQ(s["rows"], 4);
+  EXPECT_EQ(s["columns"], 5);
+  EXPECT_EQ(s["state"], "OPENING_POPUP");
+  EXPECT_EQ(s["lockSwap"], false);
+  EXPECT_EQ(s["moveLeft"], 23);
+  EXPECT_EQ(s["score"], 0);
+  EXPECT_EQ(s["star"], 0);
+  EXPECT_EQ(s["popups"], json::array());
+  EXPECT_EQ(s["targets"], json::parse(R"([{"type":"ITEM","amount":12,"color":5,"left":12},
+                                          {"type":"WAFFLE","amount":3,"color":0,"left":3},
+                                          {"type":"LOCK","amount":2,"color":0,"left":2},
+                                          {"type":"NONE","amount":0,"color":0,"left":0}])"));
+  StageLoader& sl = *StageLoader::instance;
+  EXPECT_EQ(sl.score_Star_1, 400);
+  EXPECT_EQ(sl.score_Star_2, 800);
+  EXPECT_EQ(sl.score_Star_3, 1300);
+
+  // tile, item, colour, waffle, cage of every cell, row-major.
+  const std::map<std::string, std::vector<json>> expected = {
+      {"0,0", {"LIGHT_TILE", "BlueBox", 1, "WAFFLE_2", "NONE"}},
+      {"0,1", {"DARD_TILE", "REDBOX_BOMB", 5, "NONE", "LOCK_1"}},
+      {"0,2", {"LIGHT_TILE", "ITEM_COLORCONE", 0, "NONE", "NONE"}},
+      {"0,3", {"DARD_TILE", "YELLOWBOX", 6, "NONE", "NONE"}},
+      {"0,4", {"LIGHT_TILE", "GreenBox", 2, "NONE", "NONE"}},
+      {"1,0", {"DARD_TILE", "BREAKABLE", 0, "NONE", "NONE"}},
+      {"1,1", {"NONE", nullptr, 0, "NONE", "NONE"}},
+      {"1,2", {"DARD_TILE", "MINE_2_LAYER", 0, "NONE", "NONE"}},
+      {"1,3", {"PASS_THROUGH", nullptr, 0, "NONE", "NONE"}},
+      {"1,4", {"DARD_TILE", "BlueBox_ROW", 1, "NONE", "NONE"}},
+      {"2,0", {"LIGHT_TILE", "COLLECTIBLE_3", 3, "NONE", "NONE"}},
+      {"2,1", {"DARD_TILE", "ORANGEBOX_Cross", 3, "NONE", "NONE"}},
+      {"2,2", {"LIGHT_TILE", "PURPLEBOX", 4, "WAFFLE_1", "NONE"}},
+      {"2,3", {"DARD_TILE", "ROCK_CANDY_1", 1, "NONE", "NONE"}},
+      {"2,4", {"LIGHT_TILE", "REDBOX", 5, "NONE", "LOCK_1"}},
+      {"3,0", {"DARD_TILE", "GreenBox", 2, "NONE", "NONE"}},
+      {"3,1", {"LIGHT_TILE", "ROCKET_2", 2, "NONE", "NONE"}},
+      {"3,2", {"DARD_TILE", "YELLOWBOX_COLUMN", 6, "NONE", "NONE"}},
+      {"3,3", {"LIGHT_TILE", "BlueBox", 1, "NONE", "NONE"}},
+      {"3,4", {"NONE", nullptr, 0, "NONE", "NONE"}},
+  };
+  ASSERT_EQ(s["cells"].size(), 20u);
+  int order = 0;
+  for (const json& c : s["cells"]) {
+    EXPECT_EQ(c["i"].get<int>() * 5 + c["j"].get<int>(), order++) << "row-major";
+    std::vector<std::string> ck;
+    for (auto& [k, v] : c.items()) ck.push_back(k);
+    EXPECT_EQ(ck, (std::vector<std::string>{"i", "j", "tile", "item", "color", "next", "waffle", "cage"}));
+    auto& e = expected.at(cellKey(c));
+    SCOPED_TRACE(cellKey(c));
+    EXPECT_EQ(c["tile"], e[0]);
+    EXPECT_EQ(c["item"], e[1]);
+    EXPECT_EQ(c["color"], e[2]);
+    EXPECT_EQ(c["next"], "NONE");
+    EXPECT_EQ(c["waffle"], e[3]);
+    EXPECT_EQ(c["cage"], e[4]);
+  }
+
+  // With a level number the same file plays as that level.
+  json b = d.handle(loadFile("exact.json", ",\"level\":6").dump());
+  ASSERT_TRUE(b["ok"]) << b.dump();
+  EXPECT_EQ(b["state"]["level"], 6);
+}
+
+TEST(Driver, RandomPiecesTakeOnlyTheEnabledColoursAndFollowTheSeed) {
+  auto engine = makeEngine();
+  JsonDriver d(*engine);
+  std::map<int, std::string> boards;
+  for (int seed : {1, 2, 3, 4, 1}) {
+    SCOPED_TRACE(seed);
+    json a = d.handle(loadFile("random.json", ",\"seed\":" + std::to_string(seed)).dump());
+    ASSERT_TRUE(a["ok"]) << a.dump();
+    std::map<std::string, int> kinds;
+    std::string board;
+    for (const json& c : a["state"]["cells"]) {
+      if (c["item"].is_null()) {
+        EXPECT_EQ(cellKey(c), "3,3");
+        continue;
+      }
+      ++kinds[c["item"].get<std::string>()];
+      EXPECT_TRUE(c["color"] == 3 || c["color"] == 5) << c.dump();
+      board += c["item"].get<std::string>() + " ";
+    }
+    EXPECT_EQ(kinds.size(), 2u);
+    EXPECT_GT(kinds["REDBOX"], kinds["ORANGEBOX"]) << "red weighs three times orange";
+    for (auto& [other, b] : boards) {
+      if (other == seed) {
+        EXPECT_EQ(b, board) << "the same seed, the same board";
+      } else {
+        EXPECT_NE(b, board);
+      }
+    }
+    boards[seed] = board;
+  }
+}
+
+TEST(Driver, CommandsAndTheirFailures) {
+  auto engine = makeEngine();
+  int rc = -1;
+  auto answers = session(
+      *engine,
+      {
+          "this is not json",                                        // 0
+          R"({"cmd":"fly"})",                                        // 1
+          R"({"level":1})",                                          // 2
+          R"({"cmd":"state"})",                                      // 3 no level yet
+          R"({"cmd":"tap","i":0,"j":0})",                            // 4 no level yet
+          R"({"cmd":"load","level":4321})",                          // 5 missing level
+          R"({"cmd":"load","level":0})",                             // 6
+          R"({"cmd":"load","level":"two"})",                         // 7
+          R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"swapTime":0.1,"showHint":false,"scoreItem":12},"begin":{"beginFiveMoves":true}})",  // 8
+          R"({"cmd":"settle","max":0.5})",                           // 9 still opening
+          R"({"cmd":"settle"})",                                     // 10
+          R"({"cmd":"settle","max":0})",                             // 11 already settled
+          R"({"cmd":"tap","i":0,"j":3})",                            // 12 a piece
+          R"({"cmd":"tap","i":1,"j":1})",                            // 13 a hole
+          R"({"cmd":"tap","i":4,"j":0})",                            // 14 off the board
+          R"({"cmd":"tap","i":"0"})",                                // 15
+          R"({"cmd":"run","seconds":0.25})",                         // 16
+          R"({"cmd":"run","seconds":-1})",                           // 17
+          R"({"cmd":"load","level":2,"config":{"noSuchTunable":1}})",  // 18 refused whole
+          R"({"cmd":"load","level":2,"begin":{"beginEverything":true}})",  // 19
+          R"({"cmd":"load","level":4321})",                          // 20 the board stays
+          R"({"cmd":"state"})",                                      // 21
+          "",                                                        // blank lines are skipped
+          R"({"cmd":"quit"})",                                       // 22
+          R"({"cmd":"state"})",                                      // never read
+      },
+      &rc);
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(answers.size(), 23u);
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 17, 18, 19, 20}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(answers[k]["ok"], false) << answers[k].dump();
+    EXPECT_TRUE(answers[k]["error"].is_string());
+  }
+  EXPECT_NE(answers[5]["error"].get<std::string>().find("Levels/4321"), std::string::npos);
+  EXPECT_NE(answers[18]["error"].get<std::string>().find("noSuchTunable"), std::string::npos);
+
+  ASSERT_EQ(answers[8]["ok"], true) << answers[8].dump();
+  EXPECT_EQ(answers[9]["timeout"], true);
+  EXPECT_NEAR(answers[9]["seconds"].get<double>(), 0.5, 0.02);
+  EXPECT_EQ(answers[9]["state"]["state"], "OPENING_POPUP");
+  EXPECT_EQ(answers[10]["timeout"], false);
+  EXPECT_EQ(answers[10]["state"]["state"], "WAITING_USER_SWAP");
+  EXPECT_NEAR(answers[9]["seconds"].get<double>() + answers[10]["seconds"].get<double>(), 2.0, 0.05)
+      << "the opening takes two seconds";
+  EXPECT_EQ(answers[11]["seconds"], 0.0);
+  EXPECT_EQ(answers[11]["timeout"], false);
+  EXPECT_EQ(answers[12], json::parse(R"({"ok":true,"item":"YELLOWBOX"})"));
+  EXPECT_EQ(answers[13], json::parse(R"({"ok":true,"item":null})"));
+  EXPECT_EQ(answers[16]["ok"], true);
+  EXPECT_EQ(answers[21]["ok"], true);
+  EXPECT_EQ(answers[21]["state"]["rows"], 4) << "a refused load keeps the level in play";
+  EXPECT_EQ(answers[21]["state"]["moveLeft"], 23);
+  EXPECT_EQ(answers[22], json::parse(R"({"ok":true})"));
+
+  // The overrides and boosters of the load are in force; a later load starts from the tunables file.
+  Configuration& cfg = *Configuration::instance;
+  EXPECT_FLOAT_EQ(cfg.swapTime, 0.1f);
+  EXPECT_FALSE(cfg.showHint);
+  EXPECT_EQ(cfg.scoreItem, 12);
+  EXPECT_TRUE(cfg.beginFiveMoves);
+  EXPECT_FALSE(cfg.beginRainbow);
+  auto more = session(*engine, {R"({"cmd":"load","level":3})"});
+  ASSERT_EQ(more.size(), 1u);
+  EXPECT_EQ(more[0]["state"]["level"], 3);
+  EXPECT_FLOAT_EQ(cfg.swapTime, 0.2f);
+  EXPECT_TRUE(cfg.showHint);
+  EXPECT_FALSE(cfg.beginFiveMoves);
+}
+
+TEST(Driver, EndOfInputEndsTheSession) {
+  auto engine = makeEngine();
+  int rc = -1;
+  auto answers = session(*engine, {R"({"cmd":"load","level":1,"seed":5})", R"({"cmd":"state"})"}, &rc);
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0]["state"], answers[1]["state"]);
+  EXPECT_EQ(answers[1]["state"]["cells"].size(), 49u);
+}
