@@ -1,10 +1,14 @@
 #include "app.h"
 
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <string>
 
+#include "json_driver.h"
 #include "n_database.h"
+#include "play_scene.h"
+#include "stage_loader.h"
 #include "scenes.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
@@ -55,7 +59,21 @@ int runApp(const AppOptions& o) {
     return 2;
   }
   registerPrefabs(engine);
-  const std::string first = registerScenes(engine);
+  std::string first = registerScenes(engine);
+
+  if (o.driver) return runDriver(engine, std::cin, std::cout);
+  if (o.level) {
+    ensureBoardManagers(engine);
+    StageLoader* stage = StageLoader::instance.get();
+    int previous = stage->Stage;
+    stage->Stage = *o.level;
+    if (!stage->LoadLevel(false)) {
+      stage->Stage = previous;
+      std::fprintf(stderr, "tumblecrate: level %d can not be played: %s\n", *o.level, stage->lastError().c_str());
+      return 1;
+    }
+    first = kPlaySceneName;
+  }
 
   if (o.headless) {
     HeadlessBackend backend(engine);

@@ -37,8 +37,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
-                            name == "--server";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--headless";
+                            name == "--server" || name == "--level";
+    const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
@@ -62,6 +62,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       return r;
     } else if (name == "--headless") {
       o.headless = true;
+    } else if (name == "--driver") {
+      o.driver = true;
+    } else if (name == "--level") {
+      auto v = parseUnsigned(value);
+      if (!v || *v == 0 || *v > 100000) return error("option --level needs a level number of at least 1, not '" + value + "'");
+      o.level = static_cast<int>(*v);
     } else if (name == "--data-dir") {
       if (value.empty()) return error("option --data-dir needs a folder");
       o.dataDir = value;
@@ -83,6 +89,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.screenshot = value;
     }
   }
+  if (o.driver && !o.headless) return error("--driver runs headless; add --headless");
+  if (o.driver && o.frames > 0) return error("--driver reads commands until its input ends; --frames does not apply");
   if (o.headless && !o.screenshot.empty())
     return error("--screenshot needs the window; it can not be used with --headless");
   return r;
@@ -101,6 +109,8 @@ std::string usageText(std::string_view program) {
          "  --frames N          stop after N frames\n"
          "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
          "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
+         "  --level N           start straight in level N\n"
+         "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
          "  -h, --help          show this help\n";
 }
 

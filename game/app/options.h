@@ -16,6 +16,8 @@ struct AppOptions {
   int64_t frames = 0;                            // 0: run until quit
   std::filesystem::path screenshot;              // empty: none
   std::optional<std::string> server;             // leaderboard base address; unset: the setting or default
+  std::optional<int> level;                      // start straight in this level
+  bool driver = false;                           // JSON-lines commands on stdin (headless)
 };
 
 struct ParsedOptions {

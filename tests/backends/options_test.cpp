@@ -42,6 +42,11 @@ TEST(Options, TableOfCommandLines) {
       {{"--server", "http://127.0.0.1:8080/"}, Action::Run, ""},
       {{"--server", "ftp://example"}, Action::Error, "http://"},
       {{"--server"}, Action::Error, "--server needs a value"},
+      {{"--level", "3"}, Action::Run, ""},
+      {{"--level", "0"}, Action::Error, "at least 1"},
+      {{"--headless", "--driver", "--seed", "5"}, Action::Run, ""},
+      {{"--driver"}, Action::Error, "--headless"},
+      {{"--headless", "--driver", "--frames", "3"}, Action::Error, "--frames"},
   };
   for (const Case& c : cases) {
     std::string line;
