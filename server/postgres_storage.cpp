@@ -182,51 +182,15 @@ struct PostgresStorage::Connection {
   }
 };
 
-class PostgresStorage::Lease {
- public:
-  Lease(PostgresStorage& owner, Connection* c) : owner_(owner), c_(c) {}
-  Lease(const Lease&) = delete;
-  ~Lease() {
-    {
-      std::lock_guard lock(owner_.poolMutex_);
-      owner_.idle_.push_back(c_);
-    }
-    owner_.poolFree_.notify_one();
-  }
-  Connection* operator->() { return c_; }
-
- private:
-  PostgresStorage& owner_;
-  Connection* c_;
-};
-
 PostgresStorage::PostgresStorage(const std::string& url, int poolSize) : url_(url) {
-  if (poolSize < 1) poolSize = 1;
-  for (int i = 0; i < poolSize; ++i) {
-    all_.push_back(std::make_unique<Connection>(url, i == 0));
-    idle_.push_back(all_.back().get());
-  }
+  pool_.open(poolSize, [&](int i) { return std::make_unique<Connection>(url, i == 0); });
 }
 
 PostgresStorage::~PostgresStorage() = default;
 
-PostgresStorage::Lease PostgresStorage::lease() {
-  std::unique_lock lock(poolMutex_);
-  poolFree_.wait(lock, [this] { return !idle_.empty(); });
-  Connection* c = idle_.back();
-  idle_.pop_back();
-  lock.unlock();
-  try {
-    c->ensureOpen();
-  } catch (...) {
-    {
-      std::lock_guard relock(poolMutex_);
-      idle_.push_back(c);
-    }
-    poolFree_.notify_one();
-    throw;
-  }
-  return Lease(*this, c);
+// A connection that dropped is reopened before it is handed out.
+ConnectionPool<PostgresStorage::Connection>::Lease PostgresStorage::lease() {
+  return pool_.lease([](Connection& c) { c.ensureOpen(); });
 }
 
 TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {

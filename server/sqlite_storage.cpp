@@ -245,41 +245,13 @@ struct SqliteStorage::Connection {
   }
 };
 
-class SqliteStorage::Lease {
- public:
-  Lease(SqliteStorage& owner, Connection* c) : owner_(owner), c_(c) {}
-  Lease(const Lease&) = delete;
-  ~Lease() {
-    {
-      std::lock_guard lock(owner_.poolMutex_);
-      owner_.idle_.push_back(c_);
-    }
-    owner_.poolFree_.notify_one();
-  }
-  Connection* operator->() { return c_; }
-
- private:
-  SqliteStorage& owner_;
-  Connection* c_;
-};
-
 SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
-  if (poolSize < 1) poolSize = 1;
-  for (int i = 0; i < poolSize; ++i) {
-    all_.push_back(std::make_unique<Connection>(path, i == 0));
-    idle_.push_back(all_.back().get());
-  }
+  pool_.open(poolSize, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
 }
 
 SqliteStorage::~SqliteStorage() = default;
 
-SqliteStorage::Lease SqliteStorage::lease() {
-  std::unique_lock lock(poolMutex_);
-  poolFree_.wait(lock, [this] { return !idle_.empty(); });
-  Connection* c = idle_.back();
-  idle_.pop_back();
-  return Lease(*this, c);
-}
+ConnectionPool<SqliteStorage::Connection>::Lease SqliteStorage::lease() { return pool_.lease(); }
 
 TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
   auto c = lease();

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "server/connection_pool.h"
 #include "server/storage.h"
 
 namespace tc::server {
@@ -31,13 +30,9 @@ class SqliteStorage : public Storage {
   struct Connection;
 
  private:
-  class Lease;
-  Lease lease();
+  ConnectionPool<Connection>::Lease lease();
 
-  std::mutex poolMutex_;
-  std::condition_variable poolFree_;
-  std::vector<std::unique_ptr<Connection>> all_;
-  std::vector<Connection*> idle_;
+  ConnectionPool<Connection> pool_;
 };
 
 }  // namespace tc::server
