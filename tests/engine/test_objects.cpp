@@ -54,6 +54,23 @@ TEST(Objects, DelayedDestroyUsesScaledTime) {
   EXPECT_FALSE(go);
 }
 
+TEST(Objects, DelayedDestroyOfAKeptObjectSurvivesASceneLoad) {
+  Engine e;
+  e.registerScene("A", [](Engine&) {});
+  e.registerScene("B", [](Engine&) {});
+  e.loadSceneNow("A");
+  Ref<GameObject> kept = e.createObject("Ox Time");
+  e.dontDestroyOnLoad(kept.get());
+  Ref<GameObject> scene = e.createObject("scene object");
+  e.destroy(kept.get(), 0.5f);
+  e.destroy(scene.get(), 0.5f);
+  e.loadSceneNow("B");
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(scene);
+  e.runFor(0.6f);
+  EXPECT_FALSE(kept);
+}
+
 TEST(Objects, FindByNamePathAndTagSkipsInactive) {
   Engine e;
   GameObject* board = e.createObject("Board");
@@ -163,6 +180,7 @@ TEST(Objects, CurrentEngineIsTheNewestLiveOneWhateverTheOrderOfTeardown) {
   auto a = std::make_unique<Engine>();
   auto b = std::make_unique<Engine>();
   EXPECT_EQ(&Engine::current(), b.get());
+  EXPECT_NE(a->id(), b->id());
   a.reset();
   EXPECT_EQ(&Engine::current(), b.get());
   b = std::make_unique<Engine>();  // the new one is made before the old one goes

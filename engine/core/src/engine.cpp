@@ -30,6 +30,8 @@ Engine::Engine(EngineConfig cfg)
     settings_ = std::make_unique<Settings>();
   }
   http_ = std::make_unique<Http>(cfg.transport ? std::move(cfg.transport) : std::make_unique<OfflineTransport>());
+  static uint64_t nextId = 1;
+  id_ = nextId++;
   liveEngines().push_back(this);
 }
 
@@ -302,7 +304,8 @@ void Engine::performSceneLoad() {
   for (auto& o : objects_)
     if (!o->transform_.parent_ && !o->keep_) destroy(o.get());
   flushDestroyed();
-  delayedDestroy_.clear();
+  // Delayed destructions of objects kept across the load still stand.
+  std::erase_if(delayedDestroy_, [](const Delayed& d) { return !d.go; });
   activeScene_ = name;
   int index = activeSceneIndex();
   scenes_[static_cast<size_t>(index)].second(*this);

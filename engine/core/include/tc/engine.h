@@ -69,6 +69,8 @@ class Engine {
   // The live context (the most recently created one still alive).
   static Engine& current();
   static bool hasCurrent();
+  // Unique for every engine made in this process (a new one may reuse an old one's address).
+  uint64_t id() const { return id_; }
 
   // --- services
   Time& time() { return time_; }
@@ -233,6 +235,7 @@ class Engine {
   std::vector<Canvas*> canvases_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  uint64_t id_ = 0;
 };
 
 }  // namespace tc
