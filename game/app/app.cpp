@@ -62,6 +62,13 @@ int runApp(const AppOptions& o) {
   std::string first = registerScenes(engine);
 
   if (o.driver) return runDriver(engine, std::cin, std::cout);
+  if (o.scene) {
+    if (!engine.hasScene(*o.scene)) {
+      std::fprintf(stderr, "tumblecrate: there is no scene named '%s'\n", o.scene->c_str());
+      return 2;
+    }
+    first = *o.scene;
+  }
   if (o.level) {
     ensureBoardManagers(engine);
     StageLoader* stage = StageLoader::instance.get();

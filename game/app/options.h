@@ -17,6 +17,7 @@ struct AppOptions {
   std::filesystem::path screenshot;              // empty: none
   std::optional<std::string> server;             // leaderboard base address; unset: the setting or default
   std::optional<int> level;                      // start straight in this level
+  std::optional<std::string> scene;              // start in this scene instead of the first
   bool driver = false;                           // JSON-lines commands on stdin (headless)
 };
 

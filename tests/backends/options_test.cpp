@@ -44,6 +44,8 @@ TEST(Options, TableOfCommandLines) {
       {{"--server"}, Action::Error, "--server needs a value"},
       {{"--level", "3"}, Action::Run, ""},
       {{"--level", "0"}, Action::Error, "at least 1"},
+      {{"--scene", "Kit Demo A"}, Action::Run, ""},
+      {{"--scene", "Play", "--level", "2"}, Action::Error, "--scene"},
       {{"--headless", "--driver", "--seed", "5"}, Action::Run, ""},
       {{"--driver"}, Action::Error, "--headless"},
       {{"--headless", "--driver", "--frames", "3"}, Action::Error, "--frames"},
