@@ -200,6 +200,14 @@ TEST(Draw, SpritesSortByLayerOrderThenDepthAndCanvasComesLast) {
   std::vector<const GameObject*> order;
   for (auto& c : dl.commands) order.push_back(c.source);
   EXPECT_EQ(order, (std::vector<const GameObject*>{far, near, top, ui}));
+  EXPECT_FALSE(dl.commands[0].clip);
+
+  // A world clip rectangle becomes a screen clip: the upper half of the view.
+  far->getComponent<SpriteRenderer>()->clipWorld = Rect{-10, 0, 20, 6.4f};  // from the centre line to the top edge
+  s.e.buildDrawList(dl);
+  ASSERT_TRUE(dl.commands[0].clip);
+  EXPECT_EQ(dl.commands[0].clip->y, 0);
+  EXPECT_EQ(dl.commands[0].clip->h, 400);
 }
 
 }  // namespace

@@ -234,7 +234,14 @@ void Engine::buildDrawList(DrawList& out) {
     Affine m = s->gameObject()->transform().localToWorld();
     float u0 = s->flipX ? 1.f : 0.f, u1 = s->flipX ? 0.f : 1.f;
     float v0 = s->flipY ? 1.f : 0.f, v1 = s->flipY ? 0.f : 1.f;
-    drawPart(c, m, &sp, local, u0, v0, u1, v1, s->color, std::nullopt, s->gameObject());
+    std::optional<ClipRect> clip;
+    if (s->clipWorld) {
+      const Rect& w = *s->clipWorld;
+      Vec2 a = worldToScreen({w.x, w.y, 0}), b = worldToScreen({w.x + w.w, w.y + w.h, 0});
+      clip = ClipRect{int(std::floor(std::min(a.x, b.x))), int(std::floor(std::min(a.y, b.y))),
+                      int(std::ceil(std::fabs(b.x - a.x))), int(std::ceil(std::fabs(b.y - a.y)))};
+    }
+    drawPart(c, m, &sp, local, u0, v0, u1, v1, s->color, clip, s->gameObject());
   }
 
   for (Canvas* cv : sortedCanvases(canvases_)) walkCanvas(c, cv->gameObject(), 1, std::nullopt, nullptr);

@@ -33,6 +33,9 @@ class SpriteRenderer : public Component {
   bool flipX = false, flipY = false;
   // When set, the sprite is drawn at this size in world units instead of its own.
   std::optional<Vec2> size;
+  // When set, only the part inside this world rectangle is drawn (pieces entering the board
+  // from above stay hidden until they are inside it).
+  std::optional<Rect> clipWorld;
 
   void awake() override;
   void onDestroy() override;
