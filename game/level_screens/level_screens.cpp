@@ -1,0 +1,161 @@
+#include "level_screens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "item_grid.h"
+#include "level_popups.h"
+#include "level_screen_prefabs.h"
+#include "popup.h"
+#include "r_ui_settings.h"
+#include "r_ui_target.h"
+#include "r_ui_top.h"
+#include "tc/engine.h"
+#include "tc/ui.h"
+#include "ui_build.h"
+
+using namespace ui_build;
+
+namespace {
+
+// Reference units (720 x 1280): the bar hugs the top edge, the targets sit under it, and the
+// booster bar keeps the bottom strip free, in reach of a thumb.
+constexpr tc::Vec2 kTopBarSize{700, 230};
+constexpr float kTopBarFromTop = 128;
+constexpr tc::Vec2 kTargetPanelSize{500, 140};
+constexpr float kSettingsFromPanelEdge = 58;  // centre of the settings button beside the panel
+constexpr float kTargetPanelFromTop = 330;
+constexpr tc::Vec2 kBoosterBarSize{700, 150};
+constexpr float kBoosterBarFromBottom = 95;
+constexpr float kSlotSpacing = 118;
+
+// Shrinks an element whose width does not fit a narrow (tall) screen, keeping its proportions.
+class FitCanvasWidth : public tc::Component {
+ public:
+  float width = 0;
+  float margin = 16;
+  void lateUpdate() override {
+    tc::GameObject* parent = gameObject()->transform().parentObject();
+    auto* r = parent ? parent->getComponent<tc::UIRect>() : nullptr;
+    if (!r || width <= 0) return;
+    const float s = std::min(1.0f, (r->size.x - margin) / width);
+    transform().setLocalScale({s, s, 1});
+  }
+};
+
+// `fitWidth`: the width it needs with what hangs beside it.
+tc::GameObject* anchoredTop(tc::GameObject& canvas, const std::string& name, tc::Vec2 size, float fromTop,
+                            float fitWidth) {
+  tc::GameObject* go = node(canvas, name, {0, 0}, size);
+  go->addComponent<FitCanvasWidth>()->width = fitWidth;
+  auto* r = go->getComponent<tc::UIRect>();
+  r->anchored = true;
+  r->anchor = {0.5f, 1};
+  r->anchoredPosition = {0, -fromTop};
+  return go;
+}
+
+R_UITop* buildTopBar(tc::GameObject& canvas) {
+  tc::GameObject* bar = anchoredTop(canvas, "UITop", kTopBarSize, kTopBarFromTop, kTopBarSize.x);
+  sliced(*bar, "Panel", "UI/panel", {0, 0}, kTopBarSize, 48);
+  auto* top = bar->addComponent<R_UITop>();
+  top->levelText = label(*bar, "LevelText", "Level", {-225, 62}, {230, 56}, 38, kInk, true);
+  label(*bar, "ScoreCaption", "Score", {225, 78}, {200, 40}, 28, kInk);
+  top->scoreText = label(*bar, "ScoreText", "0", {225, 38}, {220, 56}, 44, kInk, true);
+
+  tc::Image* movesBack = sliced(*bar, "MovesBack", "UI/button_blue", {0, 40}, {170, 128}, 46);
+  tc::GameObject& moves = *movesBack->gameObject();
+  tc::Text* caption = label(moves, "MovesCaption", "Moves", {0, 36}, {160, 36}, 26, kLight, true);
+  caption->outlineColor = kOutline;
+  top->movesText = label(moves, "MovesText", "0", {0, -10}, {160, 72}, 66, kLight, true);
+  top->movesText->outlineColor = kOutline;
+
+  // The bar and its three star markers at the first, second and third star fills.
+  const float barW = 600;
+  sliced(*bar, "ProgressBack", "UI/progress_back", {0, -68}, {barW, 36}, 14);
+  tc::Image* fill = picture(*bar, "Progress", "UI/progress_fill", {0, -68}, {barW - 8, 28});
+  fill->type = tc::ImageType::Filled;
+  fill->fillMethod = tc::FillMethod::Horizontal;
+  fill->fillAmount = 0;
+  top->progess = fill;
+  tc::Ref<tc::Image>* stars[3] = {&top->progressStar1, &top->progressStar2, &top->progressStar3};
+  const float fills[3] = {top->progress1, top->progress2, top->progress3};
+  for (int i = 0; i < 3; ++i)
+    *stars[i] = picture(*bar, "ProgressStar" + std::to_string(i + 1), "UI/star_empty",
+                        {-barW / 2 + barW * fills[i] - (i == 2 ? 22 : 0), -68}, {58, 58});
+  return top;
+}
+
+R_UITarget* buildTargetPanel(tc::GameObject& canvas, itemGrid& grid) {
+  tc::GameObject* panel = anchoredTop(canvas, "UITarget", kTargetPanelSize, kTargetPanelFromTop,
+                                      kTargetPanelSize.x + 4 * kSettingsFromPanelEdge);
+  sliced(*panel, "Panel", "UI/panel", {0, 0}, kTargetPanelSize, 48);
+  auto* t = panel->addComponent<R_UITarget>();
+  t->slotSpacing = kSlotSpacing;
+  tc::Ref<tc::Image>* icons[4] = {&t->target1, &t->target2, &t->target3, &t->target4};
+  tc::Ref<tc::Text>* amounts[4] = {&t->target1Amount, &t->target2Amount, &t->target3Amount, &t->target4Amount};
+  tc::Ref<tc::Image>* ticks[4] = {&t->target1Tick, &t->target2Tick, &t->target3Tick, &t->target4Tick};
+  tc::Ref<tc::GameObject>* destinations[4] = {&grid.target1, &grid.target2, &grid.target3, &grid.target4};
+  for (int n = 1; n <= 4; ++n) {
+    TargetSlotParts s = buildTargetSlot(*panel, n, -1.5f * kSlotSpacing + kSlotSpacing * (n - 1), 0, 112);
+    *icons[n - 1] = s.icon;
+    *amounts[n - 1] = s.amount;
+    *ticks[n - 1] = s.tick;
+    *destinations[n - 1] = s.icon->gameObject();
+  }
+  return t;
+}
+
+void buildSettingsButton(tc::GameObject& canvas, tc::GameObject& popups, itemGrid& grid) {
+  // Beside the target panel, clear of the bar's numbers.
+  tc::GameObject* panel = canvas.transform().find("UITarget");
+  tc::GameObject* holder = node(panel ? *panel : canvas, "Settings", {kTargetPanelSize.x / 2 + kSettingsFromPanelEdge, 0},
+                              {96, 96});
+  tc::Image* img = sliced(*holder, "SettingsButton", "UI/button_blue", {0, 0}, {84, 84}, 36);
+  tc::Text* t = label(*img->gameObject(), "Text", "II", {0, 2}, {84, 84}, 38, kLight, true);
+  t->outlineColor = kOutline;
+  auto* b = img->gameObject()->addComponent<tc::Button>();
+  auto* settings = holder->addComponent<R_UISettings>();
+  settings->settingsPopup = addPopupOpener(popups, level_popups::kSettings);
+  settings->itmInstance = &grid;
+  b->addListener([settings] { settings->SettingsClick(); });
+}
+
+tc::GameObject* buildBoosterBarRoom(tc::GameObject& canvas) {
+  tc::GameObject* bar = node(canvas, kBoosterBarName, {0, 0}, kBoosterBarSize);
+  auto* r = bar->getComponent<tc::UIRect>();
+  r->anchored = true;
+  r->anchor = {0.5f, 0};
+  r->anchoredPosition = {0, kBoosterBarFromBottom};
+  return bar;
+}
+
+}  // namespace
+
+void buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
+  if (!engine.resources().hasPrefab(level_popups::kWin)) registerLevelScreenPrefabs(engine);
+  tc::GameObject* canvas = engine.find("Canvas");
+  if (!canvas) {
+    canvas = engine.createObject("Canvas");
+    canvas->addComponent<tc::Canvas>();
+  }
+  if (auto* c = canvas->getComponent<tc::Canvas>()) c->layout();
+
+  buildBoosterBarRoom(*canvas);
+  grid.UITop = buildTopBar(*canvas);
+  grid.UITarget = buildTargetPanel(*canvas, grid);
+
+  // The openers live on their own object; popups open above everything built so far.
+  tc::GameObject* popups = engine.createObject("Level Popups");
+  namespace P = level_popups;
+  grid.targetPopup = addPopupOpener(*popups, P::kTarget);
+  grid.completedPopup = addPopupOpener(*popups, P::kCompleted);
+  grid.winPopup = addPopupOpener(*popups, P::kWin);
+  grid.losePopup = addPopupOpener(*popups, P::kLose);
+  grid.noMatchesPopup = addPopupOpener(*popups, P::kNoMatches);
+  grid.plus5MovesPopup = addPopupOpener(*popups, P::kPlus5Moves);
+  grid.amazingPopup = addPopupOpener(*popups, P::kAmazing);
+  grid.excellentPopup = addPopupOpener(*popups, P::kExcellent);
+  grid.greatPopup = addPopupOpener(*popups, P::kGreat);
+  buildSettingsButton(*canvas, *popups, grid);
+}

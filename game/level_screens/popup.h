@@ -1,0 +1,63 @@
+#pragma once
+// Popup windows: an opener makes a popup from its resource under the object "Canvas", and the
+// popup puts a dimming layer just below itself, grows in, and shrinks away when closed.
+//
+// An open popup is found by its instance name, the resource name followed by "(Clone)":
+//   closePopup(engine, "Target(Clone)");
+#include <string>
+
+#include "tc/object.h"
+#include "tc/types.h"
+
+namespace tc {
+class Engine;
+}
+
+class Popup : public tc::Component {
+ public:
+  tc::Color backgroundColor{10 / 255.f, 10 / 255.f, 10 / 255.f, 0.6f};
+  tc::Ref<tc::GameObject> m_background;
+
+  // Lengths of the built-in animations, in seconds of scaled time.
+  static constexpr float kOpenTime = 0.3f;
+  static constexpr float kCloseTime = 0.25f;
+  static constexpr float kBackgroundFadeIn = 0.4f;
+  static constexpr float kBackgroundFadeOut = 0.2f;
+  static constexpr float kRemoveDelay = 0.5f;
+
+  // The animation state: "Opening" while growing in, "Open" once shown, "Close" while leaving.
+  const std::string& animationState() const { return state_; }
+  bool closing() const { return state_ == "Close"; }
+
+  // Adds the dimming layer (the same as AddBackground).
+  void Open();
+  void AddBackground();
+  // Plays the close animation when open, fades the dimming layer and removes both 0.5 s later.
+  void Close();
+
+  void start() override;
+  void onDestroy() override;
+
+ private:
+  std::string state_ = "Opening";
+  bool opened_ = false;  // the open animation ran (or was skipped)
+};
+
+class PopupOpener : public tc::Component {
+ public:
+  std::string popupPrefab;            // the popup's resource path
+  tc::Ref<tc::GameObject> m_canvas;   // found by the name "Canvas"
+
+  void start() override;
+  // Makes the popup and puts it on screen; returns it (null when the resource is unknown).
+  tc::GameObject* OpenPopup();
+  // Instance name of the popups this opener makes: "<resource name>(Clone)".
+  std::string instanceName() const;
+};
+
+// The open popup with this instance name ("LosePopup(Clone)"), ignoring ones already closing.
+Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName);
+// Closes that popup if it is open; true when one was found.
+bool closePopup(tc::Engine& engine, const std::string& instanceName);
+// Adds an opener for `popupPrefab` to `holder`.
+PopupOpener* addPopupOpener(tc::GameObject& holder, const std::string& popupPrefab);

@@ -1,0 +1,87 @@
+#include "r_ui_lose_popup.h"
+
+#include <string>
+
+#include "configuration.h"
+#include "core_data.h"
+#include "core_kit/scene_transition.h"
+#include "item_grid.h"
+#include "level_popups.h"
+#include "level_result.h"
+#include "popup.h"
+#include "r_ui_top.h"
+#include "tc/engine.h"
+#include "ui_effects.h"
+
+namespace {
+int coinsOwned() { return CoreData::instance ? CoreData::instance->GetPlayerCoin() : 0; }
+// Takes `price` coins; false (nothing taken) when the player has fewer.
+bool pay(int price) {
+  CoreData* data = CoreData::instance.get();
+  if (!data || data->GetPlayerCoin() < price) return false;
+  data->SavePlayerCoin(data->GetPlayerCoin() - price);
+  return true;
+}
+}  // namespace
+
+void R_UILosePopup::refreshCoins() {
+  if (coinText) coinText->text = std::to_string(coinsOwned());
+}
+
+void R_UILosePopup::start() {
+  Configuration* cfg = Configuration::instance.get();
+  refreshCoins();
+  if (skipCost && cfg) skipCost->text = std::to_string(cfg->skipLevelCost);
+  if (keepCost && cfg) keepCost->text = std::to_string(cfg->keepPlayingCost);
+  if (auto* ads = engine().find("NAdADSManager")) ads->sendMessage("NShowAds");
+}
+
+void R_UILosePopup::ExitButtonClick() {
+  playSound(engine(), "ButtonClickAudio");
+  if (toMap) toMap->PerformTransition();
+}
+
+void R_UILosePopup::ReplayButtonClick() {
+  playSound(engine(), "ButtonClickAudio");
+  if (Configuration::instance) Configuration::instance->autoPopup = level_popups::currentLevel();
+  if (toMap) toMap->PerformTransition();
+}
+
+void R_UILosePopup::SkipButtonClick() {
+  tc::Engine& e = engine();
+  playSound(e, "ButtonClickAudio");
+  Configuration* cfg = Configuration::instance.get();
+  const int price = cfg ? cfg->skipLevelCost : 0;
+  if (!pay(price)) {
+    if (shopPopup) shopPopup->OpenPopup();
+    return;
+  }
+  playSound(e, "CoinPayAudio");
+  refreshCoins();
+  const int level = level_popups::currentLevel();
+  if (itemGrid* board = level_popups::findBoard(e)) board->star = SaveLevelResult(level, board->score);
+  if (cfg) cfg->autoPopup = level < cfg->maxLevel ? level + 1 : level;
+  if (toMap) toMap->PerformTransition();
+}
+
+void R_UILosePopup::KeepButtonClick() {
+  tc::Engine& e = engine();
+  playSound(e, "ButtonClickAudio");
+  // The extra moves are paid with coins, so the video carries no reward.
+  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("ShowRewardedVideo");
+  Configuration* cfg = Configuration::instance.get();
+  if (!pay(cfg ? cfg->keepPlayingCost : 0)) {
+    if (shopPopup) shopPopup->OpenPopup();
+    return;
+  }
+  playSound(e, "CoinPayAudio");
+  refreshCoins();
+  if (itemGrid* board = level_popups::findBoard(e)) {
+    board->moveLeft = 5;
+    if (board->UITop) board->UITop->Set5Moves();
+    board->state = GAME_STATE::WAITING_USER_SWAP;
+    board->checkHintCall = 0;
+    board->gameObject()->sendMessage("CheckHint");
+  }
+  closePopup(e, "LosePopup(Clone)");
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The in-level settings button. While its popup is open `isclick` is false and the board
+// ignores touches.
+#include "tc/object.h"
+
+class PopupOpener;
+class itemGrid;
+
+class R_UISettings : public tc::Component {
+ public:
+  static inline bool isclick = true;
+
+  tc::Ref<PopupOpener> settingsPopup;
+  tc::Ref<itemGrid> itmInstance;
+
+  void awake() override { isclick = true; }
+  void SettingsClick();
+};
