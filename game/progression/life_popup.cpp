@@ -5,6 +5,7 @@
 #include "core_data.h"
 #include "life.h"
 #include "life_state.h"
+#include "popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -67,7 +68,10 @@ void LifePopup::RecoveryButtonClick() {
 
 void LifePopup::ButtonClickAudio() { sendTo("SFXManager", "ButtonClickAudio"); }
 
-void LifePopup::Close() { engine().destroy(gameObject()); }
+void LifePopup::Close() {
+  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
+  else engine().destroy(gameObject());
+}
 
 namespace {
 tc::Text* addText(tc::GameObject& parent, const char* name, tc::Vec3 at, tc::Vec2 size, int fontSize) {

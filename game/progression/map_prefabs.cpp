@@ -1,0 +1,239 @@
+// The map's popup prefabs, built by code with the generated interface art.
+#include <string>
+
+#include "configuration.h"
+#include "core_kit/scene_transition.h"
+#include "level_popups.h"
+#include "life_popup.h"
+#include "map_art.h"
+#include "map_scene_builder.h"
+#include "map_ui.h"
+#include "play_scene.h"
+#include "popup.h"
+#include "r_ui_booster.h"
+#include "r_ui_level_popup.h"
+#include "r_ui_shop_popup_map.h"
+#include "tc/engine.h"
+
+using map_ui::kInk;
+
+namespace {
+
+constexpr tc::Color kInset = tc::Color::rgba8(255, 236, 205);
+constexpr tc::Color kFadeColour = tc::Color::rgba8(48, 30, 86);
+
+// Panel, title ribbon and close button shared by every map popup; returns the close button.
+tc::Button* popupFrame(tc::GameObject& root, tc::Vec2 size, const std::string& title, tc::Text** titleOut = nullptr) {
+  tc::Engine& e = root.engine();
+  root.addComponent<tc::UIRect>()->size = size;
+  map_ui::panel(root, "Panel", {0, 0, 0}, size, "UI/panel", tc::Color::rgba8(255, 244, 224));
+  const float top = size.y * 0.5f;
+  map_ui::panel(root, "Ribbon", {0, top - 8, 0}, {440, 100}, "UI/button_blue", tc::Color::rgba8(70, 130, 230));
+  tc::Text* t = map_ui::titleText(root, "Title", {0, top - 4, 0}, {420, 90}, 50, title);
+  if (titleOut) *titleOut = t;
+  return map_ui::iconButton(root, "CloseButton", {size.x * 0.5f - 30, top - 30, 0}, {84, 84},
+                            map_ui::uiSprite(e, "UI/close"), tc::Color::rgba8(220, 60, 60));
+}
+
+// --- level start popup
+
+void buildLevelPopup(tc::GameObject& root) {
+  tc::Engine& e = root.engine();
+  const MapArt art = mapArt(e);
+  auto* popup = root.addComponent<R_UI_Level>();
+  tc::Text* title = nullptr;
+  tc::Button* close = popupFrame(root, {640, 900}, "Level", &title);
+  popup->levelText = title;
+  close->addListener([popup] { popup->CloseButtonClick(); });
+
+  // Stars: grey places, gold stars on top for the stars already won.
+  const auto starFull = art.starFull;
+  const auto starEmpty = art.starEmpty;
+  const tc::Vec3 starAt[3] = {{-130, 300, 0}, {0, 325, 0}, {130, 300, 0}};
+  const float starSize[3] = {104, 128, 104};
+  tc::Image* stars[3];
+  for (int k = 0; k < 3; ++k) {
+    std::string n = std::to_string(k + 1);
+    tc::Image* place = map_ui::image(root, "StarPlace" + n, starAt[k], {starSize[k], starSize[k]}, starEmpty,
+                                     tc::Color::rgba8(200, 190, 170));
+    stars[k] = map_ui::image(*place->gameObject(), "Star" + n, {0, 0, 0}, {starSize[k], starSize[k]}, starFull,
+                             tc::Color::rgba8(255, 200, 40));
+  }
+  popup->star1 = stars[0];
+  popup->star2 = stars[1];
+  popup->star3 = stars[2];
+
+  map_ui::text(root, "TargetsTitle", {0, 215, 0}, {520, 50}, 36, kInk, true, "Targets");
+  map_ui::image(root, "TargetBox", {0, 120, 0}, {560, 140}, nullptr, kInset);
+  popup->targetText = map_ui::text(root, "TargetText", {0, 120, 0}, {520, 130}, 32, kInk, false, "");
+
+  map_ui::text(root, "BoostersTitle", {0, 12, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
+                          "UI/Boosters/begin_bomb_breaker"};
+  for (int slot = 1; slot <= 3; ++slot) {
+    const std::string n = std::to_string(slot);
+    const tc::Vec3 at{static_cast<float>(slot - 2) * 185, -115, 0};
+    tc::Image* card = map_ui::panel(root, "Slot" + n, at, {160, 160}, "UI/panel", kInset);
+    tc::GameObject& c = *card->gameObject();
+    auto* button = c.addComponent<tc::Button>();
+    button->addListener([popup, slot] { popup->BeginBoosterClick(slot); });
+    tc::Image* icon = map_ui::image(c, "Booster" + n, {0, 0, 0}, {118, 118}, map_ui::uiSprite(e, icons[slot - 1]),
+                                    tc::Color::rgba8(90, 140, 240));
+    tc::Image* badge = map_ui::image(c, "Count" + n, {52, -52, 0}, {58, 58}, art.badge, tc::Color::rgba8(230, 60, 90));
+    tc::Text* number = map_ui::titleText(*badge->gameObject(), "Number" + n, {0, 2, 0}, {58, 58}, 30, "0");
+    tc::Image* add = map_ui::image(c, "Add" + n, {52, -52, 0}, {62, 62}, art.plus, tc::Color::rgba8(255, 150, 40));
+    tc::Image* tick = map_ui::image(c, "Tick" + n, {52, -52, 0}, {62, 62}, art.tick, tc::Color::rgba8(70, 190, 80));
+    tick->gameObject()->setActive(false);
+    tc::Image* lock = map_ui::panel(c, "Locked" + n, {0, 0, 0}, {160, 160}, "UI/panel", tc::Color::rgba8(90, 80, 110, 215));
+    lock->color = tc::Color::rgba8(110, 100, 140, 235);
+    map_ui::image(*lock->gameObject(), "Padlock", {0, 30, 0}, {72, 72}, art.lock, tc::Color::rgba8(250, 196, 60));
+    tc::Text* lockText = map_ui::titleText(*lock->gameObject(), "LockedText" + n, {0, -38, 0}, {150, 70}, 24, "");
+    lock->gameObject()->setActive(false);
+    (slot == 1 ? popup->booster1 : slot == 2 ? popup->booster2 : popup->booster3) = icon->gameObject();
+    (slot == 1 ? popup->number1 : slot == 2 ? popup->number2 : popup->number3) = number;
+    (slot == 1 ? popup->add1 : slot == 2 ? popup->add2 : popup->add3) = add->gameObject();
+    (slot == 1 ? popup->tick1 : slot == 2 ? popup->tick2 : popup->tick3) = tick->gameObject();
+    (slot == 1 ? popup->locked1 : slot == 2 ? popup->locked2 : popup->locked3) = lock->gameObject();
+    (slot == 1 ? popup->lockedText1 : slot == 2 ? popup->lockedText2 : popup->lockedText3) = lockText;
+    auto* opener = addPopupOpener(root, R_UI_Booster::ResourcePath(
+                                            static_cast<BOOSTER_TYPE>(static_cast<int>(BOOSTER_TYPE::BEGIN_FIVE_MOVES) + slot - 1)));
+    (slot == 1 ? popup->beginBooster1Popup : slot == 2 ? popup->beginBooster2Popup : popup->beginBooster3Popup) = opener;
+  }
+
+  tc::Button* play = map_ui::pillButton(root, "PlayButton", {0, -320, 0}, {380, 116}, "UI/button_green", "Play", 56);
+  play->addListener([popup] { popup->PlayButtonClick(); });
+
+  // The level's leaderboard sits here once the online screens fill it in.
+  popup->FBLeaderboard = map_ui::element(root, "FBLeaderboard", {0, -420, 0}, {560, 60});
+
+  auto* toPlay = root.addComponent<SceneTransition>();
+  toPlay->scene = kPlaySceneName;
+  toPlay->duration = 1;
+  toPlay->color = kFadeColour;
+  popup->transition = toPlay;
+}
+
+// --- booster shop popups
+
+const char* describe(BOOSTER_TYPE t) {
+  switch (t) {
+    case BOOSTER_TYPE::SINGLE_BREAKER: return "Clears one piece of your choice.";
+    case BOOSTER_TYPE::COLUMN_BREAKER: return "Clears a whole column.";
+    case BOOSTER_TYPE::ROW_BREAKER: return "Clears a whole row.";
+    case BOOSTER_TYPE::RAINBOW_BREAKER: return "Clears every piece of one colour.";
+    case BOOSTER_TYPE::OVEN_BREAKER: return "Swaps any two pieces.";
+    case BOOSTER_TYPE::BEGIN_FIVE_MOVES: return "Start the level with 5 more moves.";
+    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER: return "Start with a rainbow piece on the board.";
+    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER: return "Start with a bomb breaker on the board.";
+    default: return "";
+  }
+}
+
+const char* iconPath(BOOSTER_TYPE t) {
+  switch (t) {
+    case BOOSTER_TYPE::SINGLE_BREAKER: return "UI/Boosters/single_breaker";
+    case BOOSTER_TYPE::COLUMN_BREAKER: return "UI/Boosters/column_breaker";
+    case BOOSTER_TYPE::ROW_BREAKER: return "UI/Boosters/row_breaker";
+    case BOOSTER_TYPE::RAINBOW_BREAKER: return "UI/Boosters/rainbow_breaker";
+    case BOOSTER_TYPE::OVEN_BREAKER: return "UI/Boosters/oven_breaker";
+    case BOOSTER_TYPE::BEGIN_FIVE_MOVES: return "UI/Boosters/begin_five_moves";
+    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER: return "UI/Boosters/begin_rainbow_breaker";
+    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER: return "UI/Boosters/begin_bomb_breaker";
+    default: return "";
+  }
+}
+
+void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
+  tc::Engine& e = root.engine();
+  auto* shop = root.addComponent<R_UI_Booster>();
+  shop->booster = type;
+  tc::Button* close = popupFrame(root, {620, 700}, R_UI_Booster::Title(type));
+  close->addListener([shop] { shop->CloseButtonClick(); });
+
+  map_ui::image(root, "Icon", {0, 185, 0}, {170, 170}, map_ui::uiSprite(e, iconPath(type)), tc::Color::rgba8(90, 140, 240));
+  map_ui::text(root, "Description", {0, 55, 0}, {540, 80}, 34, kInk, false, describe(type));
+
+  const auto coin = map_ui::uiSprite(e, "UI/coin");
+  const Configuration* config = Configuration::instance.get();
+  for (int package = 1; package <= 2; ++package) {
+    const std::string n = std::to_string(package);
+    const float x = package == 1 ? -140.f : 140.f;
+    map_ui::image(root, "Package" + n, {x, -115, 0}, {250, 250}, nullptr, kInset);
+    const int amount = config ? R_UI_Booster::Amount(package, *config) : (package == 1 ? 3 : 10);
+    map_ui::text(root, "Amount" + n, {x, -45, 0}, {230, 70}, 52, kInk, true, "x" + std::to_string(amount));
+    map_ui::image(root, "PackageIcon" + n, {x, -115, 0}, {72, 72}, map_ui::uiSprite(e, iconPath(type)),
+                  tc::Color::rgba8(90, 140, 240));
+    tc::Button* buy = map_ui::pillButton(root, "BuyButton" + n, {x, -200, 0}, {220, 84}, "UI/button_green", "", 36);
+    buy->addListener([shop, package] {
+      shop->ButtonClickAudio();
+      shop->BuyButtonClick(package);
+    });
+    map_ui::image(*buy->gameObject(), "Coin", {-62, 2, 0}, {54, 54}, coin, tc::Color::rgba8(255, 200, 40));
+    tc::Text* cost = map_ui::titleText(*buy->gameObject(), "Cost", {22, 4, 0}, {130, 70}, 38, "");
+    (package == 1 ? shop->cost1 : shop->cost2) = cost;
+  }
+  shop->shopPopup = addPopupOpener(root, R_UI_Booster::IsPreLevel(type) ? R_UIShopPopupMap::resourcePath
+                                                                         : level_popups::kShopPlay);
+}
+
+// --- coin shop of the map
+
+void buildShopPopupMap(tc::GameObject& root) {
+  tc::Engine& e = root.engine();
+  auto* shop = root.addComponent<R_UIShopPopupMap>();
+  tc::Button* close = popupFrame(root, {620, 720}, "Coin Shop");
+  close->addListener([shop] { shop->CloseButtonClick(); });
+
+  map_ui::text(root, "Owned", {0, 230, 0}, {540, 50}, 34, kInk, true, "Your coins");
+  map_ui::image(root, "CoinIcon", {-90, 150, 0}, {104, 104}, map_ui::uiSprite(e, "UI/coin"), tc::Color::rgba8(255, 200, 40));
+  shop->coinAmount = map_ui::text(root, "CoinAmount", {50, 150, 0}, {220, 100}, 68, kInk, true, "0");
+  map_ui::image(root, "OfferBox", {0, 10, 0}, {560, 140}, nullptr, kInset);
+  shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {540, 130}, 27, kInk, false, "");
+
+  tc::Button* gift = map_ui::pillButton(root, "GiftButton", {0, -135, 0}, {360, 110}, "UI/button_green", "", 44);
+  shop->giftLabel = map_ui::titleText(*gift->gameObject(), "Label", {34, 4, 0}, {250, 100}, 44, "Free");
+  map_ui::image(*gift->gameObject(), "Coin", {-122, 2, 0}, {64, 64}, map_ui::uiSprite(e, "UI/coin"),
+                tc::Color::rgba8(255, 200, 40));
+  gift->addListener([shop] { shop->GiftButtonClick(); });
+  map_ui::text(root, "Note", {0, -260, 0}, {540, 90}, 26, tc::Color::rgba8(130, 90, 60), false,
+               "Coin packs are not sold in this version:\nthe free coins stand in for them.");
+}
+
+// --- lives popup, in the map's look
+
+void buildLifePopup(tc::GameObject& root) {
+  tc::Engine& e = root.engine();
+  auto* popup = root.addComponent<LifePopup>();
+  tc::Button* close = popupFrame(root, {620, 640}, "Lives");
+  close->addListener([popup] {
+    popup->ButtonClickAudio();
+    popup->Close();
+  });
+  map_ui::image(root, "Heart", {0, 160, 0}, {150, 150}, map_ui::uiSprite(e, "UI/heart"), tc::Color::rgba8(240, 70, 90));
+  popup->lifeRemain = map_ui::text(root, "LifeRemain", {0, 45, 0}, {540, 70}, 44, kInk, true, "");
+  map_ui::text(root, "Hint", {0, -25, 0}, {540, 60}, 28, tc::Color::rgba8(130, 90, 60), false,
+               "Lives come back one by one over time.");
+  tc::Button* refill = map_ui::pillButton(root, "RecoveryButton", {0, -150, 0}, {380, 116}, "UI/button_green", "", 40);
+  map_ui::titleText(*refill->gameObject(), "Label", {-62, 4, 0}, {200, 100}, 44, "Refill");
+  map_ui::image(*refill->gameObject(), "Coin", {58, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
+                tc::Color::rgba8(255, 200, 40));
+  popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {122, 4, 0}, {90, 80}, 36, "");
+  popup->recoveryButton = refill;
+  refill->addListener([popup] {
+    popup->ButtonClickAudio();
+    popup->RecoveryButtonClick();
+  });
+}
+
+}  // namespace
+
+void registerMapPrefabs(tc::Engine& engine) {
+  tc::Resources& r = engine.resources();
+  r.registerPrefab(R_UI_Level::resourcePath, buildLevelPopup);
+  r.registerPrefab(R_UIShopPopupMap::resourcePath, buildShopPopupMap);
+  r.registerPrefab(LifePopup::resourcePath, buildLifePopup);
+  for (int t = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); t <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER); ++t) {
+    const auto type = static_cast<BOOSTER_TYPE>(t);
+    r.registerPrefab(R_UI_Booster::ResourcePath(type), [type](tc::GameObject& root) { buildBoosterPopup(root, type); });
+  }
+}

@@ -1,0 +1,96 @@
+#include "r_ui_level_button.h"
+
+#include "core_data.h"
+#include "configuration.h"
+#include "popup.h"
+#include "stage_loader.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+#include "map_ui.h"
+
+void R_UILevel::start() { Setup(); }
+
+void R_UILevel::Setup() {
+  if (setUp_) return;
+  setUp_ = true;
+  level = gameObject()->transform().siblingIndex();
+  if (number) number->text = std::to_string(level);
+  playable_ = map_ui::hasLevelFile(engine(), level);
+  const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
+  const int maxLevel = Configuration::instance ? Configuration::instance->maxLevel : 100;
+  const int stars = CoreData::instance ? CoreData::instance->GetLevelStar(level) : 0;
+  if (!playable_) return;  // stays LOCKED with the scene's look
+  if (level == opened) {
+    status = MAP_LEVEL_STATUS::CURRENT;
+    if (background && currentBackgroundSprite) background->sprite = currentBackgroundSprite;
+    if (level == maxLevel) paintStars(stars);
+    placePointer();
+  } else if (level < opened) {
+    status = MAP_LEVEL_STATUS::OPENED;
+    if (background && openedBackgroundSprite) background->sprite = openedBackgroundSprite;
+    paintStars(stars);
+  }
+}
+
+void R_UILevel::paintStars(int stars) {
+  if (stars < 1) return;  // no stars: as the scene set them
+  tc::Image* list[3] = {star1.get(), star2.get(), star3.get()};
+  for (int k = 0; k < 3; ++k) {
+    tc::Image* s = list[k];
+    if (!s) continue;
+    s->gameObject()->setActive(true);
+    auto sprite = k < stars ? starGoldSprite : starGreySprite;
+    if (sprite) s->sprite = sprite;
+  }
+}
+
+void R_UILevel::placePointer() {
+  tc::Engine& e = engine();
+  tc::GameObject* pointer = e.find("TargetPointer");
+  if (!pointer) return;
+  tc::GameObject* parent = gameObject()->transform().parentObject();
+  const tc::Vec3 world = gameObject()->transform().position() + tc::Vec3{0, 1, 0};
+  pointer->transform().setPosition(world);
+  pointer->transform().setParent(parent, true);
+  // The bounce runs in the strip's own units so it moves along when the strip scrolls.
+  tc::Vec3 up{0, kPointerBounce, 0};
+  if (parent) {
+    tc::Transform& pt = parent->transform();
+    up = pt.inverseTransformPoint(world + up) - pt.inverseTransformPoint(world);
+  }
+  const tc::Vec3 rest = pointer->transform().localPosition();
+  e.tweens().stopByName("TargetPointerBounce", pointer);
+  e.tweens()
+      .moveTo(pointer, rest + up)
+      .local()
+      .time(kPointerBounceTime)
+      .ease(tc::Ease::Linear)
+      .loop(tc::LoopType::PingPong)
+      .named("TargetPointerBounce");
+}
+
+void R_UILevel::LevelClick() {
+  tc::Engine& e = engine();
+  map_ui::sfx(e, "ButtonClickAudio");
+  if (status == MAP_LEVEL_STATUS::LOCKED) return;
+  StageLoader* stage = StageLoader::instance.get();
+  if (!stage || !levelPopup) return;
+  if (findOpenPopup(e, levelPopup->instanceName())) return;  // one start popup at a time
+  const int previous = stage->Stage;
+  stage->Stage = level;
+  if (!stage->LoadLevel(false)) {
+    // A start popup over the previously loaded level would show the wrong targets.
+    stage->Stage = previous;
+    tc::logError("Level " + std::to_string(level) + " can not be opened: " + stage->lastError());
+    return;
+  }
+  levelPopup->OpenPopup();
+}
+
+void R_UILevel::ShowHelp(int /*level*/) { startCoroutine(showHelpLater()); }
+
+tc::Task R_UILevel::showHelpLater() {
+  co_await tc::wait::seconds(0.5f);
+  // The tutorial overlay shows the map page of the loaded level when it has one.
+  if (auto* help = engine().find("Help")) help->sendMessage("ShowOnMap");
+}

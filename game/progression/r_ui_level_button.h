@@ -1,0 +1,46 @@
+#pragma once
+// One level button on the map: its number, its look for locked, current and opened levels,
+// and its stars. Its level is its place among the level buttons.
+#include <memory>
+
+#include "board_types.h"
+#include "tc/coroutine.h"
+#include "tc/object.h"
+#include "tc/ui.h"
+
+class PopupOpener;
+
+class R_UILevel : public tc::Component {
+ public:
+  int level = 0;
+  MAP_LEVEL_STATUS status = MAP_LEVEL_STATUS::LOCKED;
+  tc::Ref<tc::Image> background;
+  tc::Ref<tc::Text> number;
+  tc::Ref<tc::Image> star1, star2, star3;
+  std::shared_ptr<tc::Sprite> openedBackgroundSprite, currentBackgroundSprite, lockedBackgroundSprite;
+  std::shared_ptr<tc::Sprite> starGoldSprite, starGreySprite;
+  tc::Ref<tc::Button> button;
+  tc::Ref<PopupOpener> levelPopup;
+
+  // Seconds each way of the current-level pointer's bounce, and its height in world units.
+  static constexpr float kPointerBounceTime = 1;
+  static constexpr float kPointerBounce = 0.2f;
+
+  void start() override;
+  // Works out the level, status, look and stars; the map runs it before it reads the statuses,
+  // whichever starts first. Runs once.
+  void Setup();
+  void LevelClick();
+  void ShowHelp(int level);
+
+  // A level with no level file yet is shown locked and can not be started, whatever the
+  // player's progress.
+  bool playable() const { return playable_; }
+
+ private:
+  void paintStars(int stars);
+  void placePointer();
+  tc::Task showHelpLater();
+  bool setUp_ = false;
+  bool playable_ = true;
+};
