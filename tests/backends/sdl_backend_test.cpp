@@ -155,10 +155,10 @@ TEST_F(DummyVideo, QuitFromTheWindowStillWritesTheLastFrameAndEndsTheEngine) {
 TEST_F(DummyVideo, OneTapOnTheDemoButtonCountsOneClick) {
   Engine engine;
   registerPrefabs(engine);
-  const std::string first = registerScenes(engine);
+  registerScenes(engine);
   SdlBackend backend(engine, headlessWindow());
   ASSERT_TRUE(backend.open());
-  engine.loadSceneNow(first);
+  engine.loadSceneNow(kEngineDemoScene);
   backend.frame(1.0f / 60);  // lay the canvas out
 
   GameObject* button = engine.find("Canvas/Button");
