@@ -7,6 +7,7 @@
 #include "online_codec.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/single_instance.h"
 
 std::string NDatabase::serverUrl = NDatabase::kDefaultServerUrl;
 tc::Ref<NDatabase> NDatabase::Instance;
@@ -90,13 +91,8 @@ std::string NDatabase::serverUrlFromSettings(const tc::Settings& settings) {
 }
 
 void NDatabase::awake() {
-  if (Instance && Instance.get() != this) {
-    // The client of an earlier scene stays; this copy goes.
-    engine().destroy(this);
-    return;
-  }
-  Instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  // The client of an earlier scene stays; a copy removes only itself.
+  if (!tc::claimSingleInstance(this, Instance, tc::CopyRemoval::Component)) return;
   if (!chosenByCaller_) serverUrl = serverUrlFromSettings(engine().settings());
   refreshLinks();
 }

@@ -10,6 +10,7 @@
 #include "tc/engine.h"
 #include "tc/files.h"
 #include "tc/log.h"
+#include "tc/single_instance.h"
 
 tc::Ref<CoreData> CoreData::instance;
 
@@ -44,14 +45,10 @@ std::string joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 void CoreData::awake() {
-  // One per engine: an instance left from another engine (an earlier test) does not count.
-  if (instance && instance.get() != this && &instance->engine() == &engine()) {
+  if (!tc::claimSingleInstance(this, instance)) {
     inert_ = true;
-    engine().destroy(gameObject());
     return;
   }
-  instance = this;
-  engine().dontDestroyOnLoad(gameObject());
   Load();
 }
 

@@ -1,17 +1,12 @@
 #include "life_keeper.h"
 
 #include "tc/engine.h"
+#include "tc/single_instance.h"
 
 tc::Ref<LifeKeeper> LifeKeeper::instance;
 
 void LifeKeeper::awake() {
-  if (instance && instance.get() != this && &instance->engine() == &engine()) {
-    inert_ = true;
-    engine().destroy(gameObject());
-    return;
-  }
-  instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  if (!tc::claimSingleInstance(this, instance)) inert_ = true;
 }
 
 void LifeKeeper::onDestroy() {
