@@ -44,7 +44,8 @@ void registerPiece(tc::Engine& e, const std::string& path) {
 
 void registerBoardPrefabs(tc::Engine& e) {
   using C = Configuration;
-  registerLayer<Node>(e, C::NodePrefab(), board_sorting::kTile);
+  // A cell is bookkeeping only: no picture, so each frame has fewer components to walk.
+  e.resources().registerPrefab(C::NodePrefab(), [](tc::GameObject& go) { go.addComponent<Node>(); });
   for (const std::string& p : {C::LightTilePrefab(), C::DarkTilePrefab(), C::NoneTilePrefab()})
     registerLayer<Tile>(e, p, board_sorting::kTile);
   for (const std::string& p : Tile::AllBorderPaths()) registerSprite(e, p, board_sorting::kBorder);
@@ -56,11 +57,9 @@ void registerBoardPrefabs(tc::Engine& e) {
     if (!path.empty()) registerPiece(e, path);
   }
 
-  // The clipping mask of a cell: kept invisible, since the renderer has no sprite masks.
-  e.resources().registerPrefab(C::Mask(), [](tc::GameObject& go) {
-    addSprite(go, Configuration::Mask(), board_sorting::kMask);
-    go.getComponent<tc::SpriteRenderer>()->color = tc::Color::clear();
-  });
+  // The clipping mask of a cell: an empty object; pieces are clipped to the board's rectangle
+  // instead (itemGrid::BoardWorldRect).
+  e.resources().registerPrefab(C::Mask(), [](tc::GameObject&) {});
   registerSprite(e, C::CollectibleBox(), board_sorting::kExitBox);
 
   // Target icons and marker pictures.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board_types.h"
+#include "tc/coroutine.h"
 #include "tc/object.h"
 #include "tc/types.h"
 
@@ -30,6 +31,64 @@ class Item : public tc::Component {
   tc::Ref<Node> neighborNode;
   tc::Ref<Item> swapItem;
   std::vector<tc::Vec3> dropPath;
+
+  // Refreshes the neighbour fields and, while `drag` is set, runs the tap.
+  void update() override;
+
+  // --- the tap: the piece is its own swap partner
+  void getNeighbor();
+  void OnStartSwap();
+  void OnCompleteSwap();
+
+  // --- destruction
+  void Destroy(bool forced = false);
+  void OnStartDestroy();
+  void OnCompleteDestroy();
+  tc::Task ResetDestroying();
+  void CookieExplosion();
+  void GingerbreadExplosion();
+  void ChocolateExplosion();
+  void MarshmallowExplosion();
+  void RockCandyExplosion();
+  void CollectibleExplosion();
+
+  // --- in-place kind changes
+  void ChangeSpriteAndType(int itemColor);
+  void ChangeToRainbow();
+  void ChangeToBombBreaker();
+  void SetRandomNextType();
+  // Kind and picture of another kind, keeping the piece's cell and object.
+  void ChangeType(ITEM_TYPE to);
+  // Turns this piece into the rocket toy `check` (ROCKET_1 .. ROCKET_6).
+  void ChangeToGingerbread(ITEM_TYPE check);
+
+  // --- falling
+  void Drop();
+  void OnStartDrop() {}
+  void OnCompleteDrop();
+
+  // --- the special tap, called in this order with the tapped piece as both pieces
+  void RainbowDestroy(Item* thisItem, Item* otherItem);
+  void TwoColRowBreakerDestroy(Item* thisItem, Item* otherItem);
+  void TwoBombBreakerDestroy(Item* thisItem, Item* otherItem);
+  void TwoXBreakerDestory(Item* thisItem, Item* otherItem);
+  void ColRowBreakerAndBombBreakerDestroy(Item* thisItem, Item* otherItem);
+  void ColRowBreakerAndXBreakerDestroy(Item* thisItem, Item* otherItem);
+  void BombBreakerAndXBreakerDestroy(Item* thisItem, Item* otherItem);
+  void simpleColumnBreaderDestroy(Item* thisItem, Item* otherItem);
+  void simpleRowBreakerDestroy(Item* thisItem, Item* otherItem);
+
+  // --- explosions and their shapes
+  void ColumnBreakerExplosion();
+  void RowBreakerExplosion();
+  void BombBreakerExplosion();
+  void XBreakerExplosion();
+  void RainbowExplosion();
+  void ColumnDestroy(int col = -1);  // -1: this piece's own column
+  void RowDestroy(int row = -1);     // -1: this piece's own row
+  void BombBreakerDestroy();
+  void XBreakerDestroy();
+  void DestroyItemsSameColor(int color);
 
   // --- kind predicates of this piece
   bool Movable() const;
@@ -71,4 +130,7 @@ class Item : public tc::Component {
   static int FamilyColor(ITEM_TYPE check);
   // The colour number a piece of this kind carries (collectible n carries n).
   static int ColorOf(ITEM_TYPE check);
+
+ private:
+  tc::Vec3 dropEnd_{};  // where the running fall ends
 };

@@ -30,25 +30,20 @@ void itemGrid::start() {
     target4Left = sl->target4Amount;
   }
   GenerateBoard();
+  PreloadArt();
   startCoroutine(StartTargetPopup());
 }
 
 // --- geometry
 
-int itemGrid::rows() const {
+int itemGrid::levelRows() const {
   StageLoader* sl = level();
   return sl ? sl->row : 0;
 }
 
-int itemGrid::columns() const {
+int itemGrid::levelColumns() const {
   StageLoader* sl = level();
   return sl ? sl->column : 0;
-}
-
-Node* itemGrid::GetNode(int row, int column) const {
-  if (row < 0 || row >= rows() || column < 0 || column >= columns()) return nullptr;
-  size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column);
-  return index < nodes.size() ? nodes[index].get() : nullptr;
 }
 
 void itemGrid::CalculateFirstNodePosition() {
@@ -58,6 +53,14 @@ void itemGrid::CalculateFirstNodePosition() {
 tc::Vec3 itemGrid::NodeLocalPosition(int i, int j) {
   if (firstNodePosition == tc::Vec3::zero()) CalculateFirstNodePosition();
   return {firstNodePosition.x + j * NodeSize(), firstNodePosition.y - i * NodeSize(), 0};
+}
+
+tc::Rect itemGrid::BoardWorldRect() {
+  const float half = NodeSize() * 0.5f;
+  const tc::Vec3 topLeft = transform().transformPoint(NodeLocalPosition(0, 0) + tc::Vec3(-half, half, 0));
+  const tc::Vec3 bottomRight =
+      transform().transformPoint(NodeLocalPosition(rows() - 1, columns() - 1) + tc::Vec3(half, -half, 0));
+  return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
 }
 
 tc::Vec3 itemGrid::ColumnFirstItemPosition(int i, int j) const {
@@ -81,7 +84,19 @@ void itemGrid::GenerateBoard() {
   GenerateCollectibleBoxByNode();
 }
 
+void itemGrid::PreloadArt() {
+  tc::Resources& res = engine().resources();
+  for (const std::string& path : Configuration::BoardResourcePaths()) {
+    res.sprite(path);
+    if (path.rfind("Effects/", 0) == 0 || path.rfind("Stripes/", 0) == 0)
+      for (int k = 0; k < 8; ++k) res.sprite(path + "/" + std::to_string(k));
+  }
+}
+
 void itemGrid::createNodes() {
+  rows_ = levelRows();
+  columns_ = levelColumns();
+  sized_ = true;
   for (int i = 0; i < rows(); ++i)
     for (int j = 0; j < columns(); ++j) {
       std::string name = "Node " + std::to_string(NodeOrder(i, j));

@@ -1,6 +1,7 @@
 #pragma once
 // The level's board controller: the nodes, the level state and counters, the board's geometry,
 // board generation and the board-wide group list.
+#include <optional>
 #include <vector>
 
 #include "board_types.h"
@@ -52,19 +53,33 @@ class itemGrid : public tc::Component {
 
   void awake() override;
   void start() override;
+  // The input step: a press on a piece starts its tap (or arms the booster's target).
+  void update() override;
+  // The piece under a screen position, or null.
+  Item* ItemAtScreen(tc::Vec2 screen) const;
 
   // --- geometry
   static constexpr float NodeSize() { return 0.96f; }
   int NodeOrder(int i, int j) const { return i * columns() + j; }
-  Node* GetNode(int row, int column) const;
+  Node* GetNode(int row, int column) const {
+    if (row < 0 || row >= rows() || column < 0 || column >= columns()) return nullptr;
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column);
+    return index < nodes.size() ? nodes[index].get() : nullptr;
+  }
   tc::Vec3 NodeLocalPosition(int i, int j);
   void CalculateFirstNodePosition();
-  // The board size being played (from the loaded level).
-  int rows() const;
-  int columns() const;
+  // The board's cells in world units: pieces are drawn clipped to it, so new ones slide in
+  // from behind the top edge.
+  tc::Rect BoardWorldRect();
+  // The board size being played (from the loaded level; fixed once the nodes are made).
+  int rows() const { return sized_ ? rows_ : levelRows(); }
+  int columns() const { return sized_ ? columns_ : levelColumns(); }
 
   // --- generation
   void GenerateBoard();
+  // Loads every picture the board may show (pieces it has not made yet, effects and their
+  // flipbooks) while the level opens, so no frame of play waits for a file.
+  void PreloadArt();
   void GenerateTileLayer();
   void GenerateTileBorder();
   void GeneratebreakableLayer();
@@ -81,7 +96,74 @@ class itemGrid : public tc::Component {
   // The opening of a level: ends in WAITING_USER_SWAP.
   tc::Task StartTargetPopup();
 
+  // --- the resolution pass
+  // Starts one pass; its first step runs before this returns.
+  void DestroyMatches();
+  tc::Task DestroyMatchesPass();
+  void SetColRowBreakerCombine(const std::vector<Item*>& combine);
+  void SetRainbowCombine(const std::vector<Item*>& combine);
+  bool AnyTargetLeft() const;
+  // A pass, sweep or colour clear is still changing the board: passes that have not finished
+  // their refill, running sweeps, running colour clears, pieces in flight.
+  bool Settling() const;
+  int passesRefilling = 0;
+  int runningSweeps = 0;
+
+  // --- drop and refill
+  void Drop();
+  void SetDropTargets();
+  void GenerateNewItems(bool IsDrop, tc::Vec3 pos);
+  void Move();
+  void DropItems();
+  Item* GetUpperItem(Node* node) const;
+
+  // --- what explosions reach
+  std::vector<Item*> ColumnItems(int column) const;
+  std::vector<Item*> RowItems(int row) const;
+  std::vector<Item*> ItemAround(const Node* node) const;
+  std::vector<Item*> XCrossItems(const Node* node) const;
+  std::vector<Item*> GetListItems() const;
+  tc::Task StartDestroySameColorList();
+  tc::Task DestroyWholeBoard();
+  // Colour clears running now; the first one's saved state comes back when the last one ends.
+  int runningColorClears = 0;
+  GAME_STATE stateBeforeColorClears = GAME_STATE::WAITING_USER_SWAP;
+
+  // --- targets: a counted piece lowers its slot at once and flies a marker to the target panel
+  void CollectItem(Item* item);
+  void CollectWaffle(Waffle* waffle);
+  void CollectCage(Cage* cage);
+  int& TargetLeft(int slot);
+  int TargetLeft(int slot) const { return const_cast<itemGrid*>(this)->TargetLeft(slot); }
+
+  // --- blockers and collectibles
+  void DestroyNeighborItems(Item* item);
+  void DestroyMarshmallow(Item* item);
+  void DestroyChocolate(Item* item);
+  void DestroyRockCandy(Item* item);
+  bool CheckGenerateMarshmallow() const;
+  int MarshmallowOnBoard() const;
+  std::optional<std::vector<ITEM_TYPE>> CheckGenerateCollectible() const;
+  bool CollectCollectible();
+  bool GenerateGingerbread();
+  bool IsGingerbreadTarget() const;
+  std::vector<Item*> GingerbreadOnBoard() const;
+
+  // --- steps that later Parts fill in (hints, boosters, level end, advertisements)
+  void CheckHint() { ++hintSearches; }
+  void DestroyBoosterItems(Item* item);
+  void PreWinAutoPlay() { ++preWinAutoPlays; }
+  void SaveLevelInfo() {}
+  void SetSaveAndDataBase() {}
+  void ShowPopupAds() {}
+  int hintSearches = 0;
+  int preWinAutoPlays = 0;
+
  private:
+  int levelRows() const;
+  int levelColumns() const;
+  bool sized_ = false;
+  int rows_ = 0, columns_ = 0;
   void createNodes();
   void placeCollectibleBox(Node* node);
   bool hasCollectibleTarget() const;

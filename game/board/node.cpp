@@ -5,6 +5,7 @@
 #include "configuration.h"
 #include "item_grid.h"
 #include "stage_loader.h"
+#include "tc/components.h"
 #include "tc/engine.h"
 
 bool MatchMap::contains(const Item* item) const {
@@ -19,20 +20,22 @@ std::vector<Item*> MatchMap::items() const {
 }
 
 namespace {
-Node* at(const Node& n, int di, int dj) {
-  itemGrid* g = n.grid.get();
-  return g ? g->GetNode(n.i + di, n.j + dj) : nullptr;
-}
+constexpr int kSideRow[] = {0, 0, -1, 1, -1, -1, 1, 1};
+constexpr int kSideColumn[] = {-1, 1, 0, 0, -1, 1, -1, 1};
 }  // namespace
 
-Node* Node::LeftNeighbor() const { return at(*this, 0, -1); }
-Node* Node::RightNeighbor() const { return at(*this, 0, 1); }
-Node* Node::TopNeighbor() const { return at(*this, -1, 0); }
-Node* Node::BottomNeighbor() const { return at(*this, 1, 0); }
-Node* Node::TopLeftNeighbor() const { return at(*this, -1, -1); }
-Node* Node::TopRightNeighbor() const { return at(*this, -1, 1); }
-Node* Node::BottomLeftNeighbor() const { return at(*this, 1, -1); }
-Node* Node::BottomRightNeighbor() const { return at(*this, 1, 1); }
+Node* Node::lookAround(Side side) const {
+  itemGrid* g = grid.get();
+  return g ? g->GetNode(i + kSideRow[side], j + kSideColumn[side]) : nullptr;
+}
+
+void Node::learnAround() const {
+  // Only once the whole board exists; until then every question is looked up afresh.
+  itemGrid* g = grid.get();
+  if (!g || g->nodes.size() != static_cast<size_t>(g->rows()) * static_cast<size_t>(g->columns())) return;
+  for (int s = 0; s < kSides; ++s) around_[s] = lookAround(static_cast<Side>(s));
+  aroundKnown_ = true;
+}
 
 int Node::OrderOnBoard() const {
   itemGrid* g = grid.get();
@@ -70,6 +73,7 @@ Item* Node::InstantiateItem(ITEM_TYPE type) {
   go->transform().setLocalPosition(g->NodeLocalPosition(i, j));
   Item* piece = go->getComponent<Item>();
   if (!piece) piece = go->addComponent<Item>();
+  if (auto* sr = go->getComponent<tc::SpriteRenderer>()) sr->clipWorld = g->BoardWorldRect();
   piece->node = this;
   piece->board = g;
   piece->type = type;

@@ -8,6 +8,7 @@
 #include "cage.h"
 #include "item.h"
 #include "tc/object.h"
+#include "tc/types.h"
 #include "tile.h"
 #include "waffle.h"
 
@@ -38,14 +39,14 @@ class Node : public tc::Component {
   int i = 0;
   int j = 0;
 
-  Node* LeftNeighbor() const;
-  Node* RightNeighbor() const;
-  Node* TopNeighbor() const;
-  Node* BottomNeighbor() const;
-  Node* TopLeftNeighbor() const;
-  Node* TopRightNeighbor() const;
-  Node* BottomLeftNeighbor() const;
-  Node* BottomRightNeighbor() const;
+  Node* LeftNeighbor() const { return around(kLeft); }
+  Node* RightNeighbor() const { return around(kRight); }
+  Node* TopNeighbor() const { return around(kTop); }
+  Node* BottomNeighbor() const { return around(kBottom); }
+  Node* TopLeftNeighbor() const { return around(kTopLeft); }
+  Node* TopRightNeighbor() const { return around(kTopRight); }
+  Node* BottomLeftNeighbor() const { return around(kBottomLeft); }
+  Node* BottomRightNeighbor() const { return around(kBottomRight); }
 
   int OrderOnBoard() const;
   bool CanStoreItem() const;
@@ -63,9 +64,31 @@ class Node : public tc::Component {
   void AddOvenBoosterActive();
   void RemoveOvenBoosterActive();
 
+  // --- refill: whether new pieces reach this cell from the top; where a diagonal slide comes from
+  bool CanGenerateNewItem() const;
+  Node* GetSourceNode() const;
+  std::vector<tc::Vec3> GetMovePath() const;
+
+  // --- blockers of this cell
+  void WaffleExplode();
+  void CageExplode();
+
   // Extends `countedNodes` with the part of the `color` group reachable from here.
   MatchMap& FindMoreMatches(int color, MatchMap& countedNodes, FIND_DIRECTION direction);
   // This piece's group when it has at least `matches` pieces, an empty list when smaller, and
   // nothing when the cell has no piece or its piece never groups. The pointers are for use now.
   std::optional<std::vector<Item*>> FindMatches(FIND_DIRECTION direction, int matches);
+
+ private:
+  enum Side { kLeft, kRight, kTop, kBottom, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kSides };
+  // Cells never move once the board is made, so the neighbours are looked up once; every piece
+  // asks for them every frame.
+  Node* around(Side side) const {
+    if (!aroundKnown_) learnAround();
+    return aroundKnown_ ? around_[side] : lookAround(side);
+  }
+  void learnAround() const;
+  Node* lookAround(Side side) const;
+  mutable Node* around_[kSides] = {};
+  mutable bool aroundKnown_ = false;
 };

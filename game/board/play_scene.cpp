@@ -1,7 +1,9 @@
 #include "play_scene.h"
 
 #include "configuration.h"
+#include "effect_pool.h"
 #include "item_grid.h"
+#include "level_screens.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 
@@ -28,5 +30,9 @@ void buildPlayScene(tc::Engine& engine) {
 
   tc::GameObject* board = engine.createObject("Board");
   board->tag = "GameController";
-  board->addComponent<itemGrid>();
+  auto* grid = board->addComponent<itemGrid>();
+
+  engine.createObject("Effects")->addComponent<EffectPool>();
+  // The top bar, the target panel and the level's popups, wired into the board.
+  buildLevelScreens(engine, *grid);
 }

@@ -162,7 +162,7 @@ bool JsonDriver::settled() {
     if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
-  if (board->destroyingItems > 0 || board->droppingItems > 0 || board->flyingItems > 0) return false;
+  if (board->Settling()) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;
   return true;

@@ -124,4 +124,60 @@ itemGrid& play(tc::Engine& engine, const json& level) {
 
 itemGrid& play(tc::Engine& engine, const LevelSpec& spec) { return play(engine, levelJson(spec)); }
 
+void skipOpening(tc::Engine& engine, itemGrid& g) {
+  EXPECT_TRUE(runUntil(engine, [&] { return g.state == GAME_STATE::WAITING_USER_SWAP; }, 5)) << "the opening never ended";
+}
+
+itemGrid& ready(tc::Engine& engine, const LevelSpec& spec) {
+  itemGrid& g = play(engine, spec);
+  skipOpening(engine, g);
+  return g;
+}
+
+void tapCell(tc::Engine& engine, itemGrid& g, int i, int j) {
+  tc::Vec3 world = g.transform().transformPoint(g.NodeLocalPosition(i, j));
+  tc::Vec2 screen = engine.worldToScreen(world);
+  engine.input().press(screen);
+  engine.frame(kFrame);
+  engine.input().release(screen);
+  engine.frame(kFrame);
+}
+
+bool settled(const itemGrid& g) {
+  if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap) return false;
+  if (g.Settling()) return false;
+  for (auto& n : g.nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
+  return true;
+}
+
+bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds) {
+  return runUntil(engine, [&] { return settled(g) || g.state == GAME_STATE::OPENING_POPUP; }, maxSeconds);
+}
+
+Item* pieceAt(const itemGrid& g, int i, int j) {
+  Node* n = g.GetNode(i, j);
+  return n ? n->item.get() : nullptr;
+}
+
+std::string kindAt(const itemGrid& g, int i, int j) {
+  Item* p = pieceAt(g, i, j);
+  return p ? std::string(enumName(p->type)) : "-";
+}
+
+std::vector<std::string> destroyingCells(const itemGrid& g) {
+  std::vector<std::string> out;
+  for (auto& n : g.nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && p->destroying)
+      out.push_back(std::to_string(n->i) + "," + std::to_string(n->j));
+  return out;
+}
+
+int countKind(const itemGrid& g, ITEM_TYPE kind) {
+  int count = 0;
+  for (auto& n : g.nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && p->type == kind) ++count;
+  return count;
+}
+
 }  // namespace board_test

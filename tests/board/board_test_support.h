@@ -42,4 +42,35 @@ std::unique_ptr<tc::Engine> makeEngine();
 itemGrid& play(tc::Engine& engine, const nlohmann::json& level);
 itemGrid& play(tc::Engine& engine, const LevelSpec& spec);
 
+// --- playing a board
+
+constexpr float kFrame = 1.0f / 60;
+// Runs frames until the opening ends and taps are taken.
+void skipOpening(tc::Engine& engine, itemGrid& g);
+// Like play(), and then waits for the opening to end.
+itemGrid& ready(tc::Engine& engine, const LevelSpec& spec);
+// A press on the centre of cell (i, j) for one frame, then the release, through the real input.
+void tapCell(tc::Engine& engine, itemGrid& g, int i, int j);
+// The board waits for the player again: nothing destroying, falling or locked.
+bool settled(const itemGrid& g);
+// Runs frames until settled (or a popup ended the level); false when `maxSeconds` ran out.
+bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds = 30);
+// Frames until `pred` holds; false when `maxSeconds` ran out.
+template <class Pred>
+bool runUntil(tc::Engine& engine, Pred pred, float maxSeconds = 10) {
+  for (float t = 0; t < maxSeconds; t += kFrame) {
+    if (pred()) return true;
+    engine.frame(kFrame);
+  }
+  return pred();
+}
+
+// The kind in a cell by its name, "-" for an empty cell.
+std::string kindAt(const itemGrid& g, int i, int j);
+Item* pieceAt(const itemGrid& g, int i, int j);
+// Cells ("i,j") whose piece is being destroyed, in board order.
+std::vector<std::string> destroyingCells(const itemGrid& g);
+// Number of cells holding a piece of this kind.
+int countKind(const itemGrid& g, ITEM_TYPE kind);
+
 }  // namespace board_test

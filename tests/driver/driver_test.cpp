@@ -240,3 +240,59 @@ TEST(Driver, EndOfInputEndsTheSession) {
   EXPECT_EQ(answers[0]["state"], answers[1]["state"]);
   EXPECT_EQ(answers[1]["state"]["cells"].size(), 49u);
 }
+
+namespace {
+
+// A cell of a piece that has a neighbour of its colour to the right or below, or (-1, -1).
+std::pair<int, int> aPair(const json& state) {
+  const int rows = state["rows"], cols = state["columns"];
+  auto colourAt = [&](int i, int j) -> int {
+    const json& c = state["cells"][static_cast<size_t>(i * cols + j)];
+    if (c["item"].is_null()) return 0;
+    const std::string kind = c["item"];
+    if (kind.find("BOX") == std::string::npos && kind.find("Box") == std::string::npos) return 0;
+    return c["color"].get<int>();
+  };
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const int c = colourAt(i, j);
+      if (c == 0) continue;
+      if ((j + 1 < cols && colourAt(i, j + 1) == c) || (i + 1 < rows && colourAt(i + 1, j) == c)) return {i, j};
+    }
+  return {-1, -1};
+}
+
+// Loads level 1 with a seed, plays `taps` moves on the first pair found each time, and returns
+// the final state.
+json playScripted(int taps) {
+  auto engine = makeEngine();
+  JsonDriver driver(*engine);
+  EXPECT_EQ(driver.handle(R"({"cmd":"load","level":1,"seed":42})")["ok"], true);
+  json state = driver.handle(R"({"cmd":"settle"})")["state"];
+  for (int k = 0; k < taps; ++k) {
+    auto [i, j] = aPair(state);
+    if (i < 0) break;
+    json answer = driver.handle("{\"cmd\":\"tap\",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) + "}");
+    EXPECT_EQ(answer["ok"], true);
+    EXPECT_TRUE(answer["item"].is_string());
+    json settled = driver.handle(R"({"cmd":"settle","max":30})");
+    EXPECT_EQ(settled["timeout"], false) << "tap " << k;
+    state = settled["state"];
+  }
+  return state;
+}
+
+}  // namespace
+
+TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
+  const json first = playScripted(6);
+  EXPECT_EQ(first["moveLeft"], 20 - 6) << "each tap on a pair spent one move";
+  EXPECT_GT(first["score"].get<int>(), 6 * 2 * 10 - 1);
+  EXPECT_EQ(first["state"], "WAITING_USER_SWAP");
+  EXPECT_EQ(first["lockSwap"], false);
+  for (const json& c : first["cells"]) {
+    const bool playable = c["tile"] == "LIGHT_TILE" || c["tile"] == "DARD_TILE";
+    EXPECT_TRUE(!playable || !c["item"].is_null()) << "every playable cell refilled: " << c.dump();
+  }
+  EXPECT_EQ(playScripted(6), first) << "same seed, same taps, same board";
+}

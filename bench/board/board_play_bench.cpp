@@ -1,0 +1,296 @@
+// The board's speed, headless on one core:
+//  1. whole seeded levels played by a simple bot through the same frames the window runs,
+//     reported as game seconds per wall second (goal: 5000 x real time or more);
+//  2. the heaviest frames: a tapped rainbow piece sweeping a full 9 x 9 board with breakers
+//     in it, reported as the CPU time of the dearest frames (goal: 0.17 ms or less).
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board_prefabs.h"
+#include "configuration.h"
+#include "item_grid.h"
+#include "play_scene.h"
+#include "popup.h"
+#include "stage_loader.h"
+#include "tc/engine.h"
+#include "tc/headless/headless_backend.h"
+
+namespace {
+
+double cpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double wallNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::unique_ptr<tc::Engine> makeEngine(uint64_t seed) {
+  tc::EngineConfig cfg;
+  cfg.resourceRoots = {TC_SOURCE_RESOURCE_DIR};
+#ifdef TC_GENERATED_RESOURCE_DIR
+  cfg.resourceRoots.emplace_back(TC_GENERATED_RESOURCE_DIR);
+#endif
+  cfg.seed = seed;
+  auto e = std::make_unique<tc::Engine>(std::move(cfg));
+  registerBoardPrefabs(*e);
+  e->registerScene(kPlaySceneName, buildPlayScene);
+  ensureBoardManagers(*e);
+  return e;
+}
+
+itemGrid* openLevel(tc::Engine& e, int level) {
+  StageLoader* sl = StageLoader::instance.get();
+  sl->Stage = level;
+  if (!sl->LoadLevel(false)) {
+    std::fprintf(stderr, "level %d: %s\n", level, sl->lastError().c_str());
+    std::exit(1);
+  }
+  e.loadSceneNow(kPlaySceneName);
+  e.frame(tc::kHeadlessStep);
+  return e.find("Board")->getComponent<itemGrid>();
+}
+
+bool settled(const itemGrid& g) {
+  if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap) return false;
+  if (g.Settling()) return false;
+  for (auto& n : g.nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
+  return true;
+}
+
+// "won", "lost" or null while neither end popup is open.
+const char* levelEnd(tc::Engine& e) {
+  if (findOpenPopup(e, "WinPopup(Clone)")) return "won";
+  if (findOpenPopup(e, "LosePopup(Clone)")) return "lost";
+  return nullptr;
+}
+
+// The bot: the biggest group, unless a special piece promises more.
+Node* chooseTap(itemGrid& g) {
+  Node* best = nullptr;
+  size_t bestSize = 1;
+  Node* special = nullptr;
+  for (auto& ref : g.nodes) {
+    Node* n = ref.get();
+    Item* p = n ? n->item.get() : nullptr;
+    if (!p) continue;
+    if ((Item::IsBreaker(p->type) || p->type == ITEM_TYPE::ITEM_COLORCONE) && !special) special = n;
+    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2); group && group->size() > bestSize) {
+      bestSize = group->size();
+      best = n;
+    }
+  }
+  if (special && bestSize < 5) return special;
+  return best;
+}
+
+struct Frames {
+  double cpu = 0;  // seconds of CPU spent in frames
+  long count = 0;
+  double worst = 0;
+  void add(double s) {
+    cpu += s;
+    ++count;
+    worst = std::max(worst, s);
+  }
+};
+
+void stepTimed(tc::HeadlessBackend& backend, Frames& f) {
+  const double t0 = cpuNow();
+  backend.step();
+  f.add(cpuNow() - t0);
+}
+
+void tapTimed(tc::Engine& e, tc::HeadlessBackend& backend, itemGrid& g, Node* n, Frames& f) {
+  tc::Vec2 screen = e.worldToScreen(g.transform().transformPoint(g.NodeLocalPosition(n->i, n->j)));
+  e.input().press(screen);
+  stepTimed(backend, f);
+  e.input().release(screen);
+  stepTimed(backend, f);
+}
+
+struct LevelRun {
+  int level;
+  double gameSeconds;
+  Frames frames;
+  double wall;
+  int taps;
+  const char* end;
+};
+
+LevelRun playLevel(int level, uint64_t seed) {
+  auto e = makeEngine(seed);
+  itemGrid* g = openLevel(*e, level);
+  tc::HeadlessBackend backend(*e);
+  LevelRun r{level, 0, {}, 0, 0, "time cap"};
+  const double start = e->time().time;
+  const double wall0 = wallNow();
+  constexpr double kCapSeconds = 900;
+  while (e->time().time - start < kCapSeconds) {
+    // Only an end popup leaves the board in OPENING_POPUP once the opening is over.
+    if (const char* end = g->state == GAME_STATE::OPENING_POPUP && e->time().time - start > 3 ? levelEnd(*e) : nullptr) {
+      r.end = end;
+      break;
+    }
+    if (g->state == GAME_STATE::WAITING_USER_SWAP && !g->AnyTargetLeft() && g->moveLeft > 0) {
+      r.end = "targets met";  // the autoplay that would follow is not on the board yet
+      break;
+    }
+    if (settled(*g)) {
+      Node* n = chooseTap(*g);
+      if (!n) {
+        r.end = "no move";  // the reshuffle that would follow is not on the board yet
+        break;
+      }
+      tapTimed(*e, backend, *g, n, r.frames);
+      ++r.taps;
+      continue;
+    }
+    stepTimed(backend, r.frames);
+  }
+  r.wall = wallNow() - wall0;
+  r.gameSeconds = e->time().time - start;
+  return r;
+}
+
+// A full 9 x 9 board of plain pieces with breakers of every kind and a rainbow piece in the middle.
+void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
+  tc::Random& rng = e.random();
+  for (auto& ref : g.nodes) {
+    Item* p = ref->item.get();
+    if (!p) continue;
+    int c = rng.range(1, 7);
+    p->color = c;
+    p->next = ITEM_TYPE::NONE;
+    p->ChangeSpriteAndType(c);
+  }
+  const ITEM_TYPE kinds[] = {ITEM_TYPE::BlueBox_COLUMN, ITEM_TYPE::BlueBox_ROW, ITEM_TYPE::BlueBox_BOMB,
+                             ITEM_TYPE::BlueBox_Cross};
+  for (int k = 0; k < breakers; ++k) {
+    Node* n = g.GetNode(rng.range(0, 9), rng.range(0, 9));
+    Item* p = n ? n->item.get() : nullptr;
+    if (!p || (n->i == 4 && n->j == 4)) continue;
+    ITEM_TYPE base = kinds[k % 4];
+    int c = p->color;
+    ITEM_TYPE t = base == ITEM_TYPE::BlueBox_Cross ? Item::GetXBreaker(p->type)
+                  : base == ITEM_TYPE::BlueBox_COLUMN ? Item::GetColumnBreaker(p->type)
+                  : base == ITEM_TYPE::BlueBox_ROW    ? Item::GetRowBreaker(p->type)
+                                                      : Item::GetBombBreaker(p->type);
+    p->ChangeType(t);
+    p->color = c;
+  }
+  g.GetNode(4, 4)->item->ChangeToRainbow();
+}
+
+struct Sweep {
+  Frames frames;
+  std::vector<double> each;
+  std::vector<long> objects;  // scene objects after each frame
+};
+
+Sweep sweepOnce(tc::Engine& e, tc::HeadlessBackend& backend, itemGrid& g, int breakers) {
+  dressBoard(e, g, breakers);
+  Sweep s;
+  tc::Vec2 screen = e.worldToScreen(g.transform().transformPoint(g.NodeLocalPosition(4, 4)));
+  e.input().press(screen);
+  bool pressed = true;
+  do {
+    const double t0 = cpuNow();
+    backend.step();
+    const double dt = cpuNow() - t0;
+    s.frames.add(dt);
+    s.each.push_back(dt);
+    s.objects.push_back(static_cast<long>(e.objectCount()));
+    if (pressed) {
+      e.input().release(screen);
+      pressed = false;
+    }
+  } while (!settled(g) && s.frames.count < 60 * 20);
+  return s;
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string only = argc > 2 ? argv[2] : "";  // "levels" or "sweep" runs one half
+
+  if (only != "sweep") {
+  std::printf("Whole levels, bot taps, headless 1/60 s frames, one core\n");
+  std::printf("%-6s %-5s %-12s %6s %9s %11s %11s %10s\n", "level", "seed", "end", "taps", "game s", "frame us",
+              "worst us", "x real");
+  double game = 0, cpu = 0;
+  for (int round = 0; round < rounds; ++round)
+    for (int level = 1; level <= 10; ++level) {
+      const uint64_t seed = 1000 + static_cast<uint64_t>(round);
+      LevelRun r = playLevel(level, seed);
+      game += r.gameSeconds;
+      cpu += r.frames.cpu;
+      std::printf("%-6d %-5llu %-12s %6d %9.1f %11.2f %11.1f %10.0f\n", level, static_cast<unsigned long long>(seed),
+                  r.end, r.taps, r.gameSeconds, r.frames.cpu / static_cast<double>(r.frames.count) * 1e6,
+                  r.frames.worst * 1e6, r.gameSeconds / r.frames.cpu);
+    }
+  std::printf("all levels: %.0f game seconds in %.3f CPU seconds of frames: %.0f x real time (goal >= 5000)\n\n", game,
+              cpu, game / cpu);
+  }
+  if (only == "levels") return 0;
+
+  {
+    // What the level's opening pays for a full board and all of its pictures, first time.
+    auto e = makeEngine(5);
+    const double t0 = wallNow();
+    openLevel(*e, StageLoader::kTestLevel);
+    std::printf("opening a 9 x 9 level (generation and every board picture loaded): %.1f ms\n\n",
+                (wallNow() - t0) * 1e3);
+  }
+
+  std::printf("Rainbow sweep of a full 9 x 9 board with breakers, frames from the tap until the board settles\n");
+  std::printf("%-8s %-5s %8s %10s %10s %10s %10s\n", "pool", "run", "frames", "worst ms", "2nd ms", "p99 ms", "mean us");
+  std::vector<double> coldWorst, warmWorst;
+  for (int run = 0; run < 10 * rounds; ++run) {
+    auto e = makeEngine(77 + static_cast<uint64_t>(run));
+    itemGrid* g = openLevel(*e, StageLoader::kTestLevel);
+    tc::HeadlessBackend backend(*e);
+    while (!settled(*g)) backend.step();
+    const int warmSweeps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    for (int k = 0; k <= warmSweeps; ++k) {
+      const char* pool = k == 0 ? "cold" : "warm";
+      Sweep s = sweepOnce(*e, backend, *g, 12);
+      std::vector<double> sorted = s.each;
+      std::sort(sorted.rbegin(), sorted.rend());
+      (pool[0] == 'c' ? coldWorst : warmWorst).push_back(sorted[0]);
+      if (run < 3 && k < 2)
+        std::printf("%-8s %-5d %8ld %10.3f %10.3f %10.3f %10.1f   worst at frame %ld\n", pool, run, s.frames.count,
+                    sorted[0] * 1e3,
+                    sorted.size() > 1 ? sorted[1] * 1e3 : 0, percentile(s.each, 0.99) * 1e3,
+                    s.frames.cpu / static_cast<double>(s.frames.count) * 1e6,
+                    static_cast<long>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin()));
+      if (run < 3 && k < 2) {
+        const size_t w = static_cast<size_t>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin());
+        std::printf("         objects before %ld, after %ld\n", w ? s.objects[w - 1] : -1, s.objects[w]);
+      }
+      while (!settled(*g)) backend.step();
+    }
+  }
+  std::printf("worst frame over %zu sweeps: cold pool median %.3f ms, max %.3f ms; warm pool median %.3f ms, max %.3f "
+              "ms (goal <= 0.17 ms)\n",
+              coldWorst.size(), percentile(coldWorst, 0.5) * 1e3, percentile(coldWorst, 1) * 1e3,
+              percentile(warmWorst, 0.5) * 1e3, percentile(warmWorst, 1) * 1e3);
+  return 0;
+}

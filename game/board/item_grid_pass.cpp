@@ -1,0 +1,182 @@
+// The input step and the resolution pass: a tap becomes a move, the board settles, and the
+// level goes on, is won or is lost.
+#include <algorithm>
+
+#include "configuration.h"
+#include "item_grid.h"
+#include "popup.h"
+#include "r_help.h"
+#include "r_ui_settings.h"
+#include "r_ui_top.h"
+#include "ui_effects.h"
+#include "tc/components.h"
+#include "tc/engine.h"
+
+namespace {
+constexpr float kPoll = 0.1f;
+constexpr float kSettle = 0.2f;
+
+bool contains(const std::vector<Item*>& list, const Item* p) {
+  return std::find(list.begin(), list.end(), p) != list.end();
+}
+}  // namespace
+
+Item* itemGrid::ItemAtScreen(tc::Vec2 screen) const {
+  tc::Vec3 world = engine().screenToWorld(screen);
+  tc::Collider2D* hit = engine().overlapPoint(world.xy());
+  return hit ? hit->gameObject()->getComponent<Item>() : nullptr;
+}
+
+void itemGrid::update() {
+  if (!R_UISettings::isclick) return;
+  if (state != GAME_STATE::WAITING_USER_SWAP || lockSwap || moveLeft < 1) return;
+  if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed) return;
+  const tc::Input& in = engine().input();
+  if (booster != BOOSTER_TYPE::NONE) {
+    if (in.pointerDown)
+      if (Item* piece = ItemAtScreen(in.pointerPosition)) DestroyBoosterItems(piece);
+    return;
+  }
+  if (in.pointerDown) {
+    if (Item* piece = ItemAtScreen(in.pointerPosition)) {
+      piece->drag = true;
+      piece->mousePostion = engine().screenToWorld(in.pointerPosition);
+      piece->deltaPosition = tc::Vec3::zero();
+      movingGingerbread = false;
+      generatingGingerbread = false;
+      skipGenerateGingerbread = false;
+    }
+  }
+  if (in.pointerUp)
+    if (Item* piece = ItemAtScreen(in.pointerPosition)) piece->drag = false;
+}
+
+bool itemGrid::Settling() const {
+  return passesRefilling > 0 || runningSweeps > 0 || runningColorClears > 0 || destroyingItems > 0 ||
+         droppingItems > 0 || flyingItems > 0;
+}
+
+bool itemGrid::AnyTargetLeft() const {
+  return target1Left != 0 || target2Left != 0 || target3Left != 0 || target4Left != 0;
+}
+
+void itemGrid::DestroyMatches() { startCoroutine(DestroyMatchesPass()); }
+
+tc::Task itemGrid::DestroyMatchesPass() {
+  // Step 1: every group standing on the board; only the tapped one is cleared.
+  matching += 1;
+  passesRefilling += 1;
+  const auto combines = GetMatches(FIND_DIRECTION::NONE, 2);
+  bool movecheck = true;
+  for (const auto& list : combines) {
+    if (list.size() == 6) SetColRowBreakerCombine(list);
+    else if (list.size() >= 10) SetRainbowCombine(list);
+    for (Item* piece : list) {
+      if (!contains(list, piece->swapItem.get())) continue;
+      if (movecheck) {
+        moveLeft -= 1;
+        if (R_UITop* top = UITop.get()) top->DecreaseMoves(1);
+        movecheck = false;
+      }
+      for (Item* member : list) member->Destroy(false);
+    }
+  }
+
+  while (destroyingItems > 0) co_await tc::wait::seconds(kPoll);
+  co_await tc::wait::nextFrame();
+  Drop();
+  while (droppingItems > 0) co_await tc::wait::seconds(kPoll);
+  co_await tc::wait::nextFrame();
+  passesRefilling -= 1;
+  CollectCollectible();
+  dropTime += 1;
+  while (flyingItems > 0) co_await tc::wait::seconds(kPoll);
+  co_await tc::wait::nextFrame();
+
+  // Another pass is still between its first and last step: it takes the decision.
+  if (matching > 1) {
+    matching -= 1;
+    co_return;
+  }
+
+  if (state == GAME_STATE::WAITING_USER_SWAP) {
+    const bool targetsLeft = AnyTargetLeft();
+    if (moveLeft > 0 && targetsLeft) {
+      Configuration* cfg = Configuration::instance.get();
+      co_await tc::wait::seconds(cfg ? cfg->swapTime : 0.2f);
+      co_await tc::wait::seconds(kSettle);
+      DestroyMatches();
+      if (GenerateGingerbread()) {
+        co_await tc::wait::seconds(kSettle);
+        DestroyMatches();
+      }
+      R_Help* help = R_Help::instance.get();
+      if (help && help->help) help->Show();
+      else CheckHint();
+    } else if (moveLeft > 0) {
+      PreWinAutoPlay();
+    } else if (moveLeft == 0 && !targetsLeft) {
+      SaveLevelInfo();
+      state = GAME_STATE::OPENING_POPUP;
+      if (PopupOpener* p = winPopup.get()) p->OpenPopup();
+      SetSaveAndDataBase();
+      playSound(engine(), "PopupWinAudio");
+    } else if (moveLeft == 0) {
+      state = GAME_STATE::OPENING_POPUP;
+      if (PopupOpener* p = losePopup.get()) p->OpenPopup();
+      playSound(engine(), "PopupLoseAudio");
+      ShowPopupAds();
+    }
+  }
+
+  matching -= 1;
+  co_await tc::wait::seconds(kSettle);
+  lockSwap = false;
+}
+
+namespace {
+// The piece of the group in the cell with the smallest board order.
+Item* topLeft(const std::vector<Item*>& combine) {
+  Item* best = nullptr;
+  for (Item* p : combine)
+    if (p->node && (!best || p->node->OrderOnBoard() < best->node->OrderOnBoard())) best = p;
+  return best;
+}
+
+bool anyMarked(const std::vector<Item*>& combine) {
+  return std::any_of(combine.begin(), combine.end(), [](Item* p) { return p->next != ITEM_TYPE::NONE; });
+}
+
+// 1: the first visited piece is R's right neighbour, 2: its bottom neighbour, 0: neither.
+int markSide(const std::vector<Item*>& combine, Item* r) {
+  Node* right = r->node->RightNeighbor();
+  Node* bottom = r->node->BottomNeighbor();
+  for (Item* p : combine) {
+    if (right && p->node == right) return 1;
+    if (bottom && p->node == bottom) return 2;
+  }
+  return 0;
+}
+}  // namespace
+
+void itemGrid::SetColRowBreakerCombine(const std::vector<Item*>& combine) {
+  if (combine.empty() || anyMarked(combine)) return;
+  Item* r = topLeft(combine);
+  if (!r) return;
+  switch (markSide(combine, r)) {
+    case 1: r->next = Item::GetColumnBreaker(r->type); break;
+    case 2: r->next = Item::GetRowBreaker(r->type); break;
+    default: break;
+  }
+}
+
+void itemGrid::SetRainbowCombine(const std::vector<Item*>& combine) {
+  if (combine.size() < 3 || anyMarked(combine)) return;
+  Item* r = topLeft(combine);
+  if (!r) return;
+  switch (markSide(combine, r)) {
+    case 1: combine[2]->next = ITEM_TYPE::ITEM_COLORCONE; break;
+    case 2: r->next = ITEM_TYPE::ITEM_COLORCONE; break;
+    default: break;
+  }
+}

@@ -1,0 +1,199 @@
+// The board's side of the targets, and the blockers that the destruction of a piece reaches.
+// The flying markers to the target panel come with the level screens; the counting is here.
+#include <algorithm>
+
+#include "configuration.h"
+#include "item_grid.h"
+#include "stage_loader.h"
+#include "target_collection.h"
+#include "tc/engine.h"
+
+namespace {
+StageLoader* level() { return StageLoader::instance.get(); }
+
+bool sparesNeighbours(const Item& p) {
+  return p.IsMarshmallow() || p.IsGingerbread() || p.IsChocolate() || p.IsRockCandy() || p.IsCollectible();
+}
+
+// A waffle's, cage's or collectible's marker is a little smaller than a piece's.
+void launchSmall(itemGrid& g, const char* name, const std::string& sprite, tc::Vec3 at, int slot, float scale) {
+  if (tc::GameObject* marker = LaunchMarker(g, name, sprite, at, slot))
+    marker->transform().setLocalScale({scale, scale, 1});
+}
+}  // namespace
+
+int& itemGrid::TargetLeft(int slot) {
+  switch (slot) {
+    case 1: return target1Left;
+    case 2: return target2Left;
+    case 3: return target3Left;
+    default: return target4Left;
+  }
+}
+
+void itemGrid::CollectItem(Item* item) {
+  if (item) ::CollectItem(*this, *item);
+}
+
+void itemGrid::CollectWaffle(Waffle* waffle) {
+  if (!waffle) return;
+  if (int slot = ChooseTargetSlot(*this, TARGET_TYPE::WAFFLE, 0))
+    launchSmall(*this, "Flying Waffle", Configuration::Waffle1(), waffle->transform().position(), slot, 0.75f);
+}
+
+void itemGrid::CollectCage(Cage* cage) {
+  if (!cage) return;
+  if (int slot = ChooseTargetSlot(*this, TARGET_TYPE::LOCK, 0))
+    launchSmall(*this, "Flying Cage", Configuration::Lock1(), cage->transform().position(), slot, 0.75f);
+}
+
+// --- neighbour damage: only plain pieces, breakers and the rainbow piece hurt their neighbours
+
+namespace {
+template <class Pred>
+void damageNeighbours(itemGrid& g, Item* item, Pred qualifies) {
+  if (!item || sparesNeighbours(*item) || g.state == GAME_STATE::PRE_WIN_AUTO_PLAYING) return;
+  Node* n = item->node.get();
+  if (!n) return;
+  std::vector<Item*> hit;
+  for (Node* side : {n->TopNeighbor(), n->RightNeighbor(), n->BottomNeighbor(), n->LeftNeighbor()})
+    if (Item* p = side ? side->item.get() : nullptr; p && qualifies(*p)) hit.push_back(p);
+  for (Item* p : hit) p->Destroy(false);
+}
+}  // namespace
+
+void itemGrid::DestroyNeighborItems(Item* item) {
+  DestroyMarshmallow(item);
+  DestroyChocolate(item);
+  DestroyRockCandy(item);
+}
+
+void itemGrid::DestroyMarshmallow(Item* item) {
+  damageNeighbours(*this, item, [](const Item& p) { return p.IsMarshmallow(); });
+}
+
+void itemGrid::DestroyChocolate(Item* item) {
+  damageNeighbours(*this, item, [](const Item& p) { return p.IsChocolate(); });
+}
+
+void itemGrid::DestroyRockCandy(Item* item) {
+  const int colour = item ? item->color : -1;
+  damageNeighbours(*this, item, [colour](const Item& p) { return p.IsRockCandy() && p.color == colour; });
+}
+
+// --- what the refill may bring in
+
+int itemGrid::MarshmallowOnBoard() const {
+  int count = 0;
+  for (const auto& n : nodes)
+    if (n && n->item && n->item->IsMarshmallow()) ++count;
+  return count;
+}
+
+bool itemGrid::CheckGenerateMarshmallow() const {
+  StageLoader* sl = level();
+  if (!sl) return false;
+  bool any = false;
+  int wanted = 0;
+  for (int slot = 1; slot <= 4; ++slot)
+    if (sl->targetType(slot) == TARGET_TYPE::BREAKABLE) {
+      any = true;
+      wanted += TargetLeft(slot);
+    }
+  return any && MarshmallowOnBoard() < wanted + sl->marshmallowMoreThanTarget;
+}
+
+namespace {
+int collectiblesOnBoard(const itemGrid& g, int colour) {
+  int count = 0;
+  for (const auto& n : g.nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && p->IsCollectible() && (colour == 0 || p->color == colour)) ++count;
+  return count;
+}
+}  // namespace
+
+std::optional<std::vector<ITEM_TYPE>> itemGrid::CheckGenerateCollectible() const {
+  StageLoader* sl = level();
+  if (!sl) return std::nullopt;
+  bool any = false;
+  for (int slot = 1; slot <= 4; ++slot) any = any || sl->targetType(slot) == TARGET_TYPE::COLLECTIBLE;
+  if (!any || collectiblesOnBoard(*this, 0) >= sl->collectibleMaxOnBoard) return std::nullopt;
+  std::vector<ITEM_TYPE> out;
+  for (int slot = 1; slot <= 4; ++slot) {
+    if (sl->targetType(slot) != TARGET_TYPE::COLLECTIBLE) continue;
+    const int number = sl->targetColor(slot);
+    if (number < 1 || number > 20) continue;
+    const int left = TargetLeft(slot);
+    for (int k = collectiblesOnBoard(*this, number); k < left; ++k)
+      out.push_back(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + number - 1));
+  }
+  return out;
+}
+
+bool itemGrid::CollectCollectible() {
+  StageLoader* sl = level();
+  if (!sl) return false;
+  bool any = false;
+  for (int slot = 1; slot <= 4; ++slot) any = any || sl->targetType(slot) == TARGET_TYPE::COLLECTIBLE;
+  if (!any) return false;
+  const auto& columnsMarked = sl->collectibleCollectColumnMarkers;
+  const auto& cellsMarked = sl->collectibleCollectNodeMarkers;
+  for (const auto& ref : nodes) {
+    Node* n = ref.get();
+    Item* p = n ? n->item.get() : nullptr;
+    if (!p || !p->IsCollectible()) continue;
+    const bool atExit =
+        (n->i == rows() - 1 && std::find(columnsMarked.begin(), columnsMarked.end(), n->j) != columnsMarked.end()) ||
+        std::find(cellsMarked.begin(), cellsMarked.end(), n->OrderOnBoard()) != cellsMarked.end();
+    if (!atExit) continue;
+    const int slot = ChooseTargetSlot(*this, TARGET_TYPE::COLLECTIBLE, p->color);
+    if (slot == 0) continue;
+    LaunchMarker(*this, "Flying Collectible", Configuration::collectiblePath(p->color), p->transform().position(), slot);
+    p->Destroy(true);
+    return true;
+  }
+  return false;
+}
+
+bool itemGrid::IsGingerbreadTarget() const {
+  StageLoader* sl = level();
+  if (!sl) return false;
+  for (int slot = 1; slot <= 4; ++slot)
+    if (sl->targetType(slot) == TARGET_TYPE::ROCKET) return true;
+  return false;
+}
+
+std::vector<Item*> itemGrid::GingerbreadOnBoard() const {
+  std::vector<Item*> out;
+  for (const auto& n : nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && p->IsGingerbread()) out.push_back(p);
+  return out;
+}
+
+bool itemGrid::GenerateGingerbread() {
+  StageLoader* sl = level();
+  if (!sl || !IsGingerbreadTarget() || skipGenerateGingerbread) return false;
+  int wanted = 0;
+  for (int slot = 1; slot <= 4; ++slot)
+    if (sl->targetType(slot) == TARGET_TYPE::ROCKET) wanted += TargetLeft(slot);
+  if (wanted <= 0) return false;
+  if (static_cast<int>(GingerbreadOnBoard().size()) >= sl->maxRockettoys || generatingGingerbread) return false;
+  tc::Random& rng = engine().random();
+  if (rng.range(0, 2) == 0 && skipGingerbreadCount < 2) {
+    skipGingerbreadCount += 1;
+    return false;
+  }
+  skipGingerbreadCount = 0;
+  generatingGingerbread = true;
+  const auto& markers = sl->rocketToysMarkers;
+  if (markers.empty()) return false;
+  Node* n = GetNode(rows() - 1, markers[static_cast<size_t>(rng.range(0, static_cast<int>(markers.size())))]);
+  Item* p = n ? n->item.get() : nullptr;
+  if (!p) return false;
+  p->ChangeToGingerbread(sl->RandomRockets());
+  return true;
+}
+
+void itemGrid::DestroyBoosterItems(Item* /*item*/) {
+  // The in-level boosters come later; until then no booster is ever armed.
+}

@@ -1,0 +1,108 @@
+// The tap on one piece: it is handled as a swap of the piece with itself.
+#include "board_prefabs.h"
+#include "item.h"
+#include "item_grid.h"
+#include "node.h"
+#include "ui_effects.h"
+#include "tc/components.h"
+
+namespace {
+Node* withPiece(Node* n) { return n && n->item ? n : nullptr; }
+
+void setSorting(Item& piece, int order) {
+  if (auto* sr = piece.gameObject()->getComponent<tc::SpriteRenderer>()) sr->sortingOrder = order;
+}
+
+int groupSize(Item* piece) {
+  Node* n = piece ? piece->node.get() : nullptr;
+  if (!n) return 0;
+  auto group = n->FindMatches(FIND_DIRECTION::NONE, 2);
+  return group ? static_cast<int>(group->size()) : 0;
+}
+
+bool isRainbow(const Item* p) { return p->type == ITEM_TYPE::ITEM_COLORCONE; }
+}  // namespace
+
+void Item::update() {
+  // Assigning a checked reference costs atomic counting; most frames nothing changes.
+  auto refresh = [](tc::Ref<Node>& field, Node* now) {
+    if (field.get() != now) field = now;
+  };
+  if (Node* n = node.get()) {
+    refresh(neighborNodeLeft, withPiece(n->LeftNeighbor()));
+    refresh(neighborNodeRight, withPiece(n->RightNeighbor()));
+    refresh(neighborNodeTop, withPiece(n->TopNeighbor()));
+    refresh(neighborNodeBottom, withPiece(n->BottomNeighbor()));
+    refresh(neighborNodeTopLeft, withPiece(n->TopLeftNeighbor()));
+    refresh(neighborNodeTopRight, withPiece(n->TopRightNeighbor()));
+    refresh(neighborNodeBottomLeft, withPiece(n->BottomLeftNeighbor()));
+    refresh(neighborNodeBottomRight, withPiece(n->BottomRightNeighbor()));
+  }
+  if (drag) getNeighbor();
+}
+
+void Item::getNeighbor() {
+  if (!neighborNode) {
+    swapItem = this;
+    if (itemGrid* g = board.get()) {
+      g->touchedItem = this;
+      g->swappedItem = swapItem;
+    }
+  }
+  OnStartSwap();
+  OnCompleteSwap();
+  drag = false;
+  neighborNode.reset();
+  swapItem.reset();
+  neighborNodeLeft.reset();
+  neighborNodeRight.reset();
+  neighborNodeTop.reset();
+  neighborNodeBottom.reset();
+}
+
+void Item::OnStartSwap() {
+  setSorting(*this, board_sorting::kPiece + 1);
+  playSound(engine(), "SwapAudio");
+  if (itemGrid* g = board.get()) {
+    g->lockSwap = true;
+    g->dropTime = 1;
+  }
+}
+
+void Item::OnCompleteSwap() {
+  setSorting(*this, board_sorting::kPiece);
+  Item* partner = swapItem ? swapItem.get() : this;
+  const int countA = groupSize(this);
+  const int countB = groupSize(partner);
+
+  auto fires = [](const Item* p) { return IsBreaker(p->type) || IsCookie(p->type) || isRainbow(p); };
+  const bool special = (IsBreaker(type) && IsBreaker(partner->type)) ||
+                       (isRainbow(this) && fires(partner)) || (isRainbow(partner) && fires(this));
+  if (special) {
+    RainbowDestroy(this, partner);
+    TwoColRowBreakerDestroy(this, partner);
+    TwoBombBreakerDestroy(this, partner);
+    TwoXBreakerDestory(this, partner);
+    ColRowBreakerAndBombBreakerDestroy(this, partner);
+    ColRowBreakerAndXBreakerDestroy(this, partner);
+    BombBreakerAndXBreakerDestroy(this, partner);
+    simpleColumnBreaderDestroy(this, partner);
+    simpleRowBreakerDestroy(this, partner);
+  } else {
+    const tc::Vec3 diff = transform().position() - partner->transform().position();
+    if (countA == 5) next = GetColRowBreaker(type, diff);
+    else if (countB == 5) partner->next = GetColRowBreaker(partner->type, diff);
+    else if (countA >= 7) next = GetXBreaker(type);
+    else if (countB >= 7) partner->next = GetXBreaker(partner->type);
+    else if (countA == 6) next = GetBombBreaker(type);
+    else if (countB == 6) partner->next = GetBombBreaker(partner->type);
+    if (itemGrid* g = board.get()) g->DestroyMatches();
+  }
+  drag = false;
+  neighborNode.reset();
+  swapItem.reset();
+  neighborNodeLeft.reset();
+  neighborNodeRight.reset();
+  neighborNodeTop.reset();
+  neighborNodeBottom.reset();
+}

@@ -1,0 +1,181 @@
+// Taps played through the real input on small boards: what a group leaves, what a move costs,
+// what the input ignores and how a level ends.
+#include <gtest/gtest.h>
+
+#include "board_test_support.h"
+#include "configuration.h"
+#include "r_ui_settings.h"
+#include "r_ui_top.h"
+#include "tc/engine.h"
+
+using board_test::LevelSpec;
+
+namespace {
+
+// Refills bring only purple pieces, so what a tap leaves is easy to tell apart.
+const std::map<std::string, nlohmann::json> kPurpleRefill = {{"items", "0,0,0,1,0,0"}};
+
+// The win and lose popups open under "Canvas".
+std::vector<std::string> endPopups(tc::Engine& e) {
+  std::vector<std::string> out;
+  if (tc::GameObject* canvas = e.find("Canvas"))
+    for (tc::GameObject* c : canvas->transform().children())
+      if (c->name == "WinPopup(Clone)" || c->name == "LosePopup(Clone)") out.push_back(c->name);
+  return out;
+}
+
+}  // namespace
+
+TEST(Taps, TheGroupSizeDecidesTheMoveTheScoreAndThePieceLeft) {
+  struct Case {
+    const char* what;
+    std::string row;
+    int tap;
+    int moves, score;
+    std::string left;  // kind in the tapped cell once the board has settled
+    std::map<char, std::string> names = {};
+  };
+  const Case cases[] = {
+      {"a pair", "bbrgrgrgr", 0, 19, 20, "PURPLEBOX"},
+      {"four", "bbbbrgrgr", 3, 19, 40, "PURPLEBOX"},
+      {"five: a column breaker, never a row one", "bbbbbrgrg", 2, 19, 50, "BlueBox_COLUMN"},
+      {"six: a bomb", "bbbbbbrgr", 5, 19, 60, "BlueBox_BOMB"},
+      {"seven: an X breaker", "bbbbbbbrg", 0, 19, 70, "BlueBox_Cross"},
+      {"nine: an X breaker", "bbbbbbbbb", 4, 19, 90, "BlueBox_Cross"},
+      {"a rocket toy tapped in a group of five earns nothing", "bbkbbrgrg", 2, 19, 50, "PURPLEBOX",
+       {{'k', "blue_CollectableToy"}}},
+      {"a lone piece", "brgrgrgrg", 0, 20, 0, "BlueBox"},
+      {"a breakable box", "xbbrgrgrg", 0, 20, 0, "BREAKABLE"},
+      {"a toy mine", "mbbrgrgrg", 0, 20, 0, "MINE_1_LAYER"},
+      {"a lego box", "Lbbrgrgrg", 0, 20, 0, "ROCK_CANDY_1", {{'L', "blue_lego_box"}}},
+      {"collectible 5", "5bbrgrgrg", 0, 20, 0, "COLLECTIBLE_5", {{'5', "collectible_5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = board_test::makeEngine();
+    itemGrid& g = board_test::ready(
+        *engine, LevelSpec{.tiles = {"........."}, .items = {c.row}, .names = c.names, .properties = kPurpleRefill});
+    board_test::tapCell(*engine, g, 0, c.tap);
+    ASSERT_TRUE(board_test::settle(*engine, g));
+    engine->runFor(0.6f);  // the top bar's count-up
+    EXPECT_EQ(g.moveLeft, c.moves);
+    EXPECT_EQ(g.UITop->moves, c.moves) << "the top bar is told of every move";
+    EXPECT_EQ(g.score, c.score);
+    ASSERT_TRUE(g.UITop->scoreText);
+    EXPECT_EQ(g.UITop->scoreText->text, std::to_string(c.score)) << "and of the score";
+    EXPECT_EQ(board_test::kindAt(g, 0, c.tap), c.left);
+    for (int j = 0; j < 9; ++j) EXPECT_NE(board_test::pieceAt(g, 0, j), nullptr) << "cell " << j << " was refilled";
+  }
+}
+
+TEST(Taps, ACagedPieceInATappedGroupLosesItsCageAndStays) {
+  auto engine = board_test::makeEngine();
+  itemGrid& g = board_test::ready(
+      *engine, LevelSpec{.tiles = {"....."}, .items = {"bbrgr"}, .lock = {"c----"}, .properties = kPurpleRefill});
+  Item* caged = board_test::pieceAt(g, 0, 0);
+  board_test::tapCell(*engine, g, 0, 1);
+  EXPECT_FALSE(g.GetNode(0, 0)->cage) << "one hit breaks the cage";
+  EXPECT_TRUE(caged->destroying) << "the hit is spent on the cage";
+  ASSERT_TRUE(board_test::settle(*engine, g));
+  EXPECT_EQ(board_test::pieceAt(g, 0, 0), caged);
+  EXPECT_FALSE(caged->destroying) << "destroyable again after the destroy time";
+  EXPECT_EQ(board_test::kindAt(g, 0, 1), "PURPLEBOX");
+  EXPECT_EQ(g.moveLeft, 19);
+  EXPECT_EQ(g.score, 10) << "only the piece that went counts";
+  EXPECT_EQ(g.target1Left, 9);
+}
+
+TEST(Taps, ABombEarnedByAGroupScoresForItselfAndWhatItDestroysWithoutAMove) {
+  auto engine = board_test::makeEngine();
+  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"........."}, .items = {"bbbbbbrgr"},
+                                                     .properties = kPurpleRefill});
+  board_test::tapCell(*engine, g, 0, 5);
+  ASSERT_TRUE(board_test::settle(*engine, g));
+  ASSERT_EQ(board_test::kindAt(g, 0, 5), "BlueBox_BOMB");
+  EXPECT_EQ(g.score, 60);
+  board_test::tapCell(*engine, g, 0, 5);
+  EXPECT_EQ((board_test::destroyingCells(g)), (std::vector<std::string>{"0,4", "0,5", "0,6"}));
+  ASSERT_TRUE(board_test::settle(*engine, g));
+  EXPECT_EQ(g.score, 90) << "the bomb and the two pieces beside it";
+  EXPECT_EQ(g.moveLeft, 19) << "firing a special piece spends no move";
+}
+
+TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
+  auto engine = board_test::makeEngine();
+  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"......", "..#..."}, .items = {"bbrrgg", "gg-bpp"},
+                                                     .properties = kPurpleRefill});
+  auto untouched = [&](const char* why) {
+    SCOPED_TRACE(why);
+    const int moves = g.moveLeft;
+    board_test::tapCell(*engine, g, 0, 2);
+    EXPECT_FALSE(board_test::pieceAt(g, 0, 2)->destroying);
+    EXPECT_FALSE(board_test::pieceAt(g, 0, 2)->drag);
+    EXPECT_EQ(g.moveLeft, moves);
+  };
+
+  board_test::tapCell(*engine, g, 0, 0);
+  EXPECT_TRUE(g.lockSwap) << "a tap locks the input until the board has settled";
+  untouched("a second touch while the first one resolves");
+  ASSERT_TRUE(board_test::settle(*engine, g));
+  EXPECT_EQ(g.moveLeft, 19);
+  EXPECT_TRUE(board_test::destroyingCells(g).empty());
+
+  Configuration::instance->touchIsSwallowed = true;
+  untouched("a button holds the touch");
+  Configuration::instance->touchIsSwallowed = false;
+
+  R_UISettings::isclick = false;
+  untouched("the settings popup is open");
+  R_UISettings::isclick = true;
+
+  g.booster = BOOSTER_TYPE::SINGLE_BREAKER;
+  untouched("a booster is armed");
+  g.booster = BOOSTER_TYPE::NONE;
+
+  g.state = GAME_STATE::OPENING_POPUP;
+  untouched("a popup is opening");
+  g.state = GAME_STATE::WAITING_USER_SWAP;
+
+  const int moves = g.moveLeft;
+  g.moveLeft = 0;
+  untouched("no moves left");
+  g.moveLeft = moves;
+
+  board_test::tapCell(*engine, g, 1, 2);  // a hole
+  EXPECT_FALSE(g.lockSwap) << "a press on a hole does nothing";
+
+  board_test::tapCell(*engine, g, 0, 2);
+  EXPECT_EQ((board_test::destroyingCells(g)), (std::vector<std::string>{"0,2", "0,3"})) << "and now it is taken";
+}
+
+TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {
+  struct Case {
+    const char* what;
+    int moves;
+    const char* target;
+    GAME_STATE state;
+    std::vector<std::string> popups;
+    int autoplays;
+  };
+  const Case cases[] = {
+      {"the last move meets the target", 1, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 0},
+      {"the last move falls short", 1, "2,3,1", GAME_STATE::OPENING_POPUP, {"LosePopup(Clone)"}, 0},
+      {"targets met with moves to spare", 3, "2,2,1", GAME_STATE::WAITING_USER_SWAP, {}, 1},
+      {"moves and targets left: play on", 3, "2,3,1", GAME_STATE::WAITING_USER_SWAP, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = board_test::makeEngine();
+    auto props = kPurpleRefill;
+    props["moves"] = c.moves;
+    props["target_1"] = c.target;
+    itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = props});
+    board_test::tapCell(*engine, g, 0, 0);
+    board_test::settle(*engine, g);
+    engine->runFor(1);
+    EXPECT_EQ(g.state, c.state);
+    EXPECT_EQ(endPopups(*engine), c.popups);
+    EXPECT_EQ(g.preWinAutoPlays, c.autoplays);
+    EXPECT_EQ(g.moveLeft, c.moves - 1);
+  }
+}
