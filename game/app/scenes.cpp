@@ -4,26 +4,15 @@
 #include "core_kit/core_kit_demo.h"
 #include "core_kit/core_kit_prefabs.h"
 #include "engine_demo.h"
-#include "item_grid.h"
 #include "level_screen_prefabs.h"
-#include "level_screens.h"
 #include "map_scene_builder.h"
 #include "play_scene.h"
 
 namespace tc {
 
-namespace {
-// The play scene: the board, then the level's screens around it.
-void buildLevelScene(Engine& engine) {
-  buildPlayScene(engine);
-  if (GameObject* board = engine.find("Board"))
-    if (auto* grid = board->getComponent<itemGrid>()) buildLevelScreens(engine, *grid);
-}
-}  // namespace
-
 std::string registerScenes(Engine& engine) {
   engine.registerScene(kMapSceneName, buildMapScene);  // build index 0: the game opens on the map
-  engine.registerScene(kPlaySceneName, buildLevelScene);
+  engine.registerScene(kPlaySceneName, buildPlayScene);  // the board with its level screens
   engine.registerScene(kEngineDemoScene, buildEngineDemo);
   registerCoreKitDemo(engine);  // "Kit Demo A" and "Kit Demo B": the colour fade between scenes
   return kMapSceneName;
