@@ -102,3 +102,38 @@ TEST(Frame, ComponentsAddedDuringUpdateStartNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Frame, ActivityFollowsParentsThroughReparentingAndOnlyActiveObjectsUpdate) {
+  struct Counter : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+  };
+  struct Quiet : Component {};  // no per-frame hook at all
+  Engine e;
+  GameObject* off = e.createObject("off");
+  off->setActive(false);
+  GameObject* on = e.createObject("on");
+  GameObject* child = e.createObject("child", on);
+  auto* counter = child->addComponent<Counter>();
+  child->addComponent<Quiet>();
+  e.frame(0.01f);
+  EXPECT_EQ(counter->updates, 1);
+  child->transform().setParent(off);
+  EXPECT_FALSE(child->activeInHierarchy());
+  e.frame(0.01f);
+  EXPECT_EQ(counter->updates, 1);
+  off->setActive(true);
+  EXPECT_TRUE(child->activeInHierarchy());
+  e.frame(0.01f);
+  EXPECT_EQ(counter->updates, 2);
+  on->setActive(false);
+  child->transform().setParent(on);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(e.find("child"), nullptr);
+  EXPECT_EQ(Component::hooksOf<Quiet>(), 0);
+  EXPECT_EQ(Component::hooksOf<Counter>(), Component::kUpdate);
+}
+
+}  // namespace

@@ -179,7 +179,7 @@ void walkCanvas(Ctx& c, GameObject* go, float alpha, std::optional<ClipRect> cli
     }
   }
   if (auto* sr = go->getComponent<ScrollRect>(); sr && sr->clip && sr->enabled())
-    if (auto* r = go->getComponent<UIRect>()) {
+    if (auto* r = go->uiRect()) {
       Rect lr = r->localRect();
       Vec2 a = toScreen(c.eng, m, {lr.x, lr.y}), b = toScreen(c.eng, m, {lr.x + lr.w, lr.y + lr.h});
       ClipRect cr{int(std::floor(std::min(a.x, b.x))), int(std::floor(std::min(a.y, b.y))),

@@ -104,6 +104,9 @@ GameObject* Engine::instantiate(const std::string& path, GameObject* parent) {
 
 void Engine::registerComponent(Component* c) {
   components_.push_back(c);
+  if (c->hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
+  if (c->hooks_ & Component::kUpdate) updaters_.push_back(c);
+  if (c->hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
   toStart_.push_back(c);
   c->awoken_ = true;
   c->awake();
@@ -206,7 +209,11 @@ void Engine::flushDestroyed() {
         sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
       }
     }
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
     std::erase_if(toStart_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_)
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
@@ -363,9 +370,9 @@ void Engine::runFixed(float scaledDt) {
   while (fixedAccumulator_ >= step - 1e-6f) {
     fixedAccumulator_ -= step;
     ++time_.fixedTickCount;
-    size_t n = components_.size();
+    size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = fixedUpdaters_[i];
       if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     scheduler_->resumeFixedTick();
@@ -391,15 +398,15 @@ void Engine::beginFrame(float unscaledDt) {
   events_.process();
   runStarts();
   runFixed(time_.deltaTime);
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->update();
   }
   scheduler_->resumeFrame();
-  n = components_.size();
+  n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = lateUpdaters_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   tweens_.advance(time_.deltaTime, dt);

@@ -104,6 +104,7 @@ void Transform::setParent(GameObject* parent, bool stays) {
     auto safe = [](float v) { return std::fabs(v) < 1e-9f ? 1.f : v; };
     localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
   }
+  owner_->refreshActiveCache();
   owner_->setActiveRecursive(wasActive);
 }
 
@@ -169,10 +170,9 @@ GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engi
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->transform_.parent_)
-    if (!g->active_) return false;
-  return true;
+void GameObject::refreshActiveCache() {
+  activeInHierarchy_ = active_ && (!transform_.parent_ || transform_.parent_->activeInHierarchy_);
+  for (GameObject* ch : transform_.children_) ch->refreshActiveCache();
 }
 
 bool GameObject::keptAcrossLoads() const {
@@ -185,6 +185,7 @@ void GameObject::setActive(bool on) {
   if (on == active_) return;
   bool was = activeInHierarchy();
   active_ = on;
+  refreshActiveCache();
   setActiveRecursive(was);
 }
 

@@ -29,16 +29,16 @@ Vec2 Canvas::size() const {
 
 void Canvas::awake() {
   engine().registerCanvas(this);
-  if (!gameObject()->getComponent<UIRect>()) gameObject()->addComponent<UIRect>();
+  if (!gameObject()->uiRect()) gameObject()->addComponent<UIRect>();
 }
 void Canvas::onDestroy() { engine().unregisterCanvas(this); }
 
 namespace {
 void layoutChildren(GameObject* parent) {
-  auto* prect = parent->getComponent<UIRect>();
+  UIRect* prect = parent->uiRect();
   for (GameObject* ch : parent->transform().children()) {
     if (!ch->activeSelf()) continue;
-    auto* r = ch->getComponent<UIRect>();
+    UIRect* r = ch->uiRect();
     if (r && r->anchored && prect) {
       Rect pr = prect->localRect();
       Vec2 a{pr.x + r->anchor.x * pr.w, pr.y + r->anchor.y * pr.h};
@@ -62,7 +62,7 @@ void Canvas::layout() {
     t.setLocalScale({worldPerRef, worldPerRef, 1});
     t.setLocalEulerZ(0);
   }
-  if (auto* r = gameObject()->getComponent<UIRect>()) {
+  if (auto* r = gameObject()->uiRect()) {
     r->size = size();
     r->pivot = {0.5f, 0.5f};
   }
@@ -70,6 +70,13 @@ void Canvas::layout() {
 }
 
 // --- UIRect
+
+void UIRect::awake() {
+  if (!gameObject()->uiRect_) gameObject()->uiRect_ = this;
+}
+void UIRect::onDestroy() {
+  if (gameObject()->uiRect_ == this) gameObject()->uiRect_ = nullptr;
+}
 
 bool UIRect::containsWorld(Vec2 world) const {
   Vec2 local = gameObject()->transform().localToWorld().inverse().apply(world);
@@ -79,11 +86,11 @@ bool UIRect::containsWorld(Vec2 world) const {
 // --- Graphic, Image, Text
 
 void Graphic::awake() {
-  if (!gameObject()->getComponent<UIRect>()) gameObject()->addComponent<UIRect>();
+  if (!gameObject()->uiRect()) gameObject()->addComponent<UIRect>();
 }
 
 UIRect& Graphic::rect() {
-  auto* r = gameObject()->getComponent<UIRect>();
+  auto* r = gameObject()->uiRect();
   return r ? *r : *gameObject()->addComponent<UIRect>();
 }
 
@@ -119,7 +126,7 @@ void axisBounds(float viewSize, float rectMin, float rectSize, float& lo, float&
 
 void ScrollRect::clampContent() {
   if (!content) return;
-  auto* view = gameObject()->getComponent<UIRect>();
+  auto* view = gameObject()->uiRect();
   auto* cr = content->getComponent<UIRect>();
   if (!view || !cr) return;
   Vec3 p = content->transform().localPosition();
@@ -147,7 +154,7 @@ void ScrollRect::clampContent() {
 
 float ScrollRect::verticalNormalizedPosition() const {
   if (!content) return 0;
-  auto* view = gameObject()->getComponent<UIRect>();
+  auto* view = gameObject()->uiRect();
   auto* cr = content->getComponent<UIRect>();
   if (!view || !cr) return 0;
   Rect r = cr->localRect();
@@ -160,7 +167,7 @@ float ScrollRect::verticalNormalizedPosition() const {
 
 void ScrollRect::setVerticalNormalizedPosition(float v) {
   if (!content) return;
-  auto* view = gameObject()->getComponent<UIRect>();
+  auto* view = gameObject()->uiRect();
   auto* cr = content->getComponent<UIRect>();
   if (!view || !cr) return;
   Rect r = cr->localRect();
@@ -175,7 +182,7 @@ void ScrollRect::setVerticalNormalizedPosition(float v) {
 
 float ScrollRect::horizontalNormalizedPosition() const {
   if (!content) return 0;
-  auto* view = gameObject()->getComponent<UIRect>();
+  auto* view = gameObject()->uiRect();
   auto* cr = content->getComponent<UIRect>();
   if (!view || !cr) return 0;
   Rect r = cr->localRect();
@@ -188,7 +195,7 @@ float ScrollRect::horizontalNormalizedPosition() const {
 
 void ScrollRect::setHorizontalNormalizedPosition(float v) {
   if (!content) return;
-  auto* view = gameObject()->getComponent<UIRect>();
+  auto* view = gameObject()->uiRect();
   auto* cr = content->getComponent<UIRect>();
   if (!view || !cr) return;
   Rect r = cr->localRect();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +18,7 @@ class Engine;
 class GameObject;
 class Component;
 class Task;
+class UIRect;
 using CoroutineId = uint64_t;
 
 // Base of everything that can be destroyed and referenced by a Ref.
@@ -155,9 +157,19 @@ class Component : public Object {
 
   bool started() const { return started_; }
 
+  enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  // Which per-frame hooks T overrides: &T::update names Component's own when T does not.
+  template <class T>
+  static constexpr uint8_t hooksOf() {
+    return (std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()> ? 0 : kFixedUpdate) |
+           (std::is_same_v<decltype(&T::update), void (Component::*)()> ? 0 : kUpdate) |
+           (std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()> ? 0 : kLateUpdate);
+  }
+
  private:
   friend class GameObject;
   friend class Engine;
+  uint8_t hooks_ = kFixedUpdate | kUpdate | kLateUpdate;
   GameObject* owner_ = nullptr;
   Engine* engine_ = nullptr;
   bool enabled_ = true;
@@ -180,7 +192,7 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool on);
   bool compareTag(std::string_view t) const { return tag == t; }
   bool isDestroying() const { return destroying_; }
@@ -190,6 +202,8 @@ class GameObject : public Object {
   T* addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    // Only components that override a per-frame hook are called every frame.
+    raw->hooks_ = Component::hooksOf<T>();
     attach(std::move(c));
     return raw;
   }
@@ -223,13 +237,17 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   void sendMessage(std::string_view message);
+  // The object's interface rectangle, if it has one (looked up every frame by the layout).
+  UIRect* uiRect() const { return uiRect_; }
 
  private:
   friend class Engine;
   friend class Transform;
   friend class Component;
+  friend class UIRect;
   void attach(std::unique_ptr<Component> c);
   void setActiveRecursive(bool wasActive);
+  void refreshActiveCache();
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -243,6 +261,8 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // kept up to date by setActive and setParent
+  UIRect* uiRect_ = nullptr;
   bool destroying_ = false;
   bool keep_ = false;  // kept across scene loads (only meaningful on roots)
   uint64_t serial_ = 0;  // creation order, for stable sorting

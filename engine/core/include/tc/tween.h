@@ -66,6 +66,8 @@ class TweenBuilder {
   TweenBuilder& local(bool on = true) { spec_.local = on; return *this; }
   TweenBuilder& realtime(bool on = true) { spec_.realtime = on; return *this; }
   TweenBuilder& curved(bool on) { spec_.curvedPath = on; return *this; }
+  // MovePath: false starts at the first way point instead of where the object is.
+  TweenBuilder& fromCurrent(bool on) { spec_.fromCurrent = on; return *this; }
   TweenBuilder& onStart(std::function<void()> f) { spec_.onStart = std::move(f); return *this; }
   TweenBuilder& onComplete(std::function<void()> f) { spec_.onComplete = std::move(f); return *this; }
   // Registers now and returns the id (otherwise it is registered at the end of the statement).

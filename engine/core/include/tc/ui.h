@@ -46,6 +46,9 @@ class UIRect : public Component {
   // The rectangle in the object's local space.
   Rect localRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
   bool containsWorld(Vec2 world) const;
+
+  void awake() override;
+  void onDestroy() override;
 };
 
 // Multiplies the alpha of everything below it; can make a subtree ignore the pointer.
