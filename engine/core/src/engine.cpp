@@ -348,20 +348,20 @@ Collider2D* Engine::overlapPoint(Vec2 world) const {
 // --- frame
 
 void Engine::runStarts() {
-  if (toStart_.empty()) return;
-  auto list = std::move(toStart_);
-  toStart_.clear();
-  std::vector<Component*> later;
-  for (Component* c : list) {
+  // In place: inactive components wait here, and start() may add new ones at the end.
+  const size_t n = toStart_.size();
+  size_t keep = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = toStart_[i];
     if (c->destroyed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
-      later.push_back(c);
+      toStart_[keep++] = c;
       continue;
     }
     c->started_ = true;
     c->start();
   }
-  toStart_.insert(toStart_.begin(), later.begin(), later.end());
+  toStart_.erase(toStart_.begin() + static_cast<std::ptrdiff_t>(keep), toStart_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::runFixed(float scaledDt) {

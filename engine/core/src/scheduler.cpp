@@ -122,6 +122,8 @@ size_t Scheduler::count() const {
 
 void Scheduler::sweep() {
   if (depth_ > 0) return;
+  if (std::none_of(roots_.begin(), roots_.end(), [](auto& r) { return !r->running && (r->finished || r->cancelled); }))
+    return;
   // Destroying a frame can run destructors that stop other coroutines: collect first.
   std::vector<std::unique_ptr<CoroutineRoot>> dead;
   auto it = std::stable_partition(roots_.begin(), roots_.end(),
