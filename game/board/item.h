@@ -37,6 +37,7 @@ class Item : public tc::Component {
 
   // --- the tap: the piece is its own swap partner
   void getNeighbor();
+  void refreshNeighbors();
   void OnStartSwap();
   void OnCompleteSwap();
 

@@ -24,24 +24,29 @@ bool isRainbow(const Item* p) { return p->type == ITEM_TYPE::ITEM_COLORCONE; }
 }  // namespace
 
 void Item::update() {
-  // Assigning a checked reference costs atomic counting; most frames nothing changes.
-  auto refresh = [](tc::Ref<Node>& field, Node* now) {
-    if (field.get() != now) field = now;
-  };
-  if (Node* n = node.get()) {
-    refresh(neighborNodeLeft, withPiece(n->LeftNeighbor()));
-    refresh(neighborNodeRight, withPiece(n->RightNeighbor()));
-    refresh(neighborNodeTop, withPiece(n->TopNeighbor()));
-    refresh(neighborNodeBottom, withPiece(n->BottomNeighbor()));
-    refresh(neighborNodeTopLeft, withPiece(n->TopLeftNeighbor()));
-    refresh(neighborNodeTopRight, withPiece(n->TopRightNeighbor()));
-    refresh(neighborNodeBottomLeft, withPiece(n->BottomLeftNeighbor()));
-    refresh(neighborNodeBottomRight, withPiece(n->BottomRightNeighbor()));
-  }
   if (drag) getNeighbor();
 }
 
+// The eight neighbour fields are read only by a tap (a swap's partner search), so they are
+// brought up to date when a tap starts rather than for every piece in every frame.
+void Item::refreshNeighbors() {
+  Node* n = node.get();
+  auto refresh = [n](tc::Ref<Node>& field, Node* now) {
+    if (!n) now = nullptr;
+    if (field.get() != now) field = now;
+  };
+  refresh(neighborNodeLeft, n ? withPiece(n->LeftNeighbor()) : nullptr);
+  refresh(neighborNodeRight, n ? withPiece(n->RightNeighbor()) : nullptr);
+  refresh(neighborNodeTop, n ? withPiece(n->TopNeighbor()) : nullptr);
+  refresh(neighborNodeBottom, n ? withPiece(n->BottomNeighbor()) : nullptr);
+  refresh(neighborNodeTopLeft, n ? withPiece(n->TopLeftNeighbor()) : nullptr);
+  refresh(neighborNodeTopRight, n ? withPiece(n->TopRightNeighbor()) : nullptr);
+  refresh(neighborNodeBottomLeft, n ? withPiece(n->BottomLeftNeighbor()) : nullptr);
+  refresh(neighborNodeBottomRight, n ? withPiece(n->BottomRightNeighbor()) : nullptr);
+}
+
 void Item::getNeighbor() {
+  refreshNeighbors();
   if (!neighborNode) {
     swapItem = this;
     if (itemGrid* g = board.get()) {
