@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,8 +16,9 @@ namespace {
 struct TargetScene : LevelScene {
   R_UITarget* panel = nullptr;
   TargetSlotParts slots[4];
-  std::filesystem::path art = std::filesystem::temp_directory_path() / "tc_screens_target_art";
+  std::filesystem::path art = std::filesystem::temp_directory_path() / ("tc_screens_target_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
 
+  ~TargetScene() { std::filesystem::remove_all(art); }
   TargetScene() {
     writePngStub(art / "Prefabs/items/redbox.png");
     writePngStub(art / "Prefabs/Collectable Items/waffle_1.png");

@@ -1,6 +1,8 @@
 #include "r_ui_top.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <unistd.h>
 
 #include "screens_fixture.h"
 #include "toy_animation.h"
@@ -27,7 +29,8 @@ TEST(TopBarFill, EachBandFillsItsThirdAndNamesItsMarker) {
 
 struct TopBarScene : LevelScene {
   R_UITop* top = nullptr;
-  std::filesystem::path art = std::filesystem::temp_directory_path() / "tc_screens_top_art";
+  std::filesystem::path art = std::filesystem::temp_directory_path() / ("tc_screens_top_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
+  ~TopBarScene() { std::filesystem::remove_all(art); }
   TopBarScene() {
     writePngStub(art / "Prefabs/Play/UI/StarGold.png");
     e.resources().addRoot(art);
