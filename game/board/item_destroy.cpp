@@ -70,6 +70,7 @@ void Item::OnCompleteDestroy() {
     const bool finishing = g->state == GAME_STATE::PRE_WIN_AUTO_PLAYING;
     const int unit = cfg ? (finishing ? cfg->finishedScoreItem : cfg->scoreItem) : 0;
     g->score += g->dropTime * unit;
+    g->UpdateScoreTargets();
     if (R_UITop* top = g->UITop.get()) {
       top->UpdateProgressBar(g->score);
       top->UpdateScoreAmount(g->score);

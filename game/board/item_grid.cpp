@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "configuration.h"
+#include "level_opening.h"
+#include "r_help.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -29,7 +31,9 @@ void itemGrid::start() {
     target3Left = sl->target3Amount;
     target4Left = sl->target4Amount;
   }
+  UpdateScoreTargets();
   GenerateBoard();
+  BeginBooster();
   PreloadArt();
   startCoroutine(StartTargetPopup());
 }
@@ -243,11 +247,22 @@ std::vector<std::vector<Item*>> itemGrid::GetMatches(FIND_DIRECTION direction, i
 // --- opening
 
 tc::Task itemGrid::StartTargetPopup() {
-  // The target popup itself comes with the level screens; the board keeps the timing so play
-  // opens the same way with or without them.
-  state = GAME_STATE::OPENING_POPUP;
-  co_await tc::wait::seconds(0.5f);
-  co_await tc::wait::seconds(1.0f);
-  co_await tc::wait::seconds(0.5f);
-  state = GAME_STATE::WAITING_USER_SWAP;
+  if (!openingPopups) {
+    // A board set up without its level's screens keeps only the opening's timing.
+    state = GAME_STATE::OPENING_POPUP;
+    co_await tc::wait::seconds(2.0f);
+    state = GAME_STATE::WAITING_USER_SWAP;
+    co_return;
+  }
+  // The target popup, then play: the tutorial's next page when it is on, else the hint search.
+  tc::Task opening = ::StartTargetPopup(*this, [this] {
+    R_Help* help = R_Help::instance.get();
+    if (help && help->help) help->Show();
+    else Hint();
+  });
+  co_await opening;
+}
+
+void itemGrid::onMessage(std::string_view message) {
+  if (message == "CheckHint") Hint();
 }

@@ -2,6 +2,7 @@
 // The level's board controller: the nodes, the level state and counters, the board's geometry,
 // board generation and the board-wide group list.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "board_types.h"
@@ -94,6 +95,9 @@ class itemGrid : public tc::Component {
   std::vector<std::vector<Item*>> GetMatches(FIND_DIRECTION direction, int matches) const;
 
   // The opening of a level: ends in WAITING_USER_SWAP.
+  // Set by the play scene, which gives the board its screens: the opening then shows the
+  // target popup and the five-moves notice and starts the hint search.
+  bool openingPopups = false;
   tc::Task StartTargetPopup();
 
   // --- the resolution pass
@@ -149,17 +153,54 @@ class itemGrid : public tc::Component {
   bool IsGingerbreadTarget() const;
   std::vector<Item*> GingerbreadOnBoard() const;
 
-  // --- steps that later Parts fill in (hints, boosters, level end, advertisements)
-  void CheckHint() { ++hintSearches; }
-  void DestroyBoosterItems(Item* item);
-  void PreWinAutoPlay() { ++preWinAutoPlays; }
-  void SaveLevelInfo() {}
-  void SetSaveAndDataBase() {}
+  // --- hints, and a board without a move
+  void Hint();
+  tc::Task CheckHint();
+  tc::Task ShowHint();
+  void OnCompleteShowHint(Item* item);
+  void HideHint();
+  bool GetHintByRainbowItem();
+  bool GetHintByBreaker();
+  bool GetHintByColor();
+  void CheckHintNode(Node* node, int color, bool needMove);
+  std::vector<int>& Shuffle(std::vector<int>& list);
+  void NoMoveRegenerate();
+  // Recolours one movable plain piece like a neighbour a tap could pair it with; false when no
+  // piece has such a neighbour (no colouring can make a move then).
+  bool MakeColorPair();
+  // "CheckHint" (sent by the lose popup when play goes on) starts the hint search.
+  void onMessage(std::string_view message) override;
+
+  // --- boosters
+  void DestroyBoosterItems(Item* boosterItem);
+  void DestroySingleBooster(Item* item);
+  tc::Task DestroyColumnBooster(Item* item);
+  tc::Task DestroyRowBooster(Item* item);
+  tc::Task DestroyRainbowBooster(Item* item);
+  tc::Task DestroyOvenBooster(Item* item);
+  void BeginBooster();
+
+  // --- the end of a won level
+  tc::Task PreWinAutoPlay();
+  std::vector<Item*> GetRandomItems(int number);
+  std::vector<Item*> GetAllSpecialItems() const;
+  void SaveLevelInfo();
+  void SetSaveAndDataBase();
+  // A score slot's amount left follows the score down to 0.
+  void UpdateScoreTargets();
+
+  // --- collectibles
+  static ITEM_TYPE ColorToCollectible(int color);
+  int CollectibleOnBoard(int color) const;
+
   void ShowPopupAds() {}
   int hintSearches = 0;
   int preWinAutoPlays = 0;
 
  private:
+  tc::Task sweepBooster(std::vector<Item*> line);
+  tc::Task settleCounter(const int* counter);
+  tc::Task flyStar(tc::Vec3 to);
   int levelRows() const;
   int levelColumns() const;
   bool sized_ = false;

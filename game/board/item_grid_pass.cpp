@@ -112,9 +112,9 @@ tc::Task itemGrid::DestroyMatchesPass() {
       }
       R_Help* help = R_Help::instance.get();
       if (help && help->help) help->Show();
-      else CheckHint();
+      else Hint();
     } else if (moveLeft > 0) {
-      PreWinAutoPlay();
+      startCoroutine(PreWinAutoPlay());
     } else if (moveLeft == 0 && !targetsLeft) {
       SaveLevelInfo();
       state = GAME_STATE::OPENING_POPUP;

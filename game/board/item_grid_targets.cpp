@@ -103,29 +103,32 @@ bool itemGrid::CheckGenerateMarshmallow() const {
   return any && MarshmallowOnBoard() < wanted + sl->marshmallowMoreThanTarget;
 }
 
-namespace {
-int collectiblesOnBoard(const itemGrid& g, int colour) {
+ITEM_TYPE itemGrid::ColorToCollectible(int color) {
+  if (color < 1 || color > 20) return ITEM_TYPE::NONE;
+  return static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + color - 1);
+}
+
+int itemGrid::CollectibleOnBoard(int color) const {
   int count = 0;
-  for (const auto& n : g.nodes)
-    if (Item* p = n ? n->item.get() : nullptr; p && p->IsCollectible() && (colour == 0 || p->color == colour)) ++count;
+  for (const auto& n : nodes)
+    if (Item* p = n ? n->item.get() : nullptr; p && p->IsCollectible() && (color == 0 || p->color == color)) ++count;
   return count;
 }
-}  // namespace
 
 std::optional<std::vector<ITEM_TYPE>> itemGrid::CheckGenerateCollectible() const {
   StageLoader* sl = level();
   if (!sl) return std::nullopt;
   bool any = false;
   for (int slot = 1; slot <= 4; ++slot) any = any || sl->targetType(slot) == TARGET_TYPE::COLLECTIBLE;
-  if (!any || collectiblesOnBoard(*this, 0) >= sl->collectibleMaxOnBoard) return std::nullopt;
+  if (!any || CollectibleOnBoard(0) >= sl->collectibleMaxOnBoard) return std::nullopt;
   std::vector<ITEM_TYPE> out;
   for (int slot = 1; slot <= 4; ++slot) {
     if (sl->targetType(slot) != TARGET_TYPE::COLLECTIBLE) continue;
     const int number = sl->targetColor(slot);
     if (number < 1 || number > 20) continue;
     const int left = TargetLeft(slot);
-    for (int k = collectiblesOnBoard(*this, number); k < left; ++k)
-      out.push_back(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + number - 1));
+    for (int k = CollectibleOnBoard(number); k < left; ++k)
+      out.push_back(ColorToCollectible(number));
   }
   return out;
 }
@@ -192,8 +195,4 @@ bool itemGrid::GenerateGingerbread() {
   if (!p) return false;
   p->ChangeToGingerbread(sl->RandomRockets());
   return true;
-}
-
-void itemGrid::DestroyBoosterItems(Item* /*item*/) {
-  // The in-level boosters come later; until then no booster is ever armed.
 }

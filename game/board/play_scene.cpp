@@ -1,5 +1,6 @@
 #include "play_scene.h"
 
+#include "booster_bar.h"
 #include "configuration.h"
 #include "effect_pool.h"
 #include "item_grid.h"
@@ -31,8 +32,10 @@ void buildPlayScene(tc::Engine& engine) {
   tc::GameObject* board = engine.createObject("Board");
   board->tag = "GameController";
   auto* grid = board->addComponent<itemGrid>();
+  grid->openingPopups = true;
 
   engine.createObject("Effects")->addComponent<EffectPool>();
   // The top bar, the target panel and the level's popups, wired into the board.
   buildLevelScreens(engine, *grid);
+  if (tc::GameObject* bar = engine.find(std::string("Canvas/") + kBoosterBarName)) buildBoosterBar(*bar, *grid);
 }

@@ -1,5 +1,7 @@
 #include "board_state.h"
 
+#include "booster.h"
+#include "core_data.h"
 #include "item_grid.h"
 #include "stage_loader.h"
 
@@ -47,6 +49,14 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   }
   s["targets"] = std::move(targets);
   s["popups"] = openPopups(engine);
+  CoreData* data = CoreData::instance.get();
+  s["coins"] = data ? data->GetPlayerCoin() : 0;
+  s["openedLevel"] = data ? data->GetOpendedLevel() : 1;
+  s["booster"] = std::string(enumName(board.booster));
+  ordered_json owned;
+  for (int k = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); k <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER); ++k)
+    owned[std::string(enumName(static_cast<BOOSTER_TYPE>(k)))] = Booster::Count(static_cast<BOOSTER_TYPE>(k));
+  s["boosters"] = std::move(owned);
   ordered_json cells = ordered_json::array();
   for (auto& ref : board.nodes) {
     Node* n = ref.get();

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "board_prefabs.h"
+#include "booster.h"
+#include "core_data.h"
 #include "board_state.h"
 #include "configuration.h"
 #include "item_grid.h"
@@ -68,6 +71,8 @@ ordered_json JsonDriver::dispatch(const json& cmd) {
   if (name == "settle") return settle(cmd);
   if (name == "run") return run(cmd);
   if (name == "state") return state();
+  if (name == "booster") return booster(cmd);
+  if (name == "player") return player();
   if (name == "quit") {
     quit_ = true;
     return ok();
@@ -106,6 +111,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   if (!engine_.resources().hasPrefab(Configuration::NodePrefab())) registerBoardPrefabs(engine_);
   if (!engine_.hasScene(kPlaySceneName)) engine_.registerScene(kPlaySceneName, buildPlayScene);
   ensureBoardManagers(engine_);
+  if (!CoreData::instance) engine_.createObject("CoreData")->addComponent<CoreData>();
   StageLoader* sl = StageLoader::instance.get();
   Configuration* cfg = Configuration::instance.get();
   if (!sl || !cfg) return error("the board's managers could not be made");
@@ -211,5 +217,39 @@ ordered_json JsonDriver::state() {
   if (!board) return error("no level loaded");
   ordered_json a = ok();
   a["state"] = boardState(engine_, *board);
+  return a;
+}
+
+ordered_json JsonDriver::booster(const json& cmd) {
+  if (!cmd.contains("type") || !cmd["type"].is_string()) return error("booster needs \"type\", a booster's name");
+  const std::string name = cmd["type"].get<std::string>();
+  BOOSTER_TYPE kind = BOOSTER_TYPE::NONE;
+  for (BOOSTER_TYPE k : Booster::kInLevel)
+    if (enumName(k) == name) kind = k;
+  if (kind == BOOSTER_TYPE::NONE) return error("no in-level booster named \"" + name + "\"");
+  if (cmd.contains("count") && !(isInt(cmd, "count") && cmd["count"].get<int64_t>() >= 0 &&
+                                 cmd["count"].get<int64_t>() <= std::numeric_limits<int>::max()))
+    return error("\"count\" must be a whole number of 0 or more");
+  itemGrid* board = findBoard(engine_);
+  if (!board) return error("no level loaded");
+  Booster* bar = Booster::instance.get();
+  if (!bar) return error("the level has no booster bar");
+  if (!CoreData::instance) return error("no player data");
+  if (cmd.contains("count")) {
+    Booster::SetCount(kind, cmd["count"].get<int>());
+    bar->SetBoost();
+  }
+  bar->Click(kind);
+  ordered_json a = ok();
+  a["booster"] = std::string(enumName(board->booster));
+  a["state"] = boardState(engine_, *board);
+  return a;
+}
+
+ordered_json JsonDriver::player() {
+  CoreData* data = CoreData::instance.get();
+  if (!data) return error("no player data");
+  ordered_json a = ok();
+  a["player"] = ordered_json::parse(data->DataText());
   return a;
 }

@@ -26,6 +26,8 @@ class JsonDriver {
   nlohmann::ordered_json settle(const nlohmann::json& cmd);
   nlohmann::ordered_json run(const nlohmann::json& cmd);
   nlohmann::ordered_json state();
+  nlohmann::ordered_json booster(const nlohmann::json& cmd);
+  nlohmann::ordered_json player();
   // The board waits for the player, or a win or lose popup is open.
   bool settled();
 

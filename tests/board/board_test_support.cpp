@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_prefabs.h"
+#include "configuration.h"
 #include "play_scene.h"
 #include "stage_loader.h"
 
@@ -110,6 +111,9 @@ std::unique_ptr<tc::Engine> makeEngine() {
   registerBoardPrefabs(*e);
   e->registerScene(kPlaySceneName, buildPlayScene);
   ensureBoardManagers(*e);
+  // Boards drawn for tests hold colours their level does not deal, which the hint search would
+  // take for a board without moves and recolour; the hint tests switch it back on.
+  Configuration::instance->showHint = false;
   return e;
 }
 
@@ -151,8 +155,16 @@ bool settled(const itemGrid& g) {
   return true;
 }
 
+bool levelEnded(tc::Engine& engine) {
+  if (tc::GameObject* canvas = engine.find("Canvas"))
+    for (tc::GameObject* c : canvas->transform().children())
+      if (!c->isDestroying() && (c->name == "WinPopup(Clone)" || c->name == "LosePopup(Clone)")) return true;
+  return false;
+}
+
 bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds) {
-  return runUntil(engine, [&] { return settled(g) || g.state == GAME_STATE::OPENING_POPUP; }, maxSeconds);
+  // The bonus phase of a win holds the board in other states until the win popup opens.
+  return runUntil(engine, [&] { return settled(g) || levelEnded(engine); }, maxSeconds);
 }
 
 Item* pieceAt(const itemGrid& g, int i, int j) {

@@ -53,6 +53,8 @@ itemGrid& ready(tc::Engine& engine, const LevelSpec& spec);
 void tapCell(tc::Engine& engine, itemGrid& g, int i, int j);
 // The board waits for the player again: nothing destroying, falling or locked.
 bool settled(const itemGrid& g);
+// The win or the lose popup is open.
+bool levelEnded(tc::Engine& engine);
 // Runs frames until settled (or a popup ended the level); false when `maxSeconds` ran out.
 bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds = 30);
 // Frames until `pred` holds; false when `maxSeconds` ran out.

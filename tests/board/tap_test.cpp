@@ -128,8 +128,12 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   untouched("the settings popup is open");
   R_UISettings::isclick = true;
 
-  g.booster = BOOSTER_TYPE::SINGLE_BREAKER;
+  // The oven only picks the piece it will swap, so the touch can be seen not to start a tap.
+  g.booster = BOOSTER_TYPE::OVEN_BREAKER;
   untouched("a booster is armed");
+  EXPECT_EQ(g.ovenTouchItem.get(), board_test::pieceAt(g, 0, 2)) << "the touch went to the booster";
+  g.ovenTouchItem->node->RemoveOvenBoosterActive();
+  g.ovenTouchItem.reset();
   g.booster = BOOSTER_TYPE::NONE;
 
   g.state = GAME_STATE::OPENING_POPUP;
@@ -156,12 +160,14 @@ TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {
     GAME_STATE state;
     std::vector<std::string> popups;
     int autoplays;
+    int movesAfter;
   };
   const Case cases[] = {
-      {"the last move meets the target", 1, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 0},
-      {"the last move falls short", 1, "2,3,1", GAME_STATE::OPENING_POPUP, {"LosePopup(Clone)"}, 0},
-      {"targets met with moves to spare", 3, "2,2,1", GAME_STATE::WAITING_USER_SWAP, {}, 1},
-      {"moves and targets left: play on", 3, "2,3,1", GAME_STATE::WAITING_USER_SWAP, {}, 0},
+      {"the last move meets the target", 1, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 0, 0},
+      {"the last move falls short", 1, "2,3,1", GAME_STATE::OPENING_POPUP, {"LosePopup(Clone)"}, 0, 0},
+      // The moves left become breakers, then the level is won.
+      {"targets met with moves to spare", 3, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 1, 0},
+      {"moves and targets left: play on", 3, "2,3,1", GAME_STATE::WAITING_USER_SWAP, {}, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +182,6 @@ TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {
     EXPECT_EQ(g.state, c.state);
     EXPECT_EQ(endPopups(*engine), c.popups);
     EXPECT_EQ(g.preWinAutoPlays, c.autoplays);
-    EXPECT_EQ(g.moveLeft, c.moves - 1);
+    EXPECT_EQ(g.moveLeft, c.movesAfter);
   }
 }

@@ -58,7 +58,8 @@ TEST(Driver, ALevelFileLoadsIntoExactlyTheBoardItsLayersDescribe) {
   std::vector<std::string> keys;
   for (auto& [k, v] : s.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"level", "rows", "columns", "state", "lockSwap", "moveLeft", "score", "star",
-                                            "targets", "popups", "cells"}));
+                                            "targets", "popups", "coins", "openedLevel", "booster", "boosters",
+                                            "cells"}));
   EXPECT_EQ(s["level"], 999) << "a file plays as the test level";
   EXPECT_EQ(s["rows"], 4);
   EXPECT_EQ(s["columns"], 5);
@@ -213,7 +214,7 @@ TEST(Driver, CommandsAndTheirFailures) {
   EXPECT_EQ(answers[16]["ok"], true);
   EXPECT_EQ(answers[21]["ok"], true);
   EXPECT_EQ(answers[21]["state"]["rows"], 4) << "a refused load keeps the level in play";
-  EXPECT_EQ(answers[21]["state"]["moveLeft"], 23);
+  EXPECT_EQ(answers[21]["state"]["moveLeft"], 28) << "23 moves and the five of the pre-level booster";
   EXPECT_EQ(answers[22], json::parse(R"({"ok":true})"));
 
   // The overrides and boosters of the load are in force; a later load starts from the tunables file.
@@ -221,7 +222,7 @@ TEST(Driver, CommandsAndTheirFailures) {
   EXPECT_FLOAT_EQ(cfg.swapTime, 0.1f);
   EXPECT_FALSE(cfg.showHint);
   EXPECT_EQ(cfg.scoreItem, 12);
-  EXPECT_TRUE(cfg.beginFiveMoves);
+  EXPECT_FALSE(cfg.beginFiveMoves) << "the opening's five-moves notice clears the choice";
   EXPECT_FALSE(cfg.beginRainbow);
   auto more = session(*engine, {R"({"cmd":"load","level":3})"});
   ASSERT_EQ(more.size(), 1u);
@@ -295,4 +296,48 @@ TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
     EXPECT_TRUE(!playable || !c["item"].is_null()) << "every playable cell refilled: " << c.dump();
   }
   EXPECT_EQ(playScripted(6), first) << "same seed, same taps, same board";
+}
+
+TEST(Driver, BoostersAndThePlayerDataThroughTheDriver) {
+  auto engine = makeEngine();
+  auto answers = session(
+      *engine,
+      {
+          R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"showHint":false}})",  // 0
+          R"({"cmd":"settle"})",                                                     // 1
+          R"({"cmd":"booster","type":"SINGLE_BREAKER"})",                            // 2 none owned
+          R"({"cmd":"booster","type":"SINGLE_BREAKER","count":3})",                  // 3 armed
+          R"({"cmd":"tap","i":0,"j":3})",                                            // 4 used on a piece
+          R"({"cmd":"settle"})",                                                     // 5
+          R"({"cmd":"booster","type":"OVEN_BREAKER","count":1})",                    // 6
+          R"({"cmd":"booster","type":"OVEN_BREAKER"})",                              // 7 pressed again
+          R"({"cmd":"booster","type":"BEGIN_FIVE_MOVES"})",                          // 8 not on the bar
+          R"({"cmd":"booster","type":"SINGLE_BREAKER","count":-2})",                 // 9
+          R"({"cmd":"booster"})",                                                    // 10
+          R"({"cmd":"player"})",                                                     // 11
+      });
+  ASSERT_EQ(answers.size(), 12u);
+  for (int k : {8, 9, 10}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(answers[k]["ok"], false) << answers[k].dump();
+  }
+  const json& s = answers[1]["state"];
+  EXPECT_EQ(s["coins"], 0);
+  EXPECT_EQ(s["openedLevel"], 1);
+  EXPECT_EQ(s["boosters"]["SINGLE_BREAKER"], 0);
+  EXPECT_EQ(s["booster"], "NONE");
+  EXPECT_EQ(answers[2]["booster"], "NONE") << "nothing owned: nothing armed";
+  EXPECT_EQ(answers[3]["booster"], "SINGLE_BREAKER");
+  EXPECT_EQ(answers[3]["state"]["boosters"]["SINGLE_BREAKER"], 3);
+  const json& after = answers[5]["state"];
+  EXPECT_EQ(after["boosters"]["SINGLE_BREAKER"], 2);
+  EXPECT_EQ(after["booster"], "NONE");
+  EXPECT_EQ(after["moveLeft"], answers[1]["state"]["moveLeft"]) << "a booster spends no move";
+  EXPECT_EQ(answers[6]["booster"], "OVEN_BREAKER");
+  EXPECT_EQ(answers[7]["booster"], "NONE");
+  EXPECT_EQ(answers[7]["state"]["boosters"]["OVEN_BREAKER"], 1);
+  EXPECT_EQ(answers[11]["player"],
+            json::parse(R"({"player_coin":0,"opened_level":1,"single_breaker":2,"row_breaker":0,"column_breaker":0,)"
+                        R"("rainbow_breaker":0,"oven_breaker":1,"begin_five_moves":0,"begin_rainbow":0,)"
+                        R"("begin_bomb_breaker":0,"level_statistics":[]})"));
 }

@@ -1,0 +1,87 @@
+#include "booster_bar.h"
+
+#include <string>
+
+#include "booster.h"
+#include "item_grid.h"
+#include "popup.h"
+#include "tc/engine.h"
+#include "tc/ui.h"
+#include "ui_build.h"
+
+using namespace ui_build;
+
+namespace {
+constexpr float kSpacing = 136;
+constexpr tc::Vec2 kButtonSize{124, 124};
+
+struct Slot {
+  BOOSTER_TYPE kind;
+  const char* name;
+  const char* art;
+  const char* popup;
+};
+constexpr Slot kSlots[] = {
+    {BOOSTER_TYPE::SINGLE_BREAKER, "SingleBooster", "UI/Boosters/single_breaker", "Prefabs/Play/UI/SingleBoosterPopup"},
+    {BOOSTER_TYPE::ROW_BREAKER, "RowBooster", "UI/Boosters/row_breaker", "Prefabs/Play/UI/RowBoosterPopup"},
+    {BOOSTER_TYPE::COLUMN_BREAKER, "ColumnBooster", "UI/Boosters/column_breaker", "Prefabs/Play/UI/ColumnBoosterPopup"},
+    {BOOSTER_TYPE::RAINBOW_BREAKER, "RainbowBooster", "UI/Boosters/rainbow_breaker",
+     "Prefabs/Play/UI/RainbowBoosterPopup"},
+    {BOOSTER_TYPE::OVEN_BREAKER, "OvenBooster", "UI/Boosters/oven_breaker", "Prefabs/Play/UI/OvenBoosterPopup"},
+};
+}  // namespace
+
+Booster* buildBoosterBar(tc::GameObject& bar, itemGrid& grid) {
+  auto* b = bar.addComponent<Booster>();
+  b->board = &grid;
+  tc::GameObject* openers = grid.engine().createObject("Booster Popups");
+  float x = -2 * kSpacing;
+  for (const Slot& s : kSlots) {
+    tc::GameObject* holder = node(bar, s.name, {x, 0}, kButtonSize);
+    x += kSpacing;
+    // The glow sits behind the button and shows while the booster is armed.
+    tc::Image* glow = picture(*holder, "Active", "", {0, 0}, {kButtonSize.x + 18, kButtonSize.y + 18});
+    glow->sprite = nullptr;
+    glow->color = tc::Color(1.0f, 0.85f, 0.2f, 0.85f);
+    glow->raycastTarget = false;
+    glow->gameObject()->setActive(false);
+    sliced(*holder, "Back", "UI/panel", {0, 0}, kButtonSize, 40);
+    tc::Image* icon = picture(*holder, "Icon", s.art, {0, 4}, {100, 100});
+    auto* button = icon->gameObject()->addComponent<tc::Button>();
+    tc::Text* amount = label(*holder, "Amount", "0", {38, -40}, {60, 44}, 30, kLight, true);
+    amount->outlineColor = kOutline;
+    amount->raycastTarget = false;
+    tc::Image* plusBack = picture(*holder, "Plus", "UI/button_green", {40, 40}, {48, 44});
+    plusBack->raycastTarget = false;
+    tc::Text* plus = label(*plusBack->gameObject(), "Text", "+", {0, 2}, {48, 44}, 34, kLight, true);
+    plus->outlineColor = kOutline;
+    plus->raycastTarget = false;
+    PopupOpener* opener = addPopupOpener(*openers, s.popup);
+
+    const BOOSTER_TYPE kind = s.kind;
+    button->addListener([b, kind] { b->Click(kind); });
+    switch (kind) {
+      case BOOSTER_TYPE::SINGLE_BREAKER:
+        b->singleBooster = holder, b->singleActive = glow->gameObject(), b->singleAmount = amount;
+        b->plus_singleActive = plusBack->gameObject(), b->singleBoosterPopup = opener;
+        break;
+      case BOOSTER_TYPE::ROW_BREAKER:
+        b->rowBooster = holder, b->rowActive = glow->gameObject(), b->rowAmount = amount;
+        b->plus_rowActive = plusBack->gameObject(), b->rowBoosterPopup = opener;
+        break;
+      case BOOSTER_TYPE::COLUMN_BREAKER:
+        b->columnBooster = holder, b->columnActive = glow->gameObject(), b->columnAmount = amount;
+        b->plus_columnActive = plusBack->gameObject(), b->columnBoosterPopup = opener;
+        break;
+      case BOOSTER_TYPE::RAINBOW_BREAKER:
+        b->rainbowBooster = holder, b->rainbowActive = glow->gameObject(), b->rainbowAmount = amount;
+        b->plus_rainbowActive = plusBack->gameObject(), b->rainbowBoosterPopup = opener;
+        break;
+      default:
+        b->ovenBooster = holder, b->ovenActive = glow->gameObject(), b->ovenAmount = amount;
+        b->plus_ovenActive = plusBack->gameObject(), b->ovenBoosterPopup = opener;
+        break;
+    }
+  }
+  return b;
+}
