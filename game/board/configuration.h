@@ -56,7 +56,7 @@ class Configuration : public tc::Component {
   bool touchIsSwallowed = false;
   int maxLevel = 100;
   bool checkSwap = false;
-  int encouragingPopup = 3;
+  int encouragingPopup = 3;  // special pieces one tap must set off for "Great"
   int life = 5;
   float timer = 0;
   std::string exitDateTime;

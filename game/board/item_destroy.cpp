@@ -46,6 +46,8 @@ void Item::OnStartDestroy() {
   if (g) {
     g->CollectItem(this);
     g->DestroyNeighborItems(this);
+    if (effect != BREAKER_EFFECT::NORMAL || IsBreaker(type) || type == ITEM_TYPE::ITEM_COLORCONE)
+      ++g->specialsFiredThisMove;
   }
   if (effect == BREAKER_EFFECT::COLUMN_EFFECT) return ColumnBreakerExplosion();
   if (effect == BREAKER_EFFECT::ROW_EFFECT) return RowBreakerExplosion();

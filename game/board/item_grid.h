@@ -37,6 +37,9 @@ class itemGrid : public tc::Component {
   bool generatingGingerbread = false;
   bool skipGenerateGingerbread = false;
   bool showingInspiringPopup = false;
+  // Breakers and rainbow pieces set off since the player's last tap: the cascade that earns an
+  // encouraging popup once the tap has settled.
+  int specialsFiredThisMove = 0;
   int skipGingerbreadCount = 0;
   std::vector<tc::Ref<Item>> changingList;
   std::vector<tc::Ref<Item>> sameColorList;

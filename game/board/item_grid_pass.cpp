@@ -4,6 +4,7 @@
 
 #include "configuration.h"
 #include "item_grid.h"
+#include "level_opening.h"
 #include "popup.h"
 #include "r_help.h"
 #include "r_ui_settings.h"
@@ -102,6 +103,11 @@ tc::Task itemGrid::DestroyMatchesPass() {
   if (state == GAME_STATE::WAITING_USER_SWAP) {
     const bool targetsLeft = AnyTargetLeft();
     if (moveLeft > 0 && targetsLeft) {
+      // A tap whose breakers set each other off earns praise once it has settled.
+      if (specialsFiredThisMove > 0) {
+        ShowInspiringPopup(*this, specialsFiredThisMove);
+        specialsFiredThisMove = 0;
+      }
       Configuration* cfg = Configuration::instance.get();
       co_await tc::wait::seconds(cfg ? cfg->swapTime : 0.2f);
       co_await tc::wait::seconds(kSettle);

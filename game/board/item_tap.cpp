@@ -71,6 +71,7 @@ void Item::OnStartSwap() {
   if (itemGrid* g = board.get()) {
     g->lockSwap = true;
     g->dropTime = 1;
+    g->specialsFiredThisMove = 0;
   }
 }
 

@@ -23,13 +23,15 @@ tc::Task Plus5MovesPopup(itemGrid& grid);
 // Kinds of the encouraging popups.
 enum class Encouraging { AMAZING = 0, EXCELLENT = 1, GREAT = 2 };
 
-// The praise a tap's cascade earns: -1 for none, else the kind. A cascade of `threshold`
-// drops (Configuration::encouragingPopup) earns "Great", one more "Excellent", two more "Amazing".
+// The praise a tap's cascade earns: -1 for none, else the kind. A cascade of `threshold` special
+// pieces set off by one tap (Configuration::encouragingPopup) earns "Great", one more
+// "Excellent", two more "Amazing".
 int EncouragingFor(int cascadeDrops, int threshold);
 
 // Shows the popup of that kind for a second; one at a time.
 tc::Task InspiringPopup(itemGrid& grid, PopupOpener* popupOpener, int encouraging);
 
 // Called by the board when a player's tap has settled and play goes on, with the number of
-// drop passes its cascade took; opens the earned popup, if any. True when one was opened.
+// breakers and rainbow pieces the tap set off; opens the earned popup, if any. True when one
+// was opened.
 bool ShowInspiringPopup(itemGrid& grid, int cascadeDrops);

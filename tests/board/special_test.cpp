@@ -198,3 +198,26 @@ TEST(SpecialPieces, EffectsComeFromThePoolAndStripesLastOneSecond) {
   EXPECT_EQ(EffectPool::instance->instances("Effects/Redbox Explosion"), shards);
   EXPECT_EQ(EffectPool::instance->GetNew("Effects/no such effect"), nullptr);
 }
+
+TEST(SpecialPieces, ATapWhoseBreakersSetEachOtherOffEarnsPraise) {
+  auto engine = board_test::makeEngine();
+  LevelSpec spec = nineByNine('B', 0, 0);
+  spec.items[3][0] = 'H';
+  spec.items[6][0] = 'H';
+  itemGrid& g = board_test::ready(*engine, spec);
+  board_test::tapCell(*engine, g, 0, 0);
+  int most = 0;
+  board_test::runUntil(*engine, [&] { most = std::max(most, g.specialsFiredThisMove); return false; }, 1);
+  ASSERT_EQ(most, 3)
+      << "the column breaker and the two row breakers it reached";
+  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return engine->find("GreatPopup(Clone)") != nullptr; }, 5))
+      << "three specials in one tap: \"Great\"";
+  EXPECT_EQ(g.specialsFiredThisMove, 0) << "praised once";
+
+  // A plain group earns nothing.
+  itemGrid& plain = board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."},
+                                                         .items = {"rgr", "bbg", "grg"}});
+  board_test::tapCell(*engine, plain, 1, 0);
+  ASSERT_TRUE(board_test::settle(*engine, plain));
+  EXPECT_EQ(engine->find("GreatPopup(Clone)"), nullptr);
+}
