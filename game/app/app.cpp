@@ -5,7 +5,9 @@
 #include <random>
 #include <string>
 
+#include "auto_player.h"
 #include "json_driver.h"
+#include "map_scene_builder.h"
 #include "n_database.h"
 #include "play_scene.h"
 #include "stage_loader.h"
@@ -62,6 +64,7 @@ int runApp(const AppOptions& o) {
   std::string first = registerScenes(engine);
 
   if (o.driver) return runDriver(engine, std::cin, std::cout);
+  if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
   if (o.scene) {
     if (!engine.hasScene(*o.scene)) {
       std::fprintf(stderr, "tumblecrate: there is no scene named '%s'\n", o.scene->c_str());
@@ -70,7 +73,7 @@ int runApp(const AppOptions& o) {
     first = *o.scene;
   }
   if (o.level) {
-    ensureBoardManagers(engine);
+    ensureProgressionManagers(engine);  // the board's managers, the player data and the lives
     StageLoader* stage = StageLoader::instance.get();
     int previous = stage->Stage;
     stage->Stage = *o.level;

@@ -37,7 +37,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
-                            name == "--server" || name == "--level" || name == "--scene";
+                            name == "--server" || name == "--level" || name == "--scene" ||
+                            name == "--bot";
     const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
@@ -80,6 +81,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (!v || *v == 0 || *v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
         return error("option --frames needs a whole number of at least 1, not '" + value + "'");
       o.frames = static_cast<int64_t>(*v);
+    } else if (name == "--bot") {
+      if (value != "best" && value != "worst") return error("option --bot takes best or worst, not '" + value + "'");
+      o.bot = value;
     } else if (name == "--scene") {
       if (value.empty()) return error("option --scene needs a scene name");
       o.scene = value;
@@ -93,6 +97,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.scene && o.level) return error("--level opens the play scene; it can not be used with --scene");
+  if (o.driver && o.bot) return error("--bot plays by itself; the driver takes the taps from its input");
   if (o.driver && !o.headless) return error("--driver runs headless; add --headless");
   if (o.driver && o.frames > 0) return error("--driver reads commands until its input ends; --frames does not apply");
   if (o.headless && !o.screenshot.empty())
@@ -116,6 +121,7 @@ std::string usageText(std::string_view program) {
          "  --level N           start straight in level N\n"
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"
          "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
+         "  --bot best|worst    the game taps by itself: the biggest or the smallest group\n"
          "  -h, --help          show this help\n";
 }
 

@@ -19,6 +19,7 @@ struct AppOptions {
   std::optional<int> level;                      // start straight in this level
   std::optional<std::string> scene;              // start in this scene instead of the first
   bool driver = false;                           // JSON-lines commands on stdin (headless)
+  std::optional<std::string> bot;                // "best" or "worst": the game taps by itself
 };
 
 struct ParsedOptions {
