@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -50,6 +53,19 @@ TEST(Program, HeadlessRunsTheDemoAndSavesInTheDataDir) {
   std::string out;
   EXPECT_EQ(runProgram("--headless --frames 600 --seed 7 --data-dir '" + data.path.string() + "'", &out), 0) << out;
   EXPECT_NE(out.find("Seed: 7"), std::string::npos) << out;
+}
+
+TEST(Program, TheBotWinsLevelOneAndTheResultIsSaved) {
+  TempDir data;
+  std::string out;
+  ASSERT_EQ(runProgram("--headless --level 1 --bot best --frames 6000 --seed 3 --data-dir '" + data.path.string() + "'",
+                       &out),
+            0)
+      << out;
+  std::ifstream in(data.path / "items.dat", std::ios::binary);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("\"level_number\":1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\"opened_level\":2"), std::string::npos) << saved;
 }
 
 TEST(Program, WindowedScreenshotOnARealDisplay) {
