@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "board_types.h"
+#include "life_state.h"
 #include "tc/object.h"
 
-class Configuration : public tc::Component {
+class Configuration : public tc::Component, public LifeState {
  public:
   static tc::Ref<Configuration> instance;
 
@@ -57,14 +58,8 @@ class Configuration : public tc::Component {
   int maxLevel = 100;
   bool checkSwap = false;
   int encouragingPopup = 3;  // special pieces one tap must set off for "Great"
-  int life = 5;
-  float timer = 0;
-  std::string exitDateTime;
-  int maxLife = 5;
-  int lifeRecoveryHour = 0;
-  int lifeRecoveryMinute = 20;
-  int lifeRecoverySecond = 0;
-  int recoveryCostPerLife = 60;
+  // The lives (life, timer, exitDateTime, maxLife, the recovery time and the refill price) come
+  // from LifeState, so the lives bar, the popups and the board share one set.
 
   static constexpr int maxItems = 6;
 
@@ -93,6 +88,9 @@ class Configuration : public tc::Component {
 
   void awake() override;
   void onDestroy() override;
+  // The lives are saved when the application is paused or closed.
+  void onApplicationPause(bool paused) override { LifeApplicationPause(paused); }
+  void onApplicationQuit() override { LifeApplicationQuit(); }
 
   // Sets one tunable by its field name from a JSON value of the field's type. Run-time fields
   // (autoPopup, the chosen pre-level boosters, touchIsSwallowed, life, timer, exitDateTime) are
