@@ -38,7 +38,7 @@ void AutoPlayer::update() {
   Engine& e = engine();
   // Press in one frame, release in the next, as a finger would.
   if (releasePending_) {
-    e.input().release(pressedAt_);
+    e.input().queueRelease(pressedAt_);
     releasePending_ = false;
     return;
   }
@@ -52,7 +52,7 @@ void AutoPlayer::update() {
   Node* node = pick ? pick->node.get() : nullptr;
   if (!node) return;
   pressedAt_ = e.worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(node->i, node->j)));
-  e.input().press(pressedAt_);
+  e.input().queuePress(pressedAt_);
   releasePending_ = true;
   wait_ = thinkSeconds;
 }

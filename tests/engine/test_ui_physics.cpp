@@ -211,3 +211,23 @@ TEST(Draw, SpritesSortByLayerOrderThenDepthAndCanvasComesLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ui, QueuedPressReachesEveryComponentOfTheNextFrame) {
+  Scene s;
+  GameObject* go = s.e.createObject("Play", s.canvas->gameObject());
+  go->addComponent<Image>()->rect().size = {200, 100};
+  int clicks = 0;
+  go->addComponent<Button>()->addListener([&] { ++clicks; });
+  s.e.frame(0.01f);
+  s.e.input().queuePress({225, 400});
+  EXPECT_FALSE(s.e.input().pointerDown) << "nothing until the next frame starts";
+  s.e.frame(0.01f);
+  EXPECT_TRUE(s.e.events().pointerOverUI());
+  s.e.input().queueRelease({225, 400});
+  s.e.frame(0.01f);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "core_data.h"
 #include "core_kit/core_kit_prefabs.h"
 #include "core_kit/transition.h"
+#include "auto_player.h"
 #include "board_prefabs.h"
 #include "item_grid.h"
 #include "level_result.h"
@@ -26,6 +27,7 @@
 #include "play_scene.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
+#include "r_ui_win_popup.h"
 #include "r_ui_level_popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -35,11 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void buildLevel(tc::Engine& e) {
-  buildPlayScene(e);
-  if (tc::GameObject* board = e.find("Board"))
-    if (auto* grid = board->getComponent<itemGrid>()) buildLevelScreens(e, *grid);
-}
 
 }  // namespace
 
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     registerLevelScreenPrefabs(engine);
     registerMapPrefabs(engine);
     engine.registerScene(kMapSceneName, buildMapScene);
-    engine.registerScene(kPlaySceneName, buildLevel);
+    engine.registerScene(kPlaySceneName, buildPlayScene);  // the board with its screens
 
     tc::SdlOptions o;
     o.softwareRenderer = true;
@@ -113,11 +110,22 @@ int main(int argc, char** argv) {
     std::printf("scene %s, lives %d\n", engine.activeSceneName().c_str(), LifeState::Find(engine)->life);
     capture("level");
 
-    // Won: the result is stored and the win popup's next button goes to the map.
-    const int stars = SaveLevelResult(1, 1000000);
-    Configuration::instance->autoPopup = 2;
-    Transition::LoadLevel(kMapSceneName, 1, tc::Color::black());
-    frames(2);
+    // The level is played for real by the game's own bot, through the pointer, to its win popup.
+    tc::startAutoPlayer(engine, tc::AutoPlayer::Style::Best);
+    Popup* win = nullptr;
+    for (float t = 0; t < 120 && !(win = findOpenPopup(engine, "WinPopup(Clone)")); t += 0.5f) frames(0.5f);
+    if (!win) {
+      std::fprintf(stderr, "map_loop: level 1 was not won within two minutes of play\n");
+      return 1;
+    }
+    frames(4.5f);  // the star show
+    if (tc::GameObject* board = engine.find("Board"))
+      if (auto* grid = board->getComponent<itemGrid>())
+        std::printf("won level 1 with score %d and %d moves left on the board\n", grid->score, grid->moveLeft);
+    capture("win_popup");
+    win->gameObject()->getComponent<R_UIWinPopup>()->NextButtonClick();
+    frames(2.5f);
+    const int stars = CoreData::instance->GetLevelStar(1);
     std::printf("won level 1 with %d stars; scene %s; level 2 current %d; opened %d\n", stars,
                 engine.activeSceneName().c_str(), button(2)->status == MAP_LEVEL_STATUS::CURRENT,
                 CoreData::instance->GetOpendedLevel());

@@ -393,6 +393,7 @@ void Engine::beginFrame(float unscaledDt) {
   time_.unscaledTime += dt;
   ++time_.frameCount;
 
+  input_.applyQueued();
   http_->poll();
   layoutCanvases();
   events_.process();

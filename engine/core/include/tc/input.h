@@ -17,6 +17,21 @@ struct Input {
   void release(Vec2 p) { pointerUp = true; pointerHeld = false; pointerPosition = p; }
   void move(Vec2 p) { pointerPosition = p; }
   void endFrame() { pointerDown = pointerUp = backPressed = false; }
+
+  // Synthetic input (a bot, a replay): takes effect at the start of the next frame, before
+  // anything reads the pointer, whatever order the components run in.
+  void queuePress(Vec2 p) { queuedPress_ = p; hasQueuedPress_ = true; }
+  void queueRelease(Vec2 p) { queuedRelease_ = p; hasQueuedRelease_ = true; }
+  void applyQueued() {
+    if (hasQueuedPress_) press(queuedPress_);
+    else if (hasQueuedRelease_) release(queuedRelease_);
+    if (hasQueuedPress_) hasQueuedPress_ = false;
+    else hasQueuedRelease_ = false;
+  }
+
+ private:
+  Vec2 queuedPress_{}, queuedRelease_{};
+  bool hasQueuedPress_ = false, hasQueuedRelease_ = false;
 };
 
 }  // namespace tc
