@@ -5,6 +5,7 @@
 
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/single_instance.h"
 
 tc::Ref<Configuration> Configuration::instance;
 
@@ -101,13 +102,10 @@ void assign(Configuration& c, const Field& f, const nlohmann::json& v) {
 }  // namespace
 
 void Configuration::awake() {
-  if (instance && instance.get() != this) {
+  if (!tc::claimSingleInstance(this, instance)) {
     inert_ = true;
-    engine().destroy(gameObject());
     return;
   }
-  instance = this;
-  engine().dontDestroyOnLoad(gameObject());
   ResetTunables();
 }
 

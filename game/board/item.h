@@ -38,6 +38,7 @@ class Item : public tc::Component {
   // --- the tap: the piece is its own swap partner
   void getNeighbor();
   void refreshNeighbors();
+  void clearSwap();
   void OnStartSwap();
   void OnCompleteSwap();
 

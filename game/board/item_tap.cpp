@@ -45,6 +45,17 @@ void Item::refreshNeighbors() {
   refresh(neighborNodeBottomRight, n ? withPiece(n->BottomRightNeighbor()) : nullptr);
 }
 
+// A tap is over: no drag, no partner, no orthogonal neighbours kept.
+void Item::clearSwap() {
+  drag = false;
+  neighborNode.reset();
+  swapItem.reset();
+  neighborNodeLeft.reset();
+  neighborNodeRight.reset();
+  neighborNodeTop.reset();
+  neighborNodeBottom.reset();
+}
+
 void Item::getNeighbor() {
   refreshNeighbors();
   if (!neighborNode) {
@@ -56,13 +67,7 @@ void Item::getNeighbor() {
   }
   OnStartSwap();
   OnCompleteSwap();
-  drag = false;
-  neighborNode.reset();
-  swapItem.reset();
-  neighborNodeLeft.reset();
-  neighborNodeRight.reset();
-  neighborNodeTop.reset();
-  neighborNodeBottom.reset();
+  clearSwap();
 }
 
 void Item::OnStartSwap() {
@@ -104,11 +109,5 @@ void Item::OnCompleteSwap() {
     else if (countB == 6) partner->next = GetBombBreaker(partner->type);
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }
-  drag = false;
-  neighborNode.reset();
-  swapItem.reset();
-  neighborNodeLeft.reset();
-  neighborNodeRight.reset();
-  neighborNodeTop.reset();
-  neighborNodeBottom.reset();
+  clearSwap();
 }

@@ -9,6 +9,7 @@
 #include "tc/engine.h"
 #include "tc/files.h"
 #include "tc/log.h"
+#include "tc/single_instance.h"
 
 tc::Ref<StageLoader> StageLoader::instance;
 
@@ -338,13 +339,10 @@ class LevelReader {
 }  // namespace
 
 void StageLoader::awake() {
-  if (instance && instance.get() != this) {
+  if (!tc::claimSingleInstance(this, instance)) {
     inert_ = true;
-    engine().destroy(gameObject());
     return;
   }
-  instance = this;
-  engine().dontDestroyOnLoad(gameObject());
 }
 
 void StageLoader::onDestroy() {
