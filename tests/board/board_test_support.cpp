@@ -37,36 +37,36 @@ int tileValue(const std::string& name) {
 
 namespace {
 
-std::string itemName(char c, const LevelSpec& spec) {
+std::string itemName(char c, const LevelSpec& layout) {
   static const std::map<char, std::string> table = {
       {'?', "random_item"}, {'b', "bluebox"},       {'g', "greenbox"},    {'o', "orangebox"},  {'p', "purplebox"},
       {'r', "redbox"},      {'y', "yellowbox"},     {'B', "blue_column"}, {'G', "green_column"},
       {'O', "orange_column"}, {'P', "purple_column"}, {'R', "red_column"}, {'Y', "yellow_column"},
       {'*', "colorcone"},   {'x', "breakable"},     {'m', "toymine_1"},   {'l', "generic_lego_box"},
       {'k', "generic_CollectableToy"}};
-  if (auto it = spec.names.find(c); it != spec.names.end()) return it->second;
+  if (auto it = layout.names.find(c); it != layout.names.end()) return it->second;
   if (auto it = table.find(c); it != table.end()) return it->second;
   return "";
 }
 
 }  // namespace
 
-json levelJson(const LevelSpec& spec) {
-  const int rows = static_cast<int>(spec.tiles.size());
-  const int cols = rows ? static_cast<int>(spec.tiles[0].size()) : 0;
+json levelJson(const LevelSpec& layout) {
+  const int rows = static_cast<int>(layout.tiles.size());
+  const int cols = rows ? static_cast<int>(layout.tiles[0].size()) : 0;
   auto at = [](const std::vector<std::string>& layer, int i, int j) {
     return static_cast<size_t>(i) < layer.size() && static_cast<size_t>(j) < layer[i].size() ? layer[i][j] : '-';
   };
   json tiles = json::array(), waffles = json::array(), items = json::array(), locks = json::array();
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
-      char t = spec.tiles[i][j];
+      char t = layout.tiles[i][j];
       tiles.push_back(tileValue(t == '#' ? "none_tile" : t == '|' ? "pass_through_tile" : t == ':' ? "dark_tile" : "light_tile"));
-      char w = at(spec.waffle, i, j);
+      char w = at(layout.waffle, i, j);
       waffles.push_back(w >= '1' && w <= '3' ? tileValue(std::string("waffle_") + w) : 0);
-      std::string n = itemName(at(spec.items, i, j), spec);
+      std::string n = itemName(at(layout.items, i, j), layout);
       items.push_back(n.empty() ? 0 : tileValue(n));
-      locks.push_back(at(spec.lock, i, j) == 'c' ? tileValue("Lock") : 0);
+      locks.push_back(at(layout.lock, i, j) == 'c' ? tileValue("Lock") : 0);
     }
   auto layer = [&](const char* name, json data) {
     return json{{"name", name}, {"type", "tilelayer"}, {"width", cols}, {"height", rows}, {"data", std::move(data)}};
@@ -76,7 +76,7 @@ json levelJson(const LevelSpec& spec) {
       {"target_1", "2,10,1"},    {"target_2", ""},                {"target_3", ""},
       {"target_4", ""},          {"score_star_1", 100},           {"score_star_2", 200},
       {"score_star_3", 300},     {"doll", 1},                     {"target_lbl", "test"}};
-  for (auto& [k, v] : spec.properties) {
+  for (auto& [k, v] : layout.properties) {
     if (v.is_null()) props.erase(k);
     else props[k] = v;
   }
@@ -85,7 +85,7 @@ json levelJson(const LevelSpec& spec) {
                                  layer("Lock", locks)});
   json tileset = {{"firstgid", 1}, {"name", "test"}};
   const auto& names = tileNames();
-  if (spec.oldLayout) {
+  if (layout.oldLayout) {
     json t = json::object();
     for (size_t k = 0; k < names.size(); ++k) t[std::to_string(k)] = {{"image", "../art/" + names[k] + ".png"}};
     tileset["tiles"] = t;
@@ -126,14 +126,14 @@ itemGrid& play(tc::Engine& engine, const json& level) {
   return *engine.find("Board")->getComponent<itemGrid>();
 }
 
-itemGrid& play(tc::Engine& engine, const LevelSpec& spec) { return play(engine, levelJson(spec)); }
+itemGrid& play(tc::Engine& engine, const LevelSpec& layout) { return play(engine, levelJson(layout)); }
 
 void skipOpening(tc::Engine& engine, itemGrid& g) {
   EXPECT_TRUE(runUntil(engine, [&] { return g.state == GAME_STATE::WAITING_USER_SWAP; }, 5)) << "the opening never ended";
 }
 
-itemGrid& ready(tc::Engine& engine, const LevelSpec& spec) {
-  itemGrid& g = play(engine, spec);
+itemGrid& ready(tc::Engine& engine, const LevelSpec& layout) {
+  itemGrid& g = play(engine, layout);
   skipOpening(engine, g);
   return g;
 }

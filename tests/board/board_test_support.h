@@ -32,7 +32,7 @@ struct LevelSpec {
 };
 
 // Defaults: all six colours of weight 1, 20 moves, target 1 = 10 blue pieces, stars 100/200/300.
-nlohmann::json levelJson(const LevelSpec& spec);
+nlohmann::json levelJson(const LevelSpec& layout);
 int tileValue(const std::string& tileName);  // layer value of a tile name (id + 1)
 
 // An engine on the source resources with the board's prefabs, scene and managers.
@@ -40,7 +40,7 @@ std::unique_ptr<tc::Engine> makeEngine();
 
 // Loads the level text (failing the test when it is refused) and opens the play scene on it.
 itemGrid& play(tc::Engine& engine, const nlohmann::json& level);
-itemGrid& play(tc::Engine& engine, const LevelSpec& spec);
+itemGrid& play(tc::Engine& engine, const LevelSpec& layout);
 
 // --- playing a board
 
@@ -48,7 +48,7 @@ constexpr float kFrame = 1.0f / 60;
 // Runs frames until the opening ends and taps are taken.
 void skipOpening(tc::Engine& engine, itemGrid& g);
 // Like play(), and then waits for the opening to end.
-itemGrid& ready(tc::Engine& engine, const LevelSpec& spec);
+itemGrid& ready(tc::Engine& engine, const LevelSpec& layout);
 // A press on the centre of cell (i, j) for one frame, then the release, through the real input.
 void tapCell(tc::Engine& engine, itemGrid& g, int i, int j);
 // The board waits for the player again: nothing destroying, falling or locked.

@@ -152,15 +152,15 @@ TEST(BoardGeneration, BorderPiecesAreNamedByTheirNeighbours) {
 
 TEST(BoardGeneration, LayersPiecesAndMasks) {
   auto engine = board_test::makeEngine();
-  LevelSpec spec;
-  spec.tiles = {".....", "..#..", ":|:::"};
-  spec.items = {"?kl*x", "mB-P?", "1-2b3"};
-  spec.names = {{'1', "collectible_12"}, {'2', "red_lego_box"}, {'3', "toymine_6"}};
-  spec.waffle = {"123--", "-----", "--1--"};
-  spec.lock = {"c----", "-----", "----c"};
-  spec.properties = {{"items", "0,0,0,0,1,0"}, {"items_weight", "0,0,0,0,1,0"}};
+  LevelSpec layout;
+  layout.tiles = {".....", "..#..", ":|:::"};
+  layout.items = {"?kl*x", "mB-P?", "1-2b3"};
+  layout.names = {{'1', "collectible_12"}, {'2', "red_lego_box"}, {'3', "toymine_6"}};
+  layout.waffle = {"123--", "-----", "--1--"};
+  layout.lock = {"c----", "-----", "----c"};
+  layout.properties = {{"items", "0,0,0,0,1,0"}, {"items_weight", "0,0,0,0,1,0"}};
   tc::LogCapture log;
-  itemGrid& g = board_test::play(*engine, spec);
+  itemGrid& g = board_test::play(*engine, layout);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 
   struct Case {

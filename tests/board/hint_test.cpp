@@ -33,9 +33,9 @@ std::vector<std::string> hintCells(const itemGrid& g) {
 }
 
 // The searches are checked by hand: no search runs by itself meanwhile.
-itemGrid& quietBoard(tc::Engine& engine, const LevelSpec& spec) {
+itemGrid& quietBoard(tc::Engine& engine, const LevelSpec& layout) {
   Configuration::instance->showHint = false;
-  itemGrid& g = board_test::ready(engine, spec);
+  itemGrid& g = board_test::ready(engine, layout);
   g.checkHintCall = 0;
   Configuration::instance->showHint = true;
   return g;

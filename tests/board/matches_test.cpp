@@ -79,9 +79,9 @@ TEST(GroupFinding, WhoJoinsAGroup) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
-    LevelSpec spec{.tiles = c.tiles, .items = c.items, .names = c.names};
-    if (std::string(c.what).find("caged") != std::string::npos) spec.lock = {"c-"};
-    itemGrid& g = board_test::play(*engine, spec);
+    LevelSpec layout{.tiles = c.tiles, .items = c.items, .names = c.names};
+    if (std::string(c.what).find("caged") != std::string::npos) layout.lock = {"c-"};
+    itemGrid& g = board_test::play(*engine, layout);
     auto found = g.GetNode(c.i, c.j)->FindMatches(FIND_DIRECTION::NONE, 2);
     ASSERT_EQ(found.has_value(), c.group.has_value());
     if (found) {

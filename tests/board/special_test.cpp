@@ -41,7 +41,7 @@ Cells cellList(std::initializer_list<std::pair<int, int>> cells) {
 TEST(SpecialPieces, EachBreakerReachesItsShapeAndSpendsNoMove) {
   struct Case {
     const char* what;
-    LevelSpec spec;
+    LevelSpec layout;
     int i, j;
     Cells reached;
   };
@@ -67,7 +67,7 @@ TEST(SpecialPieces, EachBreakerReachesItsShapeAndSpendsNoMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
-    itemGrid& g = board_test::ready(*engine, c.spec);
+    itemGrid& g = board_test::ready(*engine, c.layout);
     board_test::tapCell(*engine, g, c.i, c.j);
     EXPECT_EQ(board_test::destroyingCells(g), c.reached);
     ASSERT_TRUE(board_test::settle(*engine, g));
@@ -83,9 +83,9 @@ TEST(SpecialPieces, EachBreakerReachesItsShapeAndSpendsNoMove) {
 
 TEST(SpecialPieces, ExplosionsChainOneLinkPerFrameAndABreakerInATappedGroupGoesOff) {
   auto engine = board_test::makeEngine();
-  LevelSpec spec = nineByNine('B', 0, 0);
-  spec.items[7][0] = 'H';
-  itemGrid& g = board_test::ready(*engine, spec);
+  LevelSpec layout = nineByNine('B', 0, 0);
+  layout.items[7][0] = 'H';
+  itemGrid& g = board_test::ready(*engine, layout);
   tc::Vec2 screen = engine->worldToScreen(g.transform().transformPoint(g.NodeLocalPosition(0, 0)));
   engine->input().press(screen);
   engine->frame(board_test::kFrame);
@@ -201,10 +201,10 @@ TEST(SpecialPieces, EffectsComeFromThePoolAndStripesLastOneSecond) {
 
 TEST(SpecialPieces, ATapWhoseBreakersSetEachOtherOffEarnsPraise) {
   auto engine = board_test::makeEngine();
-  LevelSpec spec = nineByNine('B', 0, 0);
-  spec.items[3][0] = 'H';
-  spec.items[6][0] = 'H';
-  itemGrid& g = board_test::ready(*engine, spec);
+  LevelSpec layout = nineByNine('B', 0, 0);
+  layout.items[3][0] = 'H';
+  layout.items[6][0] = 'H';
+  itemGrid& g = board_test::ready(*engine, layout);
   board_test::tapCell(*engine, g, 0, 0);
   int most = 0;
   board_test::runUntil(*engine, [&] { most = std::max(most, g.specialsFiredThisMove); return false; }, 1);

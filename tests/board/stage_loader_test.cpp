@@ -163,11 +163,11 @@ TEST(StageLoader, PropertyForms) {
     for (auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (oldLayout ? " (old layout)" : " (new layout)"));
       auto engine = board_test::makeEngine();
-      LevelSpec spec = richSpec();
-      spec.oldLayout = oldLayout;
-      for (auto& [k, v] : c.props) spec.properties[k] = v;
+      LevelSpec layout = richSpec();
+      layout.oldLayout = oldLayout;
+      for (auto& [k, v] : c.props) layout.properties[k] = v;
       tc::LogCapture log;
-      ASSERT_TRUE(loadJson(board_test::levelJson(spec))) << loader().lastError();
+      ASSERT_TRUE(loadJson(board_test::levelJson(layout))) << loader().lastError();
       EXPECT_TRUE(log.lines().empty());
       c.check(loader());
     }
@@ -320,10 +320,10 @@ TEST(StageLoader, ALoadReplacesEverythingOfThePreviousLevelButTheTileNames) {
 
 TEST(StageLoader, WeightedDrawsTakeOnlyEnabledColoursInProportion) {
   auto engine = board_test::makeEngine();
-  LevelSpec spec{.tiles = {"."}, .items = {"?"}};
-  spec.properties = {{"items", "1,1,0,0,0,0"}, {"items_weight", "3,1,0,0,0,0"},
+  LevelSpec layout{.tiles = {"."}, .items = {"?"}};
+  layout.properties = {{"items", "1,1,0,0,0,0"}, {"items_weight", "3,1,0,0,0,0"},
                      {"rocket", "0,0,1,0,0,1"}, {"rocket_weight", "0,0,1,0,0,0"}};
-  ASSERT_TRUE(loadJson(board_test::levelJson(spec)));
+  ASSERT_TRUE(loadJson(board_test::levelJson(layout)));
   engine->random().setSeed(12345);
   std::map<T, int> pieces, rockets;
   std::map<int, int> colours;

@@ -58,7 +58,7 @@ TEST(StandingGroups, OnePassMarksGroupsOfSixAndOfTenOrMore) {
 }
 
 TEST(StandingGroups, AMarkedSixLeavesItsMarkAndTheTapsBomb) {
-  const LevelSpec spec{.tiles = {"....", "....", "...."}, .items = {"bbbr", "bbbg", "rgro"}, .properties = kPurpleRefill};
+  const LevelSpec layout{.tiles = {"....", "....", "...."}, .items = {"bbbr", "bbbg", "rgro"}, .properties = kPurpleRefill};
   struct Case {
     const char* what;
     int tapi, tapj;
@@ -71,7 +71,7 @@ TEST(StandingGroups, AMarkedSixLeavesItsMarkAndTheTapsBomb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
-    itemGrid& g = board_test::ready(*engine, spec);
+    itemGrid& g = board_test::ready(*engine, layout);
     board_test::tapCell(*engine, g, 2, 3);
     ASSERT_TRUE(board_test::settle(*engine, g));
     ASSERT_EQ(nextAt(g, 0, 0), "BlueBox_COLUMN");

@@ -69,12 +69,12 @@ TweenBuilder TweenManager::value(GameObject* owner, float from, float to, std::f
   return {*this, std::move(s)};
 }
 
-TweenId TweenManager::add(TweenSpec spec) {
-  if (spec.hasTarget && !spec.target) return 0;
+TweenId TweenManager::add(TweenSpec desc) {
+  if (desc.hasTarget && !desc.target) return 0;
   auto t = std::make_unique<Running>();
   t->id = nextId_++;
-  t->spec = std::move(spec);
-  if (t->spec.duration < 0) t->spec.duration = 0;
+  t->desc = std::move(desc);
+  if (t->desc.duration < 0) t->desc.duration = 0;
   TweenId id = t->id;
   tweens_.push_back(std::move(t));
   return id;
@@ -87,38 +87,38 @@ void TweenManager::stop(TweenId id) {
 
 void TweenManager::stopByName(std::string_view name, GameObject* go) {
   for (auto& t : tweens_)
-    if (t->spec.name == name && (!go || t->spec.target == go)) t->stopped = true;
+    if (t->desc.name == name && (!go || t->desc.target == go)) t->stopped = true;
 }
 
 void TweenManager::stopAll(GameObject* go) {
   for (auto& t : tweens_)
-    if (t->spec.target == go) t->stopped = true;
+    if (t->desc.target == go) t->stopped = true;
 }
 
 bool TweenManager::isTweening(GameObject* go) const {
   for (auto& t : tweens_)
-    if (!t->stopped && t->spec.target == go) return true;
+    if (!t->stopped && t->desc.target == go) return true;
   return false;
 }
 
 void TweenManager::begin(Running& t) {
   t.begun = true;
-  GameObject* go = t.spec.target.get();
+  GameObject* go = t.desc.target.get();
   if (go) {
     Transform& tr = go->transform();
-    t.startPos = t.spec.local ? tr.localPosition() : tr.position();
-    if (t.spec.kind == TweenKind::Shake) t.startPos = tr.localPosition();
+    t.startPos = t.desc.local ? tr.localPosition() : tr.position();
+    if (t.desc.kind == TweenKind::Shake) t.startPos = tr.localPosition();
     t.startScale = tr.localScale();
     t.startAngle = tr.localEulerZ();
   }
-  if (t.spec.kind == TweenKind::MovePath) {
+  if (t.desc.kind == TweenKind::MovePath) {
     t.points.clear();
-    if (t.spec.fromCurrent) t.points.push_back(t.startPos);
-    t.points.insert(t.points.end(), t.spec.path.begin(), t.spec.path.end());
+    if (t.desc.fromCurrent) t.points.push_back(t.startPos);
+    t.points.insert(t.points.end(), t.desc.path.begin(), t.desc.path.end());
     if (t.points.empty()) t.points.push_back(t.startPos);
   }
   t.shakeSeed = rng_.nextU32();
-  if (t.spec.onStart) t.spec.onStart();
+  if (t.desc.onStart) t.desc.onStart();
 }
 
 namespace {
@@ -154,37 +154,37 @@ float hashNoise(uint64_t seed, uint64_t step, int axis) {
 }  // namespace
 
 void TweenManager::apply(Running& t, float e, float rawT) {
-  GameObject* go = t.spec.target.get();
-  switch (t.spec.kind) {
+  GameObject* go = t.desc.target.get();
+  switch (t.desc.kind) {
     case TweenKind::Move: {
-      Vec3 p = Vec3::lerp(t.startPos, t.spec.path[0], e);
-      if (t.spec.local) go->transform().setLocalPosition(p);
+      Vec3 p = Vec3::lerp(t.startPos, t.desc.path[0], e);
+      if (t.desc.local) go->transform().setLocalPosition(p);
       else go->transform().setPosition(p);
       break;
     }
     case TweenKind::MovePath: {
-      Vec3 p = pathPoint(t.points, e, t.spec.curvedPath);
-      if (t.spec.local) go->transform().setLocalPosition(p);
+      Vec3 p = pathPoint(t.points, e, t.desc.curvedPath);
+      if (t.desc.local) go->transform().setLocalPosition(p);
       else go->transform().setPosition(p);
       break;
     }
-    case TweenKind::Scale: go->transform().setLocalScale(Vec3::lerp(t.startScale, t.spec.path[0], e)); break;
-    case TweenKind::Rotate: go->transform().setLocalEulerZ(lerpf(t.startAngle, t.spec.toAngle, e)); break;
+    case TweenKind::Scale: go->transform().setLocalScale(Vec3::lerp(t.startScale, t.desc.path[0], e)); break;
+    case TweenKind::Rotate: go->transform().setLocalEulerZ(lerpf(t.startAngle, t.desc.toAngle, e)); break;
     case TweenKind::Shake: {
       if (rawT >= 1) {
         go->transform().setLocalPosition(t.startPos);
         break;
       }
       // A new random offset each 1/60 s of the tween, shrinking to nothing at the end.
-      auto step = static_cast<uint64_t>(rawT * t.spec.duration * 60);
-      Vec3 a = t.spec.path[0] * (1 - rawT);
+      auto step = static_cast<uint64_t>(rawT * t.desc.duration * 60);
+      Vec3 a = t.desc.path[0] * (1 - rawT);
       Vec3 off{a.x * hashNoise(t.shakeSeed, step, 0), a.y * hashNoise(t.shakeSeed, step, 1),
                a.z * hashNoise(t.shakeSeed, step, 2)};
       go->transform().setLocalPosition(t.startPos + off);
       break;
     }
     case TweenKind::Value:
-      if (t.spec.onUpdate) t.spec.onUpdate(lerpf(t.spec.fromValue, t.spec.toValue, e));
+      if (t.desc.onUpdate) t.desc.onUpdate(lerpf(t.desc.fromValue, t.desc.toValue, e));
       break;
   }
 }
@@ -194,28 +194,28 @@ void TweenManager::advance(float scaledDt, float unscaledDt) {
   for (size_t i = 0; i < n; ++i) {
     Running& t = *tweens_[i];
     if (t.stopped) continue;
-    if (t.spec.hasTarget && !t.spec.target) {
+    if (t.desc.hasTarget && !t.desc.target) {
       t.stopped = true;
       continue;
     }
-    float dt = t.spec.realtime ? unscaledDt : scaledDt;
+    float dt = t.desc.realtime ? unscaledDt : scaledDt;
     if (!t.begun) {
       t.waited += dt;
-      if (t.waited < t.spec.delay) continue;
-      dt = t.waited - t.spec.delay;
+      if (t.waited < t.desc.delay) continue;
+      dt = t.waited - t.desc.delay;
       begin(t);
-      if (t.stopped || (t.spec.hasTarget && !t.spec.target)) continue;
+      if (t.stopped || (t.desc.hasTarget && !t.desc.target)) continue;
     }
     t.elapsed += dt;
-    float dur = t.spec.duration;
+    float dur = t.desc.duration;
     float raw = dur > 0 ? std::min(t.elapsed / dur, 1.f) : 1.f;
     float phase = t.forward ? raw : 1 - raw;
-    apply(t, evaluateEase(t.spec.ease, phase), phase);
+    apply(t, evaluateEase(t.desc.ease, phase), phase);
     if (raw < 1) continue;
-    switch (t.spec.loop) {
+    switch (t.desc.loop) {
       case LoopType::None:
         t.stopped = true;
-        if (t.spec.onComplete) t.spec.onComplete();
+        if (t.desc.onComplete) t.desc.onComplete();
         break;
       case LoopType::Loop:
         t.elapsed = dur > 0 ? std::fmod(t.elapsed, dur) : 0;

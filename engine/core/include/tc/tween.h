@@ -50,7 +50,7 @@ class TweenManager;
 
 class TweenBuilder {
  public:
-  TweenBuilder(TweenManager& mgr, TweenSpec spec) : mgr_(&mgr), spec_(std::move(spec)) {}
+  TweenBuilder(TweenManager& mgr, TweenSpec desc) : mgr_(&mgr), spec_(std::move(desc)) {}
   TweenBuilder(TweenBuilder&& o) noexcept : mgr_(std::exchange(o.mgr_, nullptr)), spec_(std::move(o.spec_)) {}
   TweenBuilder(const TweenBuilder&) = delete;
   TweenBuilder& operator=(const TweenBuilder&) = delete;
@@ -93,7 +93,7 @@ class TweenManager {
   // owner may be null; the tween then lives until it ends or is stopped by name.
   TweenBuilder value(GameObject* owner, float from, float to, std::function<void(float)> onUpdate);
 
-  TweenId add(TweenSpec spec);
+  TweenId add(TweenSpec desc);
   void stop(TweenId id);
   // Stops every tween with this name (on any object, or only on go when given).
   void stopByName(std::string_view name, GameObject* go = nullptr);
@@ -108,7 +108,7 @@ class TweenManager {
  private:
   struct Running {
     TweenId id;
-    TweenSpec spec;
+    TweenSpec desc;
     float elapsed = 0;   // time since the delay ended
     float waited = 0;    // time spent in the delay
     bool begun = false;
