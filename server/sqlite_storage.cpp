@@ -219,18 +219,10 @@ struct SqliteStorage::Connection {
     if (sel->step()) before = ScoreKey{sel->integer(0), sel->integer(1)};
     sel.stmt.reset();
     TotalChange change{before, before.value_or(ScoreKey{score, seq})};
-    if (!before) {
-      Use(insPlayer)
-          ->bind(1, p.id)
-          .bind(2, p.name)
-          .bind(3, p.avatar)
-          .bind(4, score)
-          .bind(5, seq)
-          .bind(6, unixNow())
-          .run();
-    } else if (score > before->score) {
-      change.after = ScoreKey{score, seq};
-      Use(updScore)
+    if (!before || score > before->score) {
+      // A new player and a better total bind the same six values.
+      if (before) change.after = ScoreKey{score, seq};
+      Use(before ? updScore : insPlayer)
           ->bind(1, p.id)
           .bind(2, p.name)
           .bind(3, p.avatar)
