@@ -78,7 +78,7 @@ ordered_json JsonDriver::openScene(const std::string& name) {
   }
   driver_bridge::makeStartObjects(engine_);
   engine_.loadSceneNow(name);
-  engine_.frame(kFrameSeconds);  // the scene's objects start in its first frame
+  step();  // the scene's objects start in its first frame
   ordered_json a = ok();
   a["scene"] = engine_.activeSceneName();
   return a;
@@ -162,9 +162,9 @@ ordered_json JsonDriver::press(const json& cmd) {
   const std::string hitPath = pathOf(hit);
   // Down in one frame and up in the next, through the pointer as a mouse would.
   engine_.input().queuePress(at);
-  engine_.frame(kFrameSeconds);
+  step();
   engine_.input().queueRelease(at);
-  engine_.frame(kFrameSeconds);
+  step();
   ordered_json a = ok();
   a["hit"] = hitPath;
   return a;

@@ -98,7 +98,7 @@ ordered_json JsonDriver::clock(const json& cmd) {
     if (seconds < 0) return error("the clock can not go backwards (\"advance\" is " + v.dump() + ")");
     if (seconds > kMaxAdvanceSeconds) return error("\"advance\" is too far: at most " + json(kMaxAdvanceSeconds).dump() + " seconds");
     wall.advanceMs(std::llround(seconds * 1000));
-    engine_.frame(kFrameSeconds);
+    step();
   } else if (set) {
     const json& v = cmd["set"];
     if (!v.is_number_integer()) return error("\"set\" must be milliseconds since 1970-01-01 UTC, a whole number");
@@ -107,7 +107,7 @@ ordered_json JsonDriver::clock(const json& cmd) {
     if (target < now)
       return error("the clock can not go backwards: it reads " + std::to_string(now) + ", \"set\" asks " + std::to_string(target));
     wall.pin(target);
-    engine_.frame(kFrameSeconds);
+    step();
   }
   return clockAnswer(engine_);
 }

@@ -15,6 +15,7 @@
 #include "play_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
+#include "tc/headless/headless_backend.h"
 #include "tc/log.h"
 #include "tc/ui.h"
 
@@ -58,6 +59,12 @@ ordered_json JsonDriver::ok() {
 }
 
 JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) { addBuiltInCommands(); }
+
+void JsonDriver::step() {
+  engine_.frame(kFrameSeconds);
+  // Sound advances silently as in any headless run, so clips end and music moves on.
+  engine_.mixer().render(nullptr, tc::kHeadlessAudioFramesPerStep);
+}
 
 void JsonDriver::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
 
@@ -154,7 +161,7 @@ ordered_json JsonDriver::load(const json& cmd) {
 
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
   engine_.loadSceneNow(kPlaySceneName);
-  engine_.frame(kFrameSeconds);  // the board is generated when its scene starts
+  step();  // the board is generated when its scene starts
   itemGrid* board = findBoard(engine_);
   if (!board) return error("the play scene has no board");
   ordered_json a = ok();
@@ -176,9 +183,9 @@ ordered_json JsonDriver::tap(const json& cmd) {
     if (Item* piece = hit->gameObject()->getComponentInParent<Item>()) a["item"] = std::string(enumName(piece->type));
   tc::Vec2 screen = engine_.worldToScreen(world);
   engine_.input().press(screen);
-  engine_.frame(kFrameSeconds);
+  step();
   engine_.input().release(screen);
-  engine_.frame(kFrameSeconds);
+  step();
   return a;
 }
 
@@ -213,7 +220,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
         timeout = true;
         break;
       }
-      engine_.frame(kFrameSeconds);
+      step();
       if (!findBoard(engine_)) return error("the play scene ended");
     }
     ordered_json a = ok();
@@ -240,7 +247,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
       timeout = true;
       break;
     }
-    engine_.frame(kFrameSeconds);
+    step();
   }
   ordered_json a = ok();
   a["seconds"] = t.time - start;
@@ -261,7 +268,8 @@ ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
       cmd["seconds"].get<double>() < 0)
     return error("run needs \"seconds\", a number of 0 or more");
-  engine_.runFor(cmd["seconds"].get<float>(), kFrameSeconds);
+  const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
+  while (engine_.time().unscaledTime < end) step();
   ordered_json a = ok();
   if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
   return a;

@@ -40,6 +40,8 @@ class JsonDriver {
 
  private:
   void addBuiltInCommands();
+  // One frame of kFrameSeconds, the sound mixer advanced by the same span.
+  void step();
   Answer dispatch(const nlohmann::json& cmd);
   // The level and its board.
   Answer load(const nlohmann::json& cmd);
