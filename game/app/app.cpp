@@ -12,6 +12,7 @@
 #include "play_scene.h"
 #include "stage_loader.h"
 #include "scenes.h"
+#include "services.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
 #include "tc/log.h"
@@ -61,6 +62,7 @@ StartPlan prepareStart(Engine& engine, const AppOptions& o) {
   if (o.clockUnixMs) engine.clock().pin(*o.clockUnixMs);
   registerPrefabs(engine);
   plan.scene = registerScenes(engine);
+  installAdsAndReminders(engine, o);
   if (o.scene) {
     if (!engine.hasScene(*o.scene)) {
       plan.exitCode = 2;
@@ -107,7 +109,8 @@ int runApp(const AppOptions& o) {
     engine.notifyQuit();  // what a closing game saves, so the next start sees it
     return rc;
   }
-  if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
+  if (o.bot)
+    startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best, o.botWatchAds);
 
   if (o.headless) {
     HeadlessBackend backend(engine);

@@ -81,6 +81,9 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("press", [this](const json& c) { return press(c); });
   addCommand("clock", [this](const json& c) { return clock(c); });
   addCommand("settings", [this](const json& c) { return settings(c); });
+  addCommand("ads", [this](const json&) { return ads(); });
+  addCommand("ad", [this](const json& c) { return ad(c); });
+  addCommand("notifications", [this](const json&) { return notifications(); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();
@@ -125,6 +128,7 @@ ordered_json JsonDriver::load(const json& cmd) {
     for (auto& [key, value] : config.items())
       if (!scratch.SetTunable(key, value, &why)) return error("config: " + why);
   }
+  if (cmd.contains("offer") && !cmd["offer"].is_boolean()) return error("\"offer\" takes true or false");
   const json begin = cmd.contains("begin") ? cmd["begin"] : json::object();
   if (!begin.is_object()) return error("\"begin\" must be an object");
   for (auto& [key, value] : begin.items()) {
@@ -160,6 +164,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
 
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  offerAtLevelStart(cmd.value("offer", false));
   engine_.loadSceneNow(kPlaySceneName);
   step();  // the board is generated when its scene starts
   itemGrid* board = findBoard(engine_);
@@ -192,6 +197,7 @@ ordered_json JsonDriver::tap(const json& cmd) {
 bool JsonDriver::settled() {
   for (const std::string& popup : openPopups(engine_))
     if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
+  if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
   if (board->Settling()) return false;

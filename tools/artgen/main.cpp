@@ -1,6 +1,7 @@
 // tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]
 // Draws the placeholder art for every sprite resource into OUTDIR.
 
+#include "ad_art.h"
 #include "art_writer.h"
 #include "board_art.h"
 #include "board_preview.h"
@@ -68,6 +69,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::AdArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
