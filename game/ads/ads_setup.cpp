@@ -14,9 +14,12 @@ AdSetup houseSetup(tc::Engine& engine, const HouseAdOptions& options) {
   AdSetup s;
   HouseAdOptions o = options;
   s.mobile = std::make_unique<HouseAdNetwork>(engine, "house", o);
+  // Each network opens on a different card, so the player sees the whole set.
   o.seed = options.seed * 31 + 7;
+  o.firstCard = options.firstCard + 1;
   s.video = std::make_unique<HouseAdNetwork>(engine, "house", o);
   o.seed = options.seed * 131 + 11;
+  o.firstCard = options.firstCard + 2;
   s.extra = std::make_unique<HouseAdNetwork>(engine, "house", o);
   return s;
 }

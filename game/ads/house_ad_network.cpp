@@ -16,7 +16,7 @@ const char* HouseAdNetwork::cardArt(int card) {
 }
 
 HouseAdNetwork::HouseAdNetwork(tc::Engine& engine, std::string name, HouseAdOptions options)
-    : engine_(engine), name_(std::move(name)), options_(options), rng_(options.seed) {}
+    : engine_(engine), name_(std::move(name)), options_(options), rng_(options.seed), nextCard_(options.firstCard) {}
 
 HouseAdNetwork::~HouseAdNetwork() {
   if (HouseAdView* v = view_.get()) v->detach();

@@ -24,6 +24,7 @@ struct HouseAdOptions {
   float closeAfterSeconds = 2;    // an interstitial's close button appears after this
   float videoSeconds = 5;         // length of a rewarded or plain video
   uint64_t seed = 1;              // its own generator: ads never change the board's draws
+  int firstCard = 0;              // the card of the first ad filled
 };
 
 class HouseAdNetwork : public AdNetwork {

@@ -21,12 +21,12 @@ struct Card {
 
 std::string levelAhead() {
   const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
-  return "Level " + std::to_string(std::max(1, opened) + 1) + " is waiting!";
+  return "Level " + std::to_string(std::max(1, opened) + 1) + " awaits!";
 }
 
 Card cardText(int card, std::string& scratch) {
   switch (card % HouseAdNetwork::kCards) {
-    case 0: return {"Spin the Lucky Wheel!", "A free spin every day.\nCoins and boosters to win!"};
+    case 0: return {"Spin the Wheel!", "A free spin every day.\nCoins and boosters to win!"};
     case 1: return {"Daily gifts!", "Come back each day:\nfive days, bigger gifts."};
     default:
       scratch = levelAhead();
@@ -69,19 +69,19 @@ void HouseAdView::build(int card) {
 
   std::string scratch;
   const Card text = cardText(card, scratch);
-  outlinedLabel(root, "Headline", text.headline, {0, -300}, {660, 90}, 52, true);
+  outlinedLabel(root, "Headline", text.headline, {0, -300}, {660, 80}, 50, true);
   outlinedLabel(root, "Line", text.line, {0, -400}, {640, 110}, 34, false);
 
   if (rewarded()) {
-    tc::Image* back = sliced(root, "ProgressBack", "UI/progress_back", {0, -495}, {560, 44}, 20);
+    tc::Image* back = sliced(root, "ProgressBack", "UI/progress_back", {0, -513}, {560, 44}, 20);
     progress_ = picture(*back->gameObject(), "ProgressFill", "UI/progress_fill", {0, 0}, {548, 32});
     progress_->type = tc::ImageType::Filled;
     progress_->fillMethod = tc::FillMethod::Horizontal;
     countdown_ = outlinedLabel(root, "Countdown", "", {0, 584}, {420, 64}, 36, true);
-    tc::Button* skip = button(root, "AdSkipButton", "Skip", {230, -575}, {200, 84}, "UI/button_blue", 34);
+    tc::Button* skip = button(root, "AdSkipButton", "Skip", {230, -590}, {200, 84}, "UI/button_blue", 34);
     skip->addListener([this] { finish(AdResult::Skipped); });
     skipButton_ = skip->gameObject();
-    tc::Button* close = button(root, "AdCloseButton", "Collect", {0, -575}, {300, 96}, "UI/button_green", 40);
+    tc::Button* close = button(root, "AdCloseButton", "Collect", {0, -590}, {300, 96}, "UI/button_green", 40);
     close->addListener([this] { finish(AdResult::Finished); });
     closeButton_ = close->gameObject();
   } else {
