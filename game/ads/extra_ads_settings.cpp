@@ -45,6 +45,10 @@ bool ExtraAdsSettings::Show() {
   if (!available || !network) return false;
   available = false;  // a started interstitial is forgotten
   NAdADSManager* m = NAdADSManager::of(engine());
+  if (!network->ready(AdFormat::Interstitial)) {
+    if (m) m->AddRecord("interstitial", "extra", false, "not ready");
+    return false;
+  }
   const size_t record = m ? m->AddRecord("interstitial", "extra", true) : 0;
   tc::Ref<ExtraAdsSettings> self = this;
   return network->show(AdFormat::Interstitial, [self, record](AdResult r) {
