@@ -49,41 +49,34 @@ void VideoAdManager::update() {
   waiting_ = false;
 }
 
-bool VideoAdManager::ShowRewarded(std::function<void()> callback) {
+bool VideoAdManager::showVideo(AdFormat format, const char* kind, void (VideoAdManager::*handler)(AdResult)) {
+  // The clock is held first; the wait gives it back next frame when nothing went on screen.
   startWaiting();
-  tc::logLine("ShowAd HC");
   NAdADSManager* m = NAdADSManager::of(engine());
-  if (!IsReady(AdFormat::Rewarded)) {
-    if (m) m->AddRecord("rewarded", "video", false, "not ready");
-    if (network) network->load(AdFormat::Rewarded);
+  if (!IsReady(format)) {
+    if (m) m->AddRecord(kind, "video", false, "not ready");
+    if (network) network->load(format);
     return false;
   }
-  callBack = std::move(callback);
-  record_ = m ? m->AddRecord("rewarded", "video", true) : 0;
+  record_ = m ? m->AddRecord(kind, "video", true) : 0;
   tc::Ref<VideoAdManager> self = this;
-  const bool shown = network->show(AdFormat::Rewarded, [self](AdResult r) {
-    if (self) self->HandleShowResult(r);
+  const bool shown = network->show(format, [self, handler](AdResult r) {
+    if (self) (self.get()->*handler)(r);
   });
   Init();
   return shown;
 }
 
+bool VideoAdManager::ShowRewarded(std::function<void()> callback) {
+  tc::logLine("ShowAd HC");
+  // Stored only for a video that plays; the one before stays otherwise.
+  if (IsReady(AdFormat::Rewarded)) callBack = std::move(callback);
+  return showVideo(AdFormat::Rewarded, "rewarded", &VideoAdManager::HandleShowResult);
+}
+
 bool VideoAdManager::ShowNormal() {
-  startWaiting();
   tc::logLine("ShowAd Normal");
-  NAdADSManager* m = NAdADSManager::of(engine());
-  if (!IsReady(AdFormat::Video)) {
-    if (m) m->AddRecord("video", "video", false, "not ready");
-    if (network) network->load(AdFormat::Video);
-    return false;
-  }
-  record_ = m ? m->AddRecord("video", "video", true) : 0;
-  tc::Ref<VideoAdManager> self = this;
-  const bool shown = network->show(AdFormat::Video, [self](AdResult r) {
-    if (self) self->HandleNormalResult(r);
-  });
-  Init();
-  return shown;
+  return showVideo(AdFormat::Video, "video", &VideoAdManager::HandleNormalResult);
 }
 
 namespace {

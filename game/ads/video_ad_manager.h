@@ -36,6 +36,7 @@ class VideoAdManager : public tc::Component {
 
  private:
   void startWaiting();
+  bool showVideo(ads::AdFormat format, const char* kind, void (VideoAdManager::*handler)(ads::AdResult));
   bool waiting_ = false;
   float savedScale_ = 1;
   int64_t checkFromFrame_ = 0;

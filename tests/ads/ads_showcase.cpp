@@ -13,39 +13,13 @@
 #include "options.h"
 #include "play_scene.h"
 #include "scenes.h"
+#include "showcase_window.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
-#include "tc/sdl/screenshot.h"
-#include "tc/sdl/sdl_backend.h"
 #include "tc/ui.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60;
-
-struct Show {
-  tc::Engine& e;
-  tc::SdlBackend& sdl;
-  std::filesystem::path dir;
-
-  void frame(const std::string& shot = {}) {
-    sdl.pumpEvents();
-    e.beginFrame(kFrame);
-    tc::DrawList list;
-    e.buildDrawList(list);
-    sdl.painter().paint(list, sdl.view());
-    e.endFrame();
-    if (!shot.empty()) {
-      std::string why;
-      const auto file = dir / (shot + ".png");
-      std::printf("%s %s\n", file.c_str(), tc::saveScreenshot(sdl.renderer(), file, &why) ? "" : why.c_str());
-    }
-    SDL_RenderPresent(sdl.renderer());
-    sdl.painter().endFrame();
-    e.input().endFrame();
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) frame();
-  }
+struct Show : ShowcaseWindow {
   // Presses the first active button of that name through the pointer.
   bool press(const std::string& name) {
     for (tc::GameObject* g : e.uiDrawOrder())
@@ -79,19 +53,9 @@ int main(int argc, char** argv) {
   ads::HouseAdOptions house;
   house.noFillChance = 0;
   ads::install(engine, ads::houseSetup(engine, house));
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  so.windowW = w;
-  so.windowH = h;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
-  Show s{engine, sdl, dir};
+  auto sdl = openShowcaseWindow(engine, w, h);
+  if (!sdl) return 1;
+  Show s{{engine, *sdl, dir}};
   engine.loadSceneNow("Map");
   s.run(0.5f);
 

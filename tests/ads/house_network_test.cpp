@@ -64,6 +64,16 @@ void pressAt(tc::Engine& e, tc::GameObject* g) {
   e.frame(1.0f / 60);
 }
 
+// A network with an ad of `format` loaded.
+std::unique_ptr<HouseAdNetwork> loaded(tc::Engine& e, AdFormat format) {
+  HouseAdOptions o;
+  o.noFillChance = 0;
+  auto net = std::make_unique<HouseAdNetwork>(e, "house", o);
+  net->load(format);
+  tick(e, *net, 60);
+  return net;
+}
+
 }  // namespace
 
 TEST(HouseNetwork, ALoadTakesAMomentAndCanComeBackEmpty) {
@@ -110,11 +120,8 @@ TEST(HouseNetwork, ACardWhoseArtIsMissingNeverFills) {
 
 TEST(HouseNetwork, AnInterstitialCanBeClosedAfterTwoSeconds) {
   auto e = makeEngine();
-  HouseAdOptions o;
-  o.noFillChance = 0;
-  HouseAdNetwork net(*e, "house", o);
-  net.load(AdFormat::Interstitial);
-  tick(*e, net, 60);
+  auto owned = loaded(*e, AdFormat::Interstitial);
+  HouseAdNetwork& net = *owned;
   std::optional<AdResult> result;
   ASSERT_TRUE(net.show(AdFormat::Interstitial, [&](AdResult r) { result = r; }));
   EXPECT_FALSE(net.show(AdFormat::Interstitial, nullptr));  // one at a time
@@ -136,11 +143,8 @@ TEST(HouseNetwork, AnInterstitialCanBeClosedAfterTwoSeconds) {
 TEST(HouseNetwork, ARewardedVideoCountsDownOnRealTimeAndPaysOnlyAtTheEnd) {
   for (AdResult wanted : {AdResult::Finished, AdResult::Skipped}) {
     auto e = makeEngine();
-    HouseAdOptions o;
-    o.noFillChance = 0;
-    HouseAdNetwork net(*e, "house", o);
-    net.load(AdFormat::Rewarded);
-    tick(*e, net, 60);
+    auto owned = loaded(*e, AdFormat::Rewarded);
+    HouseAdNetwork& net = *owned;
     std::optional<AdResult> result;
     ASSERT_TRUE(net.show(AdFormat::Rewarded, [&](AdResult r) { result = r; }));
     e->time().timeScale = 0;  // as the video network holds it
