@@ -3,13 +3,18 @@
 // native panel that ends every timer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "ads_setup.h"
+#include "board_types.h"
+#include "booster.h"
+#include "core_data.h"
 #include "core_kit/ox_time.h"
 #include "fake_ad_network.h"
 #include "n_ad_ads_manager.h"
 #include "n_mobile_ads.h"
+#include "n_freeboost.h"
 #include "n_native_ad_panel.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -269,4 +274,28 @@ TEST(AdManager, TheNativePanelRemovesEveryEarlierTimerAfterFourSeconds) {
   f.frames(120);
   EXPECT_EQ(bars->bars, barsThen);
   EXPECT_EQ(bars->ticks, ticksThen);
+}
+
+// The free booster's reward: one of the five in-level boosters, each a fifth of the time, one
+// added per reward.
+TEST(FreeBoost, ARewardAddsOneOfTheFiveBoostersEachAFifthOfTheTime) {
+  Fixture f;
+  f.engine.createObject("CoreData")->addComponent<CoreData>();
+  auto* offer = f.engine.createObject("FreeBoost")->addComponent<NFreeboost>();
+  constexpr int kRewards = 5000;
+  std::map<int, int> won;
+  for (int k = 0; k < kRewards; ++k) {
+    offer->GetBoostReward();
+    ++won[offer->wonBoost];
+  }
+  int total = 0;
+  for (BOOSTER_TYPE kind : Booster::kInLevel) {
+    const int n = Booster::Count(kind);
+    total += n;
+    EXPECT_NEAR(n, kRewards / 5, 120) << enumName(kind);
+  }
+  EXPECT_EQ(total, kRewards);
+  EXPECT_EQ(won.size(), 5u);
+  EXPECT_EQ(won.begin()->first, 1);
+  EXPECT_EQ(won.rbegin()->first, 5);
 }
