@@ -10,6 +10,7 @@
 #include "board_types.h"
 #include "booster.h"
 #include "core_data.h"
+#include "extra_ads_settings.h"
 #include "core_kit/ox_time.h"
 #include "fake_ad_network.h"
 #include "n_ad_ads_manager.h"
@@ -32,6 +33,7 @@ struct Fixture {
   tc::Engine engine;
   FakeAdNetwork* mobile = nullptr;
   FakeAdNetwork* video = nullptr;
+  FakeAdNetwork* extra = nullptr;
   NAdADSManager* manager = nullptr;
 
   Fixture() {
@@ -43,7 +45,9 @@ struct Fixture {
     video = v.get();
     s.mobile = std::move(m);
     s.video = std::move(v);
-    s.extra = std::make_unique<FakeAdNetwork>("extra");
+    auto x = std::make_unique<FakeAdNetwork>("extra");
+    extra = x.get();
+    s.extra = std::move(x);
     manager = ads::install(engine, std::move(s));
     engine.frame(1.0f / 60);
   }
@@ -298,4 +302,23 @@ TEST(FreeBoost, ARewardAddsOneOfTheFiveBoostersEachAFifthOfTheTime) {
   EXPECT_EQ(won.size(), 5u);
   EXPECT_EQ(won.begin()->first, 1);
   EXPECT_EQ(won.rbegin()->first, 5);
+}
+
+TEST(AdManager, TheThirdNetworkHoldsAnOfferedInterstitialAndForgetsItOnceStarted) {
+  Fixture f;
+  tc::LogCapture log;
+  ExtraAdsSettings* x = ExtraAdsSettings::instance.get();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(f.extra->loads, std::vector<AdFormat>{AdFormat::Interstitial});
+  EXPECT_FALSE(x->Show());
+  f.extra->setReady(AdFormat::Interstitial);
+  f.frames(1);
+  EXPECT_TRUE(x->available);
+  EXPECT_TRUE(x->Show());
+  EXPECT_FALSE(x->available);
+  f.extra->end(AdResult::Skipped);
+  EXPECT_TRUE(log.contains("interstitial closed with result: skippedand message: "));
+  EXPECT_EQ(f.extra->loads.back(), AdFormat::Interstitial);
+  f.extra->onLoadFailed(AdFormat::Interstitial, "no fill");
+  EXPECT_TRUE(log.contains("OnRequestError: no fill"));
 }
