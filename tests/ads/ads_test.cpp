@@ -19,6 +19,7 @@
 #include "n_native_ad_panel.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/ui.h"
 #include "video_ad_manager.h"
 
 using ads::AdFormat;
@@ -321,4 +322,19 @@ TEST(AdManager, TheThirdNetworkHoldsAnOfferedInterstitialAndForgetsItOnceStarted
   EXPECT_EQ(f.extra->loads.back(), AdFormat::Interstitial);
   f.extra->onLoadFailed(AdFormat::Interstitial, "no fill");
   EXPECT_TRUE(log.contains("OnRequestError: no fill"));
+}
+
+// The watch button with no video loaded: nothing is shown, nothing given, and the offer says so.
+TEST(FreeBoost, WatchingWithNoVideoReadyGivesNothingAndSaysSo) {
+  Fixture f;
+  f.engine.createObject("CoreData")->addComponent<CoreData>();
+  auto* offer = f.engine.createObject("FreeBoost")->addComponent<NFreeboost>();
+  auto* text = f.engine.createObject("TextBoost")->addComponent<tc::Text>();
+  offer->textBoost = text;
+  offer->ShowAdsReward();
+  EXPECT_TRUE(f.video->shows.empty());
+  EXPECT_EQ(offer->wonBoost, 0);
+  EXPECT_NE(text->text.find("No video right now"), std::string::npos);
+  EXPECT_EQ(f.manager->records.back().reason, "not ready");
+  for (BOOSTER_TYPE kind : Booster::kInLevel) EXPECT_EQ(Booster::Count(kind), 0);
 }
