@@ -28,8 +28,10 @@ FileReminderScheduler::FileReminderScheduler(std::filesystem::path file) : file_
     }
   }
   if (!good) {
-    // Only our own schedule is lost; the next start writes a whole one again.
-    tc::logWarning("Reminders: " + file_.string() + " is not a reminder list; starting an empty one");
+    // Kept aside, never overwritten; the next start writes a whole schedule again.
+    const auto aside = tc::keepAside(file_);
+    tc::logWarning("Reminders: " + file_.string() + " is not a reminder list; kept as " +
+                   (aside ? aside->filename().string() : std::string("it was")) + ", starting an empty one");
     list_.clear();
   }
   std::sort(list_.begin(), list_.end(), [](const Reminder& a, const Reminder& b) { return a.id < b.id; });

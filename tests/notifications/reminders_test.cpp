@@ -183,6 +183,7 @@ TEST(Reminders, ABrokenReminderFileIsReportedAndReplaced) {
     reminders::FileReminderScheduler s(file);
     EXPECT_TRUE(s.scheduled().empty()) << text;
     EXPECT_TRUE(log.contains("is not a reminder list")) << text;
+    EXPECT_EQ(readAll(dir.path / "reminders.json.broken-1"), text);
     s.schedule({1440, 5, "T", "M"});
     EXPECT_EQ(reminders::FileReminderScheduler(file).scheduled().size(), 1u);
   }
