@@ -39,7 +39,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
                             name == "--bot";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver";
+    const bool isFlag =
+        name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--driver";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
@@ -60,6 +61,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       r.action = ParsedOptions::Action::Help;
+      return r;
+    } else if (name == "--version") {
+      r.action = ParsedOptions::Action::Version;
       return r;
     } else if (name == "--headless") {
       o.headless = true;
@@ -122,6 +126,7 @@ std::string usageText(std::string_view program) {
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"
          "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
          "  --bot best|worst    the game taps by itself: the biggest or the smallest group\n"
+         "  --version           print the version and exit\n"
          "  -h, --help          show this help\n";
 }
 
