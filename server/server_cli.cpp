@@ -33,9 +33,10 @@ std::optional<std::pair<std::string, uint16_t>> hostPort(const std::string& valu
 }  // namespace
 
 std::string usageText() {
-  return "usage: tumblecrate-server [--listen 127.0.0.1:PORT] [--db FILE | --db postgresql://...] [--base /]\n"
-         "                          [--threads N] [--max-connections N] [--post-limit N] [--level-top N]\n"
-         "                          [--metrics-listen HOST:PORT] [--config FILE]\n"
+  return "Usage: tumblecrate-server [OPTION]...\n"
+         "The leaderboard server of Tumblecrate.\n"
+         "\n"
+         "Options:\n"
          "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks "
          "one)\n"
          "  --db TARGET            SQLite file (default tumblecrate.db, created on first start) or a\n"

@@ -82,6 +82,7 @@ EngineConfig makeEngineConfig(const AppOptions& o) {
 int runApp(const AppOptions& o) {
   prepareScenes();
   EngineConfig cfg = makeEngineConfig(o);
+  for (const auto& root : cfg.resourceRoots) logLine("Data: " + root.string());
   if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
   const uint64_t seed = cfg.seed;
   Engine engine(std::move(cfg));

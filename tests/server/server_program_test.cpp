@@ -67,7 +67,7 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(Program({"--db", "/nonexistent-dir/x/board.db", "--listen", "127.0.0.1:0"}).wait(), 1);
   EXPECT_EQ(Program({"--base", "lb", "--listen", "127.0.0.1:0"}).wait(), 1);
   Program help({"--help"});
-  EXPECT_NE(help.readLine().find("usage: tumblecrate-server"), std::string::npos);
+  EXPECT_NE(help.readLine().find("Usage: tumblecrate-server"), std::string::npos);
   EXPECT_EQ(help.wait(), 0);
 }
 
