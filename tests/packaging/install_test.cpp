@@ -3,11 +3,8 @@
 // beside itself (never in the build tree or the current folder) and wins
 // level 1 with the bot; the server starts from its configuration file and
 // answers /healthz and /metrics.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/server/child_process.h"
 #include "tests/server/test_http.h"
 
 namespace tc::server::test {
@@ -27,65 +25,9 @@ std::string readFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A program started in a folder of its own, stdout (and stderr, unless kept
-// apart) into a pipe.
-class Child {
- public:
-  Child(std::vector<std::string> argv, const std::string& cwd, std::vector<std::string> env = {},
-        bool mergeStderr = true) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(fds[1], 1);
-      if (mergeStderr) ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      for (auto& e : env) ::putenv(e.data());
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = ::fdopen(fds[0], "r");
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      wait();
-    }
-    if (out_) std::fclose(out_);
-  }
-  std::string readLine() {
-    char buf[512];
-    return std::fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
-  }
-  std::string readAll() {
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, out_)) > 0) text.append(buf, n);
-    return text;
-  }
-  void signal(int sig) { ::kill(pid_, sig); }
-  int wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-};
-
 // Runs to the end; returns the exit status, output in *output.
 int run(std::vector<std::string> argv, const std::string& cwd, std::string* output, std::vector<std::string> env = {}) {
-  Child child(std::move(argv), cwd, std::move(env));
+  ChildProcess child(std::move(argv), {.cwd = cwd, .env = std::move(env), .stderrTo = ChildOptions::Stderr::Merge});
   *output = child.readAll();
   return child.wait();
 }
@@ -238,7 +180,7 @@ TEST(Install, TheServerStartsFromItsConfigurationFileAndShowsMetrics) {
   std::ofstream(conf) << withSettings(installedConf,
                                       {{"listen", "127.0.0.1:0"}, {"db", db}, {"post-limit", "0"}, {"base", "/lb/"}});
 
-  Child child({server.string(), "--config", conf}, stage.work, {}, false);
+  ChildProcess child({server.string(), "--config", conf}, {.cwd = stage.work});
   std::string first = child.readLine();
   ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
   const auto port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));

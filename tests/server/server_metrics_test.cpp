@@ -41,10 +41,17 @@ std::string requests(const std::string& endpoint, const std::string& status) {
   return "tumblecrate_http_requests_total{endpoint=\"" + endpoint + "\",status=\"" + status + "\"}";
 }
 
-TEST(Metrics, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
+// Each test starts its own server on a fresh SQLite file.
+class MetricsEndpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string skip;
+    ASSERT_TRUE(fx.open("sqlite", skip));
+  }
   ServerFixture fx;
-  std::string skip;
-  ASSERT_TRUE(fx.open("sqlite", skip));
+};
+
+TEST_F(MetricsEndpoint, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
   ServerConfig cfg = fx.config();
   cfg.base = "/lb/";
   // Three posts pass from one address, the fourth is over the limit.
@@ -124,10 +131,7 @@ TEST(Metrics, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
   EXPECT_EQ(post(port, "/metrics", "x=1").status, 405u);
 }
 
-TEST(Metrics, AStoreFailureIsCounted) {
-  ServerFixture fx;
-  std::string skip;
-  ASSERT_TRUE(fx.open("sqlite", skip));
+TEST_F(MetricsEndpoint, AStoreFailureIsCounted) {
   fx.start();
   ASSERT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 1, 500)).status, 200u);
 
@@ -144,10 +148,7 @@ TEST(Metrics, AStoreFailureIsCounted) {
   EXPECT_EQ(value(m, requests("GetLevelTopScore.php", "503")), 1);
 }
 
-TEST(Metrics, ASeparateListenerServesThemAndNothingElse) {
-  ServerFixture fx;
-  std::string skip;
-  ASSERT_TRUE(fx.open("sqlite", skip));
+TEST_F(MetricsEndpoint, ASeparateListenerServesThemAndNothingElse) {
   ServerConfig cfg = fx.config();
   cfg.metricsHost = "127.0.0.1";
   cfg.metricsPort = 0;
