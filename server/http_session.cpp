@@ -106,7 +106,10 @@ void HttpSession::onRead(beast::error_code ec) {
   }
   if (ec == beast::error::timeout) {
     // Only worth a line when part of a request had arrived.
-    if (parser_ && parser_->got_some()) host_.log().request("-", "-", 408, 0, {}, {});
+    if (parser_ && parser_->got_some()) {
+      host_.log().request("-", "-", 408, 0, {}, {});
+      host_.metrics().request(Metrics::Endpoint::Other, 408, {});
+    }
     return close();
   }
   if (ec) {
