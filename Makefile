@@ -2,7 +2,7 @@
 #   make play   build and start the game in a window
 #   make test   build and run every test
 #   make install PREFIX=/usr/local [DESTDIR=/tmp/stage]   build and install
-#   make package   the Debian packages tumblecrate and tumblecrate-server
+#   make package   the Debian packages tumblecrate and tumblecrate-server, checked
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
@@ -42,8 +42,9 @@ install: deps
 package: deps
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
+	rm -f build/package/*.deb
 	cd build/package && cpack -G DEB
-	@ls -l build/package/*.deb
+	@bash scripts/check-packages.sh build/package
 
 bench: build
 	@bash scripts/run-benchmarks.sh
