@@ -7,7 +7,7 @@ status=0
 
 check() {  # check PACKAGE PATH...
   local deb
-  deb=$(ls "$dir"/"$1"_*.deb 2>/dev/null | head -1)
+  deb=$(ls "$dir"/"$1"_*.deb 2>/dev/null | head -1 || true)
   if [ -z "$deb" ]; then
     echo "check-packages: no $1 package in $dir (run make package)" >&2
     status=1
