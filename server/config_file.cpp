@@ -4,6 +4,10 @@
 #include <fstream>
 #include <set>
 
+#ifndef TC_SERVER_CONFIG_FILE
+#define TC_SERVER_CONFIG_FILE "/etc/tumblecrate/server.conf"
+#endif
+
 namespace tc::server {
 
 namespace {
@@ -16,6 +20,20 @@ std::string trim(const std::string& text) {
 }
 
 }  // namespace
+
+std::string defaultConfigFile() {
+#ifdef TC_BUILD_TREE
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path tree = fs::weakly_canonical(TC_BUILD_TREE, ec);
+    fs::path rel = ec ? fs::path() : fs::weakly_canonical(exe, ec).lexically_relative(tree);
+    if (!ec && !rel.empty() && *rel.begin() != "..") return {};
+  }
+#endif
+  return TC_SERVER_CONFIG_FILE;
+}
 
 std::variant<std::vector<std::string>, std::string> readConfigFile(const std::string& path) {
   std::ifstream in(path);

@@ -17,6 +17,10 @@ struct CliVersion {};
 // mistake names the file and line. Returns the arguments or an error message.
 std::variant<std::vector<std::string>, std::string> readConfigFile(const std::string& path);
 
+// The installed program's settings file (SYSCONFDIR/tumblecrate/server.conf);
+// "" for a program run from the build tree, which keeps to its defaults.
+std::string defaultConfigFile();
+
 // The whole start-up: --help and --version first, then the options of the
 // configuration file (the one --config names, else defaultFile when it
 // exists), then the command line's, which override the file's.

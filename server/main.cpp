@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  auto parsed = tc::server::loadServerOptions(args, TC_SERVER_CONFIG_FILE);
+  auto parsed = tc::server::loadServerOptions(args, tc::server::defaultConfigFile());
   if (std::holds_alternative<tc::server::CliHelp>(parsed)) {
     std::fputs(tc::server::usageText().c_str(), stdout);
     return 0;

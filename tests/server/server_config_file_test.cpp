@@ -87,6 +87,7 @@ TEST(ConfigFile, MistakesNameTheFileAndLine) {
 }
 
 TEST(ConfigFile, HelpAndVersionNeedNoFile) {
+  EXPECT_EQ(defaultConfigFile(), "") << "a program in the build tree reads no settings file unless told";
   EXPECT_TRUE(std::holds_alternative<CliVersion>(loadServerOptions({"--version"}, "/nonexistent/x.conf")));
   EXPECT_TRUE(std::holds_alternative<CliHelp>(loadServerOptions({"--config", "/nonexistent", "--help"}, "")));
 }
