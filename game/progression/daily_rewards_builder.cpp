@@ -122,21 +122,21 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
 }
 
 tc::Image* badge(tc::GameObject& parent, const MapArt& art) {
-  tc::Image* b = map_ui::image(parent, "Badge", {40, 40, 0}, {46, 46}, art.badge, tc::Color::rgba8(230, 60, 90));
+  tc::Image* b = map_ui::image(parent, "Badge", {36, 36, 0}, {42, 42}, art.badge, tc::Color::rgba8(230, 60, 90));
   b->raycastTarget = false;
-  map_ui::titleText(*b->gameObject(), "Mark", {0, 2, 0}, {46, 46}, 30, "!");
+  map_ui::titleText(*b->gameObject(), "Mark", {0, 2, 0}, {42, 42}, 28, "!");
   return b;
 }
 
 tc::GameObject* mapButton(tc::GameObject& canvas, const std::string& name, float y, const char* icon,
                           const std::string& label) {
   tc::Engine& e = canvas.engine();
-  tc::GameObject* go = map_ui::anchoredElement(canvas, name, {0, 1}, {74, y}, {112, 112});
+  tc::GameObject* go = map_ui::anchoredElement(canvas, name, {0, 1}, {56, y}, {100, 100});
   auto* img = go->addComponent<tc::Image>();
   img->sprite = e.resources().sprite(icon);
   if (!img->sprite) img->color = tc::Color::rgba8(255, 150, 40);
   go->addComponent<tc::Button>();
-  map_ui::titleText(*go, "Label", {0, -66, 0}, {140, 40}, 26, label)->raycastTarget = false;
+  map_ui::titleText(*go, "Label", {0, -60, 0}, {110, 36}, 24, label)->raycastTarget = false;
   return go;
 }
 
@@ -235,6 +235,18 @@ void NRewardButtons::update() {
   }
 }
 
+bool closeDailyRewards(tc::Engine& e) {
+  if (Popup* p = findOpenPopup(e, FortuneWheelManager::instanceName)) {
+    if (auto* wheel = p->gameObject()->getComponent<FortuneWheelManager>()) wheel->CloseButtonClick();
+    return true;
+  }
+  if (NDailyLogin::Instance && NDailyLogin::Instance->popup && NDailyLogin::Instance->popup->IsShown()) {
+    NDailyLogin::Instance->HidePopup();
+    return true;
+  }
+  return false;
+}
+
 void registerDailyPrefabs(tc::Engine& engine) {
   engine.resources().registerPrefab(FortuneWheelManager::resourcePath, buildWheelPopup);
   engine.resources().registerPrefab(NDayLogin::kCoinPrefab, buildDailyCoin);
@@ -242,8 +254,8 @@ void registerDailyPrefabs(tc::Engine& engine) {
 
 void buildDailyRewards(tc::Engine& e, tc::GameObject& canvas) {
   const MapArt art = mapArt(e);
-  tc::GameObject* daily = mapButton(canvas, "DailyButton", -214, "Daily/button", "Daily");
-  tc::GameObject* wheel = mapButton(canvas, "WheelButton", -360, "LuckySpin/button", "Spin");
+  tc::GameObject* daily = mapButton(canvas, "DailyButton", -200, "Daily/button", "Daily");
+  tc::GameObject* wheel = mapButton(canvas, "WheelButton", -335, "LuckySpin/button", "Spin");
   auto* badges = daily->addComponent<NRewardButtons>();
   badges->dailyBadge = badge(*daily, art)->gameObject();
   badges->wheelBadge = badge(*wheel, art)->gameObject();

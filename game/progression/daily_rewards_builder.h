@@ -13,6 +13,9 @@ void registerDailyPrefabs(tc::Engine& engine);
 // Adds the buttons and the daily reward popup to the map's canvas (after its top bar, so the
 // coins can fly to its coin counter).
 void buildDailyRewards(tc::Engine& engine, tc::GameObject& canvas);
+// The back key: puts away the wheel (once it has stopped) or the daily reward popup; true when
+// one of them took the key.
+bool closeDailyRewards(tc::Engine& engine);
 
 // Shows the map buttons' badges while a daily reward or the free spin is waiting.
 class NRewardButtons : public tc::Component {

@@ -174,6 +174,12 @@ TEST(DailyLogin, NeverOpensOverALevelStartPopupAndTheMapButtonShowsTheCountdown)
   EXPECT_FALSE(daily().button->interactable);
   ASSERT_TRUE(w.press(kClaim));
   EXPECT_EQ(w.data().GetPlayerCoin(), 20) << "seeing the countdown claims nothing";
+
+  w.engine->input().backPressed = true;
+  w.engine->frame(DailyWorld::kFrame);
+  EXPECT_FALSE(w.engine->quitRequested()) << "the back key puts the popup away first";
+  w.run(0.6f);
+  EXPECT_FALSE(popupShown(w));
 }
 
 }  // namespace

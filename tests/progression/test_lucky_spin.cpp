@@ -184,8 +184,15 @@ TEST(LuckySpin, APressDuringASpinStartsNoSecondSpin) {
   EXPECT_EQ(m._finalAngle, target);
   EXPECT_EQ(w.data().GetPlayerCoin(), 100);
   EXPECT_EQ(w.settings().getString(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME), lastFree);
+  w.engine->input().backPressed = true;
+  w.engine->frame(DailyWorld::kFrame);
+  EXPECT_TRUE(wheel(w)) << "the wheel stays until its prize is given";
   w.run(4.5f);
   EXPECT_FALSE(m._isStarted);
+  w.engine->input().backPressed = true;
+  w.engine->frame(DailyWorld::kFrame);
+  EXPECT_FALSE(w.engine->quitRequested());
+  EXPECT_FALSE(wheel(w));
 }
 
 TEST(LuckySpin, AnUnreadableOrSetBackClockNeverBringsAFreeSpinEarly) {
