@@ -63,6 +63,12 @@ void NTimerCounter::TimeLeft() {
   // Real time, not scaled: a video advertisement that stops the game's time does not stop
   // the day from passing.
   f_timeLeft -= engine().time().unscaledDeltaTime;
+  // A wall clock that has passed the end time ends the countdown too (a day that went by with
+  // the game running in the background); one set back does not stretch a running countdown.
+  if (nextStopTime != 0) {
+    const double wallLeft = static_cast<double>(nextStopTime - now()) / kTicksPerSecond;
+    if (wallLeft < f_timeLeft) f_timeLeft = wallLeft;
+  }
   timer = NTime::FloatToTime(f_timeLeft, format);
 }
 

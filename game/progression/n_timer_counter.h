@@ -1,7 +1,8 @@
 #pragma once
 // A countdown that keeps its end time in the settings store under `keyTimer`, so it goes on
 // across pauses, lost focus and restarts: the time left is taken from the wall clock when the
-// counter starts and when the game comes back, and counted down by frame time in between.
+// counter starts and when the game comes back, and counted down by frame time in between, never
+// staying above what the wall clock leaves until the end time.
 // `timer` holds the time left in `format` (see NTime).
 #include <cstdint>
 #include <functional>

@@ -44,6 +44,14 @@ void openWheel(tc::Engine& e) {
   e.find("Canvas/WheelButton")->getComponent<tc::Button>()->click();
 }
 
+// Opens the wheel, spins it and asks for `seconds` more before the picture.
+float spin(tc::Engine& e, float seconds) {
+  openWheel(e);
+  for (int i = 0; i < 40; ++i) e.frame(1.0f / 60);
+  wheel(e)->TurnWheelButtonClick();
+  return seconds;
+}
+
 bool render(const fs::path& out, const Shot& shot, int w, int h) {
   const fs::path data = fs::temp_directory_path() / ("tc-daily-screens-" + std::to_string(::getpid()));
   fs::remove_all(data);
@@ -120,20 +128,8 @@ int main(int argc, char** argv) {
          openWheel(e);
          return 0.8f;
        }},
-      {"wheel_spinning", nullptr,
-       [](tc::Engine& e) {
-         openWheel(e);
-         for (int i = 0; i < 40; ++i) e.frame(1.0f / 60);
-         wheel(e)->TurnWheelButtonClick();
-         return 1.6f;
-       }},
-      {"wheel_prize", nullptr,
-       [](tc::Engine& e) {
-         openWheel(e);
-         for (int i = 0; i < 40; ++i) e.frame(1.0f / 60);
-         wheel(e)->TurnWheelButtonClick();
-         return 4.3f;
-       }},
+      {"wheel_spinning", nullptr, [](tc::Engine& e) { return spin(e, 1.6f); }},
+      {"wheel_prize", nullptr, [](tc::Engine& e) { return spin(e, 4.3f); }},
   };
   int failed = 0;
   for (const Shot& s : shots)

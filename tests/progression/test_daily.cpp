@@ -101,16 +101,17 @@ TEST(DailyLogin, FromTheFifthDayOnEveryClaimStaysOnDayFiveAndBoosterDaysGiveBoos
     w.run(1);
     w.press("DailyLogin/Panel/Close");
     w.run(1);
-    // A day passes with the game in the background: the countdown catches up when it comes back.
-    w.engine->setPaused(true);
-    w.moveClock(claim == 1 ? 1 : 24);
-    w.engine->setPaused(false);
     if (claim == 1) {
+      // The game is paused for an hour: the countdown catches up when it comes back.
+      w.engine->setPaused(true);
+      w.moveClock(1);
+      w.engine->setPaused(false);
       w.engine->frame(DailyWorld::kFrame);
       EXPECT_EQ(daily().timerCounter->timer.substr(0, 6), "22:59:") << "an hour away is taken off the countdown";
-      w.engine->setPaused(true);
       w.moveClock(23);
-      w.engine->setPaused(false);
+    } else {
+      // A day goes by with the game running: the countdown follows the wall clock.
+      w.moveClock(24);
     }
     w.run(1.5f);
   }

@@ -23,15 +23,7 @@ void dayBox(ArtWriter& out) {
   pathRoundedRect(cr, 4, 9, 120, 115, 26);
   softShadow(cr);
   pathRoundedRect(cr, 4, 4, 120, 115, 26);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 4, 0, 119);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.86, 0.88);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  setColour(cr, outlineColour());
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  fillGradientOutlined(cr, {1, 1, 1}, {0.86, 0.86, 0.88}, 4, 119, 4);
   pathRoundedRect(cr, 14, 12, 100, 18, 9);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
   cairo_fill(cr);
