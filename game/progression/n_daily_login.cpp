@@ -92,6 +92,7 @@ void NDailyLogin::setClaimable(bool on) {
 }
 
 void NDailyLogin::ShowPopup() {
+  cancelPendingShow();
   isShowNotic = false;
   // Only an offer that is due can be claimed, whoever asks for the popup.
   setClaimable(RewardDue());
@@ -111,6 +112,7 @@ void NDailyLogin::OpenFromMap() {
     ShowPopup();
     return;
   }
+  cancelPendingShow();
   if (popup) popup->Show();
   CheckClaim();
   setClaimable(false);
@@ -183,8 +185,15 @@ tc::Task NDailyLogin::showWhenFree() {
   if (RewardDue() && !(popup && popup->IsShown())) ShowPopup();
 }
 
+void NDailyLogin::cancelPendingShow() {
+  // Shown now: an offer still waiting for the map to be free would only bring it back later.
+  if (!showPending_) return;
+  stopCoroutine(showRoutine_);
+  showPending_ = false;
+}
+
 void NDailyLogin::ShowPopupWhenFree() {
   if (showPending_) return;
   showPending_ = true;
-  startCoroutine(showWhenFree());
+  showRoutine_ = startCoroutine(showWhenFree());
 }

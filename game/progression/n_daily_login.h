@@ -77,5 +77,7 @@ class NDailyLogin : public tc::Component {
   void setClaimable(bool on);
   bool ownsInstance_ = false;
   tc::Task refreshCoinsAfterShower();
+  void cancelPendingShow();
   bool showPending_ = false;
+  tc::CoroutineId showRoutine_ = 0;
 };

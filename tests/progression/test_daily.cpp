@@ -133,6 +133,18 @@ TEST(DailyLogin, TimesThatAreNotNumbersMeanNoCountdownAndAreWrittenAfreshOnTheNe
     EXPECT_TRUE(progression::unpackTime(w.settings().getString(key))) << key << " is a packed time again";
 }
 
+TEST(DailyLogin, APopupPutAwayBeforeItWouldOpenByItselfStaysAway) {
+  DailyWorld w;
+  w.run(0.3f);
+  ASSERT_TRUE(w.press("DailyButton"));
+  w.run(0.5f);
+  ASSERT_TRUE(popupShown(w));
+  ASSERT_TRUE(w.press("DailyLogin/Panel/Close"));
+  w.run(2);
+  EXPECT_FALSE(popupShown(w));
+  EXPECT_TRUE(w.ui("DailyButton/Badge")) << "still waiting to be claimed";
+}
+
 TEST(DailyLogin, AClockSetBackNeverBringsTheNextRewardEarly) {
   DailyWorld w;
   w.run(1.5f);
