@@ -24,6 +24,7 @@ constexpr tc::Color kUsable = tc::Color::white();
 constexpr tc::Color kUnusable = tc::Color::rgba8(150, 150, 150);
 // Long enough for the last coin of the shower to land.
 constexpr float kShowerSeconds = 1.6f;
+constexpr const char* kLevelPopupName = "LevelPopup(Clone)";
 }  // namespace
 
 void NDailyLogin::awake() {
@@ -74,6 +75,8 @@ void NDailyLogin::start() {
 }
 
 void NDailyLogin::update() {
+  // A level's start popup always wins: the offer steps aside and waits on the map button.
+  if (popup && popup->IsShown() && findOpenPopup(engine(), kLevelPopupName)) HidePopup();
   if (!notic) return;
   const bool counting = isShowNotic && timerCounter && timerCounter->Running();
   notic->text = counting ? "Return in " + timerCounter->timer + " to claim your reward" : "";

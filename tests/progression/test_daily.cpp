@@ -9,6 +9,7 @@
 #include "n_time.h"
 #include "n_timer_counter.h"
 #include "popup.h"
+#include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
 #include "settings_codec.h"
 #include "settings_keys.h"
@@ -143,6 +144,16 @@ TEST(DailyLogin, APopupPutAwayBeforeItWouldOpenByItselfStaysAway) {
   w.run(2);
   EXPECT_FALSE(popupShown(w));
   EXPECT_TRUE(w.ui("DailyButton/Badge")) << "still waiting to be claimed";
+}
+
+TEST(DailyLogin, StepsAsideForALevelStartPopupOpenedOverIt) {
+  DailyWorld w;
+  w.run(1.5f);
+  ASSERT_TRUE(popupShown(w));
+  MapScene::Instance->levels->transform().child(1)->getComponent<R_UILevel>()->LevelClick();
+  w.run(0.6f);
+  EXPECT_TRUE(findOpenPopup(*w.engine, R_UI_Level::instanceName));
+  EXPECT_FALSE(popupShown(w));
 }
 
 TEST(DailyLogin, AClockSetBackNeverBringsTheNextRewardEarly) {
