@@ -213,7 +213,15 @@ void FortuneWheelManager::GiveAwardByAngle() {
   const int a = static_cast<int>(_startAngle);
   // 0 is sector 1, -330 sector 2, ... -30 sector 12; any other angle gives nothing.
   if (a > 0 || a % 30 != 0 || a <= -360) return;
-  RewardCoins(SectorPrize(a == 0 ? 1 : 1 + (360 + a) / 30));
+  const int sector = a == 0 ? 1 : 1 + (360 + a) / 30;
+  RewardCoins(SectorPrize(sector));
+  // The winning prize jumps out of the wheel for a moment.
+  if (tc::GameObject* won = Circle ? Circle->transform().find("Sector" + std::to_string(sector)) : nullptr) {
+    tc::Ref<tc::GameObject> ref = won;
+    engine().tweens().scaleTo(won, {1.3f, 1.3f, 1}).time(0.2f).ease(tc::Ease::EaseOutQuad).onComplete([ref] {
+      if (ref) ref->engine().tweens().scaleTo(ref.get(), tc::Vec3::one()).time(0.35f).ease(tc::Ease::EaseOutBack);
+    });
+  }
 }
 
 void FortuneWheelManager::showDelta(const std::string& text, const std::shared_ptr<tc::Sprite>& icon) {
