@@ -96,7 +96,7 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
   dim->gameObject()->setActive(false);
   popup->banker = dim->gameObject();
 
-  const tc::Vec2 size{660, 960};
+  const tc::Vec2 size{640, 960};
   tc::GameObject* panel = map_ui::element(*root, "Panel", {0, 0, 0}, size);
   panel->setActive(false);
   popup->mainPanel = panel;
@@ -105,10 +105,10 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
   map_ui::text(*panel, "Subtitle", {0, 375, 0}, {580, 60}, 28, tc::Color::rgba8(130, 90, 60), false,
                "Come back every day for more!");
 
-  const tc::Vec2 small{190, 230};
-  const tc::Vec3 places[NDayLogin::kLastDay] = {{-210, 215, 0}, {0, 215, 0}, {210, 215, 0}, {-210, -30, 0}, {105, -30, 0}};
+  const tc::Vec2 small{180, 230};
+  const tc::Vec3 places[NDayLogin::kLastDay] = {{-198, 215, 0}, {0, 215, 0}, {198, 215, 0}, {-198, -30, 0}, {99, -30, 0}};
   for (int day = 1; day <= NDayLogin::kLastDay; ++day) {
-    const tc::Vec2 boxSize = day == NDayLogin::kLastDay ? tc::Vec2{400, 230} : small;
+    const tc::Vec2 boxSize = day == NDayLogin::kLastDay ? tc::Vec2{378, 230} : small;
     daily->dayLoginList.emplace_back(dayBox(*panel, day, places[day - 1], boxSize, coinTarget));
   }
 
@@ -142,7 +142,7 @@ tc::GameObject* mapButton(tc::GameObject& canvas, const std::string& name, float
 
 void buildWheelPopup(tc::GameObject& root) {
   tc::Engine& e = root.engine();
-  const tc::Vec2 size{660, 1060};
+  const tc::Vec2 size{640, 1060};
   root.addComponent<tc::UIRect>()->size = size;
   auto* wheel = root.addComponent<FortuneWheelManager>();
   tc::Button* close = frame(root, size, "Lucky Spin");
@@ -152,8 +152,8 @@ void buildWheelPopup(tc::GameObject& root) {
   map_ui::image(root, "CoinsBox", {0, 405, 0}, {250, 80}, nullptr, tc::Color::rgba8(255, 236, 205));
   map_ui::image(root, "CoinIcon", {-80, 405, 0}, {70, 70}, coin, kCoinColour)->raycastTarget = false;
   wheel->CurrentCoinsText = map_ui::text(root, "CurrentCoins", {25, 405, 0}, {150, 70}, 44, kInk, true, "0");
-  wheel->CoinsDeltaImage = map_ui::image(root, "DeltaImage", {180, 405, 0}, {60, 60}, coin, kCoinColour);
-  wheel->DeltaCoinsText = map_ui::text(root, "DeltaCoins", {262, 405, 0}, {100, 60}, 40, tc::Color::rgba8(40, 150, 50),
+  wheel->CoinsDeltaImage = map_ui::image(root, "DeltaImage", {178, 405, 0}, {56, 56}, coin, kCoinColour);
+  wheel->DeltaCoinsText = map_ui::text(root, "DeltaCoins", {255, 405, 0}, {90, 60}, 40, tc::Color::rgba8(40, 150, 50),
                                        true, "");
 
   // The wheel: sector k is centred (k - 1) x 30 degrees clockwise from the top, so a turn of
