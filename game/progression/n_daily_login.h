@@ -29,7 +29,7 @@ class NDailyLogin : public tc::Component {
   static constexpr int kCountdownMinutes = 1440;
   static constexpr int kStreakDays = 2;  // a claim keeps the streak for this many days
   // The map has placed itself and opened what it opens by itself before the popup comes.
-  static constexpr float kSettleSeconds = 1.0f;
+  static constexpr float kSettleSeconds = 0.5f;
 
   tc::Ref<tc::Image> currentImage;
   tc::Ref<tc::Text> t_amount;
