@@ -149,8 +149,9 @@ void FortuneWheelManager::ShowTurnButtons() {
 }
 
 void FortuneWheelManager::update() {
-  ShowTurnButtons();
+  // The timer first, so a free spin that came due shows its button in the same frame.
   if (_isFreeTurnEnabled) UpdateFreeTurnTimer();
+  ShowTurnButtons();
   if (!_isStarted) return;
   _currentLerpRotationTime += engine().time().deltaTime;
   if (_currentLerpRotationTime <= kSpinSeconds) {
@@ -166,6 +167,7 @@ void FortuneWheelManager::update() {
   GiveAwardByAngle();
   if (hideDelta_) stopCoroutine(hideDelta_);
   hideDelta_ = startCoroutine(HideCoinsDelta());
+  ShowTurnButtons();
 }
 
 void FortuneWheelManager::TurnWheelButtonClick() {

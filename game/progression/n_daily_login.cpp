@@ -96,10 +96,14 @@ void NDailyLogin::setClaimable(bool on) {
 
 void NDailyLogin::ShowPopup() {
   cancelPendingShow();
+  // The streak's deadline may have passed while the game was running.
+  ClaimTimeOut();
+  currentDay = StoredDay();
   isShowNotic = false;
   // Only an offer that is due can be claimed, whoever asks for the popup.
   setClaimable(RewardDue());
-  if (popup) popup->Show();
+  // A popup still open when the countdown ends turns into the new offer where it stands.
+  if (popup && !popup->IsShown()) popup->Show();
   CheckClaim();
 }
 
@@ -185,7 +189,7 @@ tc::Task NDailyLogin::showWhenFree() {
   co_await tc::wait::seconds(kSettleSeconds);
   co_await tc::wait::until([this] { return mapIsFree(); });
   showPending_ = false;
-  if (RewardDue() && !(popup && popup->IsShown())) ShowPopup();
+  if (RewardDue()) ShowPopup();
 }
 
 void NDailyLogin::cancelPendingShow() {
