@@ -7,6 +7,7 @@
 #include "board_preview.h"
 #include "blocker_art.h"
 #include "contact_sheet.h"
+#include "daily_art.h"
 #include "effect_art.h"
 #include "icon_art.h"
 #include "piece_art.h"
@@ -77,6 +78,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::DailyArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
