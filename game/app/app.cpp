@@ -22,8 +22,38 @@
 
 namespace tc {
 
+namespace {
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  auto a = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto b = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto rel = a.lexically_relative(b);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
 std::vector<std::filesystem::path> resourceRoots() {
   std::vector<std::filesystem::path> roots;
+#ifdef TC_INSTALLED_DATA_DIR
+  // Installed, the data sits at a fixed place beside the program (bin/ → share/tumblecrate/), so a
+  // staged or moved install finds it too. Only a program inside the build tree reads the source and
+  // generated folders; an installed one never reads them, nor the current folder.
+  const std::filesystem::path exe = executableDir();
+  if (!exe.empty()) {
+    const auto installed = (exe / TC_INSTALLED_DATA_DIR).lexically_normal();
+    std::error_code ec;
+#ifdef TC_BUILD_TREE
+    const bool inBuildTree = isInside(exe, TC_BUILD_TREE);
+#else
+    const bool inBuildTree = false;
+#endif
+    if (std::filesystem::is_directory(installed, ec) || !inBuildTree) return {installed};
+  }
+#endif
 #ifdef TC_SOURCE_RESOURCE_DIR
   roots.emplace_back(TC_SOURCE_RESOURCE_DIR);
 #endif
@@ -90,6 +120,7 @@ StartPlan prepareStart(Engine& engine, const AppOptions& o) {
 int runApp(const AppOptions& o) {
   prepareScenes();
   EngineConfig cfg = makeEngineConfig(o);
+  for (const auto& root : cfg.resourceRoots) logLine("Data: " + root.string());
   if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
   const uint64_t seed = cfg.seed;
   Engine engine(std::move(cfg));

@@ -49,8 +49,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
                             name == "--bot" || name == "--clock" || name == "--size";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver" ||
-                        name == "--bot-watch-ads";
+    const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
+                        name == "--driver" || name == "--bot-watch-ads";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
@@ -71,6 +71,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       r.action = ParsedOptions::Action::Help;
+      return r;
+    } else if (name == "--version") {
+      r.action = ParsedOptions::Action::Version;
       return r;
     } else if (name == "--headless") {
       o.headless = true;
@@ -149,6 +152,7 @@ std::string usageText(std::string_view program) {
          "  --bot-watch-ads     with --bot: watch the free booster video instead of closing the offer\n"
          "  --clock UNIX_MS     pin the wall clock (lives, rewards) at this time, in ms since 1970 UTC\n"
          "  --size WxH          window size in points, such as 450x800 or 1280x720 (default 450x800)\n"
+         "  --version           print the version and exit\n"
          "  -h, --help          show this help\n";
 }
 

@@ -27,7 +27,7 @@ struct AppOptions {
 };
 
 struct ParsedOptions {
-  enum class Action { Run, Help, Error };
+  enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   AppOptions options;
   std::string error;  // for Action::Error: what was wrong, for the player to read

@@ -21,6 +21,8 @@ TEST(Options, TableOfCommandLines) {
       {{"--screenshot", "shot.png", "--frames", "120"}, Action::Run, ""},
       {{"--help"}, Action::Help, ""},
       {{"-h"}, Action::Help, ""},
+      {{"--headless", "--version"}, Action::Version, ""},
+      {{"--version=1"}, Action::Error, "takes no value"},
       {{"--seed", "18446744073709551615"}, Action::Run, ""},
       // errors
       {{"--bogus"}, Action::Error, "unknown option '--bogus'"},
@@ -98,8 +100,8 @@ TEST(Options, ValuesLandInTheirFields) {
 
 TEST(Options, HelpNamesEveryOption) {
   const std::string u = usageText("tumblecrate");
-  for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--help",
-                          "--clock UNIX_MS", "--size WxH"})
+  for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--version",
+                          "--help", "--clock UNIX_MS", "--size WxH"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }
 
