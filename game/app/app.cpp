@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "audio_setup.h"
 #include "auto_player.h"
 #include "json_driver.h"
 #include "map_scene_builder.h"
@@ -63,7 +64,12 @@ int runApp(const AppOptions& o) {
   registerPrefabs(engine);
   std::string first = registerScenes(engine);
 
-  if (o.driver) return runDriver(engine, std::cin, std::cout);
+  startAudio(engine, o, o.driver);
+  if (o.driver) {
+    const int rc = runDriver(engine, std::cin, std::cout);
+    stopAudio(engine);
+    return rc;
+  }
   if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
   if (o.scene) {
     if (!engine.hasScene(*o.scene)) {
@@ -89,6 +95,7 @@ int runApp(const AppOptions& o) {
     HeadlessBackend backend(engine);
     engine.loadSceneNow(first);
     backend.run(o.frames);
+    stopAudio(engine);
     return 0;
   }
 
@@ -103,7 +110,9 @@ int runApp(const AppOptions& o) {
     return 1;
   }
   engine.loadSceneNow(first);
-  return backend.run();
+  const int rc = backend.run();
+  stopAudio(engine);
+  return rc;
 }
 
 }  // namespace tc

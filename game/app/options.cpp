@@ -38,7 +38,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
-                            name == "--bot";
+                            name == "--bot" || name == "--audio-out";
     const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
@@ -91,6 +91,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
         return error("option --server needs an http:// or https:// address, not '" + value + "'");
       o.server = value;
+    } else if (name == "--audio-out") {
+      if (value.empty()) return error("option --audio-out needs a file name");
+      o.audioOut = value;
     } else if (name == "--screenshot") {
       if (value.empty()) return error("option --screenshot needs a file name");
       o.screenshot = value;
@@ -117,6 +120,7 @@ std::string usageText(std::string_view program) {
          "  --seed N            seed the random generator (same seed, same game)\n"
          "  --frames N          stop after N frames\n"
          "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
+         "  --audio-out FILE    also write the mixed sound to FILE as WAV (window or headless)\n"
          "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
          "  --level N           start straight in level N\n"
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"

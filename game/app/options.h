@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<std::string> scene;              // start in this scene instead of the first
   bool driver = false;                           // JSON-lines commands on stdin (headless)
   std::optional<std::string> bot;                // "best" or "worst": the game taps by itself
+  std::optional<std::filesystem::path> audioOut;  // the mixed sound also written to this WAV file
 };
 
 struct ParsedOptions {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "audio_report.h"
 #include "board_prefabs.h"
 #include "booster.h"
 #include "core_data.h"
@@ -34,6 +35,9 @@ ordered_json ok() {
 }
 
 bool isInt(const json& cmd, const char* key) { return cmd.contains(key) && cmd[key].is_number_integer(); }
+
+// {"cmd":"audio"}: the sources playing now and the effect clips started since the last ask.
+ordered_json handleAudio(tc::Engine& engine, const json& /*cmd*/) { return audioReport(engine); }
 
 const char* const kBeginFlags[] = {"beginFiveMoves", "beginRainbow", "beginBombBreaker"};
 
@@ -73,6 +77,7 @@ ordered_json JsonDriver::dispatch(const json& cmd) {
   if (name == "state") return state();
   if (name == "booster") return booster(cmd);
   if (name == "player") return player();
+  if (name == "audio") return handleAudio(engine_, cmd);
   if (name == "quit") {
     quit_ = true;
     return ok();
