@@ -25,7 +25,7 @@ void OcTrack::Volume(float v) {
   _Volume = std::clamp(v, 0.f, 1.f);
   for (tc::AudioSource* s : {audioSource1.get(), audioSource2.get()})
     if (s) {
-      s->volume = _Volume;
+      s->volume = _Volume * kMusicLevel;
       s->apply();
     }
 }
@@ -56,7 +56,7 @@ void OcTrack::SetAndPlayClip(std::shared_ptr<tc::AudioClip> audioClip, bool loop
   SetClip(std::move(audioClip), loop);
   tc::AudioSource* s = CurrentAudioSource();
   if (!s || !s->clip) return;
-  s->volume = _Volume;
+  s->volume = _Volume * kMusicLevel;
   s->panStereo = _Pan;
   if (delay == 0)
     s->play();

@@ -13,6 +13,9 @@ const char* trackTypeName(TrackType t);
 
 class OcTrack : public Ox::LifeToken {
  public:
+  // A track at full volume plays its sources at this level, which keeps the music under the
+  // effects; Volume() itself stays 0..1.
+  static constexpr float kMusicLevel = 0.7f;
   OcTrack(TrackType type, tc::GameObject* owner);
 
   tc::Ref<tc::AudioSource> audioSource1, audioSource2;

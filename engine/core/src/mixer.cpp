@@ -212,8 +212,8 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     v.delayFrames -= skip;
     f = skip;
   }
-  if (!out) {
-    // Silent: only the position moves.
+  if (!out || v.p.volume == 0) {
+    // Silent (muted music layers are): only the position moves, nothing is decoded.
     v.pos += step * (frames - f);
     if (v.pos >= len) {
       if (v.p.loop) v.pos = std::fmod(v.pos, len);
