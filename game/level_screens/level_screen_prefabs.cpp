@@ -177,8 +177,8 @@ void buildSettingsPopup(tc::GameObject& root) {
   replay->addListener([s] { s->Replay(); });
   tc::Button* map = button(root, "MapButton", "Map", {0, -85}, {360, 104}, "UI/button_red", 44);
   map->addListener([s] { s->GoToMap(); });
-  attachMusicSwitch(*button(root, "MusicButton", "Music: On", {-130, -215}, {240, 96}, "UI/button_green", 34));
-  attachSoundSwitch(*button(root, "SoundButton", "Sound: On", {130, -215}, {240, 96}, "UI/button_green", 34));
+  attachMusicSwitch(*button(root, "MusicButton", "Music: On", {-130, -215}, {240, 96}, "UI/button_green", 32));
+  attachSoundSwitch(*button(root, "SoundButton", "Sound: On", {130, -215}, {240, 96}, "UI/button_green", 32));
   tc::Button* close = closeButton(root, {250, 290});
   close->addListener([s] { s->CloseButtonClick(); });
 }

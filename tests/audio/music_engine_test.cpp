@@ -49,6 +49,19 @@ TEST(MusicEngine, AClipLongerThanItsBarRingsOnUnderTheNext) {
   EXPECT_EQ(f.playing("thirty"), 1);
 }
 
+TEST(MusicEngine, RecalibrationLinesTheNextBarUpWithWhereTheClipIs) {
+  Fixture f;
+  OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1}, {{TrackType::Ruby, clip("bar", 30)}}}});
+  f.run(2);
+  tc::AudioSource* playing = c.TrackOf(TrackType::Ruby)->CurrentAudioSource();
+  playing->setTime(20);  // the clip ran ahead of the bar timer (a stalled frame, a device hiccup)
+  c.RecalibrateTimers();
+  f.run(5.5f);
+  EXPECT_EQ(c.TrackOf(TrackType::Ruby)->CurrentAudioSource(), playing) << "not yet: 25.5 s into the clip";
+  f.run(0.2f);
+  EXPECT_NE(c.TrackOf(TrackType::Ruby)->CurrentAudioSource(), playing) << "the next bar came at 25.6 s of the clip";
+}
+
 TEST(MusicEngine, MuteAndResumeRampTheTracksAsTheyShould) {
   Fixture f;
   OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1}, {{TrackType::Ruby, clip("bar", 30)}}}});

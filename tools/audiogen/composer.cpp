@@ -188,8 +188,8 @@ BarTune freeBar(int chord, int& last, int& direction, Rng& rng, const std::vecto
       int d = last + direction * (rng.uniform() < 0.25f ? 2 : 1);
       if (std::fmod(beat, 2.0) == 0) d = nearestChordTone(d, chord);
       // Keep the tune in a singable range and turn around at its edges.
-      if (d > 9) direction = -1, d = nearestChordTone(8, chord);
-      if (d < -2) direction = 1, d = nearestChordTone(0, chord);
+      if (d > 11) direction = -1, d = nearestChordTone(10, chord);
+      if (d < 1) direction = 1, d = nearestChordTone(3, chord);
       if (rng.uniform() < 0.2f) direction = -direction;
       t.degrees.push_back(d);
       last = d;
@@ -232,7 +232,7 @@ BarTune cadenceBar(int chord, int& last, Rng& rng, bool final) {
 std::vector<BarTune> tune(const Progression& prog, uint32_t seed) {
   Rng rng(seed);
   std::vector<BarTune> bars;
-  int last = 2 + static_cast<int>(rng.next() % 3);
+  int last = 4 + static_cast<int>(rng.next() % 3);  // G5 to B5: above the chords, below the glockenspiel
   int direction = rng.uniform() < 0.5f ? 1 : -1;
   const auto& r0 = kRhythms[rng.next() % kRhythms.size()];
   const auto& r1 = kRhythms[rng.next() % kRhythms.size()];

@@ -227,7 +227,7 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
   const float gr = std::sin(angle) * 1.41421356f * v.p.volume;
   const int64_t last = v.clip->frames() - 1;
   const float* s = v.clip->samples.data();
-  for (; f < frames; ++f) {
+  while (f < frames) {
     if (v.pos >= len) {
       if (!v.p.loop) {
         v.done = true;
@@ -236,8 +236,33 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
       v.pos -= len;
     }
     const int64_t a = static_cast<int64_t>(v.pos);
+    // The block of decoded frames that holds frame a: the whole clip, or the stream's window.
+    const float* base = s;
+    int64_t baseStart = 0, baseEnd = last + 1;
+    if (v.stream) {
+      Stream& st = *v.stream;
+      if (a < st.bufStart || a >= st.bufStart + st.bufFrames) st.refill(a);
+      base = st.buf.data();
+      baseStart = st.bufStart;
+      baseEnd = st.bufStart + st.bufFrames;
+    }
+    // The fast run: every output frame whose two source frames both lie in the block.
+    const int64_t run = std::min<int64_t>(frames - f, static_cast<int64_t>((baseEnd - 1 - v.pos) / step));
+    if (run > 0 && a >= baseStart) {
+      double pos = v.pos;
+      for (int64_t k = 0; k < run; ++k, ++f, pos += step) {
+        const int64_t i = static_cast<int64_t>(pos);
+        const float t = static_cast<float>(pos - static_cast<double>(i));
+        const float* p = base + (i - baseStart) * 2;
+        out[f * 2] += (p[0] + (p[2] - p[0]) * t) * gl;
+        out[f * 2 + 1] += (p[1] + (p[3] - p[1]) * t) * gr;
+      }
+      v.pos = pos;
+      continue;
+    }
+    // One frame at the edge of a block (or of the clip): the frame after the last is the
+    // first again when looping, silence otherwise.
     const float t = static_cast<float>(v.pos - static_cast<double>(a));
-    // The frame after the last is the first again when looping, silence otherwise.
     const int64_t b = a < last ? a + 1 : (v.p.loop ? 0 : -1);
     float l0, r0, l1 = 0, r1 = 0;
     if (v.stream) {
@@ -250,6 +275,7 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     out[f * 2] += (l0 + (l1 - l0) * t) * gl;
     out[f * 2 + 1] += (r0 + (r1 - r0) * t) * gr;
     v.pos += step;
+    ++f;
   }
   if (v.pos >= len && v.p.loop) v.pos = std::fmod(v.pos, len);
 }
