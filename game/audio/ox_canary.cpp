@@ -119,25 +119,18 @@ void OxCanary::Resume() {
 void OxCanary::StartMusic() { Singleton().setTracksVolume(1, 5); }
 void OxCanary::StopMusic() { Singleton().setTracksVolume(0, 5); }
 
-void OxCanary::SwitchToCombat() {
+void OxCanary::crossLayers(float ruby, float obsidian, float seconds) {
   if (!_IsMusicEnabled) return;
-  if (OcTrack* t = TrackOf(TrackType::Ruby)) t->SetVolumeTarget(0.3f, 20);
-  if (OcTrack* t = TrackOf(TrackType::Obsidian)) t->SetVolumeTarget(1, 20);
+  if (OcTrack* t = TrackOf(TrackType::Ruby)) t->SetVolumeTarget(ruby, seconds);
+  if (OcTrack* t = TrackOf(TrackType::Obsidian)) t->SetVolumeTarget(obsidian, seconds);
   RenderedTrack1->SetVolumeTarget(0, 3);
   RenderedTrack2->SetVolumeTarget(0, 3);
   BGAmbientTrack->SetVolumeTarget(0, 3);
   currentRenderTrackId = "";
 }
 
-void OxCanary::SwitchToAmbience() {
-  if (!_IsMusicEnabled) return;
-  if (OcTrack* t = TrackOf(TrackType::Ruby)) t->SetVolumeTarget(1, 8);
-  if (OcTrack* t = TrackOf(TrackType::Obsidian)) t->SetVolumeTarget(0, 8);
-  RenderedTrack1->SetVolumeTarget(0, 3);
-  RenderedTrack2->SetVolumeTarget(0, 3);
-  BGAmbientTrack->SetVolumeTarget(0, 3);
-  currentRenderTrackId = "";
-}
+void OxCanary::SwitchToCombat() { crossLayers(0.3f, 1, 20); }
+void OxCanary::SwitchToAmbience() { crossLayers(1, 0, 8); }
 
 void OxCanary::PlayLevelMusic() {
   wantedMusic_ = SceneMusic::Sets;

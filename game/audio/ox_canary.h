@@ -98,6 +98,8 @@ class OxCanary : public tc::Component {
  private:
   Ox::VoidDelegate barCallback();
   void setTracksVolume(float target, float seconds);
+  // The tune and the tense layer to these volumes; rendered and ambient music out over 3 s.
+  void crossLayers(float ruby, float obsidian, float seconds);
   std::vector<tc::Ref<OcSet>> sets_;
   bool setsLooked_ = false;
   std::vector<std::unique_ptr<OcTrack>> tracks_;

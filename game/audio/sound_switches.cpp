@@ -73,39 +73,28 @@ void SpriteSwapper::SwapSprite() {
   }
 }
 
-void SoundButton::start() {
+void SwitchButton::start() {
   m_spriteSwapper = gameObject()->getComponent<SpriteSwapper>();
-  m_on = engine().settings().getInt("sound_on", 0) == 1;
+  m_on = engine().settings().getInt(key(), 0) == 1;
   if (!m_on && m_spriteSwapper) m_spriteSwapper->SwapSprite();
+}
+
+void SwitchButton::ToggleSprite() {
+  m_on = !m_on;
+  if (m_spriteSwapper) m_spriteSwapper->SwapSprite();
 }
 
 void SoundButton::Toggle() {
   m_on = !m_on;
   engine().mixer().setMasterVolume(m_on ? 1.f : 0.f);
-  engine().settings().setInt("sound_on", m_on ? 1 : 0);
-}
-
-void SoundButton::ToggleSprite() {
-  m_on = !m_on;
-  if (m_spriteSwapper) m_spriteSwapper->SwapSprite();
-}
-
-void MusicButton::start() {
-  m_spriteSwapper = gameObject()->getComponent<SpriteSwapper>();
-  m_on = engine().settings().getInt("music_on", 0) == 1;
-  if (!m_on && m_spriteSwapper) m_spriteSwapper->SwapSprite();
+  engine().settings().setInt(key(), m_on ? 1 : 0);
 }
 
 void MusicButton::Toggle() {
   m_on = !m_on;
   if (tc::GameObject* go = engine().find("BGSoundFX"))
     if (auto* src = go->getComponent<tc::AudioSource>()) src->volume = m_on ? 1.f : 0.f;
-  engine().settings().setInt("music_on", m_on ? 1 : 0);
-}
-
-void MusicButton::ToggleSprite() {
-  m_on = !m_on;
-  if (m_spriteSwapper) m_spriteSwapper->SwapSprite();
+  engine().settings().setInt(key(), m_on ? 1 : 0);
 }
 
 // --- SoundController and BackgroundMusic
@@ -134,25 +123,18 @@ void SoundController::start() {
   src->apply();
 }
 
-void SoundController::mute_Btn() {
+void SoundController::show(bool audible) {
   if (tc::AudioSource* src = bgMusic.get()) {
-    src->volume = 1;
+    src->volume = audible ? 1.f : 0.f;
     src->apply();
   }
-  if (musicOff) musicOff->setActive(false);
-  if (musicOn) musicOn->setActive(true);
-  engine().settings().setInt("Music", 0);
+  if (tc::GameObject* go = (audible ? musicOff : musicOn).get()) go->setActive(false);
+  if (tc::GameObject* go = (audible ? musicOn : musicOff).get()) go->setActive(true);
+  engine().settings().setInt("Music", audible ? 0 : 1);
 }
 
-void SoundController::unmute_Btn() {
-  if (tc::AudioSource* src = bgMusic.get()) {
-    src->volume = 0;
-    src->apply();
-  }
-  if (musicOn) musicOn->setActive(false);
-  if (musicOff) musicOff->setActive(true);
-  engine().settings().setInt("Music", 1);
-}
+void SoundController::mute_Btn() { show(true); }
+void SoundController::unmute_Btn() { show(false); }
 
 void BackgroundMusic::start() {
   tc::GameObject* go = engine().find("BGSoundFX");

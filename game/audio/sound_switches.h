@@ -53,22 +53,35 @@ class SpriteSwapper : public tc::Component {
   void SwapSprite();
 };
 
-class SoundButton : public tc::Component {
+// A button that flips a setting and swaps its picture; the two kinds differ in what they flip.
+class SwitchButton : public tc::Component {
  public:
   tc::Ref<SpriteSwapper> m_spriteSwapper;
   bool m_on = false;
   void start() override;
-  void Toggle();
+  virtual void Toggle() = 0;
   void ToggleSprite();
+
+ protected:
+  virtual const char* key() const = 0;
 };
 
-class MusicButton : public tc::Component {
+// "sound_on": every sound, music included, through the listener volume.
+class SoundButton : public SwitchButton {
  public:
-  tc::Ref<SpriteSwapper> m_spriteSwapper;
-  bool m_on = false;
-  void start() override;
-  void Toggle();
-  void ToggleSprite();
+  void Toggle() override;
+
+ protected:
+  const char* key() const override { return "sound_on"; }
+};
+
+// "music_on": the source of the object "BGSoundFX".
+class MusicButton : public SwitchButton {
+ public:
+  void Toggle() override;
+
+ protected:
+  const char* key() const override { return "music_on"; }
 };
 
 class SoundController : public tc::Component {
@@ -80,6 +93,9 @@ class SoundController : public tc::Component {
   void mute_Btn();
   void unmute_Btn();
   void on_click() {}
+
+ private:
+  void show(bool audible);
 };
 
 class BackgroundMusic : public tc::Component {

@@ -175,25 +175,22 @@ Stereo pluck(double hz, double length, double brightness, float gain, uint32_t s
   return s;
 }
 
-void lowPass(Stereo& s, double cutoffHz) {
+namespace {
+// One-pole low-pass; `keepHigh` returns what it takes away instead.
+void onePole(Stereo& s, double cutoffHz, bool keepHigh) {
   const float a = static_cast<float>(1 - std::exp(-2 * kPi * cutoffHz / s.rate));
   float yl = 0, yr = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     yl += (s.l[i] - yl) * a;
     yr += (s.r[i] - yr) * a;
-    s.l[i] = yl, s.r[i] = yr;
+    s.l[i] = keepHigh ? s.l[i] - yl : yl;
+    s.r[i] = keepHigh ? s.r[i] - yr : yr;
   }
 }
+}  // namespace
 
-void highPass(Stereo& s, double cutoffHz) {
-  const float a = static_cast<float>(1 - std::exp(-2 * kPi * cutoffHz / s.rate));
-  float yl = 0, yr = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    yl += (s.l[i] - yl) * a;
-    yr += (s.r[i] - yr) * a;
-    s.l[i] -= yl, s.r[i] -= yr;
-  }
-}
+void lowPass(Stereo& s, double cutoffHz) { onePole(s, cutoffHz, false); }
+void highPass(Stereo& s, double cutoffHz) { onePole(s, cutoffHz, true); }
 
 void echo(Stereo& s, double delaySeconds, float feedback, float wet, int repeats) {
   const size_t d = static_cast<size_t>(delaySeconds * s.rate);
