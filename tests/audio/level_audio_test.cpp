@@ -213,6 +213,21 @@ TEST(LevelAudio, TheDriverReportsWhatIsSoundingAndTheEffectsSinceItLastAsked) {
   EXPECT_NE(std::find(fx.begin(), fx.end(), "Target"), fx.end()) << "the target popup's chime: " << a.dump();
   json again = g.cmd(R"({"cmd":"audio"})");
   EXPECT_TRUE(again["effects"].empty()) << "each effect is reported once";
+
+  // A tap on a piece with no group to clear bounces: the tap's tick, then the bounce.
+  g.cmd(R"({"cmd":"settle"})");
+  itemGrid* board = g.board();
+  ASSERT_TRUE(board);
+  std::set<const Item*> grouped;
+  for (auto& group : board->GetMatches(FIND_DIRECTION::NONE, 2)) grouped.insert(group.begin(), group.end());
+  const Node* lone = nullptr;
+  for (auto& n : board->nodes)
+    if (n && n->item && n->item->IsCookie() && !grouped.count(n->item.get())) lone = n.get();
+  ASSERT_TRUE(lone) << "level 1 with this seed has a piece standing alone";
+  g.cmd(json{{"cmd", "tap"}, {"i", lone->i}, {"j", lone->j}}.dump());
+  g.cmd(R"({"cmd":"run","seconds":0.5})");
+  json bounce = g.cmd(R"({"cmd":"audio"})");
+  EXPECT_EQ(bounce["effects"], json::array({"tap", "tapBck"})) << bounce.dump();
 }
 
 TEST(LevelAudio, MusicAndSoundTurnedOffInThePopupStayOffAfterARestartAndTheLevelIsSilent) {
