@@ -12,6 +12,7 @@ namespace tc {
 // voice plays, plus the frame just before it so interpolation across a refill needs no seek.
 struct Mixer::Stream {
   static constexpr int64_t kChunkFrames = 4096;
+  static constexpr int64_t kPrerollFrames = 4096;  // one long Vorbis block and then some
   SNDFILE* file = nullptr;
   int channels = 2;
   int64_t fileFrames = 0;
@@ -45,8 +46,20 @@ struct Mixer::Stream {
       hasPrev = false;
     }
     if (at != filePos) {
-      if (sf_seek(file, at, SEEK_SET) < 0) at = filePos;
-      filePos = at;
+      // libsndfile's Vorbis seek can hand back a few wrong frames first (seen after the file
+      // was read to its end once), so land a block early and decode up to the frame wanted.
+      const int64_t from = std::max<int64_t>(0, at - kPrerollFrames);
+      if (sf_seek(file, from, SEEK_SET) < 0) {
+        at = filePos;
+      } else {
+        filePos = from;
+        while (filePos < at) {
+          const sf_count_t got = sf_readf_float(file, raw.data(), std::min<int64_t>(at - filePos, kChunkFrames));
+          if (got <= 0) break;
+          filePos += got;
+        }
+        at = filePos;
+      }
     }
     sf_count_t got = sf_readf_float(file, raw.data(), kChunkFrames);
     if (got < 0) got = 0;
