@@ -293,6 +293,12 @@ void OxCanary::update() {
     s->apply();
   }
   if (OcSoundData* d = SoundEffectData()) d->ResetPlayStatus();
+  // Dropping every timer (the advertisement wait does) would end the bars for good: the set
+  // music picks up again where its current clip is.
+  if (currentSet && !OxTime::Singleton().timeDictionary.contains(barCallback())) {
+    RecalibrateTimers();
+    if (!OxTime::Singleton().timeDictionary.contains(barCallback())) ExecuteNextBar();
+  }
 }
 
 // --- sets and bars

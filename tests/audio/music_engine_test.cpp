@@ -62,6 +62,18 @@ TEST(MusicEngine, RecalibrationLinesTheNextBarUpWithWhereTheClipIs) {
   EXPECT_NE(c.TrackOf(TrackType::Ruby)->CurrentAudioSource(), playing) << "the next bar came at 25.6 s of the clip";
 }
 
+TEST(MusicEngine, BarsGoOnAfterEveryTimerWasDropped) {
+  Fixture f;
+  OxCanary& c = f.canary({{SetType::Set1, 12.8f, {SetType::Set1}, {{TrackType::Ruby, clip("bar", 14)}}}});
+  f.run(3);
+  tc::AudioSource* playing = c.TrackOf(TrackType::Ruby)->CurrentAudioSource();
+  OxTime::RemoveAll();
+  f.run(9.7f);
+  EXPECT_EQ(c.TrackOf(TrackType::Ruby)->CurrentAudioSource(), playing);
+  f.run(0.2f);
+  EXPECT_NE(c.TrackOf(TrackType::Ruby)->CurrentAudioSource(), playing) << "the next bar came on time";
+}
+
 TEST(MusicEngine, MuteAndResumeRampTheTracksAsTheyShould) {
   Fixture f;
   OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1}, {{TrackType::Ruby, clip("bar", 30)}}}});
