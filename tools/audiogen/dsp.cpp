@@ -34,13 +34,6 @@ float Stereo::peak() const {
   return p;
 }
 
-double Stereo::rms() const {
-  if (l.empty()) return 0;
-  double sum = 0;
-  for (size_t i = 0; i < size(); ++i) sum += double(l[i]) * l[i] + double(r[i]) * r[i];
-  return std::sqrt(sum / (2.0 * size()));
-}
-
 void Stereo::scale(float g) {
   for (auto& x : l) x *= g;
   for (auto& x : r) x *= g;
@@ -154,57 +147,13 @@ Stereo noise(Glide centre, double q, double length, Envelope env, float gain, ui
   return s;
 }
 
-Stereo pluck(double hz, double length, double brightness, float gain, uint32_t seed, int rate) {
-  Stereo s(length, rate);
-  Rng rng(seed);
-  const size_t n = std::max<size_t>(2, static_cast<size_t>(rate / hz));
-  std::vector<float> line(n);
-  for (auto& x : line) x = rng.bipolar();
-  size_t idx = 0;
-  float last = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const float cur = line[idx];
-    const float next = line[(idx + 1) % n];
-    const float avg = static_cast<float>(brightness * cur + (1 - brightness) * 0.5 * (cur + next));
-    line[idx] = avg * 0.996f;
-    idx = (idx + 1) % n;
-    // A gentle one-pole smooth takes the fizz off the top.
-    last += (cur - last) * 0.6f;
-    s.l[i] = s.r[i] = last * gain;
-  }
-  return s;
-}
-
-namespace {
-// One-pole low-pass; `keepHigh` returns what it takes away instead.
-void onePole(Stereo& s, double cutoffHz, bool keepHigh) {
+void lowPass(Stereo& s, double cutoffHz) {
   const float a = static_cast<float>(1 - std::exp(-2 * kPi * cutoffHz / s.rate));
   float yl = 0, yr = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     yl += (s.l[i] - yl) * a;
     yr += (s.r[i] - yr) * a;
-    s.l[i] = keepHigh ? s.l[i] - yl : yl;
-    s.r[i] = keepHigh ? s.r[i] - yr : yr;
-  }
-}
-}  // namespace
-
-void lowPass(Stereo& s, double cutoffHz) { onePole(s, cutoffHz, false); }
-void highPass(Stereo& s, double cutoffHz) { onePole(s, cutoffHz, true); }
-
-void echo(Stereo& s, double delaySeconds, float feedback, float wet, int repeats) {
-  const size_t d = static_cast<size_t>(delaySeconds * s.rate);
-  const size_t n0 = s.size();
-  s.resize(n0 + d * repeats);
-  Stereo dry = s;
-  float g = wet;
-  for (int k = 1; k <= repeats; ++k, g *= feedback) {
-    // Echoes alternate sides, which makes a small sound feel wider.
-    const float gl = (k % 2) ? g * 0.6f : g, gr = (k % 2) ? g : g * 0.6f;
-    for (size_t i = 0; i < n0; ++i) {
-      s.l[i + d * k] += dry.l[i] * gl;
-      s.r[i + d * k] += dry.r[i] * gr;
-    }
+    s.l[i] = yl, s.r[i] = yr;
   }
 }
 

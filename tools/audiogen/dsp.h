@@ -1,6 +1,6 @@
 #pragma once
 // The small synthesiser the sound effects are made with: stereo buffers, oscillators with
-// pitch glides, envelopes, noise, a few filters, an echo, and Ogg Vorbis output.
+// pitch glides, envelopes, noise, a filter, a little room, and Ogg Vorbis output.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,6 @@ struct Stereo {
   // Adds `src` starting at `atSeconds`, scaled and panned (-1..1, equal power).
   void mix(const Stereo& src, double atSeconds, float gain = 1, float pan = 0);
   float peak() const;
-  double rms() const;
   void scale(float g);
   void normalizePeak(float target);
   // A short fade at both ends, so no clip starts or stops with a click.
@@ -52,13 +51,9 @@ Stereo bell(double hz, double length, double ratio, double index, double decaySe
             int rate = 48000);
 // White noise through a band-pass whose centre glides, shaped by `env`.
 Stereo noise(Glide centre, double q, double length, Envelope env, float gain, uint32_t seed, int rate = 48000);
-// A plucked string (Karplus-Strong): a bright toy-piano-like pluck.
-Stereo pluck(double hz, double length, double brightness, float gain, uint32_t seed, int rate = 48000);
 
 // Filters and effects, in place.
 void lowPass(Stereo& s, double cutoffHz);
-void highPass(Stereo& s, double cutoffHz);
-void echo(Stereo& s, double delaySeconds, float feedback, float wet, int repeats = 4);
 // A little room: a few spread early reflections, so dry synth tones sound less clinical.
 void room(Stereo& s, float wet);
 void panSweep(Stereo& s, float from, float to);
