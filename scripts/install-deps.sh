@@ -14,6 +14,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth wrk
+  help2man lintian desktop-file-utils appstream
 )
 
 missing=()

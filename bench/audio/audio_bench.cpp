@@ -99,7 +99,7 @@ size_t levelHeap(bool withAudio, size_t* residentClips, size_t* streams, size_t*
     tc::Engine e(tc::makeEngineConfig(o));
     tc::registerPrefabs(e);
     tc::registerScenes(e);
-    if (withAudio) tc::startAudio(e, o, true);
+    if (withAudio) tc::startAudio(e, o);
     JsonDriver d(e);
     d.handle(R"({"cmd":"load","level":1,"seed":3})");
     size_t peak = 0;

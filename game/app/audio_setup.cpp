@@ -14,20 +14,6 @@
 namespace tc {
 namespace {
 
-// Moves the mixer on with the frames where no backend does (the driver).
-class MixerClock : public Component {
- public:
-  void update() override {
-    owed_ += static_cast<double>(engine().time().unscaledDeltaTime) * kAudioRate;
-    const int n = static_cast<int>(owed_);
-    owed_ -= n;
-    if (n > 0) engine().mixer().render(nullptr, n);
-  }
-
- private:
-  double owed_ = 0;
-};
-
 std::shared_ptr<WavWriter> gWav;
 
 // A level turns tense in its last five moves while targets are still open.
@@ -39,17 +25,12 @@ bool levelIsTense(Engine& e) {
 
 }  // namespace
 
-void startAudio(Engine& engine, const AppOptions& o, bool advanceMixer) {
+void startAudio(Engine& engine, const AppOptions& o) {
   engine.createObject("InitialSoundSettings")->addComponent<InitialSoundSettings>();
   if (!SFXManager::instance) {
     if (GameObject* sfx = engine.instantiate(SFXManager::kPrefab)) sfx->name = "SFXManager";
   }
   OxCanary::Singleton();
-  if (advanceMixer) {
-    GameObject* clock = engine.createObject("Mixer Clock");
-    clock->addComponent<MixerClock>();
-    engine.dontDestroyOnLoad(clock);
-  }
   if (o.audioOut) {
     auto wav = std::make_shared<WavWriter>();
     if (!wav->open(*o.audioOut)) {

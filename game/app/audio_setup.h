@@ -6,9 +6,8 @@
 
 namespace tc {
 
-// Makes the kept sound objects and hooks the scene music. `advanceMixer`: nothing else moves the
-// mixer (the driver steps frames by itself), so a kept object advances it with the frames.
-void startAudio(Engine& engine, const AppOptions& options, bool advanceMixer);
+// Makes the kept sound objects and hooks the scene music; with --audio-out, records the mix.
+void startAudio(Engine& engine, const AppOptions& options);
 // Closes the --audio-out file (its header is complete after every block in any case).
 void stopAudio(Engine& engine);
 

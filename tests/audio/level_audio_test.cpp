@@ -84,7 +84,7 @@ struct Game {
     if (music) engine->settings().setInt("tMusic", *music);
     tc::registerPrefabs(*engine);
     tc::registerScenes(*engine);
-    tc::startAudio(*engine, o, true);
+    tc::startAudio(*engine, o);
     engine->mixer().setRecorder([this](const float* f, int n) { recorded.insert(recorded.end(), f, f + 2 * n); });
     driver = std::make_unique<JsonDriver>(*engine);
   }
@@ -189,12 +189,20 @@ TEST(LevelAudio, MusicRunsUnderTheEffectsAndNothingClips) {
   EXPECT_GT(all.rms, 0.02) << "not silent";
   EXPECT_EQ(all.clipped, 0u);
   EXPECT_LE(all.peak, tc::Mixer::kCeiling + 1e-6f);
-  const size_t window = static_cast<size_t>(0.2 * tc::kAudioRate) * 2;  // samples
+  // The music in 50 ms slices over the second before the tap's tick, against the slice the
+  // crunch begins in: the effect stands out of the music, and the music goes on under it.
+  const size_t slice = static_cast<size_t>(0.05 * tc::kAudioRate) * 2;  // samples
   const size_t at = w->crunchSample * 2;
-  const Level musicBefore = measure(g.recorded, at - 5 * window, at - 2 * window);  // before the tap's tick
-  const Level around = measure(g.recorded, at, at + window);
-  EXPECT_GT(musicBefore.rms, 0.01) << "the music plays before the tap";
-  EXPECT_GT(around.rms, 1.3 * musicBefore.rms) << "the crunch stands out of the music";
+  double musicRms = 0;
+  for (int k = 0; k < 20; ++k) {
+    const size_t from = at - static_cast<size_t>(25 - k) * slice;  // ends 0.25 s before the crunch
+    musicRms += measure(g.recorded, from, from + slice).rms / 20;
+  }
+  const Level crunch = measure(g.recorded, at, at + slice);
+  EXPECT_GT(musicRms, 0.01) << "the music plays before the tap";
+  EXPECT_GT(crunch.rms, 1.5 * musicRms) << "the crunch stands out of the music";
+  const Level after = measure(g.recorded, at + 6 * slice, at + 10 * slice);
+  EXPECT_GT(after.rms, 0.3 * musicRms) << "and the music goes on";
 }
 
 TEST(LevelAudio, TheDriverReportsWhatIsSoundingAndTheEffectsSinceItLastAsked) {

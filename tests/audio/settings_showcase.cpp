@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   tc::Engine engine(tc::makeEngineConfig(o));
   tc::registerPrefabs(engine);
   tc::registerScenes(engine);
-  tc::startAudio(engine, o, false);
+  tc::startAudio(engine, o);
   tc::SdlOptions so;
   so.softwareRenderer = true;
   so.audio = false;

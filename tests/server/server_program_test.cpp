@@ -2,8 +2,6 @@
 // in the middle of a stream of posts loses nothing that was confirmed.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,53 +9,21 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "child_process.h"
 #include "server_fixture.h"
 
 namespace tc::server::test {
 namespace {
 
-struct Program {
-  pid_t pid = -1;
-  FILE* out = nullptr;
-
-  explicit Program(std::vector<std::string> args, bool quietStderr = true) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(pipefd[1], 1);
-      ::close(pipefd[0]);
-      ::close(pipefd[1]);
-      if (quietStderr) {
-        FILE* null = std::fopen("/dev/null", "w");
-        if (null) ::dup2(fileno(null), 2);
-      }
-      args.insert(args.begin(), TC_SERVER_PROGRAM);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    out = ::fdopen(pipefd[0], "r");
-  }
-  ~Program() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (out) std::fclose(out);
-  }
-  std::string readLine() {
-    char buf[256];
-    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-  }
-  int wait() {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The server program with these arguments; its stderr (the request log) is
+// dropped unless asked for.
+struct Program : ChildProcess {
+  explicit Program(std::vector<std::string> args, bool quietStderr = true)
+      : ChildProcess(withProgram(std::move(args)),
+                     {.stderrTo = quietStderr ? ChildOptions::Stderr::Discard : ChildOptions::Stderr::Keep}) {}
+  static std::vector<std::string> withProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), TC_SERVER_PROGRAM);
+    return args;
   }
 };
 
@@ -67,7 +33,7 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(Program({"--db", "/nonexistent-dir/x/board.db", "--listen", "127.0.0.1:0"}).wait(), 1);
   EXPECT_EQ(Program({"--base", "lb", "--listen", "127.0.0.1:0"}).wait(), 1);
   Program help({"--help"});
-  EXPECT_NE(help.readLine().find("usage: tumblecrate-server"), std::string::npos);
+  EXPECT_NE(help.readLine().find("Usage: tumblecrate-server"), std::string::npos);
   EXPECT_EQ(help.wait(), 0);
 }
 
@@ -103,7 +69,7 @@ TEST(Program, StopsOnSigtermWithEveryConfirmedPostStored) {
   while (posts < 60 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(posts, 60) << "the server stopped confirming posts before SIGTERM";
-  ASSERT_EQ(::kill(server.pid, SIGTERM), 0);
+  server.signal(SIGTERM);
   EXPECT_EQ(server.wait(), 0);
   for (auto& t : writers) t.join();
 
