@@ -6,6 +6,7 @@
 #include "audio_content.h"
 #include "audio_fixture.h"
 #include "core_kit/ox_time.h"
+#include "scene_music.h"
 #include "sound_switches.h"
 
 using namespace audio_test;
@@ -179,6 +180,30 @@ TEST(MusicEngine, LevelMusicKeepsItsTenseLayerOutUntilTheLevelTurnsTense) {
   f.run(20.1f);
   EXPECT_NEAR(c.TrackOf(TrackType::Ruby)->Volume(), 0.3f, 1e-4);
   EXPECT_EQ(c.TrackOf(TrackType::Obsidian)->Volume(), 1);
+}
+
+TEST(MusicEngine, ALevelTurnsTenseAndCalmAgainWithItsMoves) {
+  Fixture f;
+  OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1},
+                           {{TrackType::Ruby, clip("tune", 30)}, {TrackType::Obsidian, clip("drive", 30)}}}},
+                         {clip("Overworld1", 5), clip("Overworld2", 5)});
+  c.PlayMapMusic();
+  f.run(4);
+  bool tense = false;
+  auto* music = f.e.createObject("Scene Music")->addComponent<LevelMusic>();
+  music->isTense = [&tense] { return tense; };
+  f.run(9);
+  EXPECT_EQ(c.TrackOf(TrackType::Ruby)->Volume(), 1);
+  EXPECT_EQ(c.TrackOf(TrackType::Obsidian)->Volume(), 0);
+  EXPECT_EQ(c._RenderedTrack->Volume(), 0) << "the map piece made way";
+  tense = true;  // the last five moves
+  f.step();
+  EXPECT_EQ(c.TrackOf(TrackType::Obsidian)->volumeTarget, 1);
+  EXPECT_NEAR(c.TrackOf(TrackType::Ruby)->volumeTarget, 0.3f, 1e-6);
+  tense = false;  // five more moves bought
+  f.step();
+  EXPECT_EQ(c.TrackOf(TrackType::Obsidian)->volumeTarget, 0);
+  EXPECT_EQ(c.TrackOf(TrackType::Ruby)->volumeTarget, 1);
 }
 
 TEST(MusicSwitch, StoredOffMutesAtStartAndKeepsTheNextSceneSilent) {
