@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "audio_setup.h"
 #include "auto_player.h"
 #include "json_driver.h"
 #include "map_scene_builder.h"
@@ -135,8 +136,10 @@ int runApp(const AppOptions& o) {
     return start.exitCode;
   }
 
+  startAudio(engine, o);
   if (o.driver) {
     const int rc = runDriver(engine, std::cin, std::cout, start.scene);
+    stopAudio(engine);
     engine.notifyQuit();  // what a closing game saves, so the next start sees it
     return rc;
   }
@@ -147,6 +150,7 @@ int runApp(const AppOptions& o) {
     HeadlessBackend backend(engine);
     engine.loadSceneNow(start.scene);
     backend.run(o.frames);
+    stopAudio(engine);
     return 0;
   }
 
@@ -165,7 +169,9 @@ int runApp(const AppOptions& o) {
     return 1;
   }
   engine.loadSceneNow(start.scene);
-  return backend.run();
+  const int rc = backend.run();
+  stopAudio(engine);
+  return rc;
 }
 
 }  // namespace tc

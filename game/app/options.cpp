@@ -48,7 +48,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
-                            name == "--bot" || name == "--clock" || name == "--size";
+                            name == "--bot" || name == "--clock" || name == "--size" || name == "--audio-out";
     const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
                         name == "--driver" || name == "--bot-watch-ads";
     if (!takesValue && !isFlag) {
@@ -107,6 +107,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
         return error("option --server needs an http:// or https:// address, not '" + value + "'");
       o.server = value;
+    } else if (name == "--audio-out") {
+      if (value.empty()) return error("option --audio-out needs a file name");
+      o.audioOut = value;
     } else if (name == "--clock") {
       auto v = parseUnsigned(value);
       // Up to the year 9999, which the packed save times still hold.
@@ -144,6 +147,7 @@ std::string usageText(std::string_view program) {
          "  --seed N            seed the random generator (same seed, same game)\n"
          "  --frames N          stop after N frames\n"
          "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
+         "  --audio-out FILE    also write the mixed sound to FILE as WAV (window or headless)\n"
          "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
          "  --level N           start straight in level N\n"
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "audio_report.h"
 #include "board_prefabs.h"
 #include "booster.h"
 #include "core_data.h"
@@ -25,6 +26,9 @@ using nlohmann::ordered_json;
 namespace {
 
 bool isInt(const json& cmd, const char* key) { return cmd.contains(key) && cmd[key].is_number_integer(); }
+
+// {"cmd":"audio"}: the sources playing now and the effect clips started since the last ask.
+ordered_json handleAudio(tc::Engine& engine, const json& /*cmd*/) { return audioReport(engine); }
 
 const char* const kBeginFlags[] = {"beginFiveMoves", "beginRainbow", "beginBombBreaker"};
 
@@ -84,6 +88,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("ads", [this](const json&) { return ads(); });
   addCommand("ad", [this](const json& c) { return ad(c); });
   addCommand("notifications", [this](const json&) { return notifications(); });
+  addCommand("audio", [this](const json& c) { return handleAudio(engine_, c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();
