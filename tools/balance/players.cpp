@@ -210,17 +210,20 @@ Outcome evaluate(const BoardView& v, const Option& o) {
     if (made == 6 && targetLeft(v, kBombBreaker) > 0) value += 10;
     if (made == 5 && targetLeft(v, kLineBreaker) > 0) value += 10;
   }
-  // Collectibles move down by the cells cleared below them; one that reaches its exit counts.
+  // Collectibles move down by the cells cleared below them; one that comes to its exit counts.
   if (targetLeft(v, kCollectible) > 0)
     for (size_t k = 0; k < n; ++k) {
       if (v.cells[k].kind != Kind::Collectible) continue;
       const int i = static_cast<int>(k) / v.columns, j = static_cast<int>(k) % v.columns;
-      int fall = 0;
-      for (int a = i + 1; a < v.rows; ++a)
-        if (out.cleared[static_cast<size_t>(a * v.columns + j)]) ++fall;
-      value += 4.0 * fall;
-      // Being close to the bottom already is worth keeping.
-      value += 0.5 * i;
+      int fall = 0, below = 0;
+      for (int a = i + 1; a < v.rows; ++a) {
+        const size_t b = static_cast<size_t>(a * v.columns + j);
+        if (!v.cells[b].playable) continue;
+        ++below;
+        if (out.cleared[b]) ++fall;
+      }
+      value += 6.0 * fall;
+      if (below > 0 && fall == below) value += 25;  // straight to the bottom row
     }
   out.value = value + 0.05 * pieces;
   return out;
@@ -289,17 +292,13 @@ std::optional<Tap> careful(const BoardView& v, std::mt19937_64& rng) {
 std::optional<Tap> casual(const BoardView& v, std::mt19937_64& rng) {
   auto opts = options(v);
   if (opts.empty()) return std::nullopt;
-  // Sees the big groups and the target colours, fires a special piece now and then.
+  // Sees the big groups and what a tap does to the targets right now (no look further), and
+  // picks by chance among them, the better ones more often.
   std::vector<double> weights;
   for (const Option& o : opts) {
-    if (o.special) {
-      weights.push_back(20.0);
-      continue;
-    }
-    double size = static_cast<double>(o.group.size());
-    double w = size * size;
-    if (targetLeft(v, kItem, v.cells[o.cell].color) > 0) w *= 2.5;
-    weights.push_back(w);
+    const double now = std::max(0.0, evaluate(v, o).value);
+    const double size = o.special ? 3.0 : static_cast<double>(o.group.size());
+    weights.push_back(size * size + 3.0 * now);
   }
   std::discrete_distribution<size_t> d(weights.begin(), weights.end());
   return tapOf(v, opts[d(rng)].cell);

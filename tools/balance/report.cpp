@@ -283,8 +283,8 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
     << in.seeds << " seeds each, on the headless engine with the game's own frames and animations.\n\n"
     << "- **careful**: weighs every tap a move ahead (targets met, blockers hit, breakers made and fired, "
        "collectibles brought down), fires special pieces, which cost no move.\n"
-    << "- **casual**: picks big groups and groups of a target colour more often, with chance, and fires a "
-       "special piece now and then.\n"
+    << "- **casual**: picks by chance, big groups and taps that help a target right now more often "
+       "(no look further ahead).\n"
     << "- **random**: taps any group or special piece at random.\n\n";
   std::snprintf(buf, sizeof buf,
                 "Speed: %.2f level runs (one level x %d seeds x one model) per CPU second, i.e. %.1f s for one on "

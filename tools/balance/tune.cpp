@@ -14,7 +14,7 @@ namespace balance {
 namespace {
 
 constexpr int kRoomMoves = 60;  // moves while measuring: more than any level will get
-constexpr int kMinMoves = 10, kMaxMoves = 45;
+constexpr int kMinMoves = 10, kMaxMoves = 50;
 
 double winRateAt(const JobResult& r, int moves) {
   if (r.movesUsed.empty()) return 0;
