@@ -17,7 +17,9 @@ namespace balance {
 
 struct Session::Impl {
   std::vector<std::filesystem::path> roots;
-  std::unique_ptr<tc::Engine> engine;
+  std::unique_ptr<tc::Engine> owned;
+  tc::Engine* engine = nullptr;
+  std::function<void()> frame;  // set when the engine is someone else's
   std::unique_ptr<tc::HeadlessBackend> backend;
   itemGrid* board = nullptr;
   double startTime = 0;
@@ -35,10 +37,12 @@ namespace {
 void freshEngine(Session::Impl& s) {
   s.board = nullptr;
   s.backend.reset();
-  s.engine.reset();
+  s.engine = nullptr;
+  s.owned.reset();
   tc::EngineConfig cfg;
   cfg.resourceRoots = s.roots;
-  s.engine = std::make_unique<tc::Engine>(std::move(cfg));
+  s.owned = std::make_unique<tc::Engine>(std::move(cfg));
+  s.engine = s.owned.get();
   registerBoardPrefabs(*s.engine);
   s.engine->registerScene(kPlaySceneName, buildPlayScene);
   ensureBoardManagers(*s.engine);
@@ -46,10 +50,33 @@ void freshEngine(Session::Impl& s) {
 }
 }  // namespace
 
+Session::Session(tc::Engine& engine, std::function<void()> frame) : impl_(std::make_unique<Impl>()) {
+  impl_->engine = &engine;
+  impl_->frame = std::move(frame);
+}
+
+bool Session::attach(std::string* error) {
+  tc::GameObject* go = impl_->engine->find("Board");
+  impl_->board = go ? go->getComponent<itemGrid>() : nullptr;
+  if (!impl_->board) {
+    if (error) *error = "no play scene with a board is open";
+    return false;
+  }
+  end_ = GameEnd{};
+  impl_->startTime = impl_->engine->time().time;
+  impl_->wasRegenerating = false;
+  impl_->targetsMet = false;
+  return true;
+}
+
 Session::~Session() = default;
 
 bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride,
                    std::string* error) {
+  if (impl_->frame) {
+    if (error) *error = "a session on someone else's engine plays the scene open there (attach)";
+    return false;
+  }
   freshEngine(*impl_);
   tc::Engine& e = *impl_->engine;
   StageLoader* sl = StageLoader::instance.get();
@@ -75,7 +102,8 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
 }
 
 void Session::step() {
-  impl_->backend->step();
+  if (impl_->frame) impl_->frame();
+  else impl_->backend->step();
   itemGrid* g = impl_->board;
   if (!g) return;
   const bool regenerating = g->state == GAME_STATE::NO_MATCHES_REGENERATING;
@@ -217,7 +245,8 @@ bool readLevelPicture(const std::filesystem::path& file, LevelPicture& out, std:
     const int layers = static_cast<int>(loader.breakableLayerData[k]);
     out.waffle.push_back(cell && layers > 0 ? Configuration::wafflePath(layers) : std::string());
     // Random pieces drawn in the level's colours, the same picture every time.
-    const int colour = colours.empty() ? 1 : colours[(k * 7 + k / 3) % colours.size()];
+    const uint32_t hash = static_cast<uint32_t>(k + 1) * 2654435761u;
+    const int colour = colours.empty() ? 1 : colours[(hash >> 16) % colours.size()];
     const ITEM_TYPE item = loader.itemLayerData[k];
     std::string path;
     if (item == ITEM_TYPE::ITEM_RAMDOM) path = Configuration::itemPath(colour);

@@ -4,11 +4,17 @@
 // includes a board header, so a change to the board's insides is mended here alone.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace tc {
+class Engine;
+}
+
 namespace balance {
+
 
 enum class Kind { None, Plain, Column, Row, Bomb, Cross, Rainbow, Crate, Mine, Lego, Rocket, Collectible };
 
@@ -77,6 +83,10 @@ class Session {
  public:
   struct Impl;
   explicit Session(std::vector<std::filesystem::path> resourceRoots);
+  // Plays on an engine someone else made and runs (a window): `frame` runs one frame of it.
+  // attach() then takes the board of the play scene open on it.
+  Session(tc::Engine& engine, std::function<void()> frame);
+  bool attach(std::string* error);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
