@@ -55,7 +55,19 @@ Session::Session(tc::Engine& engine, std::function<void()> frame) : impl_(std::m
   impl_->frame = std::move(frame);
 }
 
-bool Session::attach(std::string* error) {
+bool Session::openHere(int stage, std::string* error) {
+  tc::Engine& e = *impl_->engine;
+  ensureBoardManagers(e);
+  StageLoader* sl = StageLoader::instance.get();
+  const int previous = sl->Stage;
+  sl->Stage = stage;
+  if (!sl->LoadLevel(false)) {
+    sl->Stage = previous;
+    if (error) *error = sl->lastError();
+    return false;
+  }
+  e.loadSceneNow(kPlaySceneName);
+  step();
   tc::GameObject* go = impl_->engine->find("Board");
   impl_->board = go ? go->getComponent<itemGrid>() : nullptr;
   if (!impl_->board) {

@@ -84,9 +84,9 @@ class Session {
   struct Impl;
   explicit Session(std::vector<std::filesystem::path> resourceRoots);
   // Plays on an engine someone else made and runs (a window): `frame` runs one frame of it.
-  // attach() then takes the board of the play scene open on it.
+  // openHere() opens level `stage` (its shipped file) in that engine's play scene.
   Session(tc::Engine& engine, std::function<void()> frame);
-  bool attach(std::string* error);
+  bool openHere(int stage, std::string* error);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

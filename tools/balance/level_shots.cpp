@@ -12,10 +12,8 @@
 #include "board_adapter.h"
 #include "map_scene_builder.h"
 #include "options.h"
-#include "play_scene.h"
 #include "players.h"
 #include "scenes.h"
-#include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
@@ -51,14 +49,8 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
     std::fprintf(stderr, "no window: %s\n", why.c_str());
     return false;
   }
+  // The player data and lives the play scene's screens read.
   ensureProgressionManagers(engine);
-  StageLoader* sl = StageLoader::instance.get();
-  sl->Stage = level;
-  if (!sl->LoadLevel(false)) {
-    std::fprintf(stderr, "level %d: %s\n", level, sl->lastError().c_str());
-    return false;
-  }
-  engine.loadSceneNow(kPlaySceneName);
   bool shot = false;
   const auto file = dir / ("level_" + std::to_string(level) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
   auto frame = [&] {
@@ -76,9 +68,8 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
     sdl.painter().endFrame();
     engine.input().endFrame();
   };
-  frame();
   balance::Session session(engine, frame);
-  if (!session.attach(&why)) {
+  if (!session.openHere(level, &why)) {
     std::fprintf(stderr, "level %d: %s\n", level, why.c_str());
     return false;
   }

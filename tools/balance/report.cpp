@@ -89,6 +89,9 @@ struct Plot {
   cairo_t* cr = cairo_create(surface);
   int first = 1, last = 100;
   double yMax = 1;
+  Plot(int firstLevel, int lastLevel) : first(firstLevel), last(lastLevel) {}
+  Plot(const Plot&) = delete;
+  Plot& operator=(const Plot&) = delete;
   ~Plot() {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
@@ -207,27 +210,27 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
   Table t = tableOf(in);
   if (t.levels.empty()) return false;
   bool ok = true;
-  {
-    Plot p;
-    p.first = t.levels.front();
-    p.last = t.levels.back();
-    p.frame("Win rate per level", "win rate", 10, true);
-    p.guide(0.3, "careful floor 30 %");
-    p.guide(0.7, "random ceiling 70 %");
+  // One line per model of a figure per level.
+  auto modelLines = [&](Plot& p, double (*figure)(const ModelStats&), double width) {
     int slot = 0;
     for (Model m : kModels) {
       std::vector<std::pair<int, double>> pts;
-      for (int level : t.levels) pts.push_back({level, t.rows[level][m].winRate});
+      for (int level : t.levels) pts.push_back({level, figure(t.rows[level][m])});
       const double* c = kColour[slot];
-      p.line(pts, c[0], c[1], c[2], m == Model::Random ? 1.5 : 2.2);
+      p.line(pts, c[0], c[1], c[2], width > 0 ? width : m == Model::Random ? 1.5 : 2.2);
       p.legend(slot++, modelName(m), c[0], c[1], c[2]);
     }
+  };
+  {
+    Plot p(t.levels.front(), t.levels.back());
+    p.frame("Win rate per level", "win rate", 10, true);
+    p.guide(0.3, "careful floor 30 %");
+    p.guide(0.7, "random ceiling 70 %");
+    modelLines(p, [](const ModelStats& s) { return s.winRate; }, 0);
     ok = p.save(dir / "win_rate.png") && ok;
   }
   {
-    Plot p;
-    p.first = t.levels.front();
-    p.last = t.levels.back();
+    Plot p(t.levels.front(), t.levels.back());
     p.frame("Difficulty curve: 1 - mean win rate of the careful and casual players", "", 10, true);
     const double bw = (kW - kLeft - kRight) / static_cast<double>(p.last - p.first + 1) * 0.8;
     for (int level : t.levels) {
@@ -239,25 +242,14 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
     ok = p.save(dir / "difficulty.png") && ok;
   }
   {
-    Plot p;
-    p.first = t.levels.front();
-    p.last = t.levels.back();
+    Plot p(t.levels.front(), t.levels.back());
     p.yMax = 3;
     p.frame("Stars per game (losses count 0)", "", 6, false);
-    int slot = 0;
-    for (Model m : kModels) {
-      std::vector<std::pair<int, double>> pts;
-      for (int level : t.levels) pts.push_back({level, t.rows[level][m].stars});
-      const double* c = kColour[slot];
-      p.line(pts, c[0], c[1], c[2], 2);
-      p.legend(slot++, modelName(m), c[0], c[1], c[2]);
-    }
+    modelLines(p, [](const ModelStats& s) { return s.stars; }, 2);
     ok = p.save(dir / "stars.png") && ok;
   }
   {
-    Plot p;
-    p.first = t.levels.front();
-    p.last = t.levels.back();
+    Plot p(t.levels.front(), t.levels.back());
     p.yMax = 50;
     p.frame("Moves per level (bars) and moves left on the careful player's wins (line)", "", 5, false);
     const double bw = (kW - kLeft - kRight) / static_cast<double>(p.last - p.first + 1) * 0.8;
@@ -296,26 +288,31 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
   s << buf;
   s << "![win rate](win_rate.png)\n\n![difficulty](difficulty.png)\n\n![stars](stars.png)\n\n![moves](moves.png)\n\n";
   // The rules the curve keeps.
-  int carefulLow = 0, randomHigh = 0, casualEarly = 0;
+  int carefulLow = 0, randomHigh = 0, casualEarly = 0, carefulNever = 0;
   std::string lowList, highList;
   for (int level : t.levels) {
     auto& row = t.rows[level];
     if (level > 10 && row[Model::Careful].winRate < 0.3) ++carefulLow, lowList += " " + std::to_string(level);
     if (level > 10 && row[Model::Random].winRate > 0.7) ++randomHigh, highList += " " + std::to_string(level);
     if (level <= 10 && row[Model::Casual].winRate >= 0.8) ++casualEarly;
+    if (row[Model::Careful].winRate <= 0) ++carefulNever;
   }
   std::snprintf(buf, sizeof buf,
                 "Checks: levels above 10 the careful player wins under 30 %%: %d%s; levels above 10 the random tapper "
-                "wins over 70 %%: %d%s; levels 1-10 the casual player wins 80 %% or more: %d of 10.\n\n",
+                "wins over 70 %%: %d%s; levels 1-10 the casual player wins 80 %% or more: %d of 10; levels the "
+                "careful player never won: %d of %zu.\n\n",
                 carefulLow, lowList.empty() ? "" : (" (" + lowList.substr(1) + ")").c_str(), randomHigh,
-                highList.empty() ? "" : (" (" + highList.substr(1) + ")").c_str(), casualEarly);
+                highList.empty() ? "" : (" (" + highList.substr(1) + ")").c_str(), casualEarly, carefulNever,
+                t.levels.size());
   s << buf;
   // Tuning.
   if (auto log = tc::readFile(in.tuneLog)) {
     s << "## Tuning\n\nThe last tuning (`tumblecrate-balance tune`) set moves from the careful player's "
          "moves-to-win distribution (played with 60 moves of room, so one run answers every budget) to meet the "
          "curve's goal, then the star scores from the games played with those moves: one star at the 8th "
-         "percentile of the winning scores, three stars at the careful player's 60th.\n\n"
+         "percentile of the winning scores, three stars at the careful player's 60th. Levels 11 to 100 "
+         "came from their designs with 30 moves and stars of 1000 / 2000 / 3000 as placeholders; levels 1 to "
+         "10 were hand-set.\n\n"
          "| level | moves | change | stars before | stars after | careful goal |\n|---|---|---|---|---|---|\n";
     std::istringstream lines(*log);
     std::string line;
@@ -331,6 +328,21 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
       s << buf;
     }
     s << "\n";
+  }
+  // Pictures of levels in play, when tumblecrate-level-shots has taken them.
+  const auto shots = file.parent_path() / "shots";
+  if (std::filesystem::is_directory(shots)) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+      if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return std::atoi(a.c_str() + 6) != std::atoi(b.c_str() + 6) ? std::atoi(a.c_str() + 6) < std::atoi(b.c_str() + 6) : a < b;
+    });
+    s << "## In play\n\nTaken by `xvfb-run -a build/release/tools/balance/tumblecrate-level-shots docs/levels/shots` "
+         "(a real window at each size, the careful player's first taps):\n\n";
+    for (const std::string& n : names)
+      if (n.find("450x800") != std::string::npos) s << "![" << n << "](shots/" << n << ") ";
+    s << "\n\n";
   }
   s << "## Every level\n\n| level | preview | moves | careful | casual | random | careful moves left | careful stars | "
        "score p10/p50/p90 (careful) | recoloured (careful) | longest cascade |\n|---|---|---|---|---|---|---|---|---|---|---|\n";

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "level_file.h"
@@ -161,16 +163,26 @@ std::vector<TuneRow> tune(int first, int last, const MeasureOptions& o) {
 }
 
 bool writeTuneLog(const std::filesystem::path& file, const std::vector<TuneRow>& rows) {
-  std::string s =
-      "level,moves_before,moves_after,star1_before,star2_before,star3_before,star1_after,star2_after,star3_after,"
-      "careful_goal,careful_predicted,casual_predicted,random_predicted,note\n";
+  // A tuning of some levels keeps the rows of the others from the last log.
+  std::map<int, std::string> lines;
+  if (auto old = tc::readFile(file)) {
+    std::istringstream in(*old);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+      if (!line.empty()) lines[std::atoi(line.c_str())] = line + "\n";
+  }
   for (const TuneRow& r : rows) {
     char line[512];
     std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.3f,%.3f,%.3f,%s\n", r.level, r.movesBefore,
                   r.movesAfter, r.starsBefore[0], r.starsBefore[1], r.starsBefore[2], r.starsAfter[0], r.starsAfter[1],
                   r.starsAfter[2], r.carefulGoal, r.careful, r.casual, r.random, r.note.c_str());
-    s += line;
+    lines[r.level] = line;
   }
+  std::string s =
+      "level,moves_before,moves_after,star1_before,star2_before,star3_before,star1_after,star2_after,star3_after,"
+      "careful_goal,careful_predicted,casual_predicted,random_predicted,note\n";
+  for (auto& [level, line] : lines) s += line;
   return tc::writeFileAtomic(file, s);
 }
 

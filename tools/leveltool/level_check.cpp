@@ -29,33 +29,11 @@ struct Board {
       if (!letsThrough(tile(r, j))) return false;
     return true;
   }
-  // Cells a collectible starting in `from` comes to: it falls straight down and slides down a
-  // diagonal only where the cell below it lets nothing through (a piece above a hole waits there
-  // until its diagonal neighbour empties, which a player can rarely make happen; that is not
-  // counted).
-  std::vector<char> dropsFrom(const std::vector<int>& from) const {
-    std::vector<char> seen(static_cast<size_t>(s.row * s.column), 0);
-    std::deque<int> queue(from.begin(), from.end());
-    for (int k : from) seen[static_cast<size_t>(k)] = 1;
-    while (!queue.empty()) {
-      int k = queue.front();
-      queue.pop_front();
-      const int i = k / s.column, j = k % s.column;
-      std::vector<int> next;
-      if (letsThrough(tile(i + 1, j))) next.push_back((i + 1) * s.column + j);
-      else if (i + 1 < s.row)
-        for (int dj : {-1, 1})
-          if (letsThrough(tile(i + 1, j + dj))) next.push_back((i + 1) * s.column + j + dj);
-      for (int nk : next)
-        if (!seen[static_cast<size_t>(nk)]) {
-          seen[static_cast<size_t>(nk)] = 1;
-          queue.push_back(nk);
-        }
-    }
-    return seen;
-  }
   // Cells a piece starting in `from` can fall into: straight down, or sliding down a diagonal.
-  std::vector<char> fallsFrom(const std::vector<int>& from) const {
+  // A collectible (`straightFirst`) slides only where the cell below it lets nothing through: one
+  // above a hole waits there until its diagonal neighbour empties, which a player can rarely make
+  // happen, so that is not counted.
+  std::vector<char> fallsFrom(const std::vector<int>& from, bool straightFirst = false) const {
     std::vector<char> seen(static_cast<size_t>(s.row * s.column), 0);
     std::deque<int> queue(from.begin(), from.end());
     for (int k : from) seen[static_cast<size_t>(k)] = 1;
@@ -63,7 +41,9 @@ struct Board {
       int k = queue.front();
       queue.pop_front();
       const int i = k / s.column, j = k % s.column;
+      const bool down = letsThrough(tile(i + 1, j));
       for (int dj : {0, -1, 1}) {
+        if (straightFirst && (dj == 0) != down) continue;
         const int ni = i + 1, nj = j + dj;
         if (!letsThrough(tile(ni, nj))) continue;
         const int nk = ni * s.column + nj;
@@ -183,7 +163,7 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
         if (onBoard < amount && !generated)
           out.push_back(name + " asks for " + std::to_string(amount) + " of collectible " + std::to_string(colour) +
                         "; the board holds " + std::to_string(onBoard) + " and none can come in");
-        auto reach = b.dropsFrom(sources);
+        auto reach = b.fallsFrom(sources, true);
         bool reachable = false;
         for (int e : exits) reachable = reachable || reach[static_cast<size_t>(e)];
         if (!sources.empty() && !reachable) out.push_back(name + ": no collectible can fall to an exit");
