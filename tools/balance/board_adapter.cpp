@@ -121,7 +121,8 @@ void Session::step() {
   const bool regenerating = g->state == GAME_STATE::NO_MATCHES_REGENERATING;
   if (regenerating && !impl_->wasRegenerating) ++end_.recolours;
   impl_->wasRegenerating = regenerating;
-  end_.longestCascade = std::max(end_.longestCascade, g->specialsFiredThisMove);
+  // The bonus phase after the targets fires every special piece at once; that is no cascade.
+  if (!impl_->targetsMet) end_.longestCascade = std::max(end_.longestCascade, g->specialsFiredThisMove);
   if (!impl_->targetsMet && !g->AnyTargetLeft()) {
     impl_->targetsMet = true;
     end_.movesLeft = g->moveLeft;
