@@ -205,6 +205,8 @@ bool JsonDriver::settled() {
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
+  // Out of moves the board takes no tap: the win or lose popup is still to come.
+  if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;
