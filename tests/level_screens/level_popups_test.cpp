@@ -81,12 +81,12 @@ TEST(WinPopup, NoStarsShowsNothingAndTheButtonsAfterThreeSeconds) {
 
 TEST(WinPopup, LastLevelSaysCloseAndLivesStayCappedAtTheMaximum) {
   PopupsScene s(100);
-  s.cfg->life = s.cfg->maxLife;
+  s.cfg->lives.life = s.cfg->lives.maxLife;
   s.grid->star = 1;
   R_UIWinPopup* win = s.open(P::kWin)->getComponent<R_UIWinPopup>();
   s.step(0.05f);
   EXPECT_EQ(win->buttonText->text, "Close");
-  EXPECT_EQ(s.cfg->life, s.cfg->maxLife);
+  EXPECT_EQ(s.cfg->lives.life, s.cfg->lives.maxLife);
   EXPECT_EQ(win->bonusText->text, std::to_string(s.cfg->bonus1Star));
   // The next start popup the map opens: the next level, or this one again to replay.
   win->MapRefreshPopup();
@@ -95,10 +95,10 @@ TEST(WinPopup, LastLevelSaysCloseAndLivesStayCappedAtTheMaximum) {
 
 TEST(WinPopup, WinGivesBackTheLifeTakenAtTheStart) {
   PopupsScene s(7);
-  s.cfg->life = 2;
+  s.cfg->lives.life = 2;
   R_UIWinPopup* win = s.open(P::kWin)->getComponent<R_UIWinPopup>();
   s.step(0.05f);
-  EXPECT_EQ(s.cfg->life, 3);
+  EXPECT_EQ(s.cfg->lives.life, 3);
   win->MapAutoPopup();
   EXPECT_EQ(s.cfg->autoPopup, 8);
 }
