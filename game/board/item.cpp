@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "item_grid.h"
 #include "node.h"
 
 namespace {
 int v(ITEM_TYPE t) { return static_cast<int>(t); }
 ITEM_TYPE kind(int value) { return static_cast<ITEM_TYPE>(value); }
 }  // namespace
+
+void Item::playSound(const char* operation) {
+  if (itemGrid* g = board.get()) g->events.sound(operation);
+}
 
 bool Item::Movable() const {
   if (!Movable(type)) return false;

@@ -2,6 +2,7 @@
 // One piece on the board: its kind, colour and the flags the tap, fall and destruction read.
 #include <vector>
 
+#include "board_events.h"
 #include "board_types.h"
 #include "tc/coroutine.h"
 #include "tc/object.h"
@@ -134,5 +135,9 @@ class Item : public tc::Component {
   static int ColorOf(ITEM_TYPE check);
 
  private:
+  // Sent through the board's events.
+  void playSound(const char* operation);
   tc::Vec3 dropEnd_{};  // where the running fall ends
+  // Held while the destroy animation runs and while the piece falls.
+  WorkToken destroyWork_, dropWork_;
 };

@@ -3,7 +3,6 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
-#include "ui_effects.h"
 #include "tc/components.h"
 
 namespace {
@@ -72,10 +71,10 @@ void Item::getNeighbor() {
 
 void Item::OnStartSwap() {
   setSorting(*this, board_sorting::kPiece + 1);
-  playSound(engine(), "SwapAudio");
+  playSound("SwapAudio");
   if (itemGrid* g = board.get()) {
-    g->lockSwap = true;
-    g->dropTime = 1;
+    g->lockSwap_ = true;
+    g->dropTime_ = 1;
     g->specialsFiredThisMove = 0;
   }
 }

@@ -29,6 +29,10 @@ Node* Node::lookAround(Side side) const {
   return g ? g->GetNode(i + kSideRow[side], j + kSideColumn[side]) : nullptr;
 }
 
+void Node::playSound(const char* operation) {
+  if (itemGrid* g = grid.get()) g->events.sound(operation);
+}
+
 void Node::learnAround() const {
   // Only once the whole board exists; until then every question is looked up afresh.
   itemGrid* g = grid.get();
