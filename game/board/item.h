@@ -11,6 +11,17 @@
 class itemGrid;
 class Node;
 
+// What a group earns by its size. The tapped group: exactly 5 a column (or row) breaker, exactly
+// 6 a bomb breaker, 7 or more an X breaker. A group left standing on the board when the pass
+// starts: exactly 6 a column or row breaker, 10 or more a rainbow piece.
+namespace group_size {
+inline constexpr int kColRowBreaker = 5;
+inline constexpr int kBombBreaker = 6;
+inline constexpr int kXBreaker = 7;
+inline constexpr size_t kStandingColRowBreaker = 6;
+inline constexpr size_t kStandingRainbow = 10;
+}  // namespace group_size
+
 class Item : public tc::Component {
  public:
   tc::Ref<itemGrid> board;
@@ -128,6 +139,20 @@ class Item : public tc::Component {
   static ITEM_TYPE GetXBreaker(ITEM_TYPE check);
   // Row breaker when the direction is more horizontal than vertical, else the column breaker.
   static ITEM_TYPE GetColRowBreaker(ITEM_TYPE check, tc::Vec3 direction);
+
+  // The kind of a colour 1..6 (of a collectible number 1..20, of a mine's layers 1..6); NONE
+  // outside. Every place that makes a kind from a number goes through these.
+  static ITEM_TYPE CookieOf(int color);
+  static ITEM_TYPE ColumnBreakerOf(int color);
+  static ITEM_TYPE RowBreakerOf(int color);
+  static ITEM_TYPE BombBreakerOf(int color);
+  static ITEM_TYPE XBreakerOf(int color);
+  static ITEM_TYPE RocketOf(int color);
+  static ITEM_TYPE RockCandyOf(int color);
+  static ITEM_TYPE ToyMineOf(int layers);
+  static ITEM_TYPE CollectibleOf(int number);
+  // Layers left on a toy mine (1..6), else 0.
+  static int MineLayers(ITEM_TYPE check);
 
   // Colour 1..6 of a kind in the five coloured families, else 0.
   static int FamilyColor(ITEM_TYPE check);

@@ -86,7 +86,7 @@ void Item::OnCompleteDestroy() {
     n->GenerateItem(next);
   } else if (n && IsChocolate() && type != ITEM_TYPE::MINE_1_LAYER) {
     // One layer less; the new mine sits exactly on the cell.
-    n->GenerateItem(static_cast<ITEM_TYPE>(static_cast<int>(type) - 1));
+    n->GenerateItem(ToyMineOf(MineLayers(type) - 1));
   } else if (n && n->item == this) {
     n->item.reset();
   }
@@ -162,7 +162,7 @@ void Item::ChangeToGingerbread(ITEM_TYPE check) {
 
 void Item::ChangeSpriteAndType(int itemColor) {
   if (itemColor < 1 || itemColor > Configuration::maxItems) return;
-  ChangeType(static_cast<ITEM_TYPE>(4 * itemColor - 1));
+  ChangeType(CookieOf(itemColor));
 }
 
 void Item::ChangeToRainbow() {

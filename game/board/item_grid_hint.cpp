@@ -24,14 +24,7 @@ constexpr int kRandomRecolours = 30;
 Configuration* config() { return Configuration::instance.get(); }
 StageLoader* level() { return StageLoader::instance.get(); }
 
-bool hintable(const Item* p, int color) {
-  if (!p || p->color != color) return false;
-  const ITEM_TYPE t = p->type;
-  if (t == ITEM_TYPE::ITEM_COLORCONE || t == ITEM_TYPE::BREAKABLE) return false;
-  if (Item::IsChocolate(t) || Item::IsRockCandy(t)) return false;
-  const int v = static_cast<int>(t);
-  return !(v >= static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) && v <= static_cast<int>(ITEM_TYPE::COLLECTIBLE_9));
-}
+bool hintable(const Item* p, int color) { return p && p->color == color && p->Matchable(); }
 
 Item* pieceOf(const Node* n) { return n ? n->item.get() : nullptr; }
 bool movablePiece(const Node* n) {

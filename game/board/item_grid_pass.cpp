@@ -131,8 +131,8 @@ tc::Task itemGrid::DestroyMatchesPass() {
   const auto combines = GetMatches(FIND_DIRECTION::NONE, 2);
   bool movecheck = true;
   for (const auto& list : combines) {
-    if (list.size() == 6) SetColRowBreakerCombine(list);
-    else if (list.size() >= 10) SetRainbowCombine(list);
+    if (list.size() == group_size::kStandingColRowBreaker) SetColRowBreakerCombine(list);
+    else if (list.size() >= group_size::kStandingRainbow) SetRainbowCombine(list);
     for (Item* piece : list) {
       if (!contains(list, piece->swapItem.get())) continue;
       if (movecheck) {

@@ -126,10 +126,7 @@ bool itemGrid::CheckGenerateMarshmallow() const {
   return any && MarshmallowOnBoard() < wanted + sl->marshmallowMoreThanTarget;
 }
 
-ITEM_TYPE itemGrid::ColorToCollectible(int color) {
-  if (color < 1 || color > 20) return ITEM_TYPE::NONE;
-  return static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + color - 1);
-}
+ITEM_TYPE itemGrid::ColorToCollectible(int color) { return Item::CollectibleOf(color); }
 
 int itemGrid::CollectibleOnBoard(int color) const {
   int count = 0;

@@ -100,12 +100,13 @@ void Item::OnCompleteSwap() {
     simpleRowBreakerDestroy(this, partner);
   } else {
     const tc::Vec3 diff = transform().position() - partner->transform().position();
-    if (countA == 5) next = GetColRowBreaker(type, diff);
-    else if (countB == 5) partner->next = GetColRowBreaker(partner->type, diff);
-    else if (countA >= 7) next = GetXBreaker(type);
-    else if (countB >= 7) partner->next = GetXBreaker(partner->type);
-    else if (countA == 6) next = GetBombBreaker(type);
-    else if (countB == 6) partner->next = GetBombBreaker(partner->type);
+    using namespace group_size;
+    if (countA == kColRowBreaker) next = GetColRowBreaker(type, diff);
+    else if (countB == kColRowBreaker) partner->next = GetColRowBreaker(partner->type, diff);
+    else if (countA >= kXBreaker) next = GetXBreaker(type);
+    else if (countB >= kXBreaker) partner->next = GetXBreaker(partner->type);
+    else if (countA == kBombBreaker) next = GetBombBreaker(type);
+    else if (countB == kBombBreaker) partner->next = GetBombBreaker(partner->type);
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }
   clearSwap();

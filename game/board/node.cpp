@@ -95,16 +95,15 @@ int randomColour() {
 }  // namespace
 
 void Node::GenerateRandomCookie() {
-  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(4 * c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::CookieOf(c));
 }
 
 void Node::GenerateRandomGingerbread() {
-  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCKET_1) + c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::RocketOf(c));
 }
 
 void Node::GenerateRandomRockCandy() {
-  if (int c = randomColour())
-    InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCK_CANDY_1) + c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::RockCandyOf(c));
 }
 
 void Node::AddOvenBoosterActive() {

@@ -74,7 +74,7 @@ R_UITop* buildTopBar(tc::GameObject& canvas) {
   top->movesText->outlineColor = kOutline;
 
   // The bar and its three star markers at the first, second and third star fills.
-  const float barW = 600;
+  const float barW = R_UITop::kProgressBarLength;
   sliced(*bar, "ProgressBack", "UI/progress_back", {0, -68}, {barW, 36}, 14);
   tc::Image* fill = picture(*bar, "Progress", "UI/progress_fill", {0, -68}, {barW - 8, 28});
   fill->type = tc::ImageType::Filled;
