@@ -9,3 +9,8 @@ void SetBoosterCount(BOOSTER_TYPE kind, int count);
 inline constexpr BOOSTER_TYPE kInLevelBoosters[5] = {BOOSTER_TYPE::SINGLE_BREAKER, BOOSTER_TYPE::ROW_BREAKER,
                                                      BOOSTER_TYPE::COLUMN_BREAKER, BOOSTER_TYPE::RAINBOW_BREAKER,
                                                      BOOSTER_TYPE::OVEN_BREAKER};
+inline constexpr bool IsInLevelBooster(BOOSTER_TYPE kind) {
+  for (BOOSTER_TYPE k : kInLevelBoosters)
+    if (k == kind) return true;
+  return false;
+}

@@ -29,9 +29,7 @@ void boosterHit(Item* p) {
 // --- commands of the booster bar and the shops
 
 bool itemGrid::PressBooster(BOOSTER_TYPE kind) {
-  bool inLevel = false;
-  for (BOOSTER_TYPE k : kInLevelBoosters) inLevel = inLevel || k == kind;
-  if (!inLevel || state != GAME_STATE::WAITING_USER_SWAP || lockSwap) return false;
+  if (!IsInLevelBooster(kind) || state != GAME_STATE::WAITING_USER_SWAP || lockSwap) return false;
   // The other buttons are not pressable while one booster is armed.
   if (booster != BOOSTER_TYPE::NONE && booster != kind) return false;
   dropTime_ = kind == BOOSTER_TYPE::OVEN_BREAKER ? 0 : 1;
@@ -39,9 +37,7 @@ bool itemGrid::PressBooster(BOOSTER_TYPE kind) {
 }
 
 bool itemGrid::ArmBooster(BOOSTER_TYPE kind) {
-  bool inLevel = false;
-  for (BOOSTER_TYPE k : kInLevelBoosters) inLevel = inLevel || k == kind;
-  if (!inLevel || ended_ != Ended::NO) return false;
+  if (!IsInLevelBooster(kind) || ended_ != Ended::NO) return false;
   booster_ = kind;
   return true;
 }
