@@ -15,6 +15,7 @@
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
 #include "tc/log.h"
+#include "tc/sdl/letterbox.h"
 #include "tc/sdl/platform_paths.h"
 #include "tc/sdl/sdl_backend.h"
 
@@ -46,7 +47,42 @@ EngineConfig makeEngineConfig(const AppOptions& o) {
   }
   // Headless runs stay offline: a reply arriving at a different frame would make runs differ.
   cfg.transport = o.headless ? std::make_unique<OfflineTransport>() : makeCurlTransport();
+  if (o.size && o.headless) {
+    // The game view a window of that size would show: the largest 9:16 area inside it.
+    const Letterbox view = Letterbox::fit(o.size->first, o.size->second, o.size->first, o.size->second);
+    cfg.screenW = view.w;
+    cfg.screenH = view.h;
+  }
   return cfg;
+}
+
+StartPlan prepareStart(Engine& engine, const AppOptions& o) {
+  StartPlan plan;
+  if (o.clockUnixMs) engine.clock().pin(*o.clockUnixMs);
+  registerPrefabs(engine);
+  plan.scene = registerScenes(engine);
+  if (o.scene) {
+    if (!engine.hasScene(*o.scene)) {
+      plan.exitCode = 2;
+      plan.error = "there is no scene named '" + *o.scene + "'";
+      return plan;
+    }
+    plan.scene = *o.scene;
+  }
+  if (o.level) {
+    ensureProgressionManagers(engine);  // the board's managers, the player data and the lives
+    StageLoader* stage = StageLoader::instance.get();
+    int previous = stage->Stage;
+    stage->Stage = *o.level;
+    if (!stage->LoadLevel(false)) {
+      stage->Stage = previous;
+      plan.exitCode = 1;
+      plan.error = "level " + std::to_string(*o.level) + " can not be played: " + stage->lastError();
+      return plan;
+    }
+    plan.scene = kPlaySceneName;
+  }
+  return plan;
 }
 
 int runApp(const AppOptions& o) {
@@ -60,34 +96,22 @@ int runApp(const AppOptions& o) {
     std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
     return 2;
   }
-  registerPrefabs(engine);
-  std::string first = registerScenes(engine);
+  const StartPlan start = prepareStart(engine, o);
+  if (start.exitCode != 0) {
+    std::fprintf(stderr, "tumblecrate: %s\n", start.error.c_str());
+    return start.exitCode;
+  }
 
-  if (o.driver) return runDriver(engine, std::cin, std::cout);
+  if (o.driver) {
+    const int rc = runDriver(engine, std::cin, std::cout, start.scene);
+    engine.notifyQuit();  // what a closing game saves, so the next start sees it
+    return rc;
+  }
   if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
-  if (o.scene) {
-    if (!engine.hasScene(*o.scene)) {
-      std::fprintf(stderr, "tumblecrate: there is no scene named '%s'\n", o.scene->c_str());
-      return 2;
-    }
-    first = *o.scene;
-  }
-  if (o.level) {
-    ensureProgressionManagers(engine);  // the board's managers, the player data and the lives
-    StageLoader* stage = StageLoader::instance.get();
-    int previous = stage->Stage;
-    stage->Stage = *o.level;
-    if (!stage->LoadLevel(false)) {
-      stage->Stage = previous;
-      std::fprintf(stderr, "tumblecrate: level %d can not be played: %s\n", *o.level, stage->lastError().c_str());
-      return 1;
-    }
-    first = kPlaySceneName;
-  }
 
   if (o.headless) {
     HeadlessBackend backend(engine);
-    engine.loadSceneNow(first);
+    engine.loadSceneNow(start.scene);
     backend.run(o.frames);
     return 0;
   }
@@ -95,6 +119,10 @@ int runApp(const AppOptions& o) {
   SdlOptions so;
   so.maxFrames = o.frames;
   so.screenshot = o.screenshot;
+  if (o.size) {
+    so.windowW = o.size->first;
+    so.windowH = o.size->second;
+  }
   SdlBackend backend(engine, so);
   std::string error;
   if (!backend.open(&error)) {
@@ -102,7 +130,7 @@ int runApp(const AppOptions& o) {
                  error.c_str());
     return 1;
   }
-  engine.loadSceneNow(first);
+  engine.loadSceneNow(start.scene);
   return backend.run();
 }
 
