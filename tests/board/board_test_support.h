@@ -13,6 +13,7 @@
 // A board's level state, set up directly where reaching it by play would take long.
 struct BoardTestAccess {
   static int& score(itemGrid& g) { return g.score_; }
+  static int& moveLeft(itemGrid& g) { return g.moveLeft_; }
   static int& targetLeft(itemGrid& g, int slot) { return g.targetLeft_[static_cast<size_t>(slot - 1)]; }
 };
 

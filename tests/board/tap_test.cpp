@@ -139,6 +139,11 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   EXPECT_FALSE(g.TapCell(0, 2)) << "the command checks the same";
   ASSERT_TRUE(g.ResumeAfterPopup());
 
+  const int moves = g.moveLeft;
+  BoardTestAccess::moveLeft(g) = 0;
+  untouched("no moves left");
+  BoardTestAccess::moveLeft(g) = moves;
+
   board_test::tapCell(*engine, g, 1, 2);  // a hole
   EXPECT_FALSE(g.lockSwap) << "a press on a hole does nothing";
 

@@ -9,6 +9,7 @@
 #include "booster.h"
 #include "booster_bar.h"
 #include "level_screens.h"
+#include "r_ui_top.h"
 #include "screens_fixture.h"
 #include "sound_service.h"
 
@@ -75,4 +76,18 @@ TEST(LevelScreens, TheBoardsSoundsGoToTheSoundService) {
   s.grid->events.sound("CookieCrushAudio");
   s.bar->Click(BOOSTER_TYPE::OVEN_BREAKER);
   EXPECT_EQ(recorder->played, (std::vector<std::string>{"CookieCrushAudio", "ButtonClickAudio"}));
+}
+
+TEST(LevelScreens, TheTopBarFollowsTheBoardsMovesAndScore) {
+  BarScene s;
+  R_UITop* top = R_UITop::instance.get();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->movesText->text, "20");
+  s.grid->events.moveSpent(19);
+  EXPECT_EQ(top->movesText->text, "19");
+  s.grid->events.scoreChanged(40);
+  s.step(0.6f);  // the count-up
+  EXPECT_EQ(top->scoreText->text, "40");
+  s.grid->events.movesGranted(5);
+  EXPECT_EQ(top->movesText->text, "5");
 }
