@@ -2,7 +2,9 @@
 # below it. Run as: cmake -DGAME_DIR=<path to game/> -P check_layers.cmake
 #
 # The layers, lowest first; folders on one line sit side by side and may not include each other.
-# A new folder under game/ must be placed here.
+# A new folder under game/ must be placed here. The services (audio, online, ads, notifications)
+# sit under every screen; the leaderboard's screens under the map's, which may show them; the
+# shell (menu, review prompt) on top of the screens.
 cmake_minimum_required(VERSION 3.25)
 
 set(TC_LAYERS
@@ -12,7 +14,9 @@ set(TC_LAYERS
   "audio online ads notifications"
   "ui_kit"
   "level_screens"
-  "progression leaderboard shell"
+  "leaderboard"
+  "progression"
+  "shell"
   "driver"
   "app")
 
