@@ -86,34 +86,27 @@ void Booster::ShowPopup(BOOSTER_TYPE check) {
 
 void Booster::ActiveBooster(BOOSTER_TYPE check) {
   if (itemGrid* g = board.get()) g->ArmBooster(check);
-  for (BOOSTER_TYPE kind : kInLevel) {
-    Parts p = parts(kind);
-    if (kind == check) {
-      if (p.active) p.active->setActive(true);
-    } else {
-      setInteractable(p.button, false);
-    }
-  }
+  showArmed(check, true);
 }
 
 void Booster::CancelBooster(BOOSTER_TYPE check) {
   if (itemGrid* g = board.get()) g->DisarmBooster();
-  showDisarmed(check);
+  showArmed(check, false);
 }
 
-void Booster::showDisarmed(BOOSTER_TYPE check) {
+void Booster::showArmed(BOOSTER_TYPE check, bool armed) {
   for (BOOSTER_TYPE kind : kInLevel) {
     Parts p = parts(kind);
     if (kind == check) {
-      if (p.active) p.active->setActive(false);
+      if (p.active) p.active->setActive(armed);
     } else {
-      setInteractable(p.button, true);
+      setInteractable(p.button, !armed);
     }
   }
 }
 
 void Booster::BoosterComplete(BOOSTER_TYPE kind) {
-  showDisarmed(kind);
+  showArmed(kind, false);
   SetBoost();
 }
 

@@ -60,8 +60,8 @@ class Booster : public tc::Component {
   };
   Parts parts(BOOSTER_TYPE kind) const;
   void setInteractable(tc::GameObject* button, bool on);
-  // The buttons' look when `check` is disarmed.
-  void showDisarmed(BOOSTER_TYPE check);
+  // The buttons' look while `check` is armed (its glow on, the others not pressable) or not.
+  void showArmed(BOOSTER_TYPE check, bool armed);
   bool inert_ = false;
   tc::Subscription used_;
 };
