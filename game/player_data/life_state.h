@@ -1,7 +1,7 @@
 #pragma once
-// The lives and their recovery clock, held for the whole run by the long-lived configuration
-// object, which carries this as a base next to its component base. The lives bar and the
-// refill popup find it with findObjectOfType<LifeState>().
+// The lives and their recovery clock, held for the whole run by a long-lived component (the
+// configuration, or a LifeKeeper where there is none). The lives bar and the refill popup find
+// them with LifeState::Find.
 #include <string>
 
 namespace tc {
@@ -11,6 +11,8 @@ class Component;
 
 class LifeState {
  public:
+  LifeState() = default;
+  explicit LifeState(tc::Component* owner) : owner_(owner) {}
   virtual ~LifeState() = default;
 
   int life = 5;              // lives owned, 0 to maxLife
@@ -38,7 +40,27 @@ class LifeState {
   static LifeState* Find(tc::Engine& engine);
   // The component this state is part of (null when it is not part of one).
   tc::Component* LifeOwner();
+  // The component that holds this state as a member.
+  void SetLifeOwner(tc::Component* owner) { owner_ = owner; }
 
  protected:
   tc::Engine& lifeEngine();
+
+ private:
+  tc::Component* owner_ = nullptr;
+};
+
+// A component that holds the lives for the run.
+class LifeHolder {
+ public:
+  virtual ~LifeHolder() = default;
+  virtual LifeState& Lives() = 0;
+};
+
+// The lives bar as the lives see it: the one on the object "LifeBar" runs the countdown.
+class LifeCountdown {
+ public:
+  virtual ~LifeCountdown() = default;
+  // Reads the wall clock again on its next frame (the application came back).
+  virtual void RestartCountdown() = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tc/engine.h"
+#include "ui_build.h"
 #include "tc/log.h"
 #include "tc/texture.h"
 #include "tc/ui.h"
@@ -58,7 +59,7 @@ void Popup::AddBackground() {
   bg->transform().setLocalPosition(tc::Vec3::zero());
   auto* canvasRect = canvas->getComponent<tc::UIRect>();
   auto* canvasComp = canvas->getComponent<tc::Canvas>();
-  rect->size = canvasRect ? canvasRect->size : (canvasComp ? canvasComp->size() : tc::Vec2{720, 1280});
+  rect->size = canvasRect ? canvasRect->size : (canvasComp ? canvasComp->size() : ui_build::kReferenceSize);
   // Just below the popup: a popup over another popup dims only what lies under it.
   tc::GameObject* self = gameObject();
   if (self->transform().parentObject() == canvas) bg->transform().setSiblingIndex(self->transform().siblingIndex());

@@ -2,6 +2,8 @@
 // Small interface effects: a picture that bursts out and fades where something happened.
 #include <string>
 
+#include "sound_service.h"  // the screens' sounds, playSound(engine, "ButtonClickAudio")
+
 #include "tc/object.h"
 #include "tc/types.h"
 
@@ -9,6 +11,3 @@
 // `size` reference units wide; it grows, fades and removes itself after `seconds`.
 tc::GameObject* playUIBurst(tc::GameObject* parent, tc::Vec3 at, const std::string& spritePath, float size,
                             float seconds = 0.6f);
-
-// Sends a sound operation ("ButtonClickAudio") to the sound manager when one is in the scene.
-void playSound(tc::Engine& engine, const char* operation);

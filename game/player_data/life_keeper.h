@@ -4,8 +4,9 @@
 #include "life_state.h"
 #include "tc/object.h"
 
-class LifeKeeper : public tc::Component, public LifeState {
+class LifeKeeper : public tc::Component, public LifeState, public LifeHolder {
  public:
+  LifeState& Lives() override { return *this; }
   static tc::Ref<LifeKeeper> instance;
 
   void awake() override;

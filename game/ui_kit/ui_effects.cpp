@@ -19,7 +19,3 @@ tc::GameObject* playUIBurst(tc::GameObject* parent, tc::Vec3 at, const std::stri
   e.destroy(go, seconds);
   return go;
 }
-
-void playSound(tc::Engine& engine, const char* operation) {
-  if (auto* sfx = engine.find("SFXManager")) sfx->sendMessage(operation);
-}

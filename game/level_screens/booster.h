@@ -3,7 +3,9 @@
 // and a buy-more badge each. A button arms its booster (the next tap on the board goes to it),
 // disarms it when pressed again, or opens the booster's shop when none is owned.
 #include "board_types.h"
+#include "booster_count.h"
 #include "tc/object.h"
+#include "tc/signal.h"
 #include "tc/ui.h"
 
 class itemGrid;
@@ -36,17 +38,17 @@ class Booster : public tc::Component {
   void ShowPopup(BOOSTER_TYPE check);
   void ActiveBooster(BOOSTER_TYPE check);
   void CancelBooster(BOOSTER_TYPE check);
-  // The armed booster was used: disarmed, one spent and saved.
-  void BoosterComplete();
+  // The board used the armed booster (disarmed it and spent one): the buttons follow.
+  void BoosterComplete(BOOSTER_TYPE kind);
+  // Follows the board's reports from now on.
+  void Listen(itemGrid& grid);
 
   // Owned count of any of the eight boosters in the player data (0 without player data), and
   // setting it (saved at once).
   static int Count(BOOSTER_TYPE kind);
   static void SetCount(BOOSTER_TYPE kind, int count);
   // The five in-level kinds in bar order.
-  static constexpr BOOSTER_TYPE kInLevel[5] = {BOOSTER_TYPE::SINGLE_BREAKER, BOOSTER_TYPE::ROW_BREAKER,
-                                               BOOSTER_TYPE::COLUMN_BREAKER, BOOSTER_TYPE::RAINBOW_BREAKER,
-                                               BOOSTER_TYPE::OVEN_BREAKER};
+  static constexpr const BOOSTER_TYPE (&kInLevel)[5] = kInLevelBoosters;
 
  private:
   struct Parts {
@@ -58,5 +60,8 @@ class Booster : public tc::Component {
   };
   Parts parts(BOOSTER_TYPE kind) const;
   void setInteractable(tc::GameObject* button, bool on);
+  // The buttons' look while `check` is armed (its glow on, the others not pressable) or not.
+  void showArmed(BOOSTER_TYPE check, bool armed);
   bool inert_ = false;
+  tc::Subscription used_;
 };

@@ -1,11 +1,8 @@
-#include "play_scene.h"
+#include "board_scene.h"
 
-#include "bg_controller.h"
-#include "booster_bar.h"
 #include "configuration.h"
 #include "effect_pool.h"
 #include "item_grid.h"
-#include "level_screens.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 
@@ -20,7 +17,7 @@ void ensureBoardManagers(tc::Engine& engine) {
   if (!StageLoader::instance) engine.createObject("StageLoader")->addComponent<StageLoader>();
 }
 
-void buildPlayScene(tc::Engine& engine) {
+itemGrid* buildBoardScene(tc::Engine& engine) {
   ensureBoardManagers(engine);
 
   tc::GameObject* cam = engine.createObject("Main Camera");
@@ -30,15 +27,10 @@ void buildPlayScene(tc::Engine& engine) {
   camera->orthographicSize = kPlayCameraSize;
   camera->backgroundColor = tc::Color::rgba8(58, 46, 92);
 
-  buildLevelBackground(engine);
-
   tc::GameObject* board = engine.createObject("Board");
   board->tag = "GameController";
   auto* grid = board->addComponent<itemGrid>();
-  grid->openingPopups = true;
 
   engine.createObject("Effects")->addComponent<EffectPool>();
-  // The top bar, the target panel and the level's popups, wired into the board.
-  buildLevelScreens(engine, *grid);
-  if (tc::GameObject* bar = engine.find(std::string("Canvas/") + kBoosterBarName)) buildBoosterBar(*bar, *grid);
+  return grid;
 }

@@ -9,6 +9,10 @@
 
 namespace ui_build {
 
+// The interface is laid out in reference units of a 720 x 1280 portrait screen; canvases scale
+// them to the real one.
+inline constexpr tc::Vec2 kReferenceSize{720, 1280};
+
 inline constexpr tc::Color kInk = tc::Color(0.42f, 0.22f, 0.08f, 1);      // brown text on the cream panel
 inline constexpr tc::Color kLight = tc::Color(1, 1, 1, 1);
 inline constexpr tc::Color kOutline = tc::Color(0.25f, 0.12f, 0.05f, 1);

@@ -21,7 +21,7 @@ const char* kNewPlayerJson =
     R"("level_statistics":[]})";
 
 std::string fixture(const std::string& name) {
-  auto bytes = tc::readFile(fs::path(TC_PROGRESSION_FIXTURES) / name);
+  auto bytes = tc::readFile(fs::path(TC_PLAYER_DATA_FIXTURES) / name);
   EXPECT_TRUE(bytes) << name;
   return bytes.value_or("");
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core_data.h"
 #include "item_grid.h"
 #include "popup.h"
 #include "r_help.h"
@@ -53,63 +52,9 @@ Booster::Parts Booster::parts(BOOSTER_TYPE kind) const {
   }
 }
 
-int Booster::Count(BOOSTER_TYPE kind) {
-  CoreData* d = CoreData::instance.get();
-  if (!d) return 0;
-  switch (kind) {
-    case BOOSTER_TYPE::SINGLE_BREAKER:
-      return d->GetSingleBreaker();
-    case BOOSTER_TYPE::COLUMN_BREAKER:
-      return d->GetColumnBreaker();
-    case BOOSTER_TYPE::ROW_BREAKER:
-      return d->GetRowBreaker();
-    case BOOSTER_TYPE::RAINBOW_BREAKER:
-      return d->GetRainbowBreaker();
-    case BOOSTER_TYPE::OVEN_BREAKER:
-      return d->GetOvenBreaker();
-    case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
-      return d->GetBeginFiveMoves();
-    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
-      return d->GetBeginRainbow();
-    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
-      return d->GetBeginBombBreaker();
-    default:
-      return 0;
-  }
-}
+int Booster::Count(BOOSTER_TYPE kind) { return BoosterCount(kind); }
 
-void Booster::SetCount(BOOSTER_TYPE kind, int count) {
-  CoreData* d = CoreData::instance.get();
-  if (!d) return;
-  switch (kind) {
-    case BOOSTER_TYPE::SINGLE_BREAKER:
-      d->SaveSingleBreaker(count);
-      break;
-    case BOOSTER_TYPE::COLUMN_BREAKER:
-      d->SaveColumnBreaker(count);
-      break;
-    case BOOSTER_TYPE::ROW_BREAKER:
-      d->SaveRowBreaker(count);
-      break;
-    case BOOSTER_TYPE::RAINBOW_BREAKER:
-      d->SaveRainbowBreaker(count);
-      break;
-    case BOOSTER_TYPE::OVEN_BREAKER:
-      d->SaveOvenBreaker(count);
-      break;
-    case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
-      d->SaveBeginFiveMoves(count);
-      break;
-    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
-      d->SaveBeginRainbow(count);
-      break;
-    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
-      d->SaveBeginBombBreaker(count);
-      break;
-    default:
-      break;
-  }
-}
+void Booster::SetCount(BOOSTER_TYPE kind, int count) { SetBoosterCount(kind, count); }
 
 void Booster::SetBoost() {
   for (BOOSTER_TYPE kind : kInLevel) {
@@ -135,53 +80,39 @@ void Booster::ShowPopup(BOOSTER_TYPE check) {
     tc::logLine("Booster: no shop popup for " + std::string(enumName(check)));
     return;
   }
-  g->state = GAME_STATE::OPENING_POPUP;
+  if (!g->PauseForPopup()) return;
   opener->OpenPopup();
 }
 
 void Booster::ActiveBooster(BOOSTER_TYPE check) {
-  if (itemGrid* g = board.get()) g->booster = check;
-  for (BOOSTER_TYPE kind : kInLevel) {
-    Parts p = parts(kind);
-    if (kind == check) {
-      if (p.active) p.active->setActive(true);
-    } else {
-      setInteractable(p.button, false);
-    }
-  }
+  if (itemGrid* g = board.get()) g->ArmBooster(check);
+  showArmed(check, true);
 }
 
 void Booster::CancelBooster(BOOSTER_TYPE check) {
-  if (itemGrid* g = board.get()) {
-    g->booster = BOOSTER_TYPE::NONE;
-    // A half-made oven swap is dropped with the oven, so a later one starts afresh.
-    if (check == BOOSTER_TYPE::OVEN_BREAKER)
-      if (Item* first = g->ovenTouchItem.get()) {
-        if (Node* n = first->node.get()) n->RemoveOvenBoosterActive();
-        g->ovenTouchItem.reset();
-      }
-  }
+  if (itemGrid* g = board.get()) g->DisarmBooster();
+  showArmed(check, false);
+}
+
+void Booster::showArmed(BOOSTER_TYPE check, bool armed) {
   for (BOOSTER_TYPE kind : kInLevel) {
     Parts p = parts(kind);
     if (kind == check) {
-      if (p.active) p.active->setActive(false);
+      if (p.active) p.active->setActive(armed);
     } else {
-      setInteractable(p.button, true);
+      setInteractable(p.button, !armed);
     }
   }
 }
 
-void Booster::BoosterComplete() {
-  itemGrid* g = board.get();
-  if (!g) return;
-  const BOOSTER_TYPE kind = g->booster;
-  CancelBooster(kind);
-  const int count = Count(kind);
-  if (count >= 1) {
-    SetCount(kind, count - 1);
-    if (tc::Text* label = parts(kind).amount) label->text = std::to_string(count - 1);
-  }
+void Booster::BoosterComplete(BOOSTER_TYPE kind) {
+  showArmed(kind, false);
   SetBoost();
+}
+
+void Booster::Listen(itemGrid& grid) {
+  board = &grid;
+  used_ = grid.events.boosterUsed.subscribe([this](BOOSTER_TYPE kind) { BoosterComplete(kind); });
 }
 
 namespace {
@@ -207,11 +138,8 @@ int introLevel(BOOSTER_TYPE kind) {
 void Booster::Click(BOOSTER_TYPE kind) {
   if (introLevel(kind) == 0) return;  // not one of the bar's boosters
   itemGrid* g = board.get();
-  if (!g || g->state != GAME_STATE::WAITING_USER_SWAP || g->lockSwap) return;
-  // The other buttons are not pressable while one booster is armed.
-  if (g->booster != BOOSTER_TYPE::NONE && g->booster != kind) return;
+  if (!g || !g->PressBooster(kind)) return;
   playSound(engine(), "ButtonClickAudio");
-  g->dropTime = kind == BOOSTER_TYPE::OVEN_BREAKER ? 0 : 1;
 
   StageLoader* sl = StageLoader::instance.get();
   const int intro = introLevel(kind);

@@ -2,7 +2,6 @@
 
 #include "data_keys.h"
 #include "date_time.h"
-#include "life.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -10,14 +9,17 @@ float LifeState::OneLifeRecoveryTime() const {
   return static_cast<float>(lifeRecoveryHour * 3600 + lifeRecoveryMinute * 60 + lifeRecoverySecond);
 }
 
-tc::Component* LifeState::LifeOwner() { return dynamic_cast<tc::Component*>(this); }
+tc::Component* LifeState::LifeOwner() { return owner_ ? owner_ : dynamic_cast<tc::Component*>(this); }
 
 tc::Engine& LifeState::lifeEngine() {
   if (auto* c = LifeOwner()) return c->engine();
   return tc::Engine::current();
 }
 
-LifeState* LifeState::Find(tc::Engine& engine) { return engine.findObjectOfType<LifeState>(); }
+LifeState* LifeState::Find(tc::Engine& engine) {
+  LifeHolder* holder = engine.findObjectOfType<LifeHolder>();
+  return holder ? &holder->Lives() : nullptr;
+}
 
 void LifeState::SaveLifeInfo() {
   tc::Engine& e = lifeEngine();
@@ -25,7 +27,7 @@ void LifeState::SaveLifeInfo() {
   // stands as it was when the bar last ran, and that moment is already in exitDateTime.
   // Stamping "now" then would drop the time spent since.
   bool barRunning = false;
-  if (auto* bar = e.find("LifeBar")) barRunning = bar->getComponent<Life>() != nullptr;
+  if (auto* bar = e.find("LifeBar")) barRunning = bar->getComponent<LifeCountdown>() != nullptr;
   if (barRunning || exitDateTime.empty() || exitDateTime == progression::minDateTimeText())
     exitDateTime = progression::formatGeneralDateTime(progression::nowLocalTicks(e.clock()));
   auto& s = e.settings();
@@ -51,10 +53,10 @@ void LifeState::LifeApplicationPause(bool paused) {
   }
   tc::Engine& e = lifeEngine();
   auto* barObject = e.find("LifeBar");
-  Life* bar = barObject ? barObject->getComponent<Life>() : nullptr;
+  LifeCountdown* bar = barObject ? barObject->getComponent<LifeCountdown>() : nullptr;
   if (!bar) return;
   LoadLifeInfo();
-  bar->runTimer = false;  // the next frame catches up from the wall clock
+  bar->RestartCountdown();  // the next frame catches up from the wall clock
 }
 
 void LifeState::LifeApplicationQuit() { SaveLifeInfo(); }
