@@ -28,6 +28,18 @@ CREATE TABLE IF NOT EXISTS level_scores (
 );
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+CREATE SEQUENCE IF NOT EXISTS players_seq;
+)sql";
+
+// Several processes take seq from the sequence. A store written by a single
+// process before has seqs the sequence never handed out: move it past them.
+// In steady use the sequence is ahead of every stored seq, so this changes
+// nothing and cannot race a nextval of a running process.
+constexpr const char* kCatchUpSeq = R"sql(
+SELECT setval('players_seq', m) FROM (SELECT GREATEST(
+  COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))) AS t(m),
+  players_seq AS s
+WHERE m > s.last_value OR (NOT s.is_called AND m >= s.last_value)
 )sql";
 
 struct Statement {
@@ -37,11 +49,15 @@ struct Statement {
 
 constexpr Statement kStatements[] = {
     {"sel_total", "SELECT score, seq FROM players WHERE id = $1 FOR UPDATE"},
-    {"ins_player", "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"},
+    {"ins_player",
+     "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6) "
+     "ON CONFLICT (id) DO NOTHING"},
     {"upd_score", "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6 WHERE id = $1"},
     {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4 WHERE id = $1"},
     {"sel_level", "SELECT score FROM level_scores WHERE level = $1 AND player_id = $2 FOR UPDATE"},
-    {"ins_level", "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4)"},
+    {"ins_level",
+     "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (level, player_id) DO NOTHING"},
     {"upd_level", "UPDATE level_scores SET score = $3, seq = $4 WHERE level = $1 AND player_id = $2"},
     {"world_top", "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT $1"},
     {"friends",
@@ -53,6 +69,9 @@ constexpr Statement kStatements[] = {
      "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = l.player_id "
      "WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
     {"all_totals", "SELECT score, seq FROM players"},
+    {"all_keys", "SELECT id, score, seq FROM players"},
+    {"next_seq", "SELECT nextval('players_seq')"},
+    {"rank_of", "SELECT count(*) + 1 FROM players WHERE score > $1 OR (score = $1 AND seq < $2)"},
     {"max_seq",
      "SELECT GREATEST(COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))"},
     {"ping", "SELECT 1"},
@@ -95,6 +114,9 @@ struct PostgresStorage::Connection {
         Result r(PQexec(conn, kSchema));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
           throw StorageError("postgresql: cannot create the tables: " + errorText(conn));
+        Result seq(PQexec(conn, kCatchUpSeq));
+        if (PQresultStatus(seq.get()) != PGRES_TUPLES_OK)
+          throw StorageError("postgresql: cannot set up the seq sequence: " + errorText(conn));
       }
       prepareAll();
     } catch (...) {
@@ -164,15 +186,25 @@ struct PostgresStorage::Connection {
     }
   }
 
+  // Inserts a row that SELECT ... FOR UPDATE found missing. Another process
+  // (or thread) may insert the same key in between: then nothing is inserted
+  // and the caller reads the row again, which is now there and locked for it.
+  bool insertedFresh(const char* statement, std::initializer_list<std::string> params) {
+    auto r = run(statement, params);
+    return std::string_view(PQcmdTuples(r.get())) == "1";
+  }
+
   TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
-    auto sel = run("sel_total", {p.id});
-    std::optional<ScoreKey> before;
-    if (PQntuples(sel.get()) > 0) before = ScoreKey{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
-    TotalChange change{before, before.value_or(ScoreKey{score, seq})};
     std::string now = std::to_string(unixNow());
-    if (!before) {
-      run("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
-    } else if (score > before->score) {
+    auto sel = run("sel_total", {p.id});
+    if (PQntuples(sel.get()) == 0) {
+      if (insertedFresh("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now}))
+        return TotalChange{std::nullopt, ScoreKey{score, seq}};
+      sel = run("sel_total", {p.id});
+    }
+    ScoreKey before{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
+    TotalChange change{before, before};
+    if (score > before.score) {
       change.after = ScoreKey{score, seq};
       run("upd_score", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
     } else {
@@ -206,9 +238,13 @@ LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int
     std::string lv = std::to_string(level);
     auto sel = c->run("sel_level", {lv, player.id});
     if (PQntuples(sel.get()) == 0) {
-      c->run("ins_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
-      result.levelBest = score;
-    } else if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
+      if (c->insertedFresh("ins_level", {lv, player.id, std::to_string(score), std::to_string(seq)})) {
+        result.levelBest = score;
+        return result;
+      }
+      sel = c->run("sel_level", {lv, player.id});
+    }
+    if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
       c->run("upd_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
       result.levelBest = score;
     } else {
@@ -260,21 +296,39 @@ std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) {
   return rows;
 }
 
-void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+void PostgresStorage::stream(const char* statement, const std::function<void(const PGresult*)>& visit) {
   auto c = lease();
   // Row by row, so a million players never sit in one result at once.
-  if (!PQsendQueryPrepared(c->conn, "all_totals", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
-    throw StorageError("postgresql: all_totals: " + errorText(c->conn));
+  if (!PQsendQueryPrepared(c->conn, statement, 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
+    throw StorageError(std::string("postgresql: ") + statement + ": " + errorText(c->conn));
   std::string failure;
   while (Result r{PQgetResult(c->conn)}) {
     auto status = PQresultStatus(r.get());
     if (status == PGRES_SINGLE_TUPLE) {
-      if (failure.empty()) visit(ScoreKey{integerAt(r.get(), 0, 0), integerAt(r.get(), 0, 1)});
+      if (failure.empty()) visit(r.get());
     } else if (status != PGRES_TUPLES_OK) {
       failure = errorText(c->conn);
     }
   }
-  if (!failure.empty()) throw StorageError("postgresql: all_totals: " + failure);
+  if (!failure.empty()) throw StorageError(std::string("postgresql: ") + statement + ": " + failure);
+}
+
+void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+  stream("all_totals", [&](const PGresult* r) { visit(ScoreKey{integerAt(r, 0, 0), integerAt(r, 0, 1)}); });
+}
+
+void PostgresStorage::forEachPlayerKey(const std::function<void(const std::string&, ScoreKey)>& visit) {
+  stream("all_keys", [&](const PGresult* r) { visit(textAt(r, 0, 0), ScoreKey{integerAt(r, 0, 1), integerAt(r, 0, 2)}); });
+}
+
+int64_t PostgresStorage::nextSeq() {
+  auto c = lease();
+  return integerAt(c->run("next_seq", {}).get(), 0, 0);
+}
+
+int64_t PostgresStorage::rankOf(ScoreKey key) {
+  auto c = lease();
+  return integerAt(c->run("rank_of", {std::to_string(key.score), std::to_string(key.seq)}).get(), 0, 0);
 }
 
 int64_t PostgresStorage::maxSeq() {

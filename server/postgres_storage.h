@@ -7,6 +7,8 @@
 #include "server/connection_pool.h"
 #include "server/storage.h"
 
+struct pg_result;
+
 namespace tc::server {
 
 // The same tables on PostgreSQL through libpq; every statement is prepared on
@@ -27,10 +29,18 @@ class PostgresStorage : public Storage {
   int64_t maxSeq() override;
   bool healthy() override;
 
+  // For several server processes over one database: seq from a shared
+  // sequence, every player's key, and a rank counted in the store (slow:
+  // it walks every index entry above the key).
+  int64_t nextSeq();
+  void forEachPlayerKey(const std::function<void(const std::string& id, ScoreKey key)>& visit);
+  int64_t rankOf(ScoreKey key);
+
   struct Connection;
 
  private:
   ConnectionPool<Connection>::Lease lease();
+  void stream(const char* statement, const std::function<void(const ::pg_result*)>& visit);
 
   std::string url_;
   ConnectionPool<Connection> pool_;

@@ -1,6 +1,7 @@
 #include "server/server_cli.h"
 
 #include "server/fields.h"
+#include "server/redis_connection.h"
 
 namespace tc::server {
 
@@ -17,6 +18,7 @@ std::optional<int64_t> number(const std::string& text, int64_t min, int64_t max)
 std::string usageText() {
   return "usage: tumblecrate-server [--listen 127.0.0.1:PORT] [--db FILE | --db postgresql://...] [--base /]\n"
          "                          [--threads N] [--max-connections N] [--post-limit N] [--level-top N]\n"
+         "                          [--rank redis://HOST:PORT[/DB]]\n"
          "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks "
          "one)\n"
          "  --db TARGET            SQLite file (default tumblecrate.db, created on first start) or a\n"
@@ -25,7 +27,9 @@ std::string usageText() {
          "  --threads N            worker threads (default: one per core, at most 16)\n"
          "  --max-connections N    open connections at most (default 1024)\n"
          "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
-         "  --level-top N          players in a level's top list (default 20)\n";
+         "  --level-top N          players in a level's top list (default 20)\n"
+         "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
+         "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n";
 }
 
 std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vector<std::string>& args) {
@@ -65,6 +69,12 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 1, 1000);
       if (!n) return std::string("--level-top needs a number from 1 to 1000");
       cfg.leaderboard.levelTopSize = static_cast<int>(*n);
+    } else if (arg == "--rank") {
+      if (value != "index") {
+        auto address = parseRedisAddress(value);
+        if (auto* problem = std::get_if<std::string>(&address)) return *problem;
+      }
+      cfg.leaderboard.ranks.target = value;
     } else {
       return "unknown option " + arg;
     }

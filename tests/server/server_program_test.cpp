@@ -12,54 +12,10 @@
 #include <thread>
 
 #include "server_fixture.h"
+#include "test_process.h"
 
 namespace tc::server::test {
 namespace {
-
-struct Program {
-  pid_t pid = -1;
-  FILE* out = nullptr;
-
-  explicit Program(std::vector<std::string> args, bool quietStderr = true) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(pipefd[1], 1);
-      ::close(pipefd[0]);
-      ::close(pipefd[1]);
-      if (quietStderr) {
-        FILE* null = std::fopen("/dev/null", "w");
-        if (null) ::dup2(fileno(null), 2);
-      }
-      args.insert(args.begin(), TC_SERVER_PROGRAM);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    out = ::fdopen(pipefd[0], "r");
-  }
-  ~Program() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-    if (out) std::fclose(out);
-  }
-  std::string readLine() {
-    char buf[256];
-    return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-  }
-  int wait() {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
 
 TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(Program({"--listen", "nowhere"}).wait(), 2);

@@ -250,7 +250,7 @@ TEST_P(Protocol, HostileRequestsGetAClearErrorAndChangeNothing) {
   EXPECT_EQ(record("66"), "null");
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, Protocol, ::testing::Values("sqlite", "postgres"),
+INSTANTIATE_TEST_SUITE_P(Storage, Protocol, ::testing::Values("sqlite", "postgres", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

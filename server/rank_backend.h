@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/rank_index.h"
+#include "server/request_log.h"
+#include "server/storage.h"
+
+namespace tc::server {
+
+// Where the world order lives: the world list, friends lists and ranks are
+// asked here; records and level lists always come from the store.
+class RankBackend {
+ public:
+  virtual ~RankBackend() = default;
+
+  // Before serving: builds or finds the order.
+  virtual void load() = 0;
+  // Held from taking a post's seq until follow() returned. The in-process
+  // index needs one lock so it equals the committed totals; a shared order
+  // merges writes in any order and needs none (an empty lock).
+  virtual std::unique_lock<std::mutex> lockWrites() = 0;
+  // The order value a post stores with an improved score.
+  virtual int64_t nextSeq() = 0;
+  // A committed change to a player's total. Never throws: the post is stored.
+  virtual void follow(const std::string& id, const TotalChange& change) = 0;
+
+  // 1-based place of the player whose stored key this is.
+  virtual int64_t rankOf(const std::string& id, ScoreKey key) = 0;
+  virtual std::vector<PlayerRow> worldTop(int limit) = 0;
+  virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
+  virtual size_t playerCount() = 0;
+};
+
+// Today's order-statistic tree in this process, built from the store at start.
+class InProcessRanks : public RankBackend {
+ public:
+  explicit InProcessRanks(Storage& storage) : storage_(storage) {}
+
+  void load() override;
+  std::unique_lock<std::mutex> lockWrites() override { return std::unique_lock(writeMutex_); }
+  int64_t nextSeq() override { return ++lastSeq_; }
+  void follow(const std::string& id, const TotalChange& change) override;
+  int64_t rankOf(const std::string&, ScoreKey key) override { return index_.rankOf(key); }
+  std::vector<PlayerRow> worldTop(int limit) override { return storage_.worldTop(limit); }
+  std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
+    return storage_.players(ids, limit);
+  }
+  size_t playerCount() override { return index_.size(); }
+
+ private:
+  Storage& storage_;
+  RankIndex index_;
+  std::mutex writeMutex_;
+  int64_t lastSeq_ = 0;  // under writeMutex_
+};
+
+struct RankOptions {
+  std::string target;  // "" or "index": in-process; "redis://HOST:PORT[/DB]"
+  int connections = 4;
+};
+
+// Throws std::runtime_error for a target it cannot use.
+std::unique_ptr<RankBackend> openRankBackend(const RankOptions& options, Storage& storage, RequestLog& log);
+
+}  // namespace tc::server

@@ -1,0 +1,341 @@
+#include "server/redis_ranks.h"
+
+#include <hiredis/hiredis.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <unordered_map>
+
+#include "server/postgres_storage.h"
+
+namespace tc::server {
+
+namespace {
+
+const std::string kRanks = "tc:ranks";      // sorted set: member seq+id, value -score
+const std::string kKeys = "tc:keys";        // hash: id -> member
+const std::string kReady = "tc:ready";      // set once a fill is complete
+const std::string kFilling = "tc:filling";  // the fill lock, holding the filler's token
+
+constexpr int kSeqDigits = 19;
+constexpr size_t kFillBatch = 1000;
+constexpr const char* kLockMs = "30000";
+constexpr std::chrono::milliseconds kRetryDown{500};
+
+// Keeps the better of the stored and the given key per player. With a
+// token, only while the fill lock is still that token's (a flush in the
+// middle of a fill drops the lock, and the fill starts over).
+// KEYS ranks, keys, filling; ARGV token or "", lock ms, then id, -score, member triples.
+constexpr const char* kMergeScript = R"lua(
+if ARGV[1] ~= '' then
+  if redis.call('GET', KEYS[3]) ~= ARGV[1] then return -1 end
+  redis.call('PEXPIRE', KEYS[3], ARGV[2])
+end
+local n = 0
+for i = 3, #ARGV, 3 do
+  local id, s, m = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 2]
+  local old = redis.call('HGET', KEYS[2], id)
+  local take = true
+  if old and old ~= m then
+    local os = redis.call('ZSCORE', KEYS[1], old)
+    if os then
+      os = tonumber(os)
+      if os < s or (os == s and old < m) then
+        take = false
+      else
+        redis.call('ZREM', KEYS[1], old)
+      end
+    end
+  end
+  if take then
+    redis.call('ZADD', KEYS[1], s, m)
+    redis.call('HSET', KEYS[2], id, m)
+    n = n + 1
+  end
+end
+return n
+)lua";
+
+// KEYS filling, ready; ARGV token.
+constexpr const char* kFinishScript = R"lua(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+redis.call('SET', KEYS[2], '1')
+redis.call('DEL', KEYS[1])
+return 1
+)lua";
+
+// KEYS ranks, ready; ARGV member. -1: not filled; -2: not there (yet).
+constexpr const char* kRankScript = R"lua(
+if redis.call('EXISTS', KEYS[2]) == 0 then return -1 end
+local r = redis.call('ZRANK', KEYS[1], ARGV[1])
+if not r then return -2 end
+return r
+)lua";
+
+// KEYS ranks, ready; ARGV last index. -1: not filled.
+constexpr const char* kTopScript = R"lua(
+if redis.call('EXISTS', KEYS[2]) == 0 then return -1 end
+return redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')
+)lua";
+
+// KEYS ranks, keys, ready; ARGV ids. Member and value of each known id.
+constexpr const char* kFriendsScript = R"lua(
+if redis.call('EXISTS', KEYS[3]) == 0 then return -1 end
+local out = {}
+for i = 1, #ARGV do
+  local m = redis.call('HGET', KEYS[2], ARGV[i])
+  if m then
+    local s = redis.call('ZSCORE', KEYS[1], m)
+    if s then
+      out[#out + 1] = m
+      out[#out + 1] = s
+    end
+  end
+end
+return out
+)lua";
+
+int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Member and value of a sorted-set entry back to id and key.
+std::pair<std::string, ScoreKey> entryAt(const redisReply* list, size_t i) {
+  std::string m = replyString(replyAt(list, i));
+  std::string value = replyString(replyAt(list, i + 1));
+  if (m.size() <= static_cast<size_t>(kSeqDigits)) throw RedisError("redis: a rank entry that is not ours: " + m);
+  ScoreKey key{-std::llround(std::strtod(value.c_str(), nullptr)), std::strtoll(m.substr(0, kSeqDigits).c_str(), nullptr, 10)};
+  return {m.substr(kSeqDigits), key};
+}
+
+std::string randomToken() {
+  std::random_device rd;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
+  return buf;
+}
+
+std::string describe(const RedisAddress& a) { return a.host + ":" + std::to_string(a.port) + "/" + std::to_string(a.db); }
+
+}  // namespace
+
+std::string RedisRanks::member(const std::string& id, ScoreKey key) {
+  char seq[32];
+  std::snprintf(seq, sizeof seq, "%019lld", static_cast<long long>(key.seq));
+  return seq + id;
+}
+
+RedisRanks::RedisRanks(RedisAddress address, int connections, PostgresStorage& store, RequestLog& log)
+    : store_(store), log_(log) {
+  const char* password = std::getenv("TC_REDIS_PASSWORD");
+  log_.note("ranks: in Redis at " + describe(address));
+  pool_.open(connections + 1, [&](int) { return std::make_unique<RedisConnection>(address, password ? password : ""); });
+}
+
+RedisRanks::~RedisRanks() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (filler_.joinable()) filler_.join();
+}
+
+void RedisRanks::load() {
+  // A filled Redis serves at once; an empty one is filled in the background
+  // while the store answers.
+  if (!tryToServe(false)) log_.note("ranks: Redis not filled yet; answering from the store meanwhile");
+  filler_ = std::thread([this] { fillLoop(); });
+}
+
+int64_t RedisRanks::nextSeq() { return store_.nextSeq(); }
+
+bool RedisRanks::down() const { return nowMs() < downUntilMs_; }
+
+void RedisRanks::wentDown() {
+  downUntilMs_ = nowMs() + kRetryDown.count();
+  usable_ = false;
+  wake_.notify_all();
+}
+
+void RedisRanks::notFilled() {
+  if (usable_.exchange(false)) log_.note("ranks: Redis lost its ranks; answering from the store until it is filled");
+  wake_.notify_all();
+}
+
+template <class Ask>
+bool RedisRanks::fromRedis(Ask ask) {
+  if (!usable_ || down()) return false;
+  try {
+    auto lease = pool_.lease([](RedisConnection& c) { c.ensureOpen(); });
+    if (ask(*lease.operator->())) return true;
+    notFilled();
+  } catch (const RedisError&) {
+    wentDown();
+  }
+  return false;
+}
+
+void RedisRanks::follow(const std::string& id, const TotalChange& change) {
+  if (change.before && *change.before == change.after) return;
+  try {
+    if (down()) throw RedisError("redis: down");
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    c->script(kMergeScript, {kRanks, kKeys, kFilling},
+              {"", "", id, std::to_string(-change.after.score), member(id, change.after)});
+  } catch (const RedisError&) {
+    // Stored but not in Redis: answer from the store until a fill has caught up.
+    ++missedWrites_;
+    wentDown();
+  }
+}
+
+int64_t RedisRanks::rankOf(const std::string& id, ScoreKey key) {
+  long long rank = -1;
+  bool asked = fromRedis([&](RedisConnection& c) {
+    rank = replyInteger(c.script(kRankScript, {kRanks, kReady}, {member(id, key)}).get());
+    return rank != -1;
+  });
+  // -2: the post is committed and its merge is on its way; count in the store.
+  if (asked && rank >= 0) return rank + 1;
+  return store_.rankOf(key);
+}
+
+std::vector<PlayerRow> RedisRanks::withProfiles(const std::vector<std::pair<std::string, ScoreKey>>& ranked) {
+  std::vector<std::string> ids;
+  for (const auto& [id, key] : ranked) ids.push_back(id);
+  std::unordered_map<std::string, PlayerRow> profiles;
+  if (!ids.empty())
+    for (auto& row : store_.players(ids, static_cast<int>(ids.size()))) profiles.emplace(row.id, std::move(row));
+  std::vector<PlayerRow> rows;
+  for (const auto& [id, key] : ranked) {
+    auto it = profiles.find(id);
+    if (it == profiles.end()) continue;
+    rows.push_back(PlayerRow{id, it->second.name, it->second.avatar, key});
+  }
+  return rows;
+}
+
+std::vector<PlayerRow> RedisRanks::worldTop(int limit) {
+  std::vector<std::pair<std::string, ScoreKey>> ranked;
+  bool asked = fromRedis([&](RedisConnection& c) {
+    auto r = c.script(kTopScript, {kRanks, kReady}, {std::to_string(limit - 1)});
+    if (r->type == REDIS_REPLY_INTEGER) return false;
+    for (size_t i = 0; i + 1 < replySize(r.get()); i += 2) ranked.push_back(entryAt(r.get(), i));
+    return true;
+  });
+  if (!asked) return store_.worldTop(limit);
+  return withProfiles(ranked);
+}
+
+std::vector<PlayerRow> RedisRanks::players(const std::vector<std::string>& ids, int limit) {
+  std::vector<std::pair<std::string, ScoreKey>> ranked;
+  bool asked = fromRedis([&](RedisConnection& c) {
+    auto r = c.script(kFriendsScript, {kRanks, kKeys, kReady}, ids);
+    if (r->type == REDIS_REPLY_INTEGER) return false;
+    for (size_t i = 0; i + 1 < replySize(r.get()); i += 2) ranked.push_back(entryAt(r.get(), i));
+    return true;
+  });
+  if (!asked) return store_.players(ids, limit);
+  ScoreKeyOrder better;
+  std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) { return better(a.second, b.second); });
+  if (ranked.size() > static_cast<size_t>(limit)) ranked.resize(static_cast<size_t>(limit));
+  return withProfiles(ranked);
+}
+
+size_t RedisRanks::playerCount() {
+  size_t n = 0;
+  fromRedis([&](RedisConnection& c) {
+    n = static_cast<size_t>(replyInteger(c.command({"ZCARD", kRanks}).get()));
+    return true;
+  });
+  return n;
+}
+
+void RedisRanks::fillLoop() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (usable_) {
+      wake_.wait(lock, [&] { return stopping_ || !usable_; });
+      continue;
+    }
+    lock.unlock();
+    bool serving = tryToServe(true);
+    lock.lock();
+    if (!serving) wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping_; });
+  }
+}
+
+bool RedisRanks::tryToServe(bool mayFill) {
+  try {
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    if (saidDown_) log_.note("ranks: Redis answers again");
+    saidDown_ = false;
+    uint64_t missed = missedWrites_;
+    bool ready = replyInteger(c->command({"EXISTS", kReady}).get()) == 1;
+    if (ready && missed == missedAtLastFill_) {
+      if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
+      return true;
+    }
+    if (!mayFill) return false;
+    std::string token = randomToken();
+    if (isNil(c->command({"SET", kFilling, token, "NX", "PX", kLockMs}).get())) return false;  // another one fills
+    log_.note("ranks: filling Redis from the store");
+    auto started = Clock::now();
+    size_t players = 0;
+    if (!fill(*c.operator->(), token)) return false;
+    if (replyInteger(c->script(kFinishScript, {kFilling, kReady}, {token}).get()) != 1) return false;
+    players = static_cast<size_t>(replyInteger(c->command({"ZCARD", kRanks}).get()));
+    missedAtLastFill_ = missed;
+    char took[32];
+    std::snprintf(took, sizeof took, "%.2f", std::chrono::duration<double>(Clock::now() - started).count());
+    log_.note("ranks: Redis filled with " + std::to_string(players) + " players in " + took + " s");
+    if (missedWrites_ != missed) return false;  // a write missed Redis during the fill: once more
+    if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
+    return true;
+  } catch (const RedisError& e) {
+    if (!saidDown_) log_.note(std::string("ranks: ") + e.what() + "; answering from the store");
+    saidDown_ = true;
+    downUntilMs_ = nowMs() + kRetryDown.count();
+  } catch (const StorageError& e) {
+    log_.note(std::string("ranks: cannot fill Redis: ") + e.what());
+  }
+  return false;
+}
+
+bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
+  std::vector<std::string> args = {token, kLockMs};
+  bool stop = false;
+  std::string failure;
+  auto send = [&] {
+    if (args.size() > 2 && !stop && replyInteger(c.script(kMergeScript, {kRanks, kKeys, kFilling}, args).get()) < 0)
+      stop = true;  // the lock is gone: Redis was flushed under us
+    args.resize(2);
+  };
+  // Keys merge with what live posts write meanwhile, so the better one wins
+  // whichever arrives last.
+  store_.forEachPlayerKey([&](const std::string& id, ScoreKey key) {
+    if (stop) return;
+    args.push_back(id);
+    args.push_back(std::to_string(-key.score));
+    args.push_back(member(id, key));
+    if (args.size() >= 2 + 3 * kFillBatch) {
+      try {
+        send();
+      } catch (const RedisError& e) {
+        // Not thrown through the store's row stream, which must be read to its end.
+        failure = e.what();
+        stop = true;
+      }
+    }
+  });
+  if (!failure.empty()) throw RedisError(failure);
+  if (!stop) send();
+  return !stop;
+}
+
+}  // namespace tc::server

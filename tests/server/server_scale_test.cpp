@@ -1,0 +1,233 @@
+// Several tumblecrate-server processes over one PostgreSQL and one Redis, as
+// the tests' own processes on free loopback ports: posts spread over them,
+// every process answers as one process over the same data would, a Redis
+// restarted empty loses no confirmed best, and only one process fills it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "server_fixture.h"
+#include "test_process.h"
+
+namespace tc::server::test {
+namespace {
+
+class Scale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string skip;
+    if (!pg.open("redis", skip)) GTEST_SKIP() << skip;
+    dir = makeTempDir();
+  }
+  void TearDown() override {
+    processes.clear();
+    if (!dir.empty()) removeTree(dir);
+  }
+
+  std::string logOf(size_t i) { return dir + "/server" + std::to_string(i) + ".log"; }
+
+  // Starts server process number i; it answers before Redis is filled.
+  uint16_t startProcess(size_t i) {
+    if (processes.size() <= i) processes.resize(i + 1);
+    processes[i] = std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", pg.db, "--rank", pg.rank, "--post-limit", "0",
+                                 "--threads", "3"},
+        logOf(i));
+    return processes[i]->port;
+  }
+  void stopProcess(size_t i) {
+    ::kill(processes[i]->program.pid, SIGTERM);
+    EXPECT_EQ(processes[i]->program.wait(), 0);
+    processes[i].reset();
+  }
+
+  size_t countInLog(size_t i, const std::string& text) {
+    std::ifstream in(logOf(i));
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  // Waits (at most 30 s) until process i's log holds `text` at least `times` times.
+  void waitForLog(size_t i, const std::string& text, size_t times = 1) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (countInLog(i, text) < times) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "process " << i << " never logged \"" << text << "\"";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  static std::string form(uint16_t port, const std::string& endpoint, const Fields& fields) {
+    auto reply = post(port, "/" + endpoint, formBody(fields));
+    return std::to_string(reply.status) + " " + reply.body;
+  }
+
+  // Everything a player can read about these players and levels.
+  static std::string snapshot(uint16_t port, const std::vector<std::string>& ids, int levels) {
+    std::string friendList;
+    for (size_t i = 0; i < ids.size(); i += 3) friendList += ids[i] + ",";
+    std::string out = form(port, "GetDataWorld.php", {{"table", "user"}, {"limit", "100"}}) + "\n#\n" +
+                      form(port, "GetDataWorld.php", {{"table", "user"}, {"limit", "7"}}) + "\n#\n" +
+                      form(port, "GetDataFriend.php", {{"table", "user"}, {"limit", "20"}, {"fb_list", friendList}}) +
+                      "\n#\n";
+    for (const auto& id : ids) {
+      out += form(port, "GetMyRank.php", {{"table", "user"}, {"facebookID", id}}) + "\n";
+      out += form(port, "GetLoadData.php", {{"table", "user"}, {"facebookID", id}}) + "\n";
+    }
+    for (int lv = 1; lv <= levels; ++lv)
+      out += form(port, "GetLevelTopScore.php", {{"table", "hightscorelevel"}, {"level", std::to_string(lv)}}) + "\n";
+    return out;
+  }
+
+  // The same data read through one process with today's in-process index.
+  std::string reference(const std::vector<std::string>& ids, int levels) {
+    ServerConfig cfg = pg.config();
+    cfg.leaderboard.ranks.target = "";
+    Server one(cfg);
+    one.start();
+    return snapshot(one.port(), ids, levels);
+  }
+
+  // Writers post random totals and level scores through the given ports in
+  // turn, `posts` each; confirmed[id] is the best total each one saw "Done".
+  struct Writers {
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::map<std::string, int64_t> confirmed;
+    std::atomic<int> done{0};
+
+    void start(const std::vector<uint16_t>& ports, const std::vector<std::string>& ids, int posts, unsigned seed) {
+      for (size_t w = 0; w < ports.size(); ++w) {
+        threads.emplace_back([this, ports, ids, posts, seed, w] {
+          std::mt19937 rng(seed + static_cast<unsigned>(w));
+          for (int n = 0; n < posts; ++n) {
+            uint16_t port = ports[(w + static_cast<size_t>(n)) % ports.size()];
+            const std::string& id = ids[rng() % ids.size()];
+            int64_t score = rng() % 60;  // narrow, so ties are common
+            if (rng() % 4 == 0) {
+              auto r = post(port, "/PostLevelScore.php", formBody(levelForm(id, "P" + id, 1 + rng() % 3, score)));
+              EXPECT_EQ(r.body.rfind("Done:", 0), 0u) << r.body;
+            } else {
+              auto r = post(port, "/PostData.php", formBody(totalForm(id, "P" + id, score)));
+              ASSERT_EQ(r.body.rfind("Done:", 0), 0u) << r.body;
+              std::lock_guard lock(mutex);
+              auto& best = confirmed.try_emplace(id, 0).first->second;
+              best = std::max(best, score);
+            }
+            ++done;
+          }
+        });
+      }
+    }
+    void join() {
+      for (auto& t : threads) t.join();
+      threads.clear();
+    }
+  };
+
+  static std::vector<std::string> playerIds(int n) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < n; ++i) ids.push_back("p" + std::to_string(100 + i));
+    return ids;
+  }
+
+  // Each confirmed best is what the record holds.
+  static void expectBests(uint16_t port, const std::map<std::string, int64_t>& confirmed) {
+    for (const auto& [id, best] : confirmed) {
+      auto reply = post(port, "/GetLoadData.php", "table=user&facebookID=" + id);
+      auto record = nlohmann::json::parse(reply.body);
+      EXPECT_EQ(record["score"].get<int64_t>(), best) << id;
+    }
+  }
+
+  ServerFixture pg;  // the shared PostgreSQL and Redis, emptied
+  std::string dir;
+  std::vector<std::unique_ptr<ServerProcess>> processes;
+};
+
+TEST_F(Scale, PostsSpreadOverProcessesReadTheSameEverywhereAsOneProcess) {
+  std::vector<uint16_t> ports = {startProcess(0), startProcess(1), startProcess(2)};
+  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it");
+  auto ids = playerIds(120);
+  Writers writers;
+  writers.start(ports, ids, 200, 5);
+  writers.join();
+
+  std::string expected = reference(ids, 3);
+  ASSERT_NE(expected.find("200 P"), std::string::npos) << "no player in the lists at all";
+  for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
+  expectBests(ports[1], writers.confirmed);
+  // Once filled, every process answered from Redis all along.
+  for (size_t i = 0; i < ports.size(); ++i) {
+    EXPECT_EQ(countInLog(i, "Redis lost its ranks"), 0u) << i;
+    EXPECT_EQ(countInLog(i, "ranks: redis:"), 0u) << i;
+  }
+}
+
+TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
+  std::vector<uint16_t> ports = {startProcess(0), startProcess(1)};
+  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it");
+  auto ids = playerIds(80);
+  Writers before;
+  before.start(ports, ids, 150, 9);
+  before.join();
+  std::string expected = reference(ids, 3);
+
+  RedisInstance::shared().restartEmpty();
+  // At once, while the processes find out and refill: the same answers, from the store or from Redis.
+  for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
+
+  // More posts while Redis is refilled, then everything settles on Redis again.
+  Writers during;
+  during.start(ports, ids, 150, 21);
+  during.join();
+  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 2);
+  EXPECT_GE(countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store"),
+            1u);
+
+  expected = reference(ids, 3);
+  for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
+  std::map<std::string, int64_t> confirmed = before.confirmed;
+  for (const auto& [id, best] : during.confirmed) confirmed[id] = std::max(confirmed[id], best);
+  expectBests(ports[0], confirmed);
+}
+
+TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
+  uint16_t port = startProcess(0);
+  waitForLog(0, "ranks: Redis is filled; answering from it");
+  auto ids = playerIds(300);
+  for (size_t i = 0; i < ids.size(); ++i)
+    ASSERT_EQ(form(port, "PostData.php", totalForm(ids[i], "P" + ids[i], static_cast<int64_t>(i % 37))).rfind("200 Done:", 0), 0u);
+  stopProcess(0);
+  std::string expected = reference(ids, 0);
+
+  // Two processes meet an empty Redis over a filled store at the same moment.
+  RedisInstance::shared().flushAll();
+  std::thread second([&] { startProcess(2); });
+  startProcess(1);
+  second.join();
+  waitForLog(1, "ranks: Redis is filled; answering from it");
+  waitForLog(2, "ranks: Redis is filled; answering from it");
+  EXPECT_EQ(countInLog(1, "ranks: filling Redis from the store") + countInLog(2, "ranks: filling Redis from the store"),
+            1u);
+  EXPECT_EQ(countInLog(1, "ranks: Redis filled with 300 players") + countInLog(2, "ranks: Redis filled with 300 players"),
+            1u);
+  EXPECT_EQ(snapshot(processes[1]->port, ids, 0), expected);
+  stopProcess(1);
+  stopProcess(2);
+
+  // A restart over the filled Redis serves from it at once, with no fill.
+  startProcess(3);
+  EXPECT_EQ(countInLog(3, "ranks: Redis is filled; answering from it"), 1u);
+  EXPECT_EQ(snapshot(processes[3]->port, ids, 0), expected);
+  EXPECT_EQ(countInLog(3, "filling"), 0u);
+}
+
+}  // namespace
+}  // namespace tc::server::test
