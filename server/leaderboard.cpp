@@ -95,8 +95,8 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   if (!postLimiter_.allow(peer)) return error(429, "too many posts, try again later", p.id);
 
   auto lock = ranks_->lockWrites();
-  TotalChange change = storage_->postTotal(p, std::get<int64_t>(score), ranks_->nextSeq());
-  ranks_->follow(p.id, change);
+  TotalChange change = storage_->postTotal(p, std::get<int64_t>(score));
+  ranks_->follow(p, change);
   return text("Done:" + std::to_string(change.after.score) + ":" + std::to_string(ranks_->rankOf(p.id, change.after)),
               p.id);
 }
@@ -117,8 +117,8 @@ Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
   if (!postLimiter_.allow(peer)) return error(429, "too many posts, try again later", p.id);
 
   auto lock = ranks_->lockWrites();
-  LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score), ranks_->nextSeq());
-  ranks_->follow(p.id, result.total);
+  LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score));
+  ranks_->follow(p, result.total);
   return text("Done:" + std::to_string(level) + ":" + std::to_string(result.levelBest), p.id);
 }
 

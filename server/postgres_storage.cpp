@@ -9,7 +9,10 @@ namespace tc::server {
 
 namespace {
 
+// One multi-statement text runs as one transaction; the advisory lock keeps
+// processes that start together from deadlocking on each other's DDL locks.
 constexpr const char* kSchema = R"sql(
+SELECT pg_advisory_xact_lock(7366021);
 CREATE TABLE IF NOT EXISTS players (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -29,10 +32,12 @@ CREATE TABLE IF NOT EXISTS level_scores (
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
 CREATE SEQUENCE IF NOT EXISTS players_seq;
+ALTER TABLE players ADD COLUMN IF NOT EXISTS rev BIGINT NOT NULL DEFAULT 0;
 )sql";
 
-// Several processes take seq from the sequence. A store written by a single
-// process before has seqs the sequence never handed out: move it past them.
+// Every post takes its seq from the sequence, inside its transaction, so
+// several processes can write at once. A store written before the sequence
+// existed has seqs it never handed out: move it past them.
 // In steady use the sequence is ahead of every stored seq, so this changes
 // nothing and cannot race a nextval of a running process.
 constexpr const char* kCatchUpSeq = R"sql(
@@ -50,10 +55,11 @@ struct Statement {
 constexpr Statement kStatements[] = {
     {"sel_total", "SELECT score, seq FROM players WHERE id = $1 FOR UPDATE"},
     {"ins_player",
-     "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6) "
+     "INSERT INTO players (id, name, avatar, score, seq, updated_at, rev) VALUES ($1, $2, $3, $4, $5, $6, $5) "
      "ON CONFLICT (id) DO NOTHING"},
-    {"upd_score", "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6 WHERE id = $1"},
-    {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4 WHERE id = $1"},
+    {"upd_score",
+     "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6, rev = $5 WHERE id = $1"},
+    {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4, rev = $5 WHERE id = $1"},
     {"sel_level", "SELECT score FROM level_scores WHERE level = $1 AND player_id = $2 FOR UPDATE"},
     {"ins_level",
      "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4) "
@@ -69,11 +75,9 @@ constexpr Statement kStatements[] = {
      "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = l.player_id "
      "WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
     {"all_totals", "SELECT score, seq FROM players"},
-    {"all_keys", "SELECT id, score, seq FROM players"},
+    {"all_entries", "SELECT id, name, avatar, score, seq, rev FROM players"},
     {"next_seq", "SELECT nextval('players_seq')"},
     {"rank_of", "SELECT count(*) + 1 FROM players WHERE score > $1 OR (score = $1 AND seq < $2)"},
-    {"max_seq",
-     "SELECT GREATEST(COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))"},
     {"ping", "SELECT 1"},
 };
 
@@ -194,21 +198,27 @@ struct PostgresStorage::Connection {
     return std::string_view(PQcmdTuples(r.get())) == "1";
   }
 
-  TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
+  // Taken once the player's row is locked (or about to be inserted), so one
+  // player's posts take increasing seqs in the order they commit.
+  int64_t nextSeq() { return integerAt(run("next_seq", {}).get(), 0, 0); }
+
+  TotalChange upsertTotal(const Profile& p, int64_t score) {
     std::string now = std::to_string(unixNow());
     auto sel = run("sel_total", {p.id});
+    int64_t seq = nextSeq();
     if (PQntuples(sel.get()) == 0) {
       if (insertedFresh("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now}))
-        return TotalChange{std::nullopt, ScoreKey{score, seq}};
+        return TotalChange{std::nullopt, ScoreKey{score, seq}, seq};
       sel = run("sel_total", {p.id});
+      seq = nextSeq();
     }
     ScoreKey before{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
-    TotalChange change{before, before};
+    TotalChange change{before, before, seq};
     if (score > before.score) {
       change.after = ScoreKey{score, seq};
       run("upd_score", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
     } else {
-      run("upd_profile", {p.id, p.name, p.avatar, now});
+      run("upd_profile", {p.id, p.name, p.avatar, now, std::to_string(seq)});
     }
     return change;
   }
@@ -225,27 +235,29 @@ ConnectionPool<PostgresStorage::Connection>::Lease PostgresStorage::lease() {
   return pool_.lease([](Connection& c) { c.ensureOpen(); });
 }
 
-TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
+TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score) {
   auto c = lease();
-  return c->transaction([&] { return c->upsertTotal(player, score, seq); });
+  return c->transaction([&] { return c->upsertTotal(player, score); });
 }
 
-LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score) {
   auto c = lease();
   return c->transaction([&] {
     LevelPostResult result;
-    result.total = c->upsertTotal(player, 0, seq);
+    result.total = c->upsertTotal(player, 0);
+    // The level row is only ever locked after the player's row, so the seq is ordered for it too.
+    std::string seq = std::to_string(result.total.rev);
     std::string lv = std::to_string(level);
     auto sel = c->run("sel_level", {lv, player.id});
     if (PQntuples(sel.get()) == 0) {
-      if (c->insertedFresh("ins_level", {lv, player.id, std::to_string(score), std::to_string(seq)})) {
+      if (c->insertedFresh("ins_level", {lv, player.id, std::to_string(score), seq})) {
         result.levelBest = score;
         return result;
       }
       sel = c->run("sel_level", {lv, player.id});
     }
     if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
-      c->run("upd_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
+      c->run("upd_level", {lv, player.id, std::to_string(score), seq});
       result.levelBest = score;
     } else {
       result.levelBest = before;
@@ -317,24 +329,16 @@ void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
   stream("all_totals", [&](const PGresult* r) { visit(ScoreKey{integerAt(r, 0, 0), integerAt(r, 0, 1)}); });
 }
 
-void PostgresStorage::forEachPlayerKey(const std::function<void(const std::string&, ScoreKey)>& visit) {
-  stream("all_keys", [&](const PGresult* r) { visit(textAt(r, 0, 0), ScoreKey{integerAt(r, 0, 1), integerAt(r, 0, 2)}); });
-}
-
-int64_t PostgresStorage::nextSeq() {
-  auto c = lease();
-  return integerAt(c->run("next_seq", {}).get(), 0, 0);
+void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
+  stream("all_entries", [&](const PGresult* r) {
+    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2), ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)},
+                      integerAt(r, 0, 5)});
+  });
 }
 
 int64_t PostgresStorage::rankOf(ScoreKey key) {
   auto c = lease();
   return integerAt(c->run("rank_of", {std::to_string(key.score), std::to_string(key.seq)}).get(), 0, 0);
-}
-
-int64_t PostgresStorage::maxSeq() {
-  auto c = lease();
-  auto r = c->run("max_seq", {});
-  return integerAt(r.get(), 0, 0);
 }
 
 bool PostgresStorage::healthy() {

@@ -11,10 +11,9 @@ void InProcessRanks::load() {
   auto lock = lockWrites();
   index_.clear();
   storage_.forEachTotal([this](ScoreKey key) { index_.insert(key); });
-  lastSeq_ = storage_.maxSeq();
 }
 
-void InProcessRanks::follow(const std::string&, const TotalChange& change) {
+void InProcessRanks::follow(const Profile&, const TotalChange& change) {
   if (change.before && *change.before == change.after) return;
   index_.replace(change.before ? &*change.before : nullptr, change.after);
 }

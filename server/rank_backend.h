@@ -20,14 +20,13 @@ class RankBackend {
 
   // Before serving: builds or finds the order.
   virtual void load() = 0;
-  // Held from taking a post's seq until follow() returned. The in-process
-  // index needs one lock so it equals the committed totals; a shared order
-  // merges writes in any order and needs none (an empty lock).
+  // Held from storing a post until follow() returned. The in-process index
+  // needs one lock so it equals the committed totals; a shared order merges
+  // writes in any order and needs none (an empty lock).
   virtual std::unique_lock<std::mutex> lockWrites() = 0;
-  // The order value a post stores with an improved score.
-  virtual int64_t nextSeq() = 0;
-  // A committed change to a player's total. Never throws: the post is stored.
-  virtual void follow(const std::string& id, const TotalChange& change) = 0;
+  // A committed post: the player's total and profile as stored. Never
+  // throws: the post is stored whatever happens here.
+  virtual void follow(const Profile& player, const TotalChange& change) = 0;
 
   // 1-based place of the player whose stored key this is.
   virtual int64_t rankOf(const std::string& id, ScoreKey key) = 0;
@@ -43,8 +42,7 @@ class InProcessRanks : public RankBackend {
 
   void load() override;
   std::unique_lock<std::mutex> lockWrites() override { return std::unique_lock(writeMutex_); }
-  int64_t nextSeq() override { return ++lastSeq_; }
-  void follow(const std::string& id, const TotalChange& change) override;
+  void follow(const Profile& player, const TotalChange& change) override;
   int64_t rankOf(const std::string&, ScoreKey key) override { return index_.rankOf(key); }
   std::vector<PlayerRow> worldTop(int limit) override { return storage_.worldTop(limit); }
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
@@ -56,7 +54,6 @@ class InProcessRanks : public RankBackend {
   Storage& storage_;
   RankIndex index_;
   std::mutex writeMutex_;
-  int64_t lastSeq_ = 0;  // under writeMutex_
 };
 
 struct RankOptions {

@@ -17,6 +17,7 @@ namespace {
 
 const std::string kRanks = "tc:ranks";      // sorted set: member seq+id, value -score
 const std::string kKeys = "tc:keys";        // hash: id -> member
+const std::string kProfiles = "tc:profiles";  // hash: id -> "rev;name;avatar" (neither holds a ';')
 const std::string kReady = "tc:ready";      // set once a fill is complete
 const std::string kFilling = "tc:filling";  // the fill lock, holding the filler's token
 
@@ -25,18 +26,19 @@ constexpr size_t kFillBatch = 1000;
 constexpr const char* kLockMs = "30000";
 constexpr std::chrono::milliseconds kRetryDown{500};
 
-// Keeps the better of the stored and the given key per player. With a
-// token, only while the fill lock is still that token's (a flush in the
-// middle of a fill drops the lock, and the fill starts over).
-// KEYS ranks, keys, filling; ARGV token or "", lock ms, then id, -score, member triples.
+// Keeps the better of the stored and the given key per player, and the
+// profile of the later post. With a token, only while the fill lock is still
+// that token's (a flush in the middle of a fill drops the lock, and the fill
+// starts over).
+// KEYS ranks, keys, profiles, filling; ARGV token or "", lock ms, then
+// id, -score, member, rev (19 digits), "name;avatar" for each player.
 constexpr const char* kMergeScript = R"lua(
 if ARGV[1] ~= '' then
-  if redis.call('GET', KEYS[3]) ~= ARGV[1] then return -1 end
-  redis.call('PEXPIRE', KEYS[3], ARGV[2])
+  if redis.call('GET', KEYS[4]) ~= ARGV[1] then return -1 end
+  redis.call('PEXPIRE', KEYS[4], ARGV[2])
 end
-local n = 0
-for i = 3, #ARGV, 3 do
-  local id, s, m = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 2]
+for i = 3, #ARGV, 5 do
+  local id, s, m, rev = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 2], ARGV[i + 3]
   local old = redis.call('HGET', KEYS[2], id)
   local take = true
   if old and old ~= m then
@@ -53,10 +55,13 @@ for i = 3, #ARGV, 3 do
   if take then
     redis.call('ZADD', KEYS[1], s, m)
     redis.call('HSET', KEYS[2], id, m)
-    n = n + 1
+  end
+  local profile = redis.call('HGET', KEYS[3], id)
+  if not profile or string.sub(profile, 1, 19) < rev then
+    redis.call('HSET', KEYS[3], id, rev .. ';' .. ARGV[i + 4])
   end
 end
-return n
+return 0
 )lua";
 
 // KEYS filling, ready; ARGV token.
@@ -75,15 +80,22 @@ if not r then return -2 end
 return r
 )lua";
 
-// KEYS ranks, ready; ARGV last index. -1: not filled.
+// KEYS ranks, profiles, ready; ARGV last index. -1: not filled.
 constexpr const char* kTopScript = R"lua(
-if redis.call('EXISTS', KEYS[2]) == 0 then return -1 end
-return redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')
+if redis.call('EXISTS', KEYS[3]) == 0 then return -1 end
+local top = redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')
+local out = {}
+for i = 1, #top, 2 do
+  out[#out + 1] = top[i]
+  out[#out + 1] = top[i + 1]
+  out[#out + 1] = redis.call('HGET', KEYS[2], string.sub(top[i], 20)) or ''
+end
+return out
 )lua";
 
-// KEYS ranks, keys, ready; ARGV ids. Member and value of each known id.
+// KEYS ranks, keys, profiles, ready; ARGV ids. The same triples for each known id.
 constexpr const char* kFriendsScript = R"lua(
-if redis.call('EXISTS', KEYS[3]) == 0 then return -1 end
+if redis.call('EXISTS', KEYS[4]) == 0 then return -1 end
 local out = {}
 for i = 1, #ARGV do
   local m = redis.call('HGET', KEYS[2], ARGV[i])
@@ -92,6 +104,7 @@ for i = 1, #ARGV do
     if s then
       out[#out + 1] = m
       out[#out + 1] = s
+      out[#out + 1] = redis.call('HGET', KEYS[3], ARGV[i]) or ''
     end
   end
 end
@@ -112,6 +125,22 @@ std::pair<std::string, ScoreKey> entryAt(const redisReply* list, size_t i) {
   return {m.substr(kSeqDigits), key};
 }
 
+std::string digits19(int64_t n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%019lld", static_cast<long long>(n));
+  return buf;
+}
+
+// The five merge values of one player.
+void addEntry(std::vector<std::string>& args, const std::string& id, const std::string& name,
+              const std::string& avatar, ScoreKey key, int64_t rev) {
+  args.push_back(id);
+  args.push_back(std::to_string(-key.score));
+  args.push_back(digits19(key.seq) + id);
+  args.push_back(digits19(rev));
+  args.push_back(name + ";" + avatar);
+}
+
 std::string randomToken() {
   std::random_device rd;
   char buf[40];
@@ -123,11 +152,7 @@ std::string describe(const RedisAddress& a) { return a.host + ":" + std::to_stri
 
 }  // namespace
 
-std::string RedisRanks::member(const std::string& id, ScoreKey key) {
-  char seq[32];
-  std::snprintf(seq, sizeof seq, "%019lld", static_cast<long long>(key.seq));
-  return seq + id;
-}
+std::string RedisRanks::member(const std::string& id, ScoreKey key) { return digits19(key.seq) + id; }
 
 RedisRanks::RedisRanks(RedisAddress address, int connections, PostgresStorage& store, RequestLog& log)
     : store_(store), log_(log) {
@@ -151,8 +176,6 @@ void RedisRanks::load() {
   if (!tryToServe(false)) log_.note("ranks: Redis not filled yet; answering from the store meanwhile");
   filler_ = std::thread([this] { fillLoop(); });
 }
-
-int64_t RedisRanks::nextSeq() { return store_.nextSeq(); }
 
 bool RedisRanks::down() const { return nowMs() < downUntilMs_; }
 
@@ -180,13 +203,14 @@ bool RedisRanks::fromRedis(Ask ask) {
   return false;
 }
 
-void RedisRanks::follow(const std::string& id, const TotalChange& change) {
-  if (change.before && *change.before == change.after) return;
+void RedisRanks::follow(const Profile& player, const TotalChange& change) {
+  // Even an unchanged total may bring a new name or avatar.
+  std::vector<std::string> args = {"", ""};
+  addEntry(args, player.id, player.name, player.avatar, change.after, change.rev);
   try {
     if (down()) throw RedisError("redis: down");
     auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
-    c->script(kMergeScript, {kRanks, kKeys, kFilling},
-              {"", "", id, std::to_string(-change.after.score), member(id, change.after)});
+    c->script(kMergeScript, {kRanks, kKeys, kProfiles, kFilling}, args);
   } catch (const RedisError&) {
     // Stored but not in Redis: answer from the store until a fill has caught up.
     ++missedWrites_;
@@ -205,46 +229,42 @@ int64_t RedisRanks::rankOf(const std::string& id, ScoreKey key) {
   return store_.rankOf(key);
 }
 
-std::vector<PlayerRow> RedisRanks::withProfiles(const std::vector<std::pair<std::string, ScoreKey>>& ranked) {
-  std::vector<std::string> ids;
-  for (const auto& [id, key] : ranked) ids.push_back(id);
-  std::unordered_map<std::string, PlayerRow> profiles;
-  if (!ids.empty())
-    for (auto& row : store_.players(ids, static_cast<int>(ids.size()))) profiles.emplace(row.id, std::move(row));
-  std::vector<PlayerRow> rows;
-  for (const auto& [id, key] : ranked) {
-    auto it = profiles.find(id);
-    if (it == profiles.end()) continue;
-    rows.push_back(PlayerRow{id, it->second.name, it->second.avatar, key});
+bool RedisRanks::rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows) {
+  for (size_t i = 0; i + 2 < replySize(reply); i += 3) {
+    auto [id, key] = entryAt(reply, i);
+    std::string profile = replyString(replyAt(reply, i + 2));
+    size_t nameEnd = profile.find(';', kSeqDigits + 1);
+    if (profile.size() <= static_cast<size_t>(kSeqDigits) || nameEnd == std::string::npos) {
+      ++missedWrites_;  // an entry without its profile: fill again
+      return false;
+    }
+    rows.push_back(PlayerRow{id, profile.substr(kSeqDigits + 1, nameEnd - kSeqDigits - 1), profile.substr(nameEnd + 1),
+                             key});
   }
-  return rows;
+  return true;
 }
 
 std::vector<PlayerRow> RedisRanks::worldTop(int limit) {
-  std::vector<std::pair<std::string, ScoreKey>> ranked;
+  std::vector<PlayerRow> rows;
   bool asked = fromRedis([&](RedisConnection& c) {
-    auto r = c.script(kTopScript, {kRanks, kReady}, {std::to_string(limit - 1)});
-    if (r->type == REDIS_REPLY_INTEGER) return false;
-    for (size_t i = 0; i + 1 < replySize(r.get()); i += 2) ranked.push_back(entryAt(r.get(), i));
-    return true;
+    auto r = c.script(kTopScript, {kRanks, kProfiles, kReady}, {std::to_string(limit - 1)});
+    return r->type != REDIS_REPLY_INTEGER && rowsFrom(r.get(), rows);
   });
   if (!asked) return store_.worldTop(limit);
-  return withProfiles(ranked);
+  return rows;
 }
 
 std::vector<PlayerRow> RedisRanks::players(const std::vector<std::string>& ids, int limit) {
-  std::vector<std::pair<std::string, ScoreKey>> ranked;
+  std::vector<PlayerRow> rows;
   bool asked = fromRedis([&](RedisConnection& c) {
-    auto r = c.script(kFriendsScript, {kRanks, kKeys, kReady}, ids);
-    if (r->type == REDIS_REPLY_INTEGER) return false;
-    for (size_t i = 0; i + 1 < replySize(r.get()); i += 2) ranked.push_back(entryAt(r.get(), i));
-    return true;
+    auto r = c.script(kFriendsScript, {kRanks, kKeys, kProfiles, kReady}, ids);
+    return r->type != REDIS_REPLY_INTEGER && rowsFrom(r.get(), rows);
   });
   if (!asked) return store_.players(ids, limit);
   ScoreKeyOrder better;
-  std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) { return better(a.second, b.second); });
-  if (ranked.size() > static_cast<size_t>(limit)) ranked.resize(static_cast<size_t>(limit));
-  return withProfiles(ranked);
+  std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return better(a.total, b.total); });
+  if (rows.size() > static_cast<size_t>(limit)) rows.resize(static_cast<size_t>(limit));
+  return rows;
 }
 
 size_t RedisRanks::playerCount() {
@@ -284,6 +304,12 @@ bool RedisRanks::tryToServe(bool mayFill) {
     if (!mayFill) return false;
     std::string token = randomToken();
     if (isNil(c->command({"SET", kFilling, token, "NX", "PX", kLockMs}).get())) return false;  // another one fills
+    if (missed == missedAtLastFill_ && replyInteger(c->command({"EXISTS", kReady}).get()) == 1) {
+      // Another process finished filling between our two looks.
+      c->script(kFinishScript, {kFilling, kReady}, {token});
+      if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
+      return true;
+    }
     log_.note("ranks: filling Redis from the store");
     auto started = Clock::now();
     size_t players = 0;
@@ -312,23 +338,22 @@ bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
   bool stop = false;
   std::string failure;
   auto send = [&] {
-    if (args.size() > 2 && !stop && replyInteger(c.script(kMergeScript, {kRanks, kKeys, kFilling}, args).get()) < 0)
+    if (args.size() > 2 && !stop &&
+        replyInteger(c.script(kMergeScript, {kRanks, kKeys, kProfiles, kFilling}, args).get()) < 0)
       stop = true;  // the lock is gone: Redis was flushed under us
     args.resize(2);
   };
-  // Keys merge with what live posts write meanwhile, so the better one wins
-  // whichever arrives last.
-  store_.forEachPlayerKey([&](const std::string& id, ScoreKey key) {
+  // Entries merge with what live posts write meanwhile, so the better key and
+  // the later profile win whichever arrives last.
+  store_.forEachPlayer([&](const PostgresStorage::PlayerEntry& e) {
     if (stop) return;
-    args.push_back(id);
-    args.push_back(std::to_string(-key.score));
-    args.push_back(member(id, key));
-    if (args.size() >= 2 + 3 * kFillBatch) {
+    addEntry(args, e.id, e.name, e.avatar, e.total, e.rev);
+    if (args.size() >= 2 + 5 * kFillBatch) {
       try {
         send();
-      } catch (const RedisError& e) {
+      } catch (const RedisError& err) {
         // Not thrown through the store's row stream, which must be read to its end.
-        failure = e.what();
+        failure = err.what();
         stop = true;
       }
     }

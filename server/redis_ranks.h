@@ -18,8 +18,10 @@ class PostgresStorage;
 // one PostgreSQL. A member is the player's seq (19 digits) followed by the
 // id, with the negated score as its value: ascending order is then score
 // descending, ties by seq ascending, a total order that Redis keeps itself.
-// A hash maps each id to its current member. Writes merge in Lua, keeping
-// the better key, so posts from several processes may land in any order.
+// A hash maps each id to its current member, another to the name and avatar
+// the world and friends lists show, tagged with the seq of the post that
+// wrote them. Writes merge in Lua, keeping the better key and the later
+// profile, so posts from several processes may land in any order.
 //
 // When Redis is empty (first start, flushed, restarted) or a write to it
 // failed, this process answers from the store (slower, never wrong) while a
@@ -32,8 +34,7 @@ class RedisRanks : public RankBackend {
 
   void load() override;
   std::unique_lock<std::mutex> lockWrites() override { return {}; }
-  int64_t nextSeq() override;
-  void follow(const std::string& id, const TotalChange& change) override;
+  void follow(const Profile& player, const TotalChange& change) override;
   int64_t rankOf(const std::string& id, ScoreKey key) override;
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
@@ -60,7 +61,8 @@ class RedisRanks : public RankBackend {
   void fillLoop();
   bool tryToServe(bool mayFill);
   bool fill(RedisConnection& c, const std::string& token);
-  std::vector<PlayerRow> withProfiles(const std::vector<std::pair<std::string, ScoreKey>>& ranked);
+  // Rows from triples of member, value and profile; false if one lacks its profile.
+  bool rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows);
 
   PostgresStorage& store_;
   RequestLog& log_;

@@ -35,11 +35,13 @@ std::string PgInstance::binDir() {
 }
 
 PgInstance& PgInstance::shared() {
-  static std::unique_ptr<PgInstance> instance(new PgInstance());
+  static std::unique_ptr<PgInstance> instance(new PgInstance(false));
   return *instance;
 }
 
-PgInstance::PgInstance() {
+std::unique_ptr<PgInstance> PgInstance::start(bool durable) { return std::unique_ptr<PgInstance>(new PgInstance(durable)); }
+
+PgInstance::PgInstance(bool durable) {
   std::string bin = binDir();
   if (bin.empty()) throw std::runtime_error("no PostgreSQL binaries under /usr/lib/postgresql");
   dir_ = makeTempDir();
@@ -61,7 +63,8 @@ PgInstance::PgInstance() {
 
   uint16_t port = freePort();
   pid_ = spawn({bin + "/postgres", "-D", data, "-p", std::to_string(port), "-k", dir_, "-c",
-                "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off"},
+                "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
+                durable ? "synchronous_commit=on" : "synchronous_commit=off", "-c", "max_connections=200"},
                log, "postgres");
   url_ = "postgresql://tc@127.0.0.1:" + std::to_string(port) + "/postgres";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

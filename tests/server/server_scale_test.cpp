@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
+#include <iostream>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,7 +29,21 @@ class Scale : public ::testing::Test {
   }
   void TearDown() override {
     processes.clear();
+    if (HasFailure())
+      for (size_t i = 0; i < 4; ++i) std::cerr << "--- " << logOf(i) << "\n" << logTail(logOf(i));
     if (!dir.empty()) removeTree(dir);
+  }
+
+  static std::string logTail(const std::string& path) {
+    std::ifstream in(path);
+    std::deque<std::string> last;
+    for (std::string line; std::getline(in, line);) {
+      last.push_back(line + "\n");
+      if (last.size() > 30) last.pop_front();
+    }
+    std::string out;
+    for (const auto& l : last) out += l;
+    return out;
   }
 
   std::string logOf(size_t i) { return dir + "/server" + std::to_string(i) + ".log"; }
@@ -209,9 +225,18 @@ TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
 
   // Two processes meet an empty Redis over a filled store at the same moment.
   RedisInstance::shared().flushAll();
-  std::thread second([&] { startProcess(2); });
+  processes.resize(3);  // no resize while both start
+  std::string secondFailed;
+  std::thread second([&] {
+    try {
+      startProcess(2);
+    } catch (const std::exception& e) {
+      secondFailed = e.what();
+    }
+  });
   startProcess(1);
   second.join();
+  ASSERT_EQ(secondFailed, "");
   waitForLog(1, "ranks: Redis is filled; answering from it");
   waitForLog(2, "ranks: Redis is filled; answering from it");
   EXPECT_EQ(countInLog(1, "ranks: filling Redis from the store") + countInLog(2, "ranks: filling Redis from the store"),
