@@ -72,6 +72,12 @@ redis.call('DEL', KEYS[1])
 return 1
 )lua";
 
+// KEYS filling; ARGV token. Gives up the fill lock if it is still ours.
+constexpr const char* kReleaseScript = R"lua(
+if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
+return 0
+)lua";
+
 // KEYS ranks, ready; ARGV member. -1: not filled; -2: not there (yet).
 constexpr const char* kRankScript = R"lua(
 if redis.call('EXISTS', KEYS[2]) == 0 then return -1 end
@@ -286,7 +292,7 @@ void RedisRanks::fillLoop() {
     lock.unlock();
     bool serving = tryToServe(true);
     lock.lock();
-    if (!serving) wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping_; });
+    if (!serving) wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping_.load(); });
   }
 }
 
@@ -346,7 +352,7 @@ bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
   // Entries merge with what live posts write meanwhile, so the better key and
   // the later profile win whichever arrives last.
   store_.forEachPlayer([&](const PostgresStorage::PlayerEntry& e) {
-    if (stop) return;
+    if (stop || stopping_) return;  // a server on its way out leaves the fill to the next one
     addEntry(args, e.id, e.name, e.avatar, e.total, e.rev);
     if (args.size() >= 2 + 5 * kFillBatch) {
       try {
@@ -359,6 +365,10 @@ bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
     }
   });
   if (!failure.empty()) throw RedisError(failure);
+  if (stopping_) {
+    c.script(kReleaseScript, {kFilling}, {token});
+    return false;
+  }
   if (!stop) send();
   return !stop;
 }

@@ -77,7 +77,7 @@ class RedisRanks : public RankBackend {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::thread filler_;
 };
 

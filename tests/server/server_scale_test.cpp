@@ -254,5 +254,20 @@ TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
   EXPECT_EQ(countInLog(3, "filling"), 0u);
 }
 
+TEST_F(Scale, WithRedisOutOfReachPostsAreStoredAndTheStoreAnswers) {
+  ServerConfig cfg = pg.config();
+  cfg.leaderboard.ranks.target = "redis://127.0.0.1:" + std::to_string(freePort());  // nobody listens
+  Server alone(cfg);
+  alone.start();
+  auto ids = playerIds(40);
+  Writers writers;
+  writers.start({alone.port(), alone.port()}, ids, 60, 3);
+  writers.join();
+  EXPECT_EQ(snapshot(alone.port(), ids, 3), reference(ids, 3));
+  expectBests(alone.port(), writers.confirmed);
+  alone.stop();
+  EXPECT_TRUE(pg.waitForLog("answering from the store"));
+}
+
 }  // namespace
 }  // namespace tc::server::test
