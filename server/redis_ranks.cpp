@@ -86,32 +86,45 @@ if not r then return -2 end
 return r
 )lua";
 
-// KEYS ranks, profiles, ready; ARGV last index. -1: not filled.
+// KEYS ranks, profiles, ready; ARGV last index. -1: not filled. One HMGET
+// for all the profiles: a call per player would cost Redis several times more.
 constexpr const char* kTopScript = R"lua(
 if redis.call('EXISTS', KEYS[3]) == 0 then return -1 end
 local top = redis.call('ZRANGE', KEYS[1], 0, ARGV[1], 'WITHSCORES')
+if #top == 0 then return {} end
+local ids = {}
+for i = 1, #top, 2 do ids[#ids + 1] = string.sub(top[i], 20) end
+local profiles = redis.call('HMGET', KEYS[2], unpack(ids))
 local out = {}
-for i = 1, #top, 2 do
-  out[#out + 1] = top[i]
-  out[#out + 1] = top[i + 1]
-  out[#out + 1] = redis.call('HGET', KEYS[2], string.sub(top[i], 20)) or ''
+for i = 1, #ids do
+  out[#out + 1] = top[2 * i - 1]
+  out[#out + 1] = top[2 * i]
+  out[#out + 1] = profiles[i] or ''
 end
 return out
 )lua";
 
-// KEYS ranks, keys, profiles, ready; ARGV ids. The same triples for each known id.
+// KEYS ranks, keys, profiles, ready; ARGV ids (at most a few thousand). The
+// same triples for each known id.
 constexpr const char* kFriendsScript = R"lua(
 if redis.call('EXISTS', KEYS[4]) == 0 then return -1 end
-local out = {}
+local members = redis.call('HMGET', KEYS[2], unpack(ARGV))
+local found, ids = {}, {}
 for i = 1, #ARGV do
-  local m = redis.call('HGET', KEYS[2], ARGV[i])
-  if m then
-    local s = redis.call('ZSCORE', KEYS[1], m)
-    if s then
-      out[#out + 1] = m
-      out[#out + 1] = s
-      out[#out + 1] = redis.call('HGET', KEYS[3], ARGV[i]) or ''
-    end
+  if members[i] then
+    found[#found + 1] = members[i]
+    ids[#ids + 1] = ARGV[i]
+  end
+end
+if #found == 0 then return {} end
+local scores = redis.call('ZMSCORE', KEYS[1], unpack(found))
+local profiles = redis.call('HMGET', KEYS[3], unpack(ids))
+local out = {}
+for i = 1, #found do
+  if scores[i] then
+    out[#out + 1] = found[i]
+    out[#out + 1] = scores[i]
+    out[#out + 1] = profiles[i] or ''
   end
 end
 return out

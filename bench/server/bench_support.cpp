@@ -280,6 +280,20 @@ WrkResult runWrkTogether(const std::vector<WrkRun>& runs) {
   return total;
 }
 
+bool readOptions(int argc, char** argv, const std::vector<IntOption>& options) {
+  for (int i = 1; i < argc; i += 2) {
+    auto known = std::find_if(options.begin(), options.end(), [&](const IntOption& o) { return argv[i] == std::string(o.name); });
+    if (known == options.end() || i + 1 >= argc) {
+      std::string usage = std::string("usage: ") + argv[0];
+      for (const auto& o : options) usage += std::string(" [") + o.name + " N]";
+      std::fprintf(stderr, "%s\n", usage.c_str());
+      return false;
+    }
+    *known->value = std::clamp(std::atoi(argv[i + 1]), known->min, known->max);
+  }
+  return true;
+}
+
 bool haveWrk() { return std::system("command -v wrk >/dev/null 2>&1") == 0; }
 
 long maxRssMb() {

@@ -55,6 +55,15 @@ WrkResult runWrk(const WrkRun& run);
 // worst of their percentiles (an upper bound of the whole run's).
 WrkResult runWrkTogether(const std::vector<WrkRun>& runs);
 
+// Reads "--name N" pairs into the named ints, each clamped to its range;
+// false (after printing usage) for anything else.
+struct IntOption {
+  const char* name;
+  int* value;
+  int min, max;
+};
+bool readOptions(int argc, char** argv, const std::vector<IntOption>& options);
+
 bool haveWrk();
 long maxRssMb();
 

@@ -3,8 +3,6 @@
 // connections and prints requests per second and latency percentiles.
 //
 //   tc_server_load_bench [--players N] [--per-level N] [--duration SECONDS] [--connections N]
-#include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,22 +42,12 @@ struct Scenario {
 
 int main(int argc, char** argv) {
   Options opt;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    int v = std::atoi(argv[i + 1]);
-    if (a == "--players")
-      opt.players = std::max(1000, v);
-    else if (a == "--per-level")
-      opt.perLevel = std::max(1, v);
-    else if (a == "--duration")
-      opt.duration = std::clamp(v, 1, 120);
-    else if (a == "--connections")
-      opt.connections = std::clamp(v, 1, 1000);
-    else {
-      std::fprintf(stderr, "usage: %s [--players N] [--per-level N] [--duration S] [--connections N]\n", argv[0]);
-      return 2;
-    }
-  }
+  if (!readOptions(argc, argv,
+                   {{"--players", &opt.players, 1000, 100000000},
+                    {"--per-level", &opt.perLevel, 1, 10000000},
+                    {"--duration", &opt.duration, 1, 120},
+                    {"--connections", &opt.connections, 1, 1000}}))
+    return 2;
   if (!haveWrk()) {
     std::fprintf(stderr, "wrk is not installed (Debian package wrk)\n");
     return 1;

@@ -119,22 +119,12 @@ void printRow(const Row& r) {
 
 int main(int argc, char** argv) {
   Options opt;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    int v = std::atoi(argv[i + 1]);
-    if (a == "--players")
-      opt.players = std::max(1000, v);
-    else if (a == "--duration")
-      opt.duration = std::clamp(v, 1, 120);
-    else if (a == "--connections")
-      opt.connections = std::clamp(v, 4, 1000);
-    else if (a == "--threads")
-      opt.threads = std::clamp(v, 1, 64);
-    else {
-      std::fprintf(stderr, "usage: %s [--players N] [--duration S] [--connections N] [--threads N]\n", argv[0]);
-      return 2;
-    }
-  }
+  if (!readOptions(argc, argv,
+                   {{"--players", &opt.players, 1000, 100000000},
+                    {"--duration", &opt.duration, 1, 120},
+                    {"--connections", &opt.connections, 4, 1000},
+                    {"--threads", &opt.threads, 1, 64}}))
+    return 2;
   if (!haveWrk()) {
     std::fprintf(stderr, "wrk is not installed (Debian package wrk)\n");
     return 1;

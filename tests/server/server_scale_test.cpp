@@ -79,6 +79,14 @@ class Scale : public ::testing::Test {
     }
   }
 
+  // n processes, once each answers from a filled Redis.
+  std::vector<uint16_t> startFilled(size_t n) {
+    std::vector<uint16_t> ports;
+    for (size_t i = 0; i < n; ++i) ports.push_back(startProcess(i));
+    for (size_t i = 0; i < n; ++i) waitForLog(i, "ranks: Redis is filled; answering from it");
+    return ports;
+  }
+
   static std::string form(uint16_t port, const std::string& endpoint, const Fields& fields) {
     auto reply = post(port, "/" + endpoint, formBody(fields));
     return std::to_string(reply.status) + " " + reply.body;
@@ -168,8 +176,7 @@ class Scale : public ::testing::Test {
 };
 
 TEST_F(Scale, PostsSpreadOverProcessesReadTheSameEverywhereAsOneProcess) {
-  std::vector<uint16_t> ports = {startProcess(0), startProcess(1), startProcess(2)};
-  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it");
+  std::vector<uint16_t> ports = startFilled(3);
   auto ids = playerIds(120);
   Writers writers;
   writers.start(ports, ids, 200, 5);
@@ -187,8 +194,7 @@ TEST_F(Scale, PostsSpreadOverProcessesReadTheSameEverywhereAsOneProcess) {
 }
 
 TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
-  std::vector<uint16_t> ports = {startProcess(0), startProcess(1)};
-  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it");
+  std::vector<uint16_t> ports = startFilled(2);
   auto ids = playerIds(80);
   Writers before;
   before.start(ports, ids, 150, 9);
@@ -215,8 +221,7 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
 }
 
 TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
-  uint16_t port = startProcess(0);
-  waitForLog(0, "ranks: Redis is filled; answering from it");
+  uint16_t port = startFilled(1)[0];
   auto ids = playerIds(300);
   for (size_t i = 0; i < ids.size(); ++i)
     ASSERT_EQ(form(port, "PostData.php", totalForm(ids[i], "P" + ids[i], static_cast<int64_t>(i % 37))).rfind("200 Done:", 0), 0u);
