@@ -198,15 +198,21 @@ void RedisRanks::load() {
 
 bool RedisRanks::down() const { return nowMs() < downUntilMs_; }
 
+void RedisRanks::wakeFiller() {
+  // Through the mutex, so the fill thread cannot miss it between its look at usable_ and its wait.
+  { std::lock_guard lock(mutex_); }
+  wake_.notify_all();
+}
+
 void RedisRanks::wentDown() {
   downUntilMs_ = nowMs() + kRetryDown.count();
   usable_ = false;
-  wake_.notify_all();
+  wakeFiller();
 }
 
 void RedisRanks::notFilled() {
   if (usable_.exchange(false)) log_.note("ranks: Redis lost its ranks; answering from the store until it is filled");
-  wake_.notify_all();
+  wakeFiller();
 }
 
 template <class Ask>

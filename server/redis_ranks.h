@@ -56,6 +56,7 @@ class RedisRanks : public RankBackend {
   bool fromRedis(Ask ask);
   void notFilled();
   void wentDown();
+  void wakeFiller();
   bool down() const;
 
   void fillLoop();

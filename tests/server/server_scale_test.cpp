@@ -155,6 +155,15 @@ class Scale : public ::testing::Test {
     }
   };
 
+  // Runs writers to the end; the best total each player was confirmed.
+  static std::map<std::string, int64_t> postAll(const std::vector<uint16_t>& ports, const std::vector<std::string>& ids,
+                                                int posts, unsigned seed) {
+    Writers writers;
+    writers.start(ports, ids, posts, seed);
+    writers.join();
+    return writers.confirmed;
+  }
+
   static std::vector<std::string> playerIds(int n) {
     std::vector<std::string> ids;
     for (int i = 0; i < n; ++i) ids.push_back("p" + std::to_string(100 + i));
@@ -178,14 +187,12 @@ class Scale : public ::testing::Test {
 TEST_F(Scale, PostsSpreadOverProcessesReadTheSameEverywhereAsOneProcess) {
   std::vector<uint16_t> ports = startFilled(3);
   auto ids = playerIds(120);
-  Writers writers;
-  writers.start(ports, ids, 200, 5);
-  writers.join();
+  auto confirmed = postAll(ports, ids, 200, 5);
 
   std::string expected = reference(ids, 3);
   ASSERT_NE(expected.find("200 P"), std::string::npos) << "no player in the lists at all";
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
-  expectBests(ports[1], writers.confirmed);
+  expectBests(ports[1], confirmed);
   // Once filled, every process answered from Redis all along.
   for (size_t i = 0; i < ports.size(); ++i) {
     EXPECT_EQ(countInLog(i, "Redis lost its ranks"), 0u) << i;
@@ -196,9 +203,7 @@ TEST_F(Scale, PostsSpreadOverProcessesReadTheSameEverywhereAsOneProcess) {
 TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   std::vector<uint16_t> ports = startFilled(2);
   auto ids = playerIds(80);
-  Writers before;
-  before.start(ports, ids, 150, 9);
-  before.join();
+  auto confirmed = postAll(ports, ids, 150, 9);
   std::string expected = reference(ids, 3);
 
   RedisInstance::shared().restartEmpty();
@@ -206,17 +211,14 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
 
   // More posts while Redis is refilled, then everything settles on Redis again.
-  Writers during;
-  during.start(ports, ids, 150, 21);
-  during.join();
+  auto confirmedDuring = postAll(ports, ids, 150, 21);
   for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 2);
   EXPECT_GE(countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store"),
             1u);
 
   expected = reference(ids, 3);
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
-  std::map<std::string, int64_t> confirmed = before.confirmed;
-  for (const auto& [id, best] : during.confirmed) confirmed[id] = std::max(confirmed[id], best);
+  for (const auto& [id, best] : confirmedDuring) confirmed[id] = std::max(confirmed[id], best);
   expectBests(ports[0], confirmed);
 }
 
@@ -265,11 +267,9 @@ TEST_F(Scale, WithRedisOutOfReachPostsAreStoredAndTheStoreAnswers) {
   Server alone(cfg);
   alone.start();
   auto ids = playerIds(40);
-  Writers writers;
-  writers.start({alone.port(), alone.port()}, ids, 60, 3);
-  writers.join();
+  auto confirmed = postAll({alone.port(), alone.port()}, ids, 60, 3);
   EXPECT_EQ(snapshot(alone.port(), ids, 3), reference(ids, 3));
-  expectBests(alone.port(), writers.confirmed);
+  expectBests(alone.port(), confirmed);
   alone.stop();
   EXPECT_TRUE(pg.waitForLog("answering from the store"));
 }
