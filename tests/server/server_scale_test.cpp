@@ -210,11 +210,20 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   // At once, while the processes find out and refill: the same answers, from the store or from Redis.
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
 
-  // More posts while Redis is refilled, then everything settles on Redis again.
-  auto confirmedDuring = postAll(ports, ids, 150, 21);
   for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 2);
+
+  // Again, this time in the middle of a stream of posts through both processes.
+  Writers writers;
+  writers.start(ports, ids, 200, 21);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (writers.done < 100 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  RedisInstance::shared().restartEmpty();
+  writers.join();
+  auto confirmedDuring = writers.confirmed;
+  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 3);
   EXPECT_GE(countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store"),
-            1u);
+            2u);
 
   expected = reference(ids, 3);
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
