@@ -168,10 +168,10 @@ Reply Leaderboard::getMyRank(const Form& form) {
   in.expectTable("user");
   std::string id = in.playerId("facebookID");
   if (!in.ok()) return error(400, in.error(), id);
-  auto row = storage_->player(id);
-  if (!row) return text("null", id);
-  return text(std::to_string(ranks_->rankOf(id, row->total)) + ";" + row->name + ";" + row->avatar + ";" +
-                  std::to_string(row->total.score),
+  auto ranked = ranks_->myRank(id);
+  if (!ranked) return text("null", id);
+  const PlayerRow& row = ranked->row;
+  return text(std::to_string(ranked->rank) + ";" + row.name + ";" + row.avatar + ";" + std::to_string(row.total.score),
               id);
 }
 

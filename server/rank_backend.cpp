@@ -18,6 +18,12 @@ void InProcessRanks::follow(const Profile&, const TotalChange& change) {
   index_.replace(change.before ? &*change.before : nullptr, change.after);
 }
 
+std::optional<RankedPlayer> InProcessRanks::myRank(const std::string& id) {
+  auto row = storage_.player(id);
+  if (!row) return std::nullopt;
+  return RankedPlayer{*row, index_.rankOf(row->total)};
+}
+
 std::unique_ptr<RankBackend> openRankBackend(const RankOptions& options, Storage& storage, RequestLog& log) {
   if (options.target.empty() || options.target == "index") return std::make_unique<InProcessRanks>(storage);
   auto address = parseRedisAddress(options.target);

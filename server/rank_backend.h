@@ -12,6 +12,11 @@
 
 namespace tc::server {
 
+struct RankedPlayer {
+  PlayerRow row;
+  int64_t rank = 0;
+};
+
 // Where the world order lives: the world list, friends lists and ranks are
 // asked here; records and level lists always come from the store.
 class RankBackend {
@@ -30,6 +35,8 @@ class RankBackend {
 
   // 1-based place of the player whose stored key this is.
   virtual int64_t rankOf(const std::string& id, ScoreKey key) = 0;
+  // A player with their place; empty for an unknown id.
+  virtual std::optional<RankedPlayer> myRank(const std::string& id) = 0;
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
   virtual size_t playerCount() = 0;
@@ -44,6 +51,7 @@ class InProcessRanks : public RankBackend {
   std::unique_lock<std::mutex> lockWrites() override { return std::unique_lock(writeMutex_); }
   void follow(const Profile& player, const TotalChange& change) override;
   int64_t rankOf(const std::string&, ScoreKey key) override { return index_.rankOf(key); }
+  std::optional<RankedPlayer> myRank(const std::string& id) override;
   std::vector<PlayerRow> worldTop(int limit) override { return storage_.worldTop(limit); }
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
     return storage_.players(ids, limit);

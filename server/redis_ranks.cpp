@@ -86,6 +86,19 @@ if not r then return -2 end
 return r
 )lua";
 
+// KEYS ranks, keys, profiles, ready; ARGV id. -1: not filled; empty: not
+// known here (unknown, or its first post still on its way).
+constexpr const char* kMyRankScript = R"lua(
+if redis.call('EXISTS', KEYS[4]) == 0 then return -1 end
+local m = redis.call('HGET', KEYS[2], ARGV[1])
+if not m then return {} end
+local r = redis.call('ZRANK', KEYS[1], m)
+local s = redis.call('ZSCORE', KEYS[1], m)
+local p = redis.call('HGET', KEYS[3], ARGV[1])
+if not r or not s or not p then return {} end
+return {m, s, p, r}
+)lua";
+
 // KEYS ranks, profiles, ready; ARGV last index. -1: not filled. One HMGET
 // for all the profiles: a call per player would cost Redis several times more.
 constexpr const char* kTopScript = R"lua(
@@ -267,6 +280,22 @@ bool RedisRanks::rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows)
                              key});
   }
   return true;
+}
+
+std::optional<RankedPlayer> RedisRanks::myRank(const std::string& id) {
+  std::optional<RankedPlayer> found;
+  bool asked = fromRedis([&](RedisConnection& c) {
+    auto r = c.script(kMyRankScript, {kRanks, kKeys, kProfiles, kReady}, {id});
+    if (r->type == REDIS_REPLY_INTEGER) return false;
+    std::vector<PlayerRow> rows;
+    if (replySize(r.get()) == 4 && rowsFrom(r.get(), rows) && rows.size() == 1)
+      found = RankedPlayer{rows.front(), replyInteger(replyAt(r.get(), 3)) + 1};
+    return true;
+  });
+  if (asked && found) return found;
+  auto row = store_.player(id);
+  if (!row) return std::nullopt;
+  return RankedPlayer{*row, rankOf(id, row->total)};
 }
 
 std::vector<PlayerRow> RedisRanks::worldTop(int limit) {

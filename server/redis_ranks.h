@@ -36,6 +36,7 @@ class RedisRanks : public RankBackend {
   std::unique_lock<std::mutex> lockWrites() override { return {}; }
   void follow(const Profile& player, const TotalChange& change) override;
   int64_t rankOf(const std::string& id, ScoreKey key) override;
+  std::optional<RankedPlayer> myRank(const std::string& id) override;
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   size_t playerCount() override;
