@@ -1,10 +1,12 @@
 # Entry points. Each target installs missing system packages first.
 #   make play   build and start the game in a window
 #   make test   build and run every test
+#   make install PREFIX=/usr/local [DESTDIR=/tmp/stage]   build and install
+#   make package   the Debian packages tumblecrate and tumblecrate-server, checked
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench build build-asan format clean
+.PHONY: deps play headless test test-asan bench build build-asan install package format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +31,20 @@ test: build
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(RUN_DISPLAY) ctest --preset asan -j $(JOBS)
+
+PREFIX ?= /usr/local
+install: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build --preset release -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install build/release
+
+# Its own build: prefix /usr, the game in /usr/games, no tests.
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	rm -f build/package/*.deb
+	cd build/package && cpack -G DEB
+	@bash scripts/check-packages.sh build/package
 
 bench: build
 	@bash scripts/run-benchmarks.sh

@@ -14,6 +14,7 @@ PACKAGES=(
   libhiredis-dev redis-server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth wrk
+  help2man lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -32,8 +32,8 @@ http::response<http::string_body> makeResponse(unsigned status, std::string cont
 
 }  // namespace
 
-HttpSession::HttpSession(net::ip::tcp::socket&& socket, SessionHost& host, bool registered)
-    : stream_(std::move(socket)), host_(host), registered_(registered) {
+HttpSession::HttpSession(net::ip::tcp::socket&& socket, SessionHost& host, bool registered, bool metricsOnly)
+    : stream_(std::move(socket)), host_(host), registered_(registered), metricsOnly_(metricsOnly) {
   beast::error_code ec;
   auto endpoint = stream_.socket().remote_endpoint(ec);
   // Kept in memory for the post limit only; never logged.
@@ -106,7 +106,10 @@ void HttpSession::onRead(beast::error_code ec) {
   }
   if (ec == beast::error::timeout) {
     // Only worth a line when part of a request had arrived.
-    if (parser_ && parser_->got_some()) host_.log().request("-", "-", 408, 0, {}, {});
+    if (parser_ && parser_->got_some()) {
+      host_.log().request("-", "-", 408, 0, {}, {});
+      host_.metrics().request(Metrics::Endpoint::Other, 408, {});
+    }
     return close();
   }
   if (ec) {
@@ -146,8 +149,20 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
       return res;
     }
     bool ok = host_.leaderboard().healthy();
+    if (!ok) host_.metrics().storeError();
     return makeResponse(ok ? 200 : 503, kText, ok ? "ok\n" : "Error: storage unavailable\n", req.version());
   }
+
+  // With a metrics listener of its own, the public one does not show them.
+  if (path == "/metrics" && (metricsOnly_ || cfg.metricsHost.empty())) {
+    if (req.method() != http::verb::get) {
+      auto res = makeResponse(405, kText, "Error: use GET", req.version());
+      res.set(http::field::allow, "GET");
+      return res;
+    }
+    return makeResponse(200, "text/plain; version=0.0.4; charset=utf-8", host_.metricsText(), req.version());
+  }
+  if (metricsOnly_) return makeResponse(404, kText, "Error: no such endpoint", req.version());
 
   std::string_view base = cfg.base;
   if (path.size() <= base.size() || path.substr(0, base.size()) != base ||
@@ -161,6 +176,7 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   }
   auto type = req[http::field::content_type];
   if (!startsWithNoCase(std::string_view(type.data(), type.size()), "application/x-www-form-urlencoded")) {
+    if (path.substr(base.size()).rfind("Post", 0) == 0) host_.metrics().postRefused(PostRefusal::NotAForm);
     return makeResponse(415, kText, "Error: the body must be application/x-www-form-urlencoded", req.version());
   }
   Reply reply;
@@ -172,6 +188,8 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
     return makeResponse(500, kText, "Error: internal error", req.version());
   }
   playerId = std::move(reply.playerId);
+  host_.metrics().postRefused(reply.refusal);
+  if (reply.storeFailure) host_.metrics().storeError();
   return makeResponse(reply.status, std::move(reply.contentType), std::move(reply.body), req.version());
 }
 
@@ -179,6 +197,7 @@ void HttpSession::send(Response response, bool keepAlive, std::string_view metho
                        const std::string& playerId) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
   host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId);
+  host_.metrics().request(Metrics::endpointFor(path, host_.config().base), response.result_int(), took);
   pending_ = std::make_shared<Response>(std::move(response));
   stream_.expires_after(host_.config().writeTimeout);
   http::async_write(stream_, *pending_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {

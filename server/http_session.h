@@ -8,6 +8,7 @@
 #include <string>
 
 #include "server/leaderboard.h"
+#include "server/metrics.h"
 #include "server/request_log.h"
 #include "server/server_config.h"
 
@@ -24,13 +25,17 @@ class SessionHost {
   virtual RequestLog& log() = 0;
   virtual void forget(HttpSession* session) = 0;
   virtual bool stopping() const = 0;
+  virtual Metrics& metrics() = 0;
+  virtual std::string metricsText() = 0;
 };
 
 // One client connection: read a request, answer it, repeat while the client
 // keeps the connection alive. All of it runs on the connection's strand.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket&& socket, SessionHost& host, bool registered);
+  // metricsOnly: a connection to the separate metrics listener, which serves
+  // /metrics and /healthz and nothing else.
+  HttpSession(boost::asio::ip::tcp::socket&& socket, SessionHost& host, bool registered, bool metricsOnly = false);
   ~HttpSession();
 
   void run();
@@ -56,6 +61,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::tcp_stream stream_;
   SessionHost& host_;
   bool registered_;
+  bool metricsOnly_;
   std::string peer_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;

@@ -25,6 +25,11 @@ Reply error(unsigned status, std::string message, std::string playerId = {}) {
   return r;
 }
 
+Reply refused(Reply r, PostRefusal why) {
+  r.refusal = why;
+  return r;
+}
+
 Reply text(std::string body, std::string playerId = {}) {
   Reply r;
   r.body = std::move(body);
@@ -61,7 +66,9 @@ bool Leaderboard::healthy() { return storage_->healthy(); }
 
 Reply Leaderboard::handle(std::string_view name, std::string_view body, const std::string& peer) {
   auto parsed = Form::parse(body);
-  if (auto* problem = std::get_if<std::string>(&parsed)) return error(400, *problem);
+  if (auto* problem = std::get_if<std::string>(&parsed)) {
+    return refused(error(400, *problem), name.rfind("Post", 0) == 0 ? PostRefusal::InvalidField : PostRefusal::None);
+  }
   const Form& form = std::get<Form>(parsed);
   try {
     if (name == "PostData.php") return postData(form, peer);
@@ -73,7 +80,9 @@ Reply Leaderboard::handle(std::string_view name, std::string_view body, const st
     if (name == "GetLevelTopScore.php") return getLevelTopScore(form);
   } catch (const StorageError& e) {
     log_.note(std::string("storage failure: ") + e.what());
-    return error(503, "storage unavailable, nothing was stored");
+    Reply r = error(503, "storage unavailable, nothing was stored");
+    r.storeFailure = true;
+    return r;
   }
   return error(404, "no such endpoint");
 }
@@ -89,10 +98,12 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   p.name = in.name("name");
   in.email("email");
   in.deviceId("idDevice");
-  if (!in.ok()) return error(400, in.error(), p.id);
+  if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
   auto score = decodeScoreToken(token, k);
-  if (auto* problem = std::get_if<std::string>(&score)) return error(400, *problem, p.id);
-  if (!postLimiter_.allow(peer)) return error(429, "too many posts, try again later", p.id);
+  if (auto* problem = std::get_if<std::string>(&score))
+    return refused(error(400, *problem, p.id), PostRefusal::BadScore);
+  if (!postLimiter_.allow(peer))
+    return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
 
   auto lock = ranks_->lockWrites();
   TotalChange change = storage_->postTotal(p, std::get<int64_t>(score));
@@ -111,10 +122,12 @@ Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
   std::string token = in.text("score", FieldLimits::kScoreTokenMax);
   std::string k = in.text("k", 20);
   int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
-  if (!in.ok()) return error(400, in.error(), p.id);
+  if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
   auto score = decodeScoreToken(token, k);
-  if (auto* problem = std::get_if<std::string>(&score)) return error(400, *problem, p.id);
-  if (!postLimiter_.allow(peer)) return error(429, "too many posts, try again later", p.id);
+  if (auto* problem = std::get_if<std::string>(&score))
+    return refused(error(400, *problem, p.id), PostRefusal::BadScore);
+  if (!postLimiter_.allow(peer))
+    return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
 
   auto lock = ranks_->lockWrites();
   LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score));

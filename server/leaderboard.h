@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/metrics.h"
 #include "server/rank_backend.h"
 #include "server/rate_limiter.h"
 #include "server/request_log.h"
@@ -19,6 +20,8 @@ struct Reply {
   std::string contentType = "text/plain; charset=utf-8";
   std::string body;
   std::string playerId;  // for the log line only
+  PostRefusal refusal = PostRefusal::None;  // for the metrics
+  bool storeFailure = false;
 };
 
 struct LeaderboardOptions {

@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "server/config_file.h"
 #include "server/server.h"
 #include "server/server_cli.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  auto parsed = tc::server::parseCommandLine(args);
+  auto parsed = tc::server::loadServerOptions(args, tc::server::defaultConfigFile());
   if (std::holds_alternative<tc::server::CliHelp>(parsed)) {
     std::fputs(tc::server::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (std::holds_alternative<tc::server::CliVersion>(parsed)) {
+    std::puts("tumblecrate-server " TC_VERSION);
     return 0;
   }
   if (auto* problem = std::get_if<std::string>(&parsed)) {
@@ -31,7 +36,9 @@ int main(int argc, char** argv) {
   try {
     tc::server::Server server(std::get<tc::server::ServerConfig>(parsed));
     server.start();
-    std::printf("listening on %s:%u\n", std::get<tc::server::ServerConfig>(parsed).host.c_str(), server.port());
+    const auto& cfg = std::get<tc::server::ServerConfig>(parsed);
+    std::printf("listening on %s:%u\n", cfg.host.c_str(), server.port());
+    if (!cfg.metricsHost.empty()) std::printf("metrics on %s:%u\n", cfg.metricsHost.c_str(), server.metricsPort());
     std::fflush(stdout);
     int sig = 0;
     sigwait(&stopSignals, &sig);

@@ -322,12 +322,15 @@ std::vector<PlayerRow> RedisRanks::players(const std::vector<std::string>& ids, 
 }
 
 size_t RedisRanks::playerCount() {
-  size_t n = 0;
-  fromRedis([&](RedisConnection& c) {
-    n = static_cast<size_t>(replyInteger(c.command({"ZCARD", kRanks}).get()));
-    return true;
-  });
-  return n;
+  // What Redis holds now, also while it is being filled; 0 while it is out of reach.
+  if (down()) return 0;
+  try {
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    return static_cast<size_t>(replyInteger(c->command({"ZCARD", kRanks}).get()));
+  } catch (const RedisError&) {
+    wentDown();
+    return 0;
+  }
 }
 
 void RedisRanks::fillLoop() {

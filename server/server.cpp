@@ -19,6 +19,21 @@ int threadCount(const ServerConfig& config) {
   return static_cast<int>(std::clamp(cores, 2u, 16u));
 }
 
+uint16_t listen(std::optional<tcp::acceptor>& acceptor, net::io_context& ioc, const std::string& host, uint16_t port,
+                const char* option) {
+  boost::system::error_code ec;
+  auto address = net::ip::make_address(host, ec);
+  if (ec) throw std::runtime_error(std::string(option) + " needs an IP address, not \"" + host + "\"");
+  tcp::endpoint endpoint(address, port);
+  acceptor.emplace(net::make_strand(ioc));
+  acceptor->open(endpoint.protocol(), ec);
+  if (!ec) acceptor->set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor->bind(endpoint, ec);
+  if (!ec) acceptor->listen(net::socket_base::max_listen_connections, ec);
+  if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message());
+  return acceptor->local_endpoint().port();
+}
+
 }  // namespace
 
 Server::Server(ServerConfig config) : config_(std::move(config)), log_(makeLog(config_)) {}
@@ -37,36 +52,31 @@ void Server::start() {
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
 
-  boost::system::error_code ec;
-  auto address = net::ip::make_address(config_.host, ec);
-  if (ec) throw std::runtime_error("--listen needs an IP address, not \"" + config_.host + "\"");
-  tcp::endpoint endpoint(address, config_.port);
-  acceptor_.emplace(net::make_strand(ioc_));
-  acceptor_->open(endpoint.protocol(), ec);
-  if (!ec) acceptor_->set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor_->bind(endpoint, ec);
-  if (!ec) acceptor_->listen(net::socket_base::max_listen_connections, ec);
-  if (ec)
-    throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port) + ": " +
-                             ec.message());
-  boundPort_ = acceptor_->local_endpoint().port();
+  boundPort_ = listen(acceptor_, ioc_, config_.host, config_.port, "--listen");
+  if (!config_.metricsHost.empty())
+    boundMetricsPort_ = listen(metricsAcceptor_, ioc_, config_.metricsHost, config_.metricsPort, "--metrics-listen");
   started_ = true;
 
   log_.note("listening on " + config_.host + ":" + std::to_string(boundPort_) + " with " +
             std::to_string(leaderboard_->playerCount()) + " players");
-  accept();
+  if (metricsAcceptor_) {
+    log_.note("metrics on " + config_.metricsHost + ":" + std::to_string(boundMetricsPort_));
+    accept(*metricsAcceptor_, true);
+  }
+  accept(*acceptor_, false);
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { ioc_.run(); });
 }
 
-void Server::accept() {
-  acceptor_->async_accept(net::make_strand(ioc_), [this](boost::system::error_code ec, tcp::socket socket) {
+void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
+  acceptor.async_accept(net::make_strand(ioc_), [this, &acceptor, metricsOnly](boost::system::error_code ec,
+                                                                                tcp::socket socket) {
     if (ec || stopping_) return;  // closed: stop() is under way
     std::shared_ptr<HttpSession> session;
     {
       std::lock_guard lock(sessionsMutex_);
       bool full = sessions_.size() >= config_.maxConnections;
       SessionHost& host = *this;
-      session = std::make_shared<HttpSession>(std::move(socket), host, !full);
+      session = std::make_shared<HttpSession>(std::move(socket), host, !full, metricsOnly);
       if (full) {
         session->refuse();
         session.reset();
@@ -75,13 +85,17 @@ void Server::accept() {
       }
     }
     if (session) session->run();
-    accept();
+    accept(acceptor, metricsOnly);
   });
 }
 
 void Server::forget(HttpSession* session) {
   std::lock_guard lock(sessionsMutex_);
   sessions_.erase(session);
+}
+
+std::string Server::metricsText() {
+  return metrics_.render({leaderboard_->playerCount(), openConnections()});
 }
 
 size_t Server::openConnections() const {
@@ -95,6 +109,12 @@ void Server::stop() {
     boost::system::error_code ec;
     acceptor_->close(ec);
   });
+  if (metricsAcceptor_) {
+    net::post(metricsAcceptor_->get_executor(), [this] {
+      boost::system::error_code ec;
+      metricsAcceptor_->close(ec);
+    });
+  }
   std::vector<std::shared_ptr<HttpSession>> live;
   {
     std::lock_guard lock(sessionsMutex_);

@@ -11,6 +11,7 @@
 
 #include "server/http_session.h"
 #include "server/leaderboard.h"
+#include "server/metrics.h"
 #include "server/request_log.h"
 #include "server/server_config.h"
 
@@ -38,6 +39,7 @@ class Server : private SessionHost {
   void stop();
 
   uint16_t port() const { return boundPort_; }
+  uint16_t metricsPort() const { return boundMetricsPort_; }
   size_t openConnections() const;
 
  private:
@@ -46,16 +48,21 @@ class Server : private SessionHost {
   RequestLog& log() override { return log_; }
   void forget(HttpSession* session) override;
   bool stopping() const override { return stopping_; }
+  Metrics& metrics() override { return metrics_; }
+  std::string metricsText() override;
 
-  void accept();
+  void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
 
   ServerConfig config_;
   RequestLog log_;
+  Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
   boost::asio::io_context ioc_;
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+  std::optional<boost::asio::ip::tcp::acceptor> metricsAcceptor_;
   std::vector<std::thread> threads_;
   uint16_t boundPort_ = 0;
+  uint16_t boundMetricsPort_ = 0;
   std::atomic<bool> stopping_{false};
   bool started_ = false;
 

@@ -1,7 +1,14 @@
 #include "server/server_cli.h"
 
+#include <optional>
+#include <utility>
+
 #include "server/fields.h"
 #include "server/redis_connection.h"
+
+#ifndef TC_SERVER_CONFIG_FILE
+#define TC_SERVER_CONFIG_FILE "/etc/tumblecrate/server.conf"
+#endif
 
 namespace tc::server {
 
@@ -13,12 +20,24 @@ std::optional<int64_t> number(const std::string& text, int64_t min, int64_t max)
   return v;
 }
 
+// "HOST:PORT" or "[v6]:PORT".
+std::optional<std::pair<std::string, uint16_t>> hostPort(const std::string& value) {
+  size_t colon = value.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  std::string host = value.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  auto port = number(value.substr(colon + 1), 0, 65535);
+  if (host.empty() || !port) return std::nullopt;
+  return std::make_pair(host, static_cast<uint16_t>(*port));
+}
+
 }  // namespace
 
 std::string usageText() {
-  return "usage: tumblecrate-server [--listen 127.0.0.1:PORT] [--db FILE | --db postgresql://...] [--base /]\n"
-         "                          [--threads N] [--max-connections N] [--post-limit N] [--level-top N]\n"
-         "                          [--rank redis://HOST:PORT[/DB]]\n"
+  return "Usage: tumblecrate-server [OPTION]...\n"
+         "The leaderboard server of Tumblecrate.\n"
+         "\n"
+         "Options:\n"
          "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks "
          "one)\n"
          "  --db TARGET            SQLite file (default tumblecrate.db, created on first start) or a\n"
@@ -29,7 +48,11 @@ std::string usageText() {
          "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
          "  --level-top N          players in a level's top list (default 20)\n"
          "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
-         "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n";
+         "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n"
+         "  --metrics-listen HOST:PORT  serve /metrics on this address only (default: on --listen)\n"
+         "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
+         "                         " TC_SERVER_CONFIG_FILE " when it exists); the command line wins\n"
+         "  --version              print the version and exit\n";
 }
 
 std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vector<std::string>& args) {
@@ -39,15 +62,11 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
     if (arg == "--help" || arg == "-h") return CliHelp{};
     if (i + 1 >= args.size()) return "missing value after " + arg;
     const std::string& value = args[++i];
-    if (arg == "--listen") {
-      size_t colon = value.rfind(':');
-      if (colon == std::string::npos) return std::string("--listen needs HOST:PORT");
-      std::string host = value.substr(0, colon);
-      if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-      auto port = number(value.substr(colon + 1), 0, 65535);
-      if (host.empty() || !port) return std::string("--listen needs HOST:PORT with a port from 0 to 65535");
-      cfg.host = host;
-      cfg.port = static_cast<uint16_t>(*port);
+    if (arg == "--listen" || arg == "--metrics-listen") {
+      auto address = hostPort(value);
+      if (!address) return arg + " needs HOST:PORT with a port from 0 to 65535";
+      (arg == "--listen" ? cfg.host : cfg.metricsHost) = address->first;
+      (arg == "--listen" ? cfg.port : cfg.metricsPort) = address->second;
     } else if (arg == "--db") {
       if (value.empty()) return std::string("--db needs a file or a postgresql:// address");
       cfg.db = value;

@@ -13,6 +13,9 @@ namespace tc::server {
 struct ServerConfig {
   std::string host = "127.0.0.1";  // loopback unless told otherwise
   uint16_t port = 8080;            // 0 picks a free port; Server::port() tells which
+  // A second listener for /metrics alone; empty: /metrics is served on the first one.
+  std::string metricsHost;
+  uint16_t metricsPort = 0;  // 0 picks a free port; Server::metricsPort() tells which
   std::string db = "tumblecrate.db";
   std::string base = "/";  // starts and ends with '/'
   int threads = 0;         // 0: one per core, at most 16

@@ -62,7 +62,7 @@ struct Fleet {
   std::vector<std::unique_ptr<ServerProcess>> processes;
   ~Fleet() { stop(); }
   void stop() {
-    for (auto& p : processes) ::kill(p->program.pid, SIGTERM);
+    for (auto& p : processes) p->program.signal(SIGTERM);
     for (auto& p : processes) p->program.wait();
     processes.clear();
   }
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
       }
       rows.push_back(measure(std::to_string(n) + " proc, PostgreSQL + Redis", ports, dir, opt, scripts));
       if (n == 4)
-        std::printf("  RSS of one of 4 processes %ld MB\n", rssMb(fleet.processes[0]->program.pid));
+        std::printf("  RSS of one of 4 processes %ld MB\n", rssMb(fleet.processes[0]->program.pid()));
     }
     // Every process restarted over a filled Redis: each one's first my-rank.
     double restartWorst = 0;

@@ -15,13 +15,44 @@
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
 #include "tc/log.h"
+#include "tc/sdl/letterbox.h"
 #include "tc/sdl/platform_paths.h"
 #include "tc/sdl/sdl_backend.h"
 
 namespace tc {
 
+namespace {
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  auto a = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto b = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto rel = a.lexically_relative(b);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
 std::vector<std::filesystem::path> resourceRoots() {
   std::vector<std::filesystem::path> roots;
+#ifdef TC_INSTALLED_DATA_DIR
+  // Installed, the data sits at a fixed place beside the program (bin/ → share/tumblecrate/), so a
+  // staged or moved install finds it too. Only a program inside the build tree reads the source and
+  // generated folders; an installed one never reads them, nor the current folder.
+  const std::filesystem::path exe = executableDir();
+  if (!exe.empty()) {
+    const auto installed = (exe / TC_INSTALLED_DATA_DIR).lexically_normal();
+    std::error_code ec;
+#ifdef TC_BUILD_TREE
+    const bool inBuildTree = isInside(exe, TC_BUILD_TREE);
+#else
+    const bool inBuildTree = false;
+#endif
+    if (std::filesystem::is_directory(installed, ec) || !inBuildTree) return {installed};
+  }
+#endif
 #ifdef TC_SOURCE_RESOURCE_DIR
   roots.emplace_back(TC_SOURCE_RESOURCE_DIR);
 #endif
@@ -46,31 +77,27 @@ EngineConfig makeEngineConfig(const AppOptions& o) {
   }
   // Headless runs stay offline: a reply arriving at a different frame would make runs differ.
   cfg.transport = o.headless ? std::make_unique<OfflineTransport>() : makeCurlTransport();
+  if (o.size && o.headless) {
+    // The game view a window of that size would show: the largest 9:16 area inside it.
+    const Letterbox view = Letterbox::fit(o.size->first, o.size->second, o.size->first, o.size->second);
+    cfg.screenW = view.w;
+    cfg.screenH = view.h;
+  }
   return cfg;
 }
 
-int runApp(const AppOptions& o) {
-  prepareScenes();
-  EngineConfig cfg = makeEngineConfig(o);
-  if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
-  const uint64_t seed = cfg.seed;
-  Engine engine(std::move(cfg));
-  logLine("Seed: " + std::to_string(seed));
-  if (o.server && !NDatabase::setServerUrl(*o.server)) {
-    std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
-    return 2;
-  }
+StartPlan prepareStart(Engine& engine, const AppOptions& o) {
+  StartPlan plan;
+  if (o.clockUnixMs) engine.clock().pin(*o.clockUnixMs);
   registerPrefabs(engine);
-  std::string first = registerScenes(engine);
-
-  if (o.driver) return runDriver(engine, std::cin, std::cout);
-  if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
+  plan.scene = registerScenes(engine);
   if (o.scene) {
     if (!engine.hasScene(*o.scene)) {
-      std::fprintf(stderr, "tumblecrate: there is no scene named '%s'\n", o.scene->c_str());
-      return 2;
+      plan.exitCode = 2;
+      plan.error = "there is no scene named '" + *o.scene + "'";
+      return plan;
     }
-    first = *o.scene;
+    plan.scene = *o.scene;
   }
   if (o.level) {
     ensureProgressionManagers(engine);  // the board's managers, the player data and the lives
@@ -79,15 +106,43 @@ int runApp(const AppOptions& o) {
     stage->Stage = *o.level;
     if (!stage->LoadLevel(false)) {
       stage->Stage = previous;
-      std::fprintf(stderr, "tumblecrate: level %d can not be played: %s\n", *o.level, stage->lastError().c_str());
-      return 1;
+      plan.exitCode = 1;
+      plan.error = "level " + std::to_string(*o.level) + " can not be played: " + stage->lastError();
+      return plan;
     }
-    first = kPlaySceneName;
+    plan.scene = kPlaySceneName;
   }
+  return plan;
+}
+
+int runApp(const AppOptions& o) {
+  prepareScenes();
+  EngineConfig cfg = makeEngineConfig(o);
+  for (const auto& root : cfg.resourceRoots) logLine("Data: " + root.string());
+  if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
+  const uint64_t seed = cfg.seed;
+  Engine engine(std::move(cfg));
+  logLine("Seed: " + std::to_string(seed));
+  if (o.server && !NDatabase::setServerUrl(*o.server)) {
+    std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
+    return 2;
+  }
+  const StartPlan start = prepareStart(engine, o);
+  if (start.exitCode != 0) {
+    std::fprintf(stderr, "tumblecrate: %s\n", start.error.c_str());
+    return start.exitCode;
+  }
+
+  if (o.driver) {
+    const int rc = runDriver(engine, std::cin, std::cout, start.scene);
+    engine.notifyQuit();  // what a closing game saves, so the next start sees it
+    return rc;
+  }
+  if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
 
   if (o.headless) {
     HeadlessBackend backend(engine);
-    engine.loadSceneNow(first);
+    engine.loadSceneNow(start.scene);
     backend.run(o.frames);
     return 0;
   }
@@ -95,6 +150,10 @@ int runApp(const AppOptions& o) {
   SdlOptions so;
   so.maxFrames = o.frames;
   so.screenshot = o.screenshot;
+  if (o.size) {
+    so.windowW = o.size->first;
+    so.windowH = o.size->second;
+  }
   SdlBackend backend(engine, so);
   std::string error;
   if (!backend.open(&error)) {
@@ -102,7 +161,7 @@ int runApp(const AppOptions& o) {
                  error.c_str());
     return 1;
   }
-  engine.loadSceneNow(first);
+  engine.loadSceneNow(start.scene);
   return backend.run();
 }
 

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     case tc::ParsedOptions::Action::Help:
       std::fputs(tc::usageText("tumblecrate").c_str(), stdout);
       return 0;
+    case tc::ParsedOptions::Action::Version:
+      std::puts("tumblecrate " TC_VERSION);
+      return 0;
     case tc::ParsedOptions::Action::Error:
       std::fprintf(stderr, "tumblecrate: %s\nTry 'tumblecrate --help' for the options.\n", parsed.error.c_str());
       return 2;

@@ -15,6 +15,16 @@ std::optional<uint64_t> parseUnsigned(const std::string& s) {
   return v;
 }
 
+// "1280x720": two whole numbers joined by an x, each within what a window can be.
+std::optional<std::pair<int, int>> parseSize(const std::string& s) {
+  const size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return std::nullopt;
+  auto w = parseUnsigned(s.substr(0, x)), h = parseUnsigned(s.substr(x + 1));
+  constexpr uint64_t kMin = 100, kMax = 16384;
+  if (!w || !h || *w < kMin || *h < kMin || *w > kMax || *h > kMax) return std::nullopt;
+  return std::pair<int, int>{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
 ParsedOptions error(std::string message) {
   ParsedOptions r;
   r.action = ParsedOptions::Action::Error;
@@ -38,8 +48,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
-                            name == "--bot";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--headless" || name == "--driver";
+                            name == "--bot" || name == "--clock" || name == "--size";
+    const bool isFlag =
+        name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--driver";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
@@ -60,6 +71,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       r.action = ParsedOptions::Action::Help;
+      return r;
+    } else if (name == "--version") {
+      r.action = ParsedOptions::Action::Version;
       return r;
     } else if (name == "--headless") {
       o.headless = true;
@@ -91,6 +105,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
         return error("option --server needs an http:// or https:// address, not '" + value + "'");
       o.server = value;
+    } else if (name == "--clock") {
+      auto v = parseUnsigned(value);
+      // Up to the year 9999, which the packed save times still hold.
+      if (!v || *v > 253402300799999ULL)
+        return error("option --clock needs milliseconds since 1970-01-01 UTC, not '" + value + "'");
+      o.clockUnixMs = static_cast<int64_t>(*v);
+    } else if (name == "--size") {
+      auto v = parseSize(value);
+      if (!v) return error("option --size needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720, not '" + value + "'");
+      o.size = *v;
     } else if (name == "--screenshot") {
       if (value.empty()) return error("option --screenshot needs a file name");
       o.screenshot = value;
@@ -122,6 +146,9 @@ std::string usageText(std::string_view program) {
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"
          "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
          "  --bot best|worst    the game taps by itself: the biggest or the smallest group\n"
+         "  --clock UNIX_MS     pin the wall clock (lives, rewards) at this time, in ms since 1970 UTC\n"
+         "  --size WxH          window size in points, such as 450x800 or 1280x720 (default 450x800)\n"
+         "  --version           print the version and exit\n"
          "  -h, --help          show this help\n";
 }
 

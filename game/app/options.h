@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tc {
@@ -20,10 +21,12 @@ struct AppOptions {
   std::optional<std::string> scene;              // start in this scene instead of the first
   bool driver = false;                           // JSON-lines commands on stdin (headless)
   std::optional<std::string> bot;                // "best" or "worst": the game taps by itself
+  std::optional<int64_t> clockUnixMs;            // the wall clock pinned here (ms since 1970 UTC)
+  std::optional<std::pair<int, int>> size;       // window size in points (headless: the screen it fits)
 };
 
 struct ParsedOptions {
-  enum class Action { Run, Help, Error };
+  enum class Action { Run, Help, Version, Error };
   Action action = Action::Run;
   AppOptions options;
   std::string error;  // for Action::Error: what was wrong, for the player to read

@@ -10,28 +10,19 @@
 #include "core_data.h"
 #include "board_state.h"
 #include "configuration.h"
+#include "game_bridge.h"
 #include "item_grid.h"
 #include "play_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
+#include "tc/headless/headless_backend.h"
+#include "tc/log.h"
+#include "tc/ui.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
-
-ordered_json error(const std::string& why) {
-  ordered_json a;
-  a["ok"] = false;
-  a["error"] = why;
-  return a;
-}
-
-ordered_json ok() {
-  ordered_json a;
-  a["ok"] = true;
-  return a;
-}
 
 bool isInt(const json& cmd, const char* key) { return cmd.contains(key) && cmd[key].is_number_integer(); }
 
@@ -39,18 +30,62 @@ const char* const kBeginFlags[] = {"beginFiveMoves", "beginRainbow", "beginBombB
 
 }  // namespace
 
-int runDriver(tc::Engine& engine, std::istream& in, std::ostream& out) {
+int runDriver(tc::Engine& engine, std::istream& in, std::ostream& out, const std::string& firstScene) {
   JsonDriver driver(engine);
+  if (!firstScene.empty()) {
+    ordered_json shown = driver.openScene(firstScene);
+    if (shown["ok"] != true) tc::logError("Driver: " + shown["error"].get<std::string>());
+  }
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << driver.handle(line).dump() << '\n' << std::flush;
-    if (driver.quitRequested()) break;
+    if (driver.quitRequested() || engine.quitRequested()) break;
   }
   return 0;
 }
 
-JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) {}
+ordered_json JsonDriver::error(const std::string& why) {
+  ordered_json a;
+  a["ok"] = false;
+  a["error"] = why;
+  return a;
+}
+
+ordered_json JsonDriver::ok() {
+  ordered_json a;
+  a["ok"] = true;
+  return a;
+}
+
+JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) { addBuiltInCommands(); }
+
+void JsonDriver::step() {
+  engine_.frame(kFrameSeconds);
+  // Sound advances silently as in any headless run, so clips end and music moves on.
+  engine_.mixer().render(nullptr, tc::kHeadlessAudioFramesPerStep);
+}
+
+void JsonDriver::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
+
+void JsonDriver::addBuiltInCommands() {
+  addCommand("load", [this](const json& c) { return load(c); });
+  addCommand("tap", [this](const json& c) { return tap(c); });
+  addCommand("settle", [this](const json& c) { return settle(c); });
+  addCommand("run", [this](const json& c) { return run(c); });
+  addCommand("state", [this](const json&) { return state(); });
+  addCommand("booster", [this](const json& c) { return booster(c); });
+  addCommand("player", [this](const json&) { return player(); });
+  addCommand("scene", [this](const json& c) { return scene(c); });
+  addCommand("ui", [this](const json&) { return ui(); });
+  addCommand("press", [this](const json& c) { return press(c); });
+  addCommand("clock", [this](const json& c) { return clock(c); });
+  addCommand("settings", [this](const json& c) { return settings(c); });
+  addCommand("quit", [this](const json&) {
+    quit_ = true;
+    return ok();
+  });
+}
 
 ordered_json JsonDriver::handle(const std::string& line) {
   json cmd = json::parse(line, nullptr, false);
@@ -66,18 +101,9 @@ ordered_json JsonDriver::handle(const std::string& line) {
 ordered_json JsonDriver::dispatch(const json& cmd) {
   if (!cmd.contains("cmd") || !cmd["cmd"].is_string()) return error("missing \"cmd\"");
   const std::string name = cmd["cmd"].get<std::string>();
-  if (name == "load") return load(cmd);
-  if (name == "tap") return tap(cmd);
-  if (name == "settle") return settle(cmd);
-  if (name == "run") return run(cmd);
-  if (name == "state") return state();
-  if (name == "booster") return booster(cmd);
-  if (name == "player") return player();
-  if (name == "quit") {
-    quit_ = true;
-    return ok();
-  }
-  return error("unknown command \"" + name + "\"");
+  auto it = commands_.find(name);
+  if (it == commands_.end()) return error("unknown command \"" + name + "\"");
+  return it->second(cmd);
 }
 
 ordered_json JsonDriver::load(const json& cmd) {
@@ -135,7 +161,7 @@ ordered_json JsonDriver::load(const json& cmd) {
 
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
   engine_.loadSceneNow(kPlaySceneName);
-  engine_.frame(kFrameSeconds);  // the board is generated when its scene starts
+  step();  // the board is generated when its scene starts
   itemGrid* board = findBoard(engine_);
   if (!board) return error("the play scene has no board");
   ordered_json a = ok();
@@ -157,9 +183,9 @@ ordered_json JsonDriver::tap(const json& cmd) {
     if (Item* piece = hit->gameObject()->getComponentInParent<Item>()) a["item"] = std::string(enumName(piece->type));
   tc::Vec2 screen = engine_.worldToScreen(world);
   engine_.input().press(screen);
-  engine_.frame(kFrameSeconds);
+  step();
   engine_.input().release(screen);
-  engine_.frame(kFrameSeconds);
+  step();
   return a;
 }
 
@@ -181,32 +207,69 @@ ordered_json JsonDriver::settle(const json& cmd) {
       return error("\"max\" must be a number of seconds, 0 or more");
     max = cmd["max"].get<double>();
   }
-  if (!findBoard(engine_)) return error("no level loaded");
   const tc::Time& t = engine_.time();
   const double start = t.time, startReal = t.unscaledTime;
   bool timeout = false;
   // Game time is what counts; while the clock stands still (time scale 0) real time bounds it.
   auto elapsed = [&] { return t.timeScale > 0 ? t.time - start : t.unscaledTime - startReal; };
-  while (!settled()) {
+
+  if (findBoard(engine_) && !driver_bridge::sceneChanging(engine_)) {
+    // In a level: until the board waits for the player or the level has ended.
+    while (!settled()) {
+      if (elapsed() >= max - 1e-9) {
+        timeout = true;
+        break;
+      }
+      step();
+      if (!findBoard(engine_)) return error("the play scene ended");
+    }
+    ordered_json a = ok();
+    a["seconds"] = t.time - start;
+    a["timeout"] = timeout;
+    a["state"] = boardState(engine_, *findBoard(engine_));
+    return a;
+  }
+
+  // Any other screen, or on the way between scenes: until the fade is over and then the board
+  // waits, or nothing has moved for a moment.
+  double quietFrom = -1;
+  while (true) {
+    itemGrid* board = findBoard(engine_);
+    const bool busy = driver_bridge::sceneChanging(engine_) || (board ? !settled() : screenBusy());
+    if (!busy) {
+      if (board) break;
+      if (quietFrom < 0) quietFrom = elapsed();
+      if (elapsed() - quietFrom >= kQuietSeconds - 1e-9) break;
+    } else {
+      quietFrom = -1;
+    }
     if (elapsed() >= max - 1e-9) {
       timeout = true;
       break;
     }
-    engine_.frame(kFrameSeconds);
-    if (!findBoard(engine_)) return error("the play scene ended");
+    step();
   }
   ordered_json a = ok();
   a["seconds"] = t.time - start;
   a["timeout"] = timeout;
-  a["state"] = boardState(engine_, *findBoard(engine_));
+  a["scene"] = engine_.activeSceneName();
+  if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
   return a;
+}
+
+bool JsonDriver::screenBusy() {
+  if (engine_.tweens().anyEnding() || driver_bridge::popupAnimating(engine_)) return true;
+  for (tc::ScrollRect* s : engine_.findObjectsOfType<tc::ScrollRect>())
+    if (s->dragging() || s->velocity.x != 0 || s->velocity.y != 0) return true;
+  return false;
 }
 
 ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
       cmd["seconds"].get<double>() < 0)
     return error("run needs \"seconds\", a number of 0 or more");
-  engine_.runFor(cmd["seconds"].get<float>(), kFrameSeconds);
+  const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
+  while (engine_.time().unscaledTime < end) step();
   ordered_json a = ok();
   if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
   return a;

@@ -2,6 +2,7 @@
 
 #include "configuration.h"
 #include "core_data.h"
+#include "daily_rewards_builder.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "stage_loader.h"
@@ -64,6 +65,7 @@ void MapScene::start() {
 void MapScene::update() {
   tc::Engine& e = engine();
   if (!e.input().backPressed) return;
+  if (closeDailyRewards(e)) return;
   if (closePopup(e, kLevelPopupName)) {
     if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
       help->transform().child(0)->setActive(false);

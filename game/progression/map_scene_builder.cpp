@@ -6,6 +6,7 @@
 #include "configuration.h"
 #include "core_kit/ox_app_start.h"
 #include "core_data.h"
+#include "daily_rewards_builder.h"
 #include "life.h"
 #include "life_keeper.h"
 #include "life_popup.h"
@@ -213,4 +214,5 @@ void buildMapScene(tc::Engine& e) {
   mapScene->levels = levels;
   mapScene->scrollContent = strip;
   mapScene->_avatar = avatar;
+  buildDailyRewards(e, *canvas);
 }

@@ -21,6 +21,8 @@ TEST(Options, TableOfCommandLines) {
       {{"--screenshot", "shot.png", "--frames", "120"}, Action::Run, ""},
       {{"--help"}, Action::Help, ""},
       {{"-h"}, Action::Help, ""},
+      {{"--headless", "--version"}, Action::Version, ""},
+      {{"--version=1"}, Action::Error, "takes no value"},
       {{"--seed", "18446744073709551615"}, Action::Run, ""},
       // errors
       {{"--bogus"}, Action::Error, "unknown option '--bogus'"},
@@ -52,6 +54,15 @@ TEST(Options, TableOfCommandLines) {
       {{"--headless", "--driver", "--seed", "5"}, Action::Run, ""},
       {{"--driver"}, Action::Error, "--headless"},
       {{"--headless", "--driver", "--frames", "3"}, Action::Error, "--frames"},
+      {{"--clock", "1797019200000"}, Action::Run, ""},
+      {{"--clock", "-5"}, Action::Error, "--clock needs milliseconds"},
+      {{"--clock", "999999999999999999"}, Action::Error, "--clock"},
+      {{"--size", "1280x720"}, Action::Run, ""},
+      {{"--size=360X640"}, Action::Run, ""},
+      {{"--size", "1280"}, Action::Error, "WIDTHxHEIGHT"},
+      {{"--size", "x720"}, Action::Error, "WIDTHxHEIGHT"},
+      {{"--size", "99x800"}, Action::Error, "100 to 16384"},
+      {{"--size", "450x800x2"}, Action::Error, "WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -83,11 +94,14 @@ TEST(Options, ValuesLandInTheirFields) {
   // The last of a repeated option wins, as on most command lines.
   EXPECT_EQ(parseOptions({"--frames", "3", "--frames", "7"}).options.frames, 7);
   EXPECT_EQ(parseOptions({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615ull);
+  EXPECT_EQ(parseOptions({"--clock", "1797019200000"}).options.clockUnixMs, 1797019200000);
+  EXPECT_EQ(parseOptions({"--size", "720x1280"}).options.size, (std::pair<int, int>{720, 1280}));
 }
 
 TEST(Options, HelpNamesEveryOption) {
   const std::string u = usageText("tumblecrate");
-  for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--help"})
+  for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--version",
+                          "--help", "--clock UNIX_MS", "--size WxH"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }
 

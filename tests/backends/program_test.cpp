@@ -42,6 +42,8 @@ TEST(Program, ExitCodesOfTheCommandLine) {
   std::string out;
   EXPECT_EQ(runProgram("--help", &out), 0);
   EXPECT_NE(out.find("--headless"), std::string::npos);
+  EXPECT_EQ(runProgram("--version", &out), 0);
+  EXPECT_EQ(out, "tumblecrate " TC_VERSION "\n");
   EXPECT_EQ(runProgram("--no-such-option", &out), 2);
   EXPECT_NE(out.find("unknown option '--no-such-option'"), std::string::npos) << out;
   EXPECT_EQ(runProgram("--frames", &out), 2);

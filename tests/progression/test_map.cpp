@@ -17,12 +17,14 @@
 #include "life_state.h"
 #include "map_scene.h"
 #include "map_scene_builder.h"
+#include "n_daily_login.h"
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
 #include "r_ui_scroll.h"
 #include "r_ui_shop_popup_map.h"
+#include "settings_codec.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "temp_dir.h"
@@ -237,7 +239,11 @@ TEST(MapScene, AutoPopupAboveMaxLevelIsIgnoredAndStaysSet) {
 }
 
 TEST(MapScene, BackKeyClosesTheStartPopupOrQuits) {
-  MapWorld w;
+  // Today's daily reward is claimed, so no offer comes up between the two presses.
+  MapWorld w([](tc::Engine& e) {
+    const int64_t end = progression::nowLocalTicks(e.clock()) + progression::kTicksPerDay;
+    progression::setPackedTime(e.settings(), NDailyLogin::kTimerKey, {end, progression::TimeKind::Local});
+  });
   ASSERT_TRUE(w.startPopup(1));
   w.engine->input().backPressed = true;
   w.engine->frame(kFrame);

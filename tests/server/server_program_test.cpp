@@ -2,8 +2,6 @@
 // in the middle of a stream of posts loses nothing that was confirmed.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -11,11 +9,23 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "child_process.h"
 #include "server_fixture.h"
-#include "test_process.h"
 
 namespace tc::server::test {
 namespace {
+
+// The server program with these arguments; its stderr (the request log) is
+// dropped unless asked for.
+struct Program : ChildProcess {
+  explicit Program(std::vector<std::string> args, bool quietStderr = true)
+      : ChildProcess(withProgram(std::move(args)),
+                     {.stderrTo = quietStderr ? ChildOptions::Stderr::Discard : ChildOptions::Stderr::Keep}) {}
+  static std::vector<std::string> withProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), TC_SERVER_PROGRAM);
+    return args;
+  }
+};
 
 TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(Program({"--listen", "nowhere"}).wait(), 2);
@@ -31,7 +41,7 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
     removeTree(dir);
   }
   Program help({"--help"});
-  EXPECT_NE(help.readLine().find("usage: tumblecrate-server"), std::string::npos);
+  EXPECT_NE(help.readLine().find("Usage: tumblecrate-server"), std::string::npos);
   EXPECT_EQ(help.wait(), 0);
 }
 
@@ -67,7 +77,7 @@ TEST(Program, StopsOnSigtermWithEveryConfirmedPostStored) {
   while (posts < 60 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(posts, 60) << "the server stopped confirming posts before SIGTERM";
-  ASSERT_EQ(::kill(server.pid, SIGTERM), 0);
+  server.signal(SIGTERM);
   EXPECT_EQ(server.wait(), 0);
   for (auto& t : writers) t.join();
 

@@ -58,7 +58,7 @@ class Scale : public ::testing::Test {
     return processes[i]->port;
   }
   void stopProcess(size_t i) {
-    ::kill(processes[i]->program.pid, SIGTERM);
+    processes[i]->program.signal(SIGTERM);
     EXPECT_EQ(processes[i]->program.wait(), 0);
     processes[i].reset();
   }

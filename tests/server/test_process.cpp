@@ -82,54 +82,17 @@ bool inCi() {
   return ci != nullptr && *ci != '\0' && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
-Program::Program(std::vector<std::string> args, bool quietStderr, const std::string& stderrFile) {
-  int pipefd[2];
-  if (::pipe(pipefd) != 0) throw std::runtime_error("pipe failed");
-  pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipefd[1], 1);
-    ::close(pipefd[0]);
-    ::close(pipefd[1]);
-    if (!stderrFile.empty()) {
-      FILE* log = std::fopen(stderrFile.c_str(), "a");
-      if (log) ::dup2(fileno(log), 2);
-    } else if (quietStderr) {
-      FILE* null = std::fopen("/dev/null", "w");
-      if (null) ::dup2(fileno(null), 2);
-    }
-    args.insert(args.begin(), TC_SERVER_PROGRAM);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipefd[1]);
-  out = ::fdopen(pipefd[0], "r");
+namespace {
+
+std::vector<std::string> serverArgv(std::vector<std::string> args) {
+  args.insert(args.begin(), TC_SERVER_PROGRAM);
+  return args;
 }
 
-Program::~Program() {
-  if (pid > 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  if (out) std::fclose(out);
-}
-
-std::string Program::readLine() {
-  char buf[256];
-  return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-}
-
-int Program::wait() {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+}  // namespace
 
 ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::string& logFile)
-    : program(args, true, logFile) {
+    : program(serverArgv(args), ChildOptions{.stderrFile = logFile}) {
   std::string first = program.readLine();
   if (first.rfind("listening on ", 0) != 0) throw std::runtime_error("the server did not start; see " + logFile);
   port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));

@@ -3,9 +3,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 namespace tc::server::test {
 
@@ -23,27 +24,13 @@ void stopProcess(pid_t pid);
 // True when the suite runs in CI, where a missing service is a failure, not a skip.
 bool inCi();
 
-// The tumblecrate-server program run as a child: its stdout read line by
-// line, stderr to /dev/null or appended to a file.
-struct Program {
-  pid_t pid = -1;
-  FILE* out = nullptr;
-
-  explicit Program(std::vector<std::string> args, bool quietStderr = true, const std::string& stderrFile = "");
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  std::string readLine();
-  // Exit code, or 128 + signal.
-  int wait();
-};
-
-// A server program started on a free port; port() once it said "listening on".
+// A tumblecrate-server program started with these arguments on a free port
+// (they name --listen 127.0.0.1:0), its stderr appended to logFile; port
+// once it said "listening on". Killed if still running when it goes.
 struct ServerProcess {
-  explicit ServerProcess(const std::vector<std::string>& args, const std::string& logFile);
+  ServerProcess(const std::vector<std::string>& args, const std::string& logFile);
+  ChildProcess program;
   uint16_t port = 0;
-  Program program;
 };
 
 // A throw-away redis-server on loopback, without persistence, started once

@@ -1,4 +1,5 @@
 // tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]
+// tumblecrate-artgen --icons DIR
 // Draws the placeholder art for every sprite resource into OUTDIR.
 
 #include "art_writer.h"
@@ -6,7 +7,9 @@
 #include "board_preview.h"
 #include "blocker_art.h"
 #include "contact_sheet.h"
+#include "daily_art.h"
 #include "effect_art.h"
+#include "icon_art.h"
 #include "piece_art.h"
 #include "toy_art.h"
 #include "ui_art.h"
@@ -22,7 +25,8 @@
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]\n");
+  std::fprintf(stderr, "usage: tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]\n"
+                       "       tumblecrate-artgen --icons DIR\n");
   return 2;
 }
 }  // namespace
@@ -45,6 +49,12 @@ int run(int argc, char** argv) {
   std::string sheet;
   std::string sheetPrefix;
   std::string preview;
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::vector<std::string> errors;
+    bool ok = artgen::IconArt::writeAll(argv[2], "tumblecrate", errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "tumblecrate-artgen: %s\n", e.c_str());
+    return ok ? 0 : 1;
+  }
   for (int k = 1; k < argc; ++k) {
     std::string arg = argv[k];
     if (arg == "--sheet" && k + 1 < argc) {
@@ -68,6 +78,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::DailyArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });

@@ -271,6 +271,12 @@ bool Engine::hasScene(const std::string& name) const {
   return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+  std::vector<std::string> names;
+  for (auto& s : scenes_) names.push_back(s.first);
+  return names;
+}
+
 int Engine::activeSceneIndex() const {
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i].first == activeScene_) return static_cast<int>(i);

@@ -101,6 +101,12 @@ bool TweenManager::isTweening(GameObject* go) const {
   return false;
 }
 
+bool TweenManager::anyEnding() const {
+  for (auto& t : tweens_)
+    if (!t->stopped && t->desc.loop == LoopType::None && (!t->desc.hasTarget || t->desc.target)) return true;
+  return false;
+}
+
 void TweenManager::begin(Running& t) {
   t.begun = true;
   GameObject* go = t.desc.target.get();

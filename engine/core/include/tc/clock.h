@@ -13,7 +13,9 @@ class WallClock {
   // 100-nanosecond ticks since 0001-01-01 UTC (the packed time the save data uses).
   int64_t nowTicks() const { return unixMsToTicks(nowUnixMs()); }
 
-  void pin(int64_t unixMs) { pinned_ = unixMs; }
+  // From now on the clock reads unixMs (an earlier advance no longer adds to it).
+  void pin(int64_t unixMs) { pinned_ = unixMs; offsetMs_ = 0; }
+  bool pinned() const { return pinned_.has_value(); }
   void advanceMs(int64_t ms);
   void unpin() { pinned_.reset(); offsetMs_ = 0; }
 

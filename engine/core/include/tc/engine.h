@@ -142,6 +142,8 @@ class Engine {
   int activeSceneIndex() const;
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   bool hasScene(const std::string& name) const;
+  // In build-index order.
+  std::vector<std::string> sceneNames() const;
   using SceneLoadedFn = std::function<void(const std::string& name, int index)>;
   int addSceneLoadedListener(SceneLoadedFn fn);
   void removeSceneLoadedListener(int id);

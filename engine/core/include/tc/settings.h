@@ -26,9 +26,12 @@ class Settings {
   bool save();
   const std::filesystem::path& file() const { return file_; }
 
+  using Value = std::variant<int, float, std::string>;
+  // Every key with its value as stored, in key order (for tools and the driver).
+  const std::map<std::string, Value>& values() const { return values_; }
+
  private:
   void load();
-  using Value = std::variant<int, float, std::string>;
   std::filesystem::path file_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;

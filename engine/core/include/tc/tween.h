@@ -99,6 +99,8 @@ class TweenManager {
   void stopByName(std::string_view name, GameObject* go = nullptr);
   void stopAll(GameObject* go);
   bool isTweening(GameObject* go) const;
+  // True while a tween that ends by itself runs (looping ones never end, so they do not count).
+  bool anyEnding() const;
   size_t count() const { return tweens_.size(); }
 
   // Advances every tween; called by the engine once per frame.

@@ -1,0 +1,23 @@
+#include "game_bridge.h"
+
+#include "core_kit/ox_transitioner.h"
+#include "core_kit/transition.h"
+#include "map_scene_builder.h"
+#include "popup.h"
+
+namespace driver_bridge {
+
+void makeStartObjects(tc::Engine& engine) { ensureProgressionManagers(engine); }
+
+bool sceneChanging(tc::Engine& engine) {
+  // Both show their object only while they cover the screen, and find looks at active ones.
+  return engine.findObjectOfType<Transition>() != nullptr || engine.findObjectOfType<OxTransitioner>() != nullptr;
+}
+
+bool popupAnimating(tc::Engine& engine) {
+  for (Popup* p : engine.findObjectsOfType<Popup>())
+    if (!p->gameObject()->isDestroying() && p->animationState() != "Open") return true;
+  return false;
+}
+
+}  // namespace driver_bridge

@@ -1,0 +1,173 @@
+// GET /metrics after a scripted run: every endpoint counted by status, the
+// latency histograms consistent, refused posts by reason, store failures, and
+// the separate metrics listener.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <sstream>
+
+#include "server_fixture.h"
+
+namespace tc::server::test {
+namespace {
+
+// "name{labels} value" lines into a map; comments checked for HELP and TYPE.
+std::map<std::string, double> parseMetrics(const std::string& text) {
+  std::map<std::string, double> values;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      EXPECT_TRUE(line.rfind("# HELP tumblecrate_", 0) == 0 || line.rfind("# TYPE tumblecrate_", 0) == 0) << line;
+      continue;
+    }
+    size_t space = line.rfind(' ');
+    EXPECT_NE(space, std::string::npos) << line;
+    if (space == std::string::npos) continue;
+    EXPECT_EQ(values.count(line.substr(0, space)), 0u) << "series twice: " << line;
+    values[line.substr(0, space)] = std::stod(line.substr(space + 1));
+  }
+  return values;
+}
+
+double value(const std::map<std::string, double>& m, const std::string& series) {
+  auto it = m.find(series);
+  return it == m.end() ? -1 : it->second;
+}
+
+std::string requests(const std::string& endpoint, const std::string& status) {
+  return "tumblecrate_http_requests_total{endpoint=\"" + endpoint + "\",status=\"" + status + "\"}";
+}
+
+// Each test starts its own server on a fresh SQLite file.
+class MetricsEndpoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string skip;
+    ASSERT_TRUE(fx.open("sqlite", skip));
+  }
+  ServerFixture fx;
+};
+
+TEST_F(MetricsEndpoint, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
+  ServerConfig cfg = fx.config();
+  cfg.base = "/lb/";
+  // Three posts pass from one address, the fourth is over the limit.
+  cfg.leaderboard.postsPerMinute = 1;
+  cfg.leaderboard.postBurst = 3;
+  fx.start(cfg);
+  const uint16_t port = fx.server->port();
+
+  EXPECT_EQ(fx.call("PostData.php", totalForm("11", "Ann", 900)).status, 200u);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("22", "Bob", 800)).status, 200u);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 1, 500)).status, 200u);
+  EXPECT_EQ(fx.call("GetDataWorld.php", {{"table", "user"}, {"limit", "10"}}).status, 200u);
+  EXPECT_EQ(fx.call("GetDataFriend.php", {{"table", "user"}, {"limit", "10"}, {"fb_list", "11,22"}}).status, 200u);
+  EXPECT_EQ(fx.call("GetMyRank.php", {{"table", "user"}, {"facebookID", "11"}}).status, 200u);
+  EXPECT_EQ(fx.call("GetLoadData.php", {{"table", "user"}, {"facebookID", "11"}}).status, 200u);
+  EXPECT_EQ(fx.call("GetLevelTopScore.php", {{"table", "hightscorelevel"}, {"level", "1"}}).status, 200u);
+  EXPECT_EQ(get(port, "/healthz").status, 200u);
+  EXPECT_EQ(get(port, "/lb/nothing-here.php").status, 404u);
+
+  // Refused posts, one of each reason.
+  Fields badScore = totalForm("33", "Cy", 700);
+  for (auto& [key, v] : badScore)
+    if (key == "k") v = "12345";  // the token no longer matches k
+  EXPECT_EQ(fx.call("PostData.php", badScore).status, 400u);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("33", "Cy", 0, 10)).status, 400u);  // level 0
+  EXPECT_EQ(post(port, "/lb/PostData.php", formBody(totalForm("33", "Cy", 1)), "text/plain").status, 415u);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("33", "Cy", 700)).status, 429u);
+
+  auto reply = get(port, "/metrics");
+  ASSERT_EQ(reply.status, 200u);
+  EXPECT_EQ(reply.contentType.rfind("text/plain; version=0.0.4", 0), 0u) << reply.contentType;
+  auto m = parseMetrics(reply.body);
+
+  EXPECT_EQ(value(m, requests("PostData.php", "200")), 2);
+  EXPECT_EQ(value(m, requests("PostData.php", "400")), 1);
+  EXPECT_EQ(value(m, requests("PostData.php", "415")), 1);
+  EXPECT_EQ(value(m, requests("PostData.php", "429")), 1);
+  EXPECT_EQ(value(m, requests("PostLevelScore.php", "200")), 1);
+  EXPECT_EQ(value(m, requests("PostLevelScore.php", "400")), 1);
+  for (const char* e : {"GetDataWorld.php", "GetDataFriend.php", "GetMyRank.php", "GetLoadData.php",
+                        "GetLevelTopScore.php", "healthz"})
+    EXPECT_EQ(value(m, requests(e, "200")), 1) << e;
+  EXPECT_EQ(value(m, requests("other", "404")), 1);
+
+  // Each histogram: buckets never fall, +Inf and _count equal the requests seen.
+  const std::map<std::string, double> perEndpoint = {
+      {"PostData.php", 5},      {"PostLevelScore.php", 2}, {"GetDataWorld.php", 1}, {"GetDataFriend.php", 1},
+      {"GetMyRank.php", 1},     {"GetLoadData.php", 1},    {"GetLevelTopScore.php", 1}, {"healthz", 1},
+      {"other", 1}};
+  for (const auto& [endpoint, count] : perEndpoint) {
+    std::string label = "endpoint=\"" + endpoint + "\"";
+    double previous = 0;
+    for (double le : Metrics::kBuckets) {
+      char bound[32];
+      std::snprintf(bound, sizeof bound, "%g", le);
+      double n = value(m, "tumblecrate_http_request_duration_seconds_bucket{" + label + ",le=\"" + bound + "\"}");
+      EXPECT_GE(n, previous) << endpoint << " le=" << bound;
+      previous = n;
+    }
+    EXPECT_EQ(value(m, "tumblecrate_http_request_duration_seconds_bucket{" + label + ",le=\"+Inf\"}"), count)
+        << endpoint;
+    EXPECT_EQ(value(m, "tumblecrate_http_request_duration_seconds_count{" + label + "}"), count) << endpoint;
+    EXPECT_GE(value(m, "tumblecrate_http_request_duration_seconds_sum{" + label + "}"), 0) << endpoint;
+  }
+
+  EXPECT_EQ(value(m, "tumblecrate_posts_refused_total{reason=\"bad_score\"}"), 1);
+  EXPECT_EQ(value(m, "tumblecrate_posts_refused_total{reason=\"invalid_field\"}"), 1);
+  EXPECT_EQ(value(m, "tumblecrate_posts_refused_total{reason=\"not_a_form\"}"), 1);
+  EXPECT_EQ(value(m, "tumblecrate_posts_refused_total{reason=\"rate_limited\"}"), 1);
+  EXPECT_EQ(value(m, "tumblecrate_store_errors_total"), 0);
+  EXPECT_EQ(value(m, "tumblecrate_players"), 2);
+  EXPECT_GE(value(m, "tumblecrate_open_connections"), 1);
+
+  // The metrics request itself shows up in the next scrape.
+  auto again = parseMetrics(get(port, "/metrics").body);
+  EXPECT_EQ(value(again, requests("metrics", "200")), 1);
+  EXPECT_EQ(post(port, "/metrics", "x=1").status, 405u);
+}
+
+TEST_F(MetricsEndpoint, AStoreFailureIsCounted) {
+  fx.start();
+  ASSERT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 1, 500)).status, 200u);
+
+  // Pull a table away under the running server.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(fx.db.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, "DROP TABLE level_scores", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  EXPECT_EQ(fx.call("GetLevelTopScore.php", {{"table", "hightscorelevel"}, {"level", "1"}}).status, 503u);
+  auto m = parseMetrics(get(fx.server->port(), "/metrics").body);
+  EXPECT_EQ(value(m, "tumblecrate_store_errors_total"), 1);
+  EXPECT_EQ(value(m, requests("GetLevelTopScore.php", "503")), 1);
+}
+
+TEST_F(MetricsEndpoint, ASeparateListenerServesThemAndNothingElse) {
+  ServerConfig cfg = fx.config();
+  cfg.metricsHost = "127.0.0.1";
+  cfg.metricsPort = 0;
+  fx.start(cfg);
+  const uint16_t publicPort = fx.server->port();
+  const uint16_t metricsPort = fx.server->metricsPort();
+  ASSERT_NE(metricsPort, 0);
+  ASSERT_NE(metricsPort, publicPort);
+
+  EXPECT_EQ(get(publicPort, "/metrics").status, 404u);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("11", "Ann", 900)).status, 200u);
+  EXPECT_EQ(post(metricsPort, "/PostData.php", formBody(totalForm("22", "Bob", 800))).status, 404u);
+  EXPECT_EQ(get(metricsPort, "/healthz").status, 200u);
+  auto reply = get(metricsPort, "/metrics");
+  ASSERT_EQ(reply.status, 200u);
+  auto m = parseMetrics(reply.body);
+  EXPECT_EQ(value(m, requests("PostData.php", "200")), 1);
+  EXPECT_EQ(value(m, "tumblecrate_players"), 1);
+}
+
+}  // namespace
+}  // namespace tc::server::test
