@@ -283,5 +283,29 @@ TEST_F(Scale, WithRedisOutOfReachPostsAreStoredAndTheStoreAnswers) {
   EXPECT_TRUE(pg.waitForLog("answering from the store"));
 }
 
+TEST_F(Scale, APasswordedRedisIsUsedWithThePasswordFromTheEnvironmentOnly) {
+  auto locked = RedisInstance::withPassword("s3cret-for-tests");
+  auto ids = playerIds(20);
+  for (const char* password : {"wrong", "s3cret-for-tests"}) {
+    ::setenv("TC_REDIS_PASSWORD", password, 1);
+    ServerConfig cfg = pg.config();
+    cfg.leaderboard.ranks.target = locked->url();
+    Server server(cfg);
+    server.start();
+    if (std::string(password) != "wrong") {
+      EXPECT_TRUE(pg.waitForLog("ranks: Redis is filled; answering from it"));
+    }
+    postAll({server.port()}, ids, 30, 4);
+    EXPECT_EQ(snapshot(server.port(), ids, 0), reference(ids, 0)) << password;
+    server.stop();
+    ::unsetenv("TC_REDIS_PASSWORD");
+  }
+  // The wrong one answered from the store; the right one filled Redis and answered from it.
+  auto log = pg.log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("ranks: redis:") != std::string::npos; }));
+  EXPECT_TRUE(pg.waitForLog("ranks: Redis filled with"));
+  for (const auto& line : log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace tc::server::test

@@ -109,7 +109,11 @@ RedisInstance& RedisInstance::shared() {
   return *instance;
 }
 
-RedisInstance::RedisInstance() {
+std::unique_ptr<RedisInstance> RedisInstance::withPassword(const std::string& password) {
+  return std::unique_ptr<RedisInstance>(new RedisInstance(password));
+}
+
+RedisInstance::RedisInstance(std::string password) : password_(std::move(password)) {
   if (binary().empty()) throw std::runtime_error("no redis-server installed");
   dir_ = makeTempDir();
   port_ = freePort();
@@ -123,11 +127,15 @@ RedisInstance::~RedisInstance() {
 
 void RedisInstance::start() {
   // Persistence off: a restart always comes back empty, which is what the tests want.
-  pid_ = spawn({binary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir", dir_, "--save", "",
-                "--appendonly", "no", "--daemonize", "no", "--protected-mode", "yes"},
-               dir_ + "/log.txt");
+  std::vector<std::string> argv = {binary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir", dir_,
+                                   "--save", "", "--appendonly", "no", "--daemonize", "no", "--protected-mode", "yes"};
+  if (!password_.empty()) {
+    argv.push_back("--requirepass");
+    argv.push_back(password_);
+  }
+  pid_ = spawn(argv, dir_ + "/log.txt");
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  RedisConnection c(RedisAddress{"127.0.0.1", port_, 0}, "");
+  RedisConnection c(RedisAddress{"127.0.0.1", port_, 0}, password_);
   for (;;) {
     try {
       c.command({"PING"});
@@ -144,7 +152,7 @@ void RedisInstance::start() {
 }
 
 void RedisInstance::flushAll() {
-  RedisConnection c(RedisAddress{"127.0.0.1", port_, 0}, "");
+  RedisConnection c(RedisAddress{"127.0.0.1", port_, 0}, password_);
   c.command({"FLUSHALL"});
 }
 

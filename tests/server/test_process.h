@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class RedisInstance {
   // The redis-server program, or "" when none is installed.
   static std::string binary();
   static RedisInstance& shared();
+  // A separate one that asks for this password.
+  static std::unique_ptr<RedisInstance> withPassword(const std::string& password);
 
   ~RedisInstance();
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
@@ -50,9 +53,10 @@ class RedisInstance {
   void restartEmpty();
 
  private:
-  RedisInstance();
+  explicit RedisInstance(std::string password = "");
   void start();
 
+  std::string password_;
   std::string dir_;
   uint16_t port_ = 0;
   pid_t pid_ = -1;
