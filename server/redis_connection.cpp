@@ -57,7 +57,7 @@ void RedisConnection::failed(const std::string& what) {
   std::string msg = c_ != nullptr && c_->err != 0 ? c_->errstr : "no reply";
   if (c_ != nullptr) redisFree(c_);
   c_ = nullptr;
-  throw RedisError("redis: " + what + ": " + msg);
+  throw RedisIoError("redis: " + what + ": " + msg);
 }
 
 void RedisConnection::ensureOpen() {
@@ -72,7 +72,18 @@ void RedisConnection::ensureOpen() {
 }
 
 RedisReply RedisConnection::command(const std::vector<std::string>& args) {
+  bool reused = c_ != nullptr && c_->err == 0;
   ensureOpen();
+  try {
+    return send(args);
+  } catch (const RedisIoError&) {
+    if (!reused) throw;  // a fresh connection that fails: Redis is away
+    ensureOpen();
+    return send(args);
+  }
+}
+
+RedisReply RedisConnection::send(const std::vector<std::string>& args) {
   std::vector<const char*> argv;
   std::vector<size_t> lengths;
   for (const auto& a : args) {
@@ -100,7 +111,7 @@ RedisReply RedisConnection::script(const char* source, const std::vector<std::st
     } catch (const RedisError& e) {
       // The cache went with a restart or SCRIPT FLUSH: load it again, once.
       if (attempt > 0 || c_ == nullptr || std::string_view(e.what()).find("NOSCRIPT") == std::string_view::npos) throw;
-      shas_.erase(sha);
+      shas_.erase(source);  // by key: a reconnect inside command() has emptied the map
     }
   }
 }

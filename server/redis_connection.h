@@ -28,6 +28,12 @@ class RedisError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The connection failed (as opposed to Redis answering with an error).
+class RedisIoError : public RedisError {
+ public:
+  using RedisError::RedisError;
+};
+
 struct RedisReplyFree {
   void operator()(redisReply* r) const;
 };
@@ -45,7 +51,10 @@ class RedisConnection {
 
   // Throws RedisError when Redis cannot be reached (and keeps no broken connection).
   void ensureOpen();
-  // One command; an error reply throws RedisError too.
+  // One command; an error reply throws RedisError too. A pooled connection
+  // that Redis has dropped since its last use (a restart, a timeout, a
+  // killed client) is opened again and the command sent once more, so every
+  // command given here must be safe to repeat.
   RedisReply command(const std::vector<std::string>& args);
   // A Lua script by its hash, loading it when Redis does not know it yet (a
   // restarted Redis has forgotten every script).
@@ -53,6 +62,7 @@ class RedisConnection {
 
  private:
   [[noreturn]] void failed(const std::string& what);
+  RedisReply send(const std::vector<std::string>& args);
 
   RedisAddress address_;
   std::string password_;

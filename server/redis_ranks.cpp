@@ -301,6 +301,7 @@ std::optional<RankedPlayer> RedisRanks::myRank(const std::string& id) {
 std::vector<PlayerRow> RedisRanks::worldTop(int limit) {
   std::vector<PlayerRow> rows;
   bool asked = fromRedis([&](RedisConnection& c) {
+    rows.clear();
     auto r = c.script(kTopScript, {kRanks, kProfiles, kReady}, {std::to_string(limit - 1)});
     return r->type != REDIS_REPLY_INTEGER && rowsFrom(r.get(), rows);
   });
@@ -311,6 +312,7 @@ std::vector<PlayerRow> RedisRanks::worldTop(int limit) {
 std::vector<PlayerRow> RedisRanks::players(const std::vector<std::string>& ids, int limit) {
   std::vector<PlayerRow> rows;
   bool asked = fromRedis([&](RedisConnection& c) {
+    rows.clear();
     auto r = c.script(kFriendsScript, {kRanks, kKeys, kProfiles, kReady}, ids);
     return r->type != REDIS_REPLY_INTEGER && rowsFrom(r.get(), rows);
   });
@@ -360,6 +362,12 @@ bool RedisRanks::tryToServe(bool mayFill) {
     }
     if (!mayFill) return false;
     std::string token = randomToken();
+    if (ready) {
+      // Writes of ours are missing from a filled Redis: until the fill has put them back, no
+      // process may answer from it.
+      c->command({"DEL", kReady});
+      log_.note("ranks: writes of this process missed Redis; every process answers from the store until it is filled");
+    }
     if (isNil(c->command({"SET", kFilling, token, "NX", "PX", kLockMs}).get())) return false;  // another one fills
     if (missed == missedAtLastFill_ && replyInteger(c->command({"EXISTS", kReady}).get()) == 1) {
       // Another process finished filling between our two looks.

@@ -37,11 +37,12 @@ class Scale : public ::testing::Test {
   static std::string logTail(const std::string& path) {
     std::ifstream in(path);
     std::deque<std::string> last;
-    for (std::string line; std::getline(in, line);) {
-      last.push_back(line + "\n");
-      if (last.size() > 30) last.pop_front();
-    }
     std::string out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("ranks:") != std::string::npos || line.find("storage") != std::string::npos) out += line + "\n";
+      last.push_back(line + "\n");
+      if (last.size() > 5) last.pop_front();
+    }
     for (const auto& l : last) out += l;
     return out;
   }
@@ -70,6 +71,33 @@ class Scale : public ::testing::Test {
       if (line.find(text) != std::string::npos) ++n;
     return n;
   }
+  // Fills of Redis finished, by all processes so far.
+  size_t fills() {
+    size_t n = 0;
+    for (size_t i = 0; i < processes.size(); ++i) n += countInLog(i, "ranks: Redis filled with");
+    return n;
+  }
+  // Waits (at most 30 s) until Redis was filled more than `before` times and
+  // every process's latest word on where it answers from is Redis.
+  void waitRefilled(size_t before) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      bool serving = fills() > before;
+      for (size_t i = 0; i < processes.size() && serving; ++i) {
+        std::ifstream in(logOf(i));
+        for (std::string line; std::getline(in, line);) {
+          if (line.find("answering from it") != std::string::npos) serving = true;
+          if (line.find("answering from the store") != std::string::npos || line.find("lost its ranks") != std::string::npos ||
+              line.find("missed Redis") != std::string::npos)
+            serving = false;
+        }
+      }
+      if (serving) return;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "Redis was not filled again";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   // Waits (at most 30 s) until process i's log holds `text` at least `times` times.
   void waitForLog(size_t i, const std::string& text, size_t times = 1) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -206,11 +234,11 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   auto confirmed = postAll(ports, ids, 150, 9);
   std::string expected = reference(ids, 3);
 
+  size_t before = fills();
   RedisInstance::shared().restartEmpty();
   // At once, while the processes find out and refill: the same answers, from the store or from Redis.
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
-
-  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 2);
+  waitRefilled(before);
 
   // Again, this time in the middle of a stream of posts through both processes.
   Writers writers;
@@ -218,17 +246,37 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (writers.done < 100 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  before = fills();
   RedisInstance::shared().restartEmpty();
   writers.join();
   auto confirmedDuring = writers.confirmed;
-  for (size_t i = 0; i < ports.size(); ++i) waitForLog(i, "ranks: Redis is filled; answering from it", 3);
-  EXPECT_GE(countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store"),
-            2u);
+  // The posts after the restart find it empty; reading shows the processes it is.
+  snapshot(ports[0], ids, 0);
+  snapshot(ports[1], ids, 0);
+  waitRefilled(before);
 
   expected = reference(ids, 3);
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
   for (const auto& [id, best] : confirmedDuring) confirmed[id] = std::max(confirmed[id], best);
   expectBests(ports[0], confirmed);
+}
+
+TEST_F(Scale, ConnectionsThatRedisDroppedAreOpenedAgainWithoutARefill) {
+  std::vector<uint16_t> ports = startFilled(2);
+  auto ids = playerIds(50);
+  auto confirmed = postAll(ports, ids, 80, 13);
+  for (int round = 0; round < 3; ++round) {
+    RedisInstance::shared().killClients();
+    // The post goes through one process, the reads through the other, both on dead connections.
+    ASSERT_EQ(form(ports[0], "PostData.php", totalForm(ids[round], "New" + ids[round], 1000 + round)).rfind("200 Done:", 0),
+              0u);
+    confirmed[ids[round]] = 1000 + round;
+    EXPECT_EQ(snapshot(ports[1], ids, 3), reference(ids, 3)) << "round " << round;
+  }
+  expectBests(ports[1], confirmed);
+  size_t fills = countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store");
+  EXPECT_EQ(fills, 1u) << "only the first start fills";
+  EXPECT_EQ(countInLog(0, "missed Redis") + countInLog(1, "missed Redis"), 0u);
 }
 
 TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {

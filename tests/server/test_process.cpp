@@ -156,6 +156,11 @@ void RedisInstance::flushAll() {
   c.command({"FLUSHALL"});
 }
 
+void RedisInstance::killClients() {
+  RedisConnection c(RedisAddress{"127.0.0.1", port_, 0}, password_);
+  c.command({"CLIENT", "KILL", "TYPE", "normal"});
+}
+
 void RedisInstance::restartEmpty() {
   ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);

@@ -47,8 +47,9 @@ class RedisInstance {
   ~RedisInstance();
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   uint16_t port() const { return port_; }
-  // Runs one redis command (through redis-cli's protocol, by our own client).
   void flushAll();
+  // Drops every client's connection, the data stays.
+  void killClients();
   // Kills it and starts a new, empty one on the same port.
   void restartEmpty();
 
