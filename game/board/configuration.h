@@ -26,9 +26,9 @@ class Configuration : public tc::Component, public LifeState {
   int bonus3Star = 30;
   int package1Amount = 3;
   int package2Amount = 10;
-  int beginFiveMovesLevel = 4;
-  int beginRainbowLevel = 6;
-  int beginBombBreakerLevel = 8;
+  int beginFiveMovesLevel = 10;
+  int beginRainbowLevel = 20;
+  int beginBombBreakerLevel = 23;
   int beginFiveMovesCost1 = 100;
   int beginFiveMovesCost2 = 250;
   int beginRainbowCost1 = 150;

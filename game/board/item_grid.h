@@ -1,6 +1,7 @@
 #pragma once
 // The level's board controller: the nodes, the level state and counters, the board's geometry,
 // board generation and the board-wide group list.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -197,6 +198,8 @@ class itemGrid : public tc::Component {
   int CollectibleOnBoard(int color) const;
 
   void ShowPopupAds() {}
+  // Something over the board (the free booster offer) holds its touches while this says so.
+  std::function<bool()> touchesHeld;
   int hintSearches = 0;
   int preWinAutoPlays = 0;
 

@@ -32,6 +32,7 @@ void itemGrid::update() {
   if (!R_UISettings::isclick) return;
   if (state != GAME_STATE::WAITING_USER_SWAP || lockSwap || moveLeft < 1) return;
   if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed) return;
+  if (touchesHeld && touchesHeld()) return;
   const tc::Input& in = engine().input();
   if (booster != BOOSTER_TYPE::NONE) {
     if (in.pointerDown)

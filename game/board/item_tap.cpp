@@ -107,6 +107,7 @@ void Item::OnCompleteSwap() {
     else if (countB >= 7) partner->next = GetXBreaker(partner->type);
     else if (countA == 6) next = GetBombBreaker(type);
     else if (countB == 6) partner->next = GetBombBreaker(partner->type);
+    if (countA < 2 && countB < 2) playSound(engine(), "SwapBackAudio");  // nothing to clear: the tap bounces
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }
   clearSwap();

@@ -1,5 +1,6 @@
 #include "play_scene.h"
 
+#include "bg_controller.h"
 #include "booster_bar.h"
 #include "configuration.h"
 #include "effect_pool.h"
@@ -28,6 +29,8 @@ void buildPlayScene(tc::Engine& engine) {
   auto* camera = cam->addComponent<tc::Camera>();
   camera->orthographicSize = kPlayCameraSize;
   camera->backgroundColor = tc::Color::rgba8(58, 46, 92);
+
+  buildLevelBackground(engine);
 
   tc::GameObject* board = engine.createObject("Board");
   board->tag = "GameController";
