@@ -109,25 +109,39 @@ class StuckWatch {
   explicit StuckWatch(const tc::Engine& e) : engine_(e), since_(e.time().time) {}
   // Throws once the board has been unchanged for kSeconds.
   void check(const itemGrid& g) {
-    std::string now = signature(g);
+    const Look now = look(g);
     const double t = engine_.time().time;
     if (now != last_) {
-      last_ = std::move(now);
+      last_ = now;
       since_ = t;
     } else if (t - since_ >= kSeconds) {
-      throw std::runtime_error("stuck for " + std::to_string(static_cast<int>(t - since_)) + " game seconds at " + last_);
+      throw std::runtime_error("stuck for " + std::to_string(static_cast<int>(t - since_)) + " game seconds at " +
+                               describe(last_));
     }
   }
 
  private:
-  static std::string signature(const itemGrid& g) {
-    std::string s = std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") +
-                    " moves " + std::to_string(g.moveLeft) + " score " + std::to_string(g.score) + " targets";
-    for (int slot = 1; slot <= 4; ++slot) s += " " + std::to_string(g.TargetLeft(slot));
+  // Compared every frame, so plain numbers; the words only for the failure.
+  struct Look {
+    GAME_STATE state = GAME_STATE::PREPARING_LEVEL;
+    bool locked = false;
+    int moves = 0, score = 0;
+    int targets[4] = {};
+    bool operator==(const Look&) const = default;
+  };
+  static Look look(const itemGrid& g) {
+    Look l{g.state, g.lockSwap, g.moveLeft, g.score, {}};
+    for (int slot = 1; slot <= 4; ++slot) l.targets[slot - 1] = g.TargetLeft(slot);
+    return l;
+  }
+  static std::string describe(const Look& l) {
+    std::string s = std::string(enumName(l.state)) + (l.locked ? " locked" : "") + " moves " +
+                    std::to_string(l.moves) + " score " + std::to_string(l.score) + " targets";
+    for (int t : l.targets) s += " " + std::to_string(t);
     return s;
   }
   const tc::Engine& engine_;
-  std::string last_;
+  Look last_;
   double since_;
 };
 

@@ -1,6 +1,8 @@
 // Everything the bot knows of the board's insides is read or done here.
 #include "board_adapter.h"
 
+#include <array>
+
 #include "board_prefabs.h"
 #include "configuration.h"
 #include "item.h"
@@ -25,7 +27,9 @@ struct Session::Impl {
   double startTime = 0;
   bool wasRegenerating = false;
   bool targetsMet = false;
-  std::string lastLook;  // the board's counters at the last change, for the stuck watch
+  // The board's counters at their last change, for the stuck watch: compared every frame, so
+  // plain numbers (state, lock, moves, score, four targets).
+  std::array<int, 8> lastLook{};
   double lookSince = 0;
 };
 
@@ -80,7 +84,7 @@ bool Session::openHere(int stage, std::string* error) {
   impl_->startTime = impl_->engine->time().time;
   impl_->wasRegenerating = false;
   impl_->targetsMet = false;
-  impl_->lastLook.clear();
+  impl_->lastLook.fill(-1);
   impl_->lookSince = impl_->startTime;
   return true;
 }
@@ -114,7 +118,7 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
   impl_->startTime = e.time().time;
   impl_->wasRegenerating = false;
   impl_->targetsMet = false;
-  impl_->lastLook.clear();
+  impl_->lastLook.fill(-1);
   impl_->lookSince = impl_->startTime;
   return true;
 }
@@ -138,17 +142,19 @@ void Session::step() {
 
 void Session::watchStuck() {
   const itemGrid& g = *impl_->board;
-  std::string look = std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
-                     std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left";
-  for (int slot = 1; slot <= 4; ++slot) look += " " + std::to_string(g.TargetLeft(slot));
+  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,       g.score,
+                                   g.TargetLeft(1),            g.TargetLeft(2),  g.TargetLeft(3), g.TargetLeft(4)};
   const double now = impl_->engine->time().time;
   if (look != impl_->lastLook) {
-    impl_->lastLook = std::move(look);
+    impl_->lastLook = look;
     impl_->lookSince = now;
   } else if (!end_.stuck && now - impl_->lookSince >= kStuckSeconds) {
     end_.stuck = true;
     end_.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - impl_->lookSince)) + " game seconds: " +
-                   impl_->lastLook;
+                   std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
+                   std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left " +
+                   std::to_string(look[4]) + " " + std::to_string(look[5]) + " " + std::to_string(look[6]) + " " +
+                   std::to_string(look[7]);
   }
 }
 
