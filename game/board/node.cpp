@@ -150,7 +150,8 @@ std::optional<std::vector<Item*>> Node::FindMatches(FIND_DIRECTION direction, in
   auto need = static_cast<size_t>(std::max(matches, 0));
   if (direction != FIND_DIRECTION::COLUMN) {
     FindMoreMatches(piece->color, found, FIND_DIRECTION::ROW);
-    if (found.size() < need) found.clear();
+    // Either way floods the whole group: one too small by rows is as small by columns.
+    if (found.size() < need) return std::vector<Item*>{};
   }
   if (direction != FIND_DIRECTION::ROW) {
     FindMoreMatches(piece->color, found, FIND_DIRECTION::COLUMN);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "audio_report.h"
 #include "board_prefabs.h"
@@ -214,7 +216,19 @@ bool JsonDriver::settled() {
   return true;
 }
 
+namespace {
+// settle and run answer the compact state unless the command asks for all of it.
+std::optional<std::string> checkStateFlag(const json& cmd) {
+  if (cmd.contains("state") && !cmd["state"].is_boolean()) return "\"state\" must be true or false";
+  return std::nullopt;
+}
+ordered_json answerState(tc::Engine& engine, itemGrid& board, const json& cmd) {
+  return cmd.value("state", false) ? boardState(engine, board) : compactBoardState(engine, board);
+}
+}  // namespace
+
 ordered_json JsonDriver::settle(const json& cmd) {
+  if (auto bad = checkStateFlag(cmd)) return error(*bad);
   double max = 60;
   if (cmd.contains("max")) {
     if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0)
@@ -240,7 +254,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
     ordered_json a = ok();
     a["seconds"] = t.time - start;
     a["timeout"] = timeout;
-    a["state"] = boardState(engine_, *findBoard(engine_));
+    a["state"] = answerState(engine_, *findBoard(engine_), cmd);
     return a;
   }
 
@@ -267,7 +281,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
   a["seconds"] = t.time - start;
   a["timeout"] = timeout;
   a["scene"] = engine_.activeSceneName();
-  if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
+  if (itemGrid* board = findBoard(engine_)) a["state"] = answerState(engine_, *board, cmd);
   return a;
 }
 
@@ -282,10 +296,11 @@ ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
       cmd["seconds"].get<double>() < 0)
     return error("run needs \"seconds\", a number of 0 or more");
+  if (auto bad = checkStateFlag(cmd)) return error(*bad);
   const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
   while (engine_.time().unscaledTime < end) step();
   ordered_json a = ok();
-  if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
+  if (itemGrid* board = findBoard(engine_)) a["state"] = answerState(engine_, *board, cmd);
   return a;
 }
 

@@ -59,9 +59,9 @@ int boostersOwned(const json& state) {
 // Loses the one-move level: the lose popup opens and asks for an interstitial.
 void loseOnce(GameSession& g) {
   json s = g.must(loadLine(kOneMove, false))["state"];
-  s = g.must(R"({"cmd":"settle"})")["state"];
+  s = g.must(R"({"cmd":"settle","state":true})")["state"];
   g.must(tapLine(s));
-  s = g.must(R"({"cmd":"settle"})")["state"];
+  s = g.must(R"({"cmd":"settle","state":true})")["state"];
   g.must(R"({"cmd":"run","seconds":0.5})");  // the popup grows in and asks
   ASSERT_TRUE(hasPopup(g.must(R"({"cmd":"ui"})"), "LosePopup(Clone)")) << s.dump().substr(0, 300);
 }
@@ -112,7 +112,7 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
     TempDataDir dir;
     GameSession g(dir.path);
     g.must(loadLine(kOneMove, true));
-    json s = g.must(R"({"cmd":"settle"})")["state"];
+    json s = g.must(R"({"cmd":"settle","state":true})")["state"];
     json ui = g.must(R"({"cmd":"ui"})");
     ASSERT_TRUE(hasPopup(ui, "FreeBoostPopup(Clone)"));
     EXPECT_FALSE(buttonOf(ui, "WatchButton").is_null());
@@ -120,7 +120,7 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
 
     // While the offer is up the board takes no touches.
     g.must(tapLine(s));
-    s = g.must(R"({"cmd":"run","seconds":0.5})")["state"];
+    s = g.must(R"({"cmd":"run","seconds":0.5,"state":true})")["state"];
     EXPECT_EQ(s["moveLeft"], 1);
 
     g.must(R"({"cmd":"press","name":"WatchButton"})");
@@ -154,10 +154,10 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
       g.must(R"({"cmd":"press","name":"CloseButton"})");
     }
     // Closed: the board takes its touches again.
-    s = g.must(R"({"cmd":"settle"})")["state"];
+    s = g.must(R"({"cmd":"settle","state":true})")["state"];
     EXPECT_FALSE(g.must(R"({"cmd":"ads"})")["offer"]["showing"]);
     g.must(tapLine(s));
-    s = g.must(R"({"cmd":"settle"})")["state"];
+    s = g.must(R"({"cmd":"settle","state":true})")["state"];
     EXPECT_EQ(s["moveLeft"], 0);
   }
 }

@@ -2,7 +2,12 @@
 // played, and the careful player wins the first level.
 #include <gtest/gtest.h>
 
+#include "board_prefabs.h"
+#include "board_scene.h"
 #include "game_run.h"
+#include "item_grid.h"
+#include "play_scene.h"
+#include "tc/engine.h"
 
 namespace {
 const std::filesystem::path kLevels = std::filesystem::path(TC_SOURCE_RESOURCE_DIR) / "Levels";
@@ -64,4 +69,24 @@ TEST(Balance, TheCarefulPlayerWinsLaterLevelsWithinAFewSeeds) {
     EXPECT_TRUE(won) << "level " << level;
     EXPECT_GE(stars, 1) << "a win earns a star, level " << level;
   }
+}
+
+TEST(Balance, ABoardThatShowsNoChangeForAMinuteIsStuckNotPlayedToTheTimeCap) {
+  tc::EngineConfig cfg;
+  cfg.resourceRoots = roots();
+  tc::Engine engine(std::move(cfg));
+  registerBoardPrefabs(engine);
+  engine.registerScene(kPlaySceneName, buildPlayScene);
+  balance::Session s(engine, [&] { engine.frame(1.0f / 60); });
+  std::string error;
+  ASSERT_TRUE(s.openHere(1, &error)) << error;
+  ASSERT_TRUE(s.waitForPlayer());
+  EXPECT_FALSE(s.end().stuck);
+  // Paused as for a popup that never comes: nothing on the board moves again.
+  itemGrid* board = engine.find("Board")->getComponent<itemGrid>();
+  ASSERT_TRUE(board->PauseForPopup());
+  EXPECT_FALSE(s.waitForPlayer());
+  EXPECT_TRUE(s.end().stuck);
+  EXPECT_NE(s.end().stuckAt.find("OPENING_POPUP"), std::string::npos) << s.end().stuckAt;
+  EXPECT_LT(s.end().gameSeconds, 120) << "a minute unchanged, not the whole time cap";
 }

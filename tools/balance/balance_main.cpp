@@ -23,7 +23,10 @@ int usage() {
                "  run      play every level and print the win rates\n"
                "  report   play every level and write balance.csv, the plots, the report page and previews to --out\n"
                "  tune     set each level's moves and star scores from measured games (rewrites the level files)\n"
-               "  replay   play --levels A with each model on --seed-base twice and compare the games\n");
+               "  replay   play --levels A with each model on --seed-base twice and compare the games\n"
+               "  soak     play every level over many seeds (default: careful and random, 50 seeds: 10,000\n"
+               "           games) and fail on any board stuck for 60 game seconds or any exception, printing\n"
+               "           the seed and the driver commands that replay it\n");
   return 2;
 }
 
@@ -50,12 +53,14 @@ int main(int argc, char** argv) {
   o.levelsDir = std::filesystem::path(TC_SOURCE_RESOURCE_DIR) / "Levels";
   o.resourceRoots = {TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR};
   o.workers = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  bool seedsGiven = false, modelsGiven = false;
   for (int k = 2; k < argc; ++k) {
     std::string a = argv[k];
     auto value = [&]() -> std::string { return k + 1 < argc ? argv[++k] : ""; };
     if (a == "--levels") {
       if (!parseRange(value(), first, last)) return usage();
     } else if (a == "--seeds") {
+      seedsGiven = true;
       o.seeds = std::atoi(value().c_str());
     } else if (a == "--seed-base") {
       o.seedBase = std::strtoull(value().c_str(), nullptr, 10);
@@ -66,6 +71,7 @@ int main(int argc, char** argv) {
     } else if (a == "--levels-dir") {
       o.levelsDir = value();
     } else if (a == "--models") {
+      modelsGiven = true;
       models.clear();
       std::string list = value();
       size_t start = 0;
@@ -80,6 +86,10 @@ int main(int argc, char** argv) {
     } else {
       return usage();
     }
+  }
+  if (command == "soak") {
+    if (!seedsGiven) o.seeds = 50;
+    if (!modelsGiven) models = {Model::Careful, Model::Random};
   }
   if (o.seeds < 1 || o.workers < 1) return usage();
   std::vector<Job> jobs;
@@ -109,6 +119,39 @@ int main(int argc, char** argv) {
                   r.level, r.movesBefore, r.movesAfter, 100 * r.careful, 100 * r.carefulGoal, 100 * r.casual,
                   100 * r.random, r.starsAfter[0], r.starsAfter[1], r.starsAfter[2], r.note.c_str());
     return 0;
+  }
+  if (command == "soak") {
+    auto t0 = std::chrono::steady_clock::now();
+    o.quiet = true;
+    auto results = measure(jobs, o);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    size_t games = 0, failed = 0, errors = 0;
+    for (auto& r : results) {
+      games += r.won.size() + r.failures.size();
+      failed += r.failures.size();
+      if (!r.error.empty()) {
+        ++errors;
+        std::printf("level %d %s: %s\n", r.job.level, modelName(r.job.model).c_str(), r.error.c_str());
+      }
+      for (const std::string& f : r.failures) std::printf("FAILED: %s", f.c_str());
+    }
+    // A worker that crashed leaves its jobs out of the results.
+    for (const Job& j : jobs) {
+      bool found = false;
+      for (auto& r : results) found = found || (r.job.level == j.level && r.job.model == j.model);
+      if (found) continue;
+      ++failed;
+      std::printf("FAILED: level %d %s: its worker died (a crash) within seeds %llu-%llu; `tumblecrate-balance soak "
+                  "--jobs 1 --levels %d --models %s` finds the game\n",
+                  j.level, modelName(j.model).c_str(), static_cast<unsigned long long>(o.seedBase),
+                  static_cast<unsigned long long>(o.seedBase) + static_cast<unsigned long long>(o.seeds) - 1, j.level,
+                  modelName(j.model).c_str());
+    }
+    std::printf("soak: %zu games (levels %d-%d, %zu models, %d seeds from %llu) in %.0f s wall: %zu stuck or "
+                "crashed, %zu levels not playable\n",
+                games, first, last, models.size(), o.seeds, static_cast<unsigned long long>(o.seedBase), wall, failed,
+                errors);
+    return failed == 0 && errors == 0 ? 0 : 1;
   }
   if (command == "run" || command == "report") {
     auto t0 = std::chrono::steady_clock::now();

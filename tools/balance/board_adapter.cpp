@@ -1,6 +1,8 @@
 // Everything the bot knows of the board's insides is read or done here.
 #include "board_adapter.h"
 
+#include <array>
+
 #include "board_prefabs.h"
 #include "configuration.h"
 #include "item.h"
@@ -25,6 +27,10 @@ struct Session::Impl {
   double startTime = 0;
   bool wasRegenerating = false;
   bool targetsMet = false;
+  // The board's counters at their last change, for the stuck watch: compared every frame, so
+  // plain numbers (state, lock, moves, score, four targets).
+  std::array<int, 8> lastLook{};
+  double lookSince = 0;
 };
 
 Session::Session(std::vector<std::filesystem::path> resourceRoots) : impl_(std::make_unique<Impl>()) {
@@ -78,6 +84,8 @@ bool Session::openHere(int stage, std::string* error) {
   impl_->startTime = impl_->engine->time().time;
   impl_->wasRegenerating = false;
   impl_->targetsMet = false;
+  impl_->lastLook.fill(-1);
+  impl_->lookSince = impl_->startTime;
   return true;
 }
 
@@ -110,6 +118,8 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
   impl_->startTime = e.time().time;
   impl_->wasRegenerating = false;
   impl_->targetsMet = false;
+  impl_->lastLook.fill(-1);
+  impl_->lookSince = impl_->startTime;
   return true;
 }
 
@@ -126,6 +136,25 @@ void Session::step() {
   if (!impl_->targetsMet && !g->AnyTargetLeft()) {
     impl_->targetsMet = true;
     end_.movesLeft = g->moveLeft;
+  }
+  watchStuck();
+}
+
+void Session::watchStuck() {
+  const itemGrid& g = *impl_->board;
+  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,       g.score,
+                                   g.TargetLeft(1),            g.TargetLeft(2),  g.TargetLeft(3), g.TargetLeft(4)};
+  const double now = impl_->engine->time().time;
+  if (look != impl_->lastLook) {
+    impl_->lastLook = look;
+    impl_->lookSince = now;
+  } else if (!end_.stuck && now - impl_->lookSince >= kStuckSeconds) {
+    end_.stuck = true;
+    end_.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - impl_->lookSince)) + " game seconds: " +
+                   std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
+                   std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left " +
+                   std::to_string(look[4]) + " " + std::to_string(look[5]) + " " + std::to_string(look[6]) + " " +
+                   std::to_string(look[7]);
   }
 }
 
@@ -156,13 +185,23 @@ bool Session::waitForPlayer() {
       end_.gameSeconds = e.time().time - impl_->startTime;
       return false;
     }
+    if (end_.stuck) break;
     if (waitsForPlayer(*g) && g->moveLeft > 0 && g->AnyTargetLeft()) return true;
     step();
+  }
+  if (end_.stuck) {
+    end_.ended = true;
+    end_.won = false;
+    end_.score = g->score;
+    end_.gameSeconds = e.time().time - impl_->startTime;
+    return false;
   }
   end_.ended = true;
   end_.won = false;
   end_.score = g->score;
   end_.gameSeconds = e.time().time - impl_->startTime;
+  end_.stuck = true;
+  end_.stuckAt = "ran past the time cap of " + std::to_string(static_cast<int>(kCapSeconds)) + " game seconds";
   tc::logWarning("balance: a game ran past its time cap");
   return false;
 }
@@ -219,7 +258,7 @@ BoardView Session::view() const {
 }
 
 void Session::idle(int frames) {
-  for (int k = 0; k < frames; ++k) step();
+  for (int k = 0; k < frames && !end_.stuck; ++k) step();
 }
 
 void Session::tap(int i, int j) {

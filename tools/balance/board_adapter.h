@@ -65,6 +65,10 @@ struct GameEnd {
   int recolours = 0;      // boards without a move, recoloured
   int longestCascade = 0; // most special pieces set off by one tap
   double gameSeconds = 0;
+  // The board showed no change (state, lock, moves, score, targets) for a minute of game time,
+  // or the game ran past its time cap: `stuckAt` says where it stood.
+  bool stuck = false;
+  std::string stuckAt;
 };
 
 // What a level file lays out, cell by cell, for drawing a picture of it: the picture resource
@@ -109,6 +113,9 @@ class Session {
   std::unique_ptr<Impl> impl_;
   GameEnd end_;
   void step();
+  // Ends the game as stuck once the board has been unchanged for this long.
+  static constexpr double kStuckSeconds = 60;
+  void watchStuck();
 };
 
 }  // namespace balance

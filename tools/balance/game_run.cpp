@@ -1,5 +1,7 @@
 #include "game_run.h"
 
+#include <exception>
+
 
 namespace balance {
 
@@ -14,16 +16,25 @@ GameResult playGame(Session& session, const std::filesystem::path& file, int sta
   const int moves = session.view().moveLeft;
   // The player's own choices follow the game's seed, apart from the board's generator.
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(model) + 1);
-  while (session.waitForPlayer()) {
-    BoardView v = session.view();
-    auto tap = chooseTap(model, v, rng);
-    if (!tap) {
-      // Nothing to tap: the board recolours itself; let it.
-      session.idle(30);
-      continue;
+  try {
+    while (session.waitForPlayer()) {
+      BoardView v = session.view();
+      auto tap = chooseTap(model, v, rng);
+      if (!tap) {
+        // Nothing to tap: the board recolours itself; let it.
+        session.idle(30);
+        if (session.end().stuck) break;
+        continue;
+      }
+      r.taps.push_back(*tap);
+      session.tap(tap->i, tap->j);
     }
-    r.taps.push_back(*tap);
-    session.tap(tap->i, tap->j);
+  } catch (const std::exception& ex) {
+    // Kept with the taps so far, so the failure can be replayed.
+    r.end = session.end();
+    r.end.stuck = true;
+    r.end.stuckAt = std::string("threw: ") + ex.what();
+    return r;
   }
   r.end = session.end();
   if (r.end.won) {

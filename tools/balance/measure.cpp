@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 
 #include "game_run.h"
@@ -25,7 +26,7 @@ nlohmann::json JobResult::toJson() const {
           {"error", error},          {"won", won},                    {"movesUsed", movesUsed},
           {"movesLeft", movesLeft},  {"stars", stars},                {"scores", scores},
           {"recolours", recolours},  {"cascades", cascades},          {"gameSeconds", gameSeconds},
-          {"cpuSeconds", cpuSeconds}};
+          {"cpuSeconds", cpuSeconds}, {"failures", failures}};
 }
 
 JobResult JobResult::fromJson(const nlohmann::json& j) {
@@ -41,6 +42,7 @@ JobResult JobResult::fromJson(const nlohmann::json& j) {
   r.scores = j.at("scores").get<std::vector<int>>();
   r.recolours = j.at("recolours").get<std::vector<int>>();
   r.cascades = j.at("cascades").get<std::vector<int>>();
+  r.failures = j.value("failures", std::vector<std::string>{});
   r.gameSeconds = j.at("gameSeconds");
   r.cpuSeconds = j.at("cpuSeconds");
   return r;
@@ -52,6 +54,15 @@ double JobResult::winRate() const {
   for (int x : won) w += x;
   return static_cast<double>(w) / static_cast<double>(won.size());
 }
+
+namespace {
+std::string driverScript(int level, uint64_t seed, const std::vector<Tap>& taps) {
+  std::string out = "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
+  for (const Tap& t : taps)
+    out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"tap\",\"i\":" + std::to_string(t.i) + ",\"j\":" + std::to_string(t.j) + "}\n";
+  return out + "{\"cmd\":\"settle\"}\n{\"cmd\":\"state\"}\n";
+}
+}  // namespace
 
 std::filesystem::path levelFile(const std::filesystem::path& dir, int level) {
   return dir / (std::to_string(level) + ".json");
@@ -66,6 +77,16 @@ JobResult runJob(const Job& job, const MeasureOptions& o) {
   for (int k = 0; k < o.seeds; ++k) {
     const uint64_t seed = o.seedBase + static_cast<uint64_t>(k);
     GameResult g = playGame(*session, levelFile(o.levelsDir, job.level), job.level, job.model, seed, job.movesOverride);
+    if (g.end.stuck) {
+      r.failures.push_back("level " + std::to_string(job.level) + " " + modelName(job.model) + " seed " +
+                           std::to_string(seed) + ": " + g.end.stuckAt + "\n" + driverScript(job.level, seed, g.taps));
+      // The engine of a game that threw may be in any state: the next game starts on a fresh one.
+      if (g.end.stuckAt.rfind("threw", 0) == 0) {
+        delete session;
+        session = new Session(o.resourceRoots);
+      }
+      continue;
+    }
     if (!g.ok) {
       r.error = g.error;
       break;

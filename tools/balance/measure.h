@@ -29,6 +29,9 @@ struct JobResult {
   std::vector<int> scores;
   std::vector<int> recolours;
   std::vector<int> cascades;
+  // Games that got stuck or threw: the level, model, seed and why, then the driver commands
+  // that replay the bot's taps (`tumblecrate --headless --driver`).
+  std::vector<std::string> failures;
   double gameSeconds = 0;
   double cpuSeconds = 0;
   nlohmann::json toJson() const;
