@@ -1,6 +1,7 @@
 #include "tc/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,6 +82,43 @@ std::optional<std::string> readFile(const fs::path& path) {
   ss << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return ss.str();
+}
+
+std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes, std::string* why) {
+  auto fail = [&](std::string text) -> std::optional<std::string> {
+    if (why) *why = std::move(text);
+    return std::nullopt;
+  };
+  // Opened without blocking so a FIFO can not hang us; the type is judged on the open file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("can not read the file");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file");
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return fail("larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  std::string text;
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return fail("can not read the file");
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > maxBytes) {  // it grew while we read
+      ::close(fd);
+      return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 std::optional<fs::path> keepAside(const fs::path& path) {
