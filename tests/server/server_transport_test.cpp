@@ -142,6 +142,7 @@ TEST_F(Transport, AnswersExpectContinueBeforeTheBodyIsSent) {
 TEST_F(Transport, RefusesConnectionsBeyondTheLimit) {
   auto cfg = fx.config();
   cfg.maxConnections = 2;
+  cfg.maxConnectionsPerAddress = 2;
   fx.start(cfg);
   uint16_t port = fx.server->port();
   net::io_context ioc;
@@ -161,6 +162,41 @@ TEST_F(Transport, RefusesConnectionsBeyondTheLimit) {
   for (int i = 0; i < 200 && fx.server->openConnections() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(get(port, "/healthz").status, 200u);
+}
+
+// Slow clients from one address hold at most their share of the cap; another address keeps
+// getting answers meanwhile.
+TEST_F(Transport, SlowClientsFromOneAddressLeaveTheRestOfTheCapToOthers) {
+  auto cfg = fx.config();
+  cfg.maxConnections = 40;  // a quarter, 10, for each address
+  fx.start(cfg);
+  uint16_t port = fx.server->port();
+  net::io_context ioc;
+  const auto server = tcp::endpoint(net::ip::make_address("127.0.0.1"), port);
+  std::vector<std::unique_ptr<tcp::socket>> slow;
+  for (int i = 0; i < 40; ++i) {
+    auto socket = std::make_unique<tcp::socket>(ioc);
+    socket->open(tcp::v4());
+    socket->bind(tcp::endpoint(net::ip::make_address("127.0.0.2"), 0));
+    socket->connect(server);
+    boost::system::error_code ec;
+    net::write(*socket, net::buffer("P", 1), ec);  // the start of a request that never ends
+    slow.push_back(std::move(socket));
+  }
+  for (int i = 0; i < 200 && fx.server->openConnections() < 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.server->openConnections(), 10u);
+
+  int failures = 0;
+  for (int round = 0; round < 30; ++round) {
+    for (auto& socket : slow) {  // a byte a round on every connection still open
+      boost::system::error_code ec;
+      net::write(*socket, net::buffer("O", 1), ec);
+    }
+    if (get(port, "/healthz").status != 200) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_LE(fx.server->openConnections(), 11u);
 }
 
 TEST_F(Transport, ClosesSlowAndIdleConnections) {
