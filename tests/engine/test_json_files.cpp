@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tc/files.h"
@@ -93,4 +94,30 @@ TEST(Files, ReadRegularFileRefusesDevicesDirectoriesAndLargeFiles) {
     EXPECT_EQ(why, problem);
   }
   fs::remove(f);
+}
+
+TEST(Files, AnAtomicWriteRemovesTheTemporariesOfCrashedSavesOnly) {
+  fs::path dir = tempFile("saves");
+  fs::create_directories(dir);
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadPid = std::to_string(dead), live = std::to_string(::getppid()),
+                    ours = std::to_string(::getpid());
+  const std::pair<std::string, bool> files[] = {
+      {"items.dat.tmp" + deadPid + "-3", false},   // a crashed save of this file
+      {"items.dat.tmp" + deadPid + "-12", false},
+      {"items.dat.tmp" + live + "-1", true},       // its writer still runs
+      {"items.dat.tmp" + ours + "-99", true},      // ours, perhaps another thread's
+      {"items.dat.tmp" + deadPid + "-1.bak", true},  // not our pattern
+      {"items.dat.tmpx-1", true},
+      {"items.dat.broken-1", true},
+      {"other.dat.tmp" + deadPid + "-1", true},    // another file's
+  };
+  for (auto& [name, kept] : files) std::ofstream(dir / name) << "partial";
+  ASSERT_TRUE(tc::writeFileAtomic(dir / "items.dat", "whole"));
+  EXPECT_EQ(tc::readFile(dir / "items.dat"), std::string("whole"));
+  for (auto& [name, kept] : files) EXPECT_EQ(fs::exists(dir / name), kept) << name;
+  fs::remove_all(dir);
 }

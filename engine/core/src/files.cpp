@@ -1,6 +1,7 @@
 #include "tc/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "tc/log.h"
@@ -38,6 +41,42 @@ void syncDir(const fs::path& dir) {
     ::close(fd);
   }
 }
+// "<name>.tmp<pid>-<n>": a temporary file of ours for `name`; the pid that wrote it in `pid`.
+bool isOurTemporary(const std::string& file, const std::string& name, long& pid) {
+  const std::string prefix = name + ".tmp";
+  if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t dash = file.find('-', prefix.size());
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string::npos) return false;
+  std::string_view pidText = std::string_view(file).substr(prefix.size(), dash - prefix.size());
+  if (!digits(pidText) || !digits(std::string_view(file).substr(dash + 1))) return false;
+  pid = std::stol(std::string(pidText));
+  return true;
+}
+
+// A save cut short by a crash leaves its temporary file behind. Once per file and process, the
+// ones whose writer is gone are removed; a live writer's (another thread's, another copy of the
+// program's) are left alone.
+void removeStaleTemporaries(const fs::path& path) {
+  static std::mutex mutex;
+  static std::set<fs::path> swept;
+  {
+    std::lock_guard lock(mutex);
+    if (!swept.insert(path).second) return;
+  }
+  std::error_code ec;
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const std::string name = path.filename().string();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    long pid = 0;
+    if (!isOurTemporary(it->path().filename().string(), name, pid)) continue;
+    if (pid == ::getpid() || pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    if (it->is_regular_file(removeError)) fs::remove(it->path(), removeError);
+  }
+}
 }  // namespace
 
 void setAtomicWriteCrashAfter(std::optional<size_t> bytes) { gCrashAfter = bytes; }
@@ -45,6 +84,7 @@ void setAtomicWriteCrashAfter(std::optional<size_t> bytes) { gCrashAfter = bytes
 bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  removeStaleTemporaries(path);
   static std::atomic<unsigned> counter{0};
   fs::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
