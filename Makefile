@@ -29,7 +29,7 @@ test: build
 	$(RUN_DISPLAY) ctest --preset release -j $(JOBS)
 
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(RUN_DISPLAY) ctest --preset asan -j $(JOBS)
 
 PREFIX ?= /usr/local
