@@ -196,7 +196,10 @@ TEST_F(Transport, SlowClientsFromOneAddressLeaveTheRestOfTheCapToOthers) {
     if (get(port, "/healthz").status != 200) ++failures;
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_LE(fx.server->openConnections(), 11u);
+  // Once the health checks' connections are gone, the slow address still holds only its share.
+  for (int i = 0; i < 200 && fx.server->openConnections() > 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.server->openConnections(), 10u);
 }
 
 TEST_F(Transport, ClosesSlowAndIdleConnections) {
