@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board_prefabs.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/files.h"

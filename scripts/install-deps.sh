@@ -12,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
+  libhiredis-dev redis-server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth wrk
   help2man lintian desktop-file-utils appstream

@@ -4,7 +4,7 @@
 #include "n_ad_ads_manager.h"
 #include "n_freeboost.h"
 #include "n_mobile_ads.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "tc/engine.h"
 #include "video_ad_manager.h"
 

@@ -81,7 +81,7 @@ void NFreeboost::start() {
   isShowFreeBoost = true;
   if (itemGrid* board = boardOf(engine())) {
     tc::Ref<NFreeboost> self = this;
-    board->touchesHeld = [self] { return self && self->isShowFreeBoost; };
+    board->HoldTouchesWhile([self] { return self && self->isShowFreeBoost; });
   }
   startCoroutine(showWhenBoardOpens());
 }

@@ -13,7 +13,7 @@
 #include "configuration.h"
 #include "game_bridge.h"
 #include "item_grid.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
@@ -147,7 +147,8 @@ ordered_json JsonDriver::load(const json& cmd) {
   }
 
   if (!engine_.resources().hasPrefab(Configuration::NodePrefab())) registerBoardPrefabs(engine_);
-  if (!engine_.hasScene(kPlaySceneName)) engine_.registerScene(kPlaySceneName, buildPlayScene);
+  // The program registers the play scene with its screens.
+  if (!engine_.hasScene(kPlaySceneName)) return error("the program has no play scene");
   ensureBoardManagers(engine_);
   if (!CoreData::instance) engine_.createObject("CoreData")->addComponent<CoreData>();
   StageLoader* sl = StageLoader::instance.get();

@@ -8,6 +8,7 @@
 
 #include "configuration.h"
 #include "json_driver.h"
+#include "play_scene.h"
 #include "stage_loader.h"
 #include "tc/log.h"
 
@@ -20,7 +21,9 @@ const std::string kFixtures = TC_DRIVER_FIXTURES;
 std::unique_ptr<tc::Engine> makeEngine() {
   tc::EngineConfig cfg;
   cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
-  return std::make_unique<tc::Engine>(std::move(cfg));
+  auto e = std::make_unique<tc::Engine>(std::move(cfg));
+  e->registerScene(kPlaySceneName, buildPlayScene);
+  return e;
 }
 
 // Runs a whole session and returns one parsed answer per answered line.

@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
     s.frame();
   }
   if (itemGrid* g = s.board())
-    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->target1Left, g->target2Left, g->target3Left,
-                g->target4Left, g->moveLeft, g->score);
+    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->TargetLeft(1), g->TargetLeft(2), g->TargetLeft(3),
+                g->TargetLeft(4), g->moveLeft, g->score);
   if (itemGrid* g = s.board())
     for (auto& n : g->nodes)
       if (n->item && n->item->IsCollectible()) std::printf("collectible at %d,%d\n", n->i, n->j);

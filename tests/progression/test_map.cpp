@@ -503,7 +503,7 @@ TEST(BoosterShop, BuyingAnInLevelBoosterArmsItAndTheBoardTakesTouchesAgain) {
   board->setEnabled(false);  // only its state and armed booster matter here, not a running level
   w.engine->createObject("Canvas")->addComponent<tc::Canvas>();
   w.engine->frame(kFrame);
-  board->state = GAME_STATE::OPENING_POPUP;
+  EXPECT_NE(board->state, GAME_STATE::WAITING_USER_SWAP);
   w.data().SavePlayerCoin(1000);
   auto* opener = addPopupOpener(*w.engine->createObject("Openers"), R_UI_Booster::ResourcePath(BOOSTER_TYPE::COLUMN_BREAKER));
   w.engine->frame(kFrame);
@@ -518,7 +518,7 @@ TEST(BoosterShop, BuyingAnInLevelBoosterArmsItAndTheBoardTakesTouchesAgain) {
   EXPECT_EQ(board->state, GAME_STATE::WAITING_USER_SWAP);
   EXPECT_FALSE(findOpenPopup(*w.engine, "ColumnBoosterPopup(Clone)"));
   // Closing a shop unbought also gives the board back its touches.
-  board->state = GAME_STATE::OPENING_POPUP;
+  ASSERT_TRUE(board->PauseForPopup());
   opener->OpenPopup();
   w.run(0.4f);
   w.openPopup<R_UI_Booster>("ColumnBoosterPopup(Clone)")->CloseButtonClick();
