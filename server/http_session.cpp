@@ -93,8 +93,24 @@ void HttpSession::onHeader(beast::error_code ec) {
 }
 
 void HttpSession::readBody() {
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+  if (!parser_->chunked()) {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+    return;
+  }
+  // The parser does not hold trailer lines after a chunked body to the header limit, so the body
+  // is read piece by piece and the lines counted as they come.
+  http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    if (!ec && self->headerBytes() > self->host_.config().headerLimit) ec = http::error::header_limit;
+    if (ec || self->parser_->is_done()) return self->onRead(ec);
+    self->readBody();
+  });
+}
+
+size_t HttpSession::headerBytes() const {
+  size_t n = 0;
+  for (const auto& field : parser_->get()) n += field.name_string().size() + field.value().size() + 4;  // ": ", CRLF
+  return n;
 }
 
 void HttpSession::onRead(beast::error_code ec) {

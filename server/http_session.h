@@ -51,6 +51,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void readNext();
   void onHeader(boost::beast::error_code ec);
   void readBody();
+  size_t headerBytes() const;
   void onRead(boost::beast::error_code ec);
   Response answer(const Request& req, std::string& playerId);
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,7 @@ class Server : private SessionHost {
   std::string metricsText() override;
 
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
+  size_t addressShare() const;
 
   ServerConfig config_;
   RequestLog log_;
@@ -66,8 +68,13 @@ class Server : private SessionHost {
   std::atomic<bool> stopping_{false};
   bool started_ = false;
 
+  struct OpenSession {
+    std::weak_ptr<HttpSession> session;
+    std::string address;
+  };
   mutable std::mutex sessionsMutex_;
-  std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> sessions_;
+  std::unordered_map<HttpSession*, OpenSession> sessions_;
+  std::unordered_map<std::string, size_t> perAddress_;  // open connections by client address
 };
 
 }  // namespace tc::server

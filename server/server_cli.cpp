@@ -45,6 +45,8 @@ std::string usageText() {
          "  --base PATH            path in front of the endpoints (default /)\n"
          "  --threads N            worker threads (default: one per core, at most 16)\n"
          "  --max-connections N    open connections at most (default 1024)\n"
+         "  --max-connections-per-address N  open connections one client address may hold\n"
+         "                         (default: a quarter of --max-connections)\n"
          "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
          "  --level-top N          players in a level's top list (default 20)\n"
          "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
@@ -80,6 +82,10 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 1, 1000000);
       if (!n) return std::string("--max-connections needs a number from 1 to 1000000");
       cfg.maxConnections = static_cast<size_t>(*n);
+    } else if (arg == "--max-connections-per-address") {
+      auto n = number(value, 1, 1000000);
+      if (!n) return std::string("--max-connections-per-address needs a number from 1 to 1000000");
+      cfg.maxConnectionsPerAddress = static_cast<size_t>(*n);
     } else if (arg == "--post-limit") {
       auto n = number(value, 0, 1000000);
       if (!n) return std::string("--post-limit needs a number from 0 to 1000000");

@@ -20,6 +20,9 @@ struct ServerConfig {
   std::string base = "/";  // starts and ends with '/'
   int threads = 0;         // 0: one per core, at most 16
   size_t maxConnections = 1024;
+  // Open connections one client address may hold; 0: a quarter of maxConnections (at least 1),
+  // so slow clients from one address leave the rest of the cap to everyone else.
+  size_t maxConnectionsPerAddress = 0;
   size_t headerLimit = 8 * 1024;
   size_t bodyLimit = 516 * 1024;  // the longest friends list plus the other fields
   // A whole request must arrive within this time, counted from when the

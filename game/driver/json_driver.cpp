@@ -19,6 +19,7 @@
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/ui.h"
 
@@ -98,8 +99,10 @@ void JsonDriver::addBuiltInCommands() {
 }
 
 ordered_json JsonDriver::handle(const std::string& line) {
-  json cmd = json::parse(line, nullptr, false);
-  if (cmd.is_discarded() || !cmd.is_object()) return error("not a JSON object");
+  std::string why;
+  json cmd = tc::parseJson(line, &why);
+  if (cmd.is_discarded()) return error("not a JSON object: " + why);
+  if (!cmd.is_object()) return error("not a JSON object");
   try {
     return dispatch(cmd);
   } catch (const std::exception& e) {
@@ -231,8 +234,9 @@ ordered_json JsonDriver::settle(const json& cmd) {
   if (auto bad = checkStateFlag(cmd)) return error(*bad);
   double max = 60;
   if (cmd.contains("max")) {
-    if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0)
-      return error("\"max\" must be a number of seconds, 0 or more");
+    if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0 ||
+        cmd["max"].get<double>() > kMaxRunSeconds)
+      return error("\"max\" must be a number of seconds, 0 to " + std::to_string(int(kMaxRunSeconds)));
     max = cmd["max"].get<double>();
   }
   const tc::Time& t = engine_.time();
@@ -294,8 +298,8 @@ bool JsonDriver::screenBusy() {
 
 ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
-      cmd["seconds"].get<double>() < 0)
-    return error("run needs \"seconds\", a number of 0 or more");
+      cmd["seconds"].get<double>() < 0 || cmd["seconds"].get<double>() > kMaxRunSeconds)
+    return error("run needs \"seconds\", a number from 0 to " + std::to_string(int(kMaxRunSeconds)));
   if (auto bad = checkStateFlag(cmd)) return error(*bad);
   const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
   while (engine_.time().unscaledTime < end) step();

@@ -37,6 +37,8 @@ class JsonDriver {
   // Outside a level, settle waits for this long with nothing moving, so a popup that a screen
   // opens by itself a moment after it starts is waited for too.
   static constexpr double kQuietSeconds = 0.6;
+  // The longest "run" or "settle" one command may ask for, in seconds: an hour of play.
+  static constexpr double kMaxRunSeconds = 3600;
 
  private:
   void addBuiltInCommands();

@@ -6,6 +6,7 @@
 #include "n_profile_manager.h"
 #include "online_codec.h"
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -299,7 +300,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     tc::logWarning("GetFriendListFB: " + result.error);
     return;
   }
-  auto json = nlohmann::json::parse(result.rawResult, nullptr, false);
+  auto json = tc::parseJson(result.rawResult);
   if (json.is_discarded() || !json.is_object() || !json.contains("friends") || !json["friends"].is_object() ||
       !json["friends"].contains("data") || !json["friends"]["data"].is_array()) {
     tc::logWarning("GetFriendListFB: no friends list in the reply");
