@@ -8,7 +8,7 @@ PACKAGES=(
   clang clang-format clang-tidy
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   nlohmann-json3-dev libfmt-dev libcairo2-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev

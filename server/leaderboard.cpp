@@ -108,6 +108,8 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   in.email("email");
   in.deviceId("idDevice");
   if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
+  if (postCheck_)
+    if (auto refusal = postCheck_(form, p.id)) return *refusal;
   auto score = decodeScoreToken(token, k);
   if (auto* problem = std::get_if<std::string>(&score))
     return refused(error(400, *problem, p.id), PostRefusal::BadScore);
@@ -131,6 +133,8 @@ Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
   std::string k = in.text("k", 20);
   int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
   if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
+  if (postCheck_)
+    if (auto refusal = postCheck_(form, p.id)) return *refusal;
   auto score = decodeScoreToken(token, k);
   if (auto* problem = std::get_if<std::string>(&score))
     return refused(error(400, *problem, p.id), PostRefusal::BadScore);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,10 @@ class Leaderboard {
 
   size_t playerCount() const { return ranks_.size(); }
 
+  // Asked before every post is stored: an answer refuses the post with it.
+  using PostCheck = std::function<std::optional<Reply>(const class Form& form, const std::string& playerId)>;
+  void setPostCheck(PostCheck check) { postCheck_ = std::move(check); }
+
  private:
   Reply postData(const class Form& form, const std::string& peer);
   Reply postLevelScore(const Form& form, const std::string& peer);
@@ -70,6 +75,7 @@ class Leaderboard {
   RateLimiter postLimiter_;
   std::mutex writeMutex_;
   int64_t lastSeq_ = 0;
+  PostCheck postCheck_;
 };
 
 }  // namespace tc::server

@@ -50,6 +50,7 @@ void Server::start() {
   int threads = threadCount(config_);
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
+  startAccounts();
 
   boundPort_ = listen(acceptor_, ioc_, config_.host, config_.port, "--listen");
   if (!config_.metricsHost.empty())
@@ -127,6 +128,7 @@ void Server::stop() {
   for (auto& t : threads_) t.join();
   threads_.clear();
   leaderboard_.reset();
+  accounts_.reset();
   log_.note("stopped");
 }
 

@@ -137,7 +137,7 @@ void PgInstance::dropTables() {
   }
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
-  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores");
+  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores, accounts, account_friends");
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   PQfinish(c);
