@@ -81,6 +81,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("press", [this](const json& c) { return press(c); });
   addCommand("clock", [this](const json& c) { return clock(c); });
   addCommand("settings", [this](const json& c) { return settings(c); });
+  addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();

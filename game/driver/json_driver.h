@@ -58,6 +58,8 @@ class JsonDriver {
   // The wall clock and the settings store (driver_store.cpp).
   Answer clock(const nlohmann::json& cmd);
   Answer settings(const nlohmann::json& cmd);
+  // Text into the focused text field, through the keyboard's path (driver_text.cpp).
+  Answer type(const nlohmann::json& cmd);
   // The board waits for the player, or a win or lose popup is open.
   bool settled();
   // Outside a level: a tween, a popup animation or a scrolling area is moving.

@@ -1,5 +1,15 @@
 #include "n_profile_manager.h"
 
+#include <algorithm>
+
+#include "n_database.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+
+tc::Ref<NProfileManager> NProfileManager::Instance;
+std::function<void()> NProfileManager::openLeaderboardView;
+std::shared_ptr<tc::Texture> NProfileManager::avatar;
+
 std::string NProfileManager::id;
 std::string NProfileManager::name;
 std::string NProfileManager::email;
@@ -16,4 +26,40 @@ void NProfileManager::resetProfile() {
   score = 9999;
   currentLevel = 0;
   currentScoreLevel = 0;
+  avatar.reset();
+}
+
+void NProfileManager::awake() {
+  Instance = this;
+  score = engine().settings().getInt(kAllScoreKey, 0);
+  tc::logLine("score" + std::to_string(score));
+}
+
+void NProfileManager::onDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void NProfileManager::SaveScore(int s) {
+  // Totals stay in an int, as the server keeps them: saturate rather than wrap.
+  long long total = static_cast<long long>(s) + engine().settings().getInt(kAllScoreKey, 0);
+  score = static_cast<int>(std::min<long long>(total, 2147483647LL));
+  engine().settings().setInt(kAllScoreKey, score);
+  engine().settings().save();
+}
+
+void NProfileManager::LoadDataDB() {
+  NDatabase* db = NDatabase::Instance.get();
+  if (!db) return;
+  db->GetDataLoadData([](const std::string& reply) {
+    tc::logLine(reply);
+    NDatabase* db = NDatabase::Instance.get();
+    if (reply == "null" && db) {
+      db->callbackPostData = [] {
+        if (openLeaderboardView) openLeaderboardView();
+      };
+      db->startCoroutine(db->PostScore());
+    } else if (openLeaderboardView) {
+      openLeaderboardView();
+    }
+  });
 }
