@@ -3,6 +3,7 @@
 // Draws the placeholder art for every sprite resource into OUTDIR.
 
 #include "art_writer.h"
+#include "avatar_art.h"
 #include "board_art.h"
 #include "board_preview.h"
 #include "blocker_art.h"
@@ -77,6 +78,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::AvatarArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
