@@ -243,6 +243,38 @@ void AvatarArt::writeAll(ArtWriter& out) {
     drawSparkle(cr, 100, 26, 7, {1, 1, 1}, 0.9);
     out.write("avatars/" + std::to_string(i), canvas);
   }
+  writeTrophy(out);
+}
+
+void AvatarArt::writeTrophy(ArtWriter& out) {
+  Canvas canvas(kSize, kSize);
+  cairo_t* cr = canvas.cr();
+  pathCircle(cr, 64, 64, 60);
+  fillGlossy(cr, hex(0x5B6CF0), 64, 64, 60, 4);
+  const Rgb gold = hex(0xFFC83A);
+  // Handles, then the cup over them.
+  setColour(cr, outlineColour());
+  cairo_set_line_width(cr, 12);
+  cairo_arc(cr, 40, 50, 13, kPi * 0.5, kPi * 1.5);
+  cairo_stroke(cr);
+  cairo_arc(cr, 88, 50, 13, -kPi * 0.5, kPi * 0.5);
+  cairo_stroke(cr);
+  setColour(cr, darker(gold, 0.1));
+  cairo_set_line_width(cr, 6);
+  cairo_arc(cr, 40, 50, 13, kPi * 0.5, kPi * 1.5);
+  cairo_stroke(cr);
+  cairo_arc(cr, 88, 50, 13, -kPi * 0.5, kPi * 0.5);
+  cairo_stroke(cr);
+  pathRoundedPolygon(cr, {{36, 30}, {92, 30}, {84, 66}, {72, 78}, {56, 78}, {44, 66}}, 6);
+  fillGlossy(cr, gold, 64, 50, 30, 4);
+  pathRoundedRect(cr, 58, 76, 12, 14, 2);
+  fillOutlined(cr, darker(gold, 0.15), outlineColour(), 3);
+  pathRoundedRect(cr, 42, 88, 44, 14, 5);
+  fillGlossy(cr, hex(0xB06A2A), 64, 95, 22, 3);
+  pathStar(cr, 64, 50, 12, 5.5, 5, 1.5);
+  setColour(cr, {1, 1, 1}, 0.9);
+  cairo_fill(cr);
+  out.write("UI/trophy", canvas);
 }
 
 }  // namespace artgen

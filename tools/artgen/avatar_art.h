@@ -12,6 +12,8 @@ public:
   static constexpr int kCount = 12;
   static constexpr int kSize = 128;
   static void writeAll(ArtWriter& out);
+  // The leaderboard button's picture, "UI/trophy".
+  static void writeTrophy(ArtWriter& out);
 };
 
 }  // namespace artgen
