@@ -10,6 +10,7 @@
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/text_field.h"
+#include "level_popups.h"
 #include "ui_build.h"
 
 using ui_build::kInk;
@@ -172,7 +173,7 @@ void buildPopup(tc::GameObject& root) {
   listView(*friendView, "List", {0, -60}, {600, 580}, content);
   board->friendContent = content;
 
-  board->statusText = ui_build::label(*boardGo, "Status", "", {0, -440}, {600, 70}, 26, kInk);
+  board->statusText = ui_build::label(*boardGo, "Status", "", {0, -60}, {560, 90}, 28, kInk);
   board->statusText->raycastTarget = false;
 
   tc::GameObject* prompt = ui_build::node(*boardGo, "ViewFacebook", {0, -60}, {600, 800});
@@ -191,6 +192,7 @@ void buildSignIn(tc::GameObject& root) {
   dim(root);
   tc::GameObject* panel = ui_build::node(root, "MainPanel", {0, 0}, {640, 1000});
   ui_build::panelRoot(*panel, {640, 1000}, "Play online");
+  screen->titleText = panel->getComponentInChildren<tc::Text>();
   tc::Ref<SignInScreen> self(screen);
   ui_build::label(*panel, "NameTitle", "Your name", {0, 370}, {560, 50}, 34, kInk, true)->raycastTarget = false;
   tc::TextField* field = textBox(*panel, "NameField", {0, 300}, {540, 84}, "Type your name", 36);
@@ -204,8 +206,7 @@ void buildSignIn(tc::GameObject& root) {
   ui_build::label(*panel, "PictureTitle", "Your picture", {0, 185}, {560, 50}, 34, kInk, true)->raycastTarget = false;
   for (int i = 0; i < AccountKit::kAvatarCount; ++i) {
     const float x = -201.f + 134.f * static_cast<float>(i % 4), y = 90.f - 124.f * static_cast<float>(i / 4);
-    tc::Image* ring = ui_build::sliced(*panel, "Ring" + std::to_string(i), "UI/panel", {x, y}, {122, 122}, 30);
-    ring->color = tc::Color::rgba8(109, 255, 98);
+    tc::Image* ring = ui_build::sliced(*panel, "Ring" + std::to_string(i), "UI/button_green", {x, y}, {130, 130}, 46);
     screen->rings.emplace_back(ring->gameObject());
     tc::Image* pic = avatarPicture(*panel, i, {x, y}, 108);
     pic->gameObject()->name = "Avatar" + std::to_string(i);
@@ -270,9 +271,34 @@ void buildTopPanel(tc::Engine& e, const std::string& follow) {
   strip->setActive(false);
 }
 
+// The level's settings popup gets the player's picture in its corner: the account screen, or the
+// sign-in while signed out.
+void addAccountButton(tc::GameObject& root) {
+  AccountKit* kit = accountKit();
+  const int avatar = kit && kit->account() ? kit->account()->avatar : 0;
+  tc::Image* pic = avatarPicture(root, avatar, {-250, 230}, 88);
+  pic->gameObject()->name = "AccountButton";
+  if (!kit || !kit->account()) pic->color = tc::Color(1, 1, 1, 0.75f);
+  tc::Engine* e = &root.engine();
+  pic->gameObject()->addComponent<tc::Button>()->addListener([e] {
+    AccountKit* k = accountKit();
+    if (k && k->account())
+      openSignIn(*e, true);
+    else if (NFacebook* fb = NFacebook::Instance.get())
+      fb->Login(nullptr);
+  });
+}
+
 }  // namespace
 
 void registerPrefabs(tc::Engine& e) {
+  if (const tc::PrefabBuilder* settings = e.resources().prefab(level_popups::kSettings)) {
+    tc::PrefabBuilder base = *settings;
+    e.resources().registerPrefab(level_popups::kSettings, [base](tc::GameObject& root) {
+      base(root);
+      addAccountButton(root);
+    });
+  }
   e.resources().registerPrefab(kRowPrefab, buildRow);
   e.resources().registerPrefab(kTopRowPrefab, buildTopRow);
   e.resources().registerPrefab(kPopupPath, buildPopup);
@@ -342,6 +368,7 @@ void SignInScreen::start() {
     if (f) f->setValue(kit->account()->name);
     if (codeText) codeText->text = "Your friend code: " + kit->account()->friendCode;
     if (okText) okText->text = "Save";
+    if (titleText) titleText->text = "Your account";
     if (cancelText) cancelText->text = "Sign out";
   }
   SelectAvatar(avatar);

@@ -38,7 +38,7 @@ class SignInScreen : public tc::Component {
   tc::Ref<tc::GameObject> field;  // has the TextField
   tc::Ref<tc::Text> errorText;
   tc::Ref<tc::Text> codeText;
-  tc::Ref<tc::Text> okText, cancelText;
+  tc::Ref<tc::Text> okText, cancelText, titleText;
   std::vector<tc::Ref<tc::GameObject>> rings;
 
   void start() override;

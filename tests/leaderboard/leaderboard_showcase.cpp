@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   tc::server::Server server(cfg);
   server.start();
   const uint16_t port = server.port();
-  const char* names[] = {"Mia", "Bartholomew the Magnificent", "Lukas", "山田花子さんのお兄さん", "Zoe", "Amelie",
+  const char* names[] = {"Mia", "Maximiliana Wolfgang", "Lukas", "Александра Петрова", "Zoe", "Amelie",
                          "Noah", "Olivia", "Jonas", "Ava", "Leon", "Sofia", "Elias", "Emma", "Finn", "Lina"};
   std::string friendCode;
   for (int i = 0; i < 102; ++i) {
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   s.frame("leaderboard-signed-out");
   NLeaderBoard::Instance->FacebookLogin();
   s.run(0.4f);
-  engine.input().queueText("Zoë ☆ 山");
+  engine.input().queueText("Zoë Ωmega");
   s.run(0.3f);
   if (auto* pick = engine.find("Avatar7")) pick->getComponent<tc::Button>()->click();
   s.run(0.2f);

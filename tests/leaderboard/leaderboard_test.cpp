@@ -4,6 +4,9 @@
 
 #include "leaderboard_rows.h"
 #include "leaderboard_screens.h"
+#include "level_popups.h"
+#include "level_screen_prefabs.h"
+#include "tc/text_field.h"
 #include "live_fixture.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
@@ -152,13 +155,57 @@ TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
   for (auto& r : board->friendList) EXPECT_NE(rowName(r), "Stranger");
 }
 
+TEST_F(Screens, TheSettingsPopupSignsInRenamesAndSignsOut) {
+  startServer();
+  startGame();
+  registerLevelScreenPrefabs(*engine);
+  leaderboard::registerPrefabs(*engine);
+  canvas = engine->createObject("Canvas");
+  canvas->addComponent<tc::Canvas>();
+  auto pressAccount = [&] {
+    tc::GameObject* settings = engine->instantiate(level_popups::kSettings, canvas);
+    ASSERT_TRUE(settings);
+    tc::GameObject* account = settings->transform().find("AccountButton");
+    ASSERT_TRUE(account);
+    account->getComponent<tc::Button>()->click();
+    engine->destroy(settings);
+    engine->frame(1.0f / 60);
+  };
+  pressAccount();  // signed out: the kit's sign-in
+  EXPECT_TRUE(signInShown);
+  kit->cancelSignIn();
+  ASSERT_TRUE(signIn("Ann"));
+
+  pressAccount();  // signed in: the account screen, with the name to change
+  auto* screen = engine->findObjectOfType<SignInScreen>();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->accountMode);
+  auto* field = screen->field->getComponent<tc::TextField>();
+  EXPECT_EQ(field->value(), "Ann");
+  engine->input().erases = 3;
+  engine->frame(1.0f / 60);
+  engine->input().queueText("Anneliese");
+  engine->frame(1.0f / 60);
+  screen->Submit();
+  ASSERT_TRUE(pump([&] { return kit->account()->name == "Anneliese"; }));
+  EXPECT_EQ(NProfileManager::name, "Anneliese");
+
+  pressAccount();
+  screen = engine->findObjectOfType<SignInScreen>();
+  ASSERT_TRUE(screen);
+  screen->SignOut();
+  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_FALSE(std::filesystem::exists(kit->file()));
+  EXPECT_EQ(NProfileManager::id, "");
+}
+
 TEST(FitText, LongNamesEndInAnEllipsisAndShortOnesStayWhole) {
   struct Case {
     std::string name;
     bool whole;
   };
   for (const Case& c : std::vector<Case>{{"Ann", true},
-                                         {"Bartholomew the Magnificent", false},
+                                         {"Maximiliana Wolfgang", false},
                                          {"山田花子さんのお兄さん", false},
                                          {"WWWWWWWWWWWWWWW", false},
                                          {"iiiiiiiiiiii", true}}) {
@@ -170,6 +217,47 @@ TEST(FitText, LongNamesEndInAnEllipsisAndShortOnesStayWhole) {
       EXPECT_EQ(c.name.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
     }
   }
+}
+
+}  // namespace
+
+#include "json_driver.h"
+
+namespace {
+
+TEST(TextEntry, TheFocusedFieldTakesTypedTextErasesAndCompositionAndTheDriverTypesThroughIt) {
+  tc::Engine e;
+  tc::GameObject* go = e.createObject("Field");
+  tc::Text* shown = go->addComponent<tc::Text>();
+  auto* field = go->addComponent<tc::TextField>();
+  field->display = shown;
+  field->maxChars = 5;
+  std::string submitted;
+  field->onSubmit = [&](const std::string& v) { submitted = v; };
+
+  JsonDriver driver(e);
+  EXPECT_EQ(driver.handle(R"({"cmd":"type","text":"x"})")["ok"], false);  // nothing has the focus
+  field->focus();
+  auto a = driver.handle(R"({"cmd":"type","text":"Zoë山"})");
+  EXPECT_EQ(a["value"], "Zoë山");
+  a = driver.handle(R"({"cmd":"type","text":"abc","erase":1})");  // only one more fits, then one goes
+  EXPECT_EQ(a["value"], "Zoë山");
+  a = driver.handle(R"({"cmd":"type","erase":2,"submit":true})");
+  EXPECT_EQ(a["value"], "Zo");
+  EXPECT_EQ(submitted, "Zo");
+
+  // An input method's composition shows after the text until it is committed.
+  e.input().composition = "ё";
+  e.frame(1.0f / 60);
+  EXPECT_NE(shown->text.find("Zoё"), std::string::npos);
+  EXPECT_EQ(field->value(), "Zo");
+  field->accept = [](const std::string& v) { return v.find(';') == std::string::npos; };
+  e.input().composition.clear();
+  e.input().queueText(";ё");
+  e.frame(1.0f / 60);
+  EXPECT_EQ(field->value(), "Zoё");
+  field->blur();
+  EXPECT_EQ(driver.handle(R"({"cmd":"type","text":"x"})")["ok"], false);
 }
 
 }  // namespace
