@@ -1,9 +1,11 @@
 #include "json_driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <thread>
 
 #include "board_prefabs.h"
 #include "booster.h"
@@ -61,6 +63,8 @@ ordered_json JsonDriver::ok() {
 JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) { addBuiltInCommands(); }
 
 void JsonDriver::step() {
+  // Frames run faster than a server answers: give a request in flight a moment of real time.
+  if (engine_.http().inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine_.frame(kFrameSeconds);
   // Sound advances silently as in any headless run, so clips end and music moves on.
   engine_.mixer().render(nullptr, tc::kHeadlessAudioFramesPerStep);
@@ -260,6 +264,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
 
 bool JsonDriver::screenBusy() {
   if (engine_.tweens().anyEnding() || driver_bridge::popupAnimating(engine_)) return true;
+  if (engine_.http().inFlight() > 0) return true;  // a reply is still to change the screen
   for (tc::ScrollRect* s : engine_.findObjectsOfType<tc::ScrollRect>())
     if (s->dragging() || s->velocity.x != 0 || s->velocity.y != 0) return true;
   return false;

@@ -77,7 +77,7 @@ void buildRow(tc::GameObject& root) {
   bg->color = kRowColour;
   bg->raycastTarget = false;
   row->background = bg;
-  tc::Text* rank = ui_build::label(root, "Rank", "", {-248, 0}, {70, 80}, 32, kInk, true);
+  tc::Text* rank = ui_build::label(root, "Rank", "", {-246, 0}, {76, 80}, 28, kInk, true);
   rank->raycastTarget = false;
   row->rank = rank;
   tc::Image* avatar = avatarPicture(root, 0, {-170, 0}, 78);
@@ -178,7 +178,7 @@ void buildPopup(tc::GameObject& root) {
 
   tc::GameObject* prompt = ui_build::node(*boardGo, "ViewFacebook", {0, -60}, {600, 800});
   board->viewFacebook = prompt;
-  ui_build::label(*prompt, "PromptText", "Sign in to see how you rank\namong players all over the world\nand to play with friends!",
+  ui_build::label(*prompt, "PromptText", "Sign in to see how you rank\nagainst the whole world\nand to play with friends!",
                   {0, 180}, {580, 220}, 34, kInk, true)->raycastTarget = false;
   for (int k = 0; k < 4; ++k) avatarPicture(*prompt, k * 3 + 1, {-195.f + 130.f * static_cast<float>(k), -10}, 110);
   ui_build::button(*prompt, "LoginButton", "Sign in", {0, -200}, {340, 110}, "UI/button_green", 46)->addListener([b] {

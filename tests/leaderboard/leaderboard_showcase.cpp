@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
                          "Noah", "Olivia", "Jonas", "Ava", "Leon", "Sofia", "Elias", "Emma", "Finn", "Lina"};
   std::string friendCode;
   for (int i = 0; i < 102; ++i) {
-    std::string name = i < 16 ? names[i] : std::string(names[i % 16]) + " " + std::to_string(i);
+    // Later players reuse the short names, so every one fits the 20-character rule.
+    const char* shortNames[] = {"Mia", "Lukas", "Zoe", "Noah", "Ava", "Leon", "Emma", "Finn"};
+    std::string name = i < 16 ? names[i] : std::string(shortNames[i % 8]) + " " + std::to_string(i);
     std::string code = seedPlayer(port, name, i % 12, 98000 - i * 850, i < 9 ? 5200 - i * 410 : 0);
     if (i == 5) friendCode = code;
   }

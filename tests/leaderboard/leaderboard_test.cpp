@@ -261,3 +261,41 @@ TEST(TextEntry, TheFocusedFieldTakesTypedTextErasesAndCompositionAndTheDriverTyp
 }
 
 }  // namespace
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// The program itself, driven headless against the server: the sign-in is typed and pressed.
+TEST_F(LiveServerTest, TheDriverSignsInThroughTheProgramWithServer) {
+  startServer();
+  std::filesystem::path data = dir / "program", in = dir / "in.txt", out = dir / "out.txt";
+  std::ofstream(in) << R"({"cmd":"press","name":"LeaderboardButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n"
+                    << R"({"cmd":"press","name":"LoginButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n"
+                    << R"({"cmd":"type","text":"Zoë"})" "\n"
+                    << R"({"cmd":"press","name":"OkButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n";
+  const std::string cmd = "'" TUMBLECRATE_EXE "' --headless --driver --data-dir '" + data.string() + "' --server " +
+                          base + " < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream answers(out);
+  std::string line, typed;
+  while (std::getline(answers, line))
+    if (line.find("\"value\"") != std::string::npos) typed = line;
+  EXPECT_EQ(typed, R"({"ok":true,"value":"Zoë"})");
+  struct stat st {};
+  ASSERT_EQ(::stat((data / AccountKit::kFileName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto stored = nlohmann::json::parse(std::ifstream(data / AccountKit::kFileName));
+  bool registered = false;
+  for (const auto& l : logLines()) registered |= l.find("/Register.php 200") != std::string::npos;
+  EXPECT_TRUE(registered);
+  EXPECT_EQ(stored["name"], "Zoë");
+}
+
+}  // namespace
