@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "server/fields.h"
+#include "server/replies.h"
 #include "server/secret.h"
 
 namespace tc::server {
@@ -23,11 +24,7 @@ constexpr size_t kCodeLength = 8;
 constexpr size_t kTokenHexLength = 64;
 
 Reply error(unsigned status, std::string message, std::string playerId = {}) {
-  Reply r;
-  r.status = status;
-  r.body = "Error: " + message;
-  r.playerId = std::move(playerId);
-  return r;
+  return errorReply(status, std::move(message), std::move(playerId));
 }
 
 Reply refusedPost(unsigned status, std::string message, const std::string& id) {
@@ -36,12 +33,7 @@ Reply refusedPost(unsigned status, std::string message, const std::string& id) {
   return r;
 }
 
-Reply text(std::string body, std::string playerId = {}) {
-  Reply r;
-  r.body = std::move(body);
-  r.playerId = std::move(playerId);
-  return r;
-}
+Reply text(std::string body, std::string playerId = {}) { return textReply(std::move(body), std::move(playerId)); }
 
 Reply json(const nlohmann::ordered_json& value, std::string playerId = {}) {
   Reply r = text(value.dump(), std::move(playerId));
@@ -157,10 +149,7 @@ Reply Accounts::handle(std::string_view name, std::string_view body, const std::
     if (name == "RemoveFriend.php") return removeFriend(form);
     if (name == "GetFriends.php") return friendList(form);
   } catch (const StorageError& e) {
-    log_.note(std::string("storage failure: ") + e.what());
-    Reply r = error(503, "storage unavailable, nothing was stored");
-    r.storeFailure = true;
-    return r;
+    return storageFailureReply(log_, e);
   }
   return error(404, "no such endpoint");
 }
@@ -237,14 +226,20 @@ Reply Accounts::rename(const Form& form) {
   return text("Done", account.id);
 }
 
+std::variant<std::optional<Account>, Reply> Accounts::byCode(const Form& form, const Account& me) {
+  const std::string* raw = form.find("code");
+  auto code = raw ? normaliseFriendCode(*raw) : std::nullopt;
+  if (!code) return error(400, "field \"code\" must be a friend code like ABCD-2345", me.id);
+  return store_->byCode(*code);
+}
+
 Reply Accounts::addFriend(const Form& form) {
   auto me = signedIn(form);
   if (auto* refusal = std::get_if<Reply>(&me)) return *refusal;
   const Account& account = std::get<Account>(me);
-  const std::string* raw = form.find("code");
-  auto code = raw ? normaliseFriendCode(*raw) : std::nullopt;
-  if (!code) return error(400, "field \"code\" must be a friend code like ABCD-2345", account.id);
-  auto other = store_->byCode(*code);
+  auto found = byCode(form, account);
+  if (auto* refusal = std::get_if<Reply>(&found)) return *refusal;
+  auto other = std::get<std::optional<Account>>(found);
   if (!other) return error(404, "no player has that friend code", account.id);
   if (other->id == account.id) return error(400, "that is your own friend code", account.id);
   if (store_->friendCount(account.id) >= options_.friendsMax || store_->friendCount(other->id) >= options_.friendsMax)
@@ -257,10 +252,9 @@ Reply Accounts::removeFriend(const Form& form) {
   auto me = signedIn(form);
   if (auto* refusal = std::get_if<Reply>(&me)) return *refusal;
   const Account& account = std::get<Account>(me);
-  const std::string* raw = form.find("code");
-  auto code = raw ? normaliseFriendCode(*raw) : std::nullopt;
-  if (!code) return error(400, "field \"code\" must be a friend code like ABCD-2345", account.id);
-  if (auto other = store_->byCode(*code)) store_->removeFriend(account.id, other->id);
+  auto found = byCode(form, account);
+  if (auto* refusal = std::get_if<Reply>(&found)) return *refusal;
+  if (auto other = std::get<std::optional<Account>>(found)) store_->removeFriend(account.id, other->id);
   return text("Done", account.id);
 }
 

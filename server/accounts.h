@@ -59,6 +59,8 @@ class Accounts {
 
   // The account whose token the form carries, or the reply that refuses it.
   std::variant<Account, Reply> signedIn(const Form& form);
+  // The account the form's "code" names (none when no one has it), or the refusal of a bad code.
+  std::variant<std::optional<Account>, Reply> byCode(const Form& form, const Account& me);
 
   std::unique_ptr<AccountStore> store_;
   AccountOptions options_;

@@ -6,6 +6,7 @@
 
 #include "server/fields.h"
 #include "server/form.h"
+#include "server/replies.h"
 #include "server/score_token.h"
 
 namespace tc::server {
@@ -18,11 +19,7 @@ constexpr std::array<std::string_view, 7> kEndpoints = {
 };
 
 Reply error(unsigned status, std::string message, std::string playerId = {}) {
-  Reply r;
-  r.status = status;
-  r.body = "Error: " + message;
-  r.playerId = std::move(playerId);
-  return r;
+  return errorReply(status, std::move(message), std::move(playerId));
 }
 
 Reply refused(Reply r, PostRefusal why) {
@@ -30,12 +27,7 @@ Reply refused(Reply r, PostRefusal why) {
   return r;
 }
 
-Reply text(std::string body, std::string playerId = {}) {
-  Reply r;
-  r.body = std::move(body);
-  r.playerId = std::move(playerId);
-  return r;
-}
+Reply text(std::string body, std::string playerId = {}) { return textReply(std::move(body), std::move(playerId)); }
 
 // One player per line, "name;avatar;score;id", each ended by a line feed.
 std::string listLines(const std::vector<PlayerRow>& rows) {
@@ -83,10 +75,7 @@ Reply Leaderboard::handle(std::string_view name, std::string_view body, const st
     if (name == "GetLoadData.php") return getLoadData(form);
     if (name == "GetLevelTopScore.php") return getLevelTopScore(form);
   } catch (const StorageError& e) {
-    log_.note(std::string("storage failure: ") + e.what());
-    Reply r = error(503, "storage unavailable, nothing was stored");
-    r.storeFailure = true;
-    return r;
+    return storageFailureReply(log_, e);
   }
   return error(404, "no such endpoint");
 }

@@ -80,6 +80,13 @@ void showPicture(tc::Image* img, const std::shared_ptr<tc::Texture>& tex) {
 }
 }  // namespace
 
+void loadAvatar(tc::GameObject& row, tc::Image* target, const std::string& url) {
+  if (url.empty()) return;
+  auto* loader = row.getComponent<AvatarLoader>();
+  if (!loader) loader = row.addComponent<AvatarLoader>();
+  loader->load(target, url);
+}
+
 void AvatarLoader::load(tc::Image* target, const std::string& url) {
   target_ = target;
   if (url.empty() || url == "Null" || !target) return;
@@ -105,11 +112,7 @@ void NFriendPanel::SetData(int r, const std::string& n, int s, const std::string
   if (rank) rank->text = std::to_string(r);
   if (name) name->text = leaderboard::fitText(n, nameWidth, name->fontSize, name->bold);
   if (score) score->text = std::to_string(s);
-  if (!urlAvatar.empty()) {
-    auto* loader = gameObject()->getComponent<AvatarLoader>();
-    if (!loader) loader = gameObject()->addComponent<AvatarLoader>();
-    loader->load(avatar.get(), urlAvatar);
-  }
+  loadAvatar(*gameObject(), avatar.get(), urlAvatar);
 }
 
 void NFriendPanel::Tint() {
@@ -119,9 +122,5 @@ void NFriendPanel::Tint() {
 void NFriendPanelTop::SetData(const std::string& n, int s, const std::string& urlAvatar) {
   if (name) name->text = leaderboard::fitText(n, nameWidth, name->fontSize, name->bold);
   if (score) score->text = std::to_string(s);
-  if (!urlAvatar.empty()) {
-    auto* loader = gameObject()->getComponent<AvatarLoader>();
-    if (!loader) loader = gameObject()->addComponent<AvatarLoader>();
-    loader->load(avatar.get(), urlAvatar);
-  }
+  loadAvatar(*gameObject(), avatar.get(), urlAvatar);
 }

@@ -29,6 +29,9 @@ class AvatarLoader : public tc::Component {
   tc::Ref<tc::Image> target_;
 };
 
+// Starts loading the picture at `url` into `target`, a picture of `row`.
+void loadAvatar(tc::GameObject& row, tc::Image* target, const std::string& url);
+
 class NFriendPanel : public tc::Component {
  public:
   tc::Ref<tc::Text> rank, name, score;
