@@ -126,6 +126,8 @@ void NFacebook::FinishLogin() {
   } else if (NDatabase::Instance) {
     NDatabase::Instance->callbackPostData = nullptr;
     NDatabase::Instance->startCoroutine(NDatabase::Instance->PostScore());
+    // A returning player's bests earned while offline go up now.
+    if (NProfileManager::Instance) NProfileManager::Instance->SyncRecord();
   }
 }
 

@@ -1,8 +1,11 @@
 #include "n_profile_manager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "n_database.h"
+
+#include <nlohmann/json.hpp>
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -60,6 +63,37 @@ void NProfileManager::LoadDataDB() {
       db->startCoroutine(db->PostScore());
     } else if (openLeaderboardView) {
       openLeaderboardView();
+    }
+  });
+}
+
+void NProfileManager::SyncRecord() {
+  NDatabase* db = NDatabase::Instance.get();
+  if (!db || id.empty()) return;
+  tc::Ref<NProfileManager> self(this);
+  db->GetDataLoadData([self](const std::string& reply) {
+    NDatabase* db = NDatabase::Instance.get();
+    if (!self || !db || reply.empty()) return;  // no server: the next chance comes
+    auto record = nlohmann::json::parse(reply, nullptr, false);
+    std::map<int, long long> onServer;
+    long long serverTotal = -1;
+    if (record.is_object()) {
+      serverTotal = record.value("score", -1LL);
+      if (record.contains("levels") && record["levels"].is_array())
+        for (const auto& l : record["levels"])
+          if (l.is_object()) onServer[l.value("level", 0)] = l.value("score", 0LL);
+    }
+    tc::Settings& settings = self->engine().settings();
+    for (int level = 1; level <= kLevelsChecked; ++level) {
+      const std::string key = "NStage" + std::to_string(level);
+      if (!settings.hasKey(key)) continue;
+      const int best = settings.getInt(key, 0);
+      auto it = onServer.find(level);
+      if (best > 0 && (it == onServer.end() || it->second < best)) db->startCoroutine(db->_PostScoreLevel(level, best));
+    }
+    if (serverTotal < score) {
+      db->callbackPostData = nullptr;
+      db->startCoroutine(db->PostScore());
     }
   });
 }

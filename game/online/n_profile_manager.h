@@ -34,4 +34,9 @@ class NProfileManager : public tc::Component {
   // A first sign-in posts the total before the list opens; a returning player's opens at once.
   void LoadDataDB();
   int GetPlayerCoin() const { return coin; }
+  // Compares the server's record with what this device earned (the total and every level's
+  // "NStage" best) and posts whatever the server lacks: what was earned offline goes up at the
+  // next chance.
+  void SyncRecord();
+  static constexpr int kLevelsChecked = 1000;  // levels whose bests SyncRecord compares
 };

@@ -133,6 +133,41 @@ TEST_F(Screens, TheLevelPanelCountsOnlyANewBestPostsBothAndListsAfterTheConfirma
   }
 }
 
+TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
+  open();
+  ASSERT_TRUE(signIn("Me"));
+  leaderboard::addToPlay(*engine);
+  server->stop();  // the level ends with no server
+  engine->settings().setInt("allScore", 0);
+  profile->awake();
+  NProfileManager::currentLevel = 3;
+  NProfileManager::currentScoreLevel = 1200;
+  NLeaderBoardTopPanel::Instance->Show(3);
+  engine->runFor(1.0f);
+  EXPECT_EQ(engine->settings().getInt("NStage3"), 1200);
+  EXPECT_EQ(engine->settings().getInt("allScore"), 1200);
+  engine->settings().save();
+
+  startServer();  // the same store, back again
+  NProfileManager::resetProfile();
+  signInShown = false;
+  startGame();  // the next start: signed in at once, and the record compared
+  EXPECT_FALSE(signInShown);
+  std::optional<std::string> top;
+  ASSERT_TRUE(pump([&] {
+    if (!top || top->find("1200") == std::string::npos) {
+      top.reset();
+      db->GetLevelTopScore(3, [&](const std::string& t) { top = t; });
+      pump([&] { return top.has_value(); }, 2);
+    }
+    return top && top->find("\"score\":\"1200\"") != std::string::npos;
+  }));
+  std::optional<std::string> rank;
+  db->GetDataMyRank([&](const std::string& t) { rank = t; });
+  ASSERT_TRUE(pump([&] { return rank.has_value(); }));
+  EXPECT_EQ(rank->substr(rank->rfind(';') + 1), "1200");
+}
+
 TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
   open();
   std::string code = seedPlayer(server->port(), "Bob", 4, 700, 0);
