@@ -3,6 +3,7 @@
 #include "account_kit.h"
 #include "leaderboard_rows.h"
 #include "n_database.h"
+#include "n_database_waiting.h"
 #include "n_facebook.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
@@ -285,7 +286,10 @@ void addAccountButton(tc::GameObject& root) {
     if (k && k->account())
       openSignIn(*e, true);
     else if (NFacebook* fb = NFacebook::Instance.get())
-      fb->Login(nullptr);
+      fb->Login([] {
+        NDatabaseWaiting::Instance()->HideWaiting();
+        if (NDatabase* db = NDatabase::Instance.get()) db->LoginFacebook();
+      });
   });
 }
 

@@ -55,6 +55,8 @@ void NFacebook::Login(std::function<void()> cb) {
 void NFacebook::AuthCallback(bool loggedIn) {
   if (!loggedIn) {
     tc::logLine("User cancelled login");
+    // The player said "not now": the game is theirs again at once, not after the busy limit.
+    NDatabaseWaiting::Instance()->HideWaiting();
     return;
   }
   GetProfile();

@@ -8,6 +8,7 @@
 #include "level_screen_prefabs.h"
 #include "tc/text_field.h"
 #include "live_fixture.h"
+#include "n_database_waiting.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
 #include "seed_players.h"
@@ -166,6 +167,19 @@ TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
   db->GetDataMyRank([&](const std::string& t) { rank = t; });
   ASSERT_TRUE(pump([&] { return rank.has_value(); }));
   EXPECT_EQ(rank->substr(rank->rfind(';') + 1), "1200");
+}
+
+TEST_F(Screens, WithoutAServerTheListSaysSoInOurWordsAndTheBusyLayerGoes) {
+  open();
+  ASSERT_TRUE(signIn("Me"));
+  server->stop();
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  EXPECT_TRUE(NDatabaseWaiting::Instance()->waiting);
+  engine->runFor(NDatabaseWaiting::kHideAfterSeconds + 0.5f);
+  EXPECT_FALSE(NDatabaseWaiting::Instance()->waiting);
+  EXPECT_TRUE(board->globalList.empty());
+  EXPECT_EQ(board->statusText->text, "The scores could not be loaded.\nCheck your connection and try again.");
 }
 
 TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "live_fixture.h"
+#include "n_database_waiting.h"
 #include "tc/files.h"
 #include "tc/log.h"
 
@@ -59,6 +60,7 @@ TEST_F(LiveServerTest, ACancelledOrRefusedSignInStoresNothing) {
   kit->cancelSignIn();
   EXPECT_EQ(engine->time().timeScale, 1.0f);
   EXPECT_TRUE(log.contains("User cancelled login"));
+  EXPECT_FALSE(NDatabaseWaiting::Instance()->waiting);  // no busy layer left over the game
   engine->runFor(0.5f);
   EXPECT_FALSE(complete);
   EXPECT_FALSE(kit->isLoggedIn());

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "server/accounts.h"
+#include "server/server_cli.h"
 #include "server_fixture.h"
 
 namespace tc::server::test {
@@ -217,6 +218,27 @@ TEST_P(AccountsTest, RegisteringIsRateLimitedAndPicturesAreServed) {
 
 INSTANTIATE_TEST_SUITE_P(Storage, AccountsTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
+
+TEST(AccountOptions, RequireTokenIsASwitchOnTheCommandLineAndYesOrNoInTheFile) {
+  struct Case {
+    std::vector<std::string> args;
+    bool required;
+  };
+  for (const Case& c : std::vector<Case>{{{"--require-token"}, true},
+                                         {{"--require-token", "--post-limit", "5"}, true},
+                                         {{"--require-token", "yes"}, true},
+                                         {{"--require-token", "no"}, false},
+                                         {{}, false}}) {
+    auto parsed = parseCommandLine(c.args);
+    ASSERT_TRUE(std::holds_alternative<ServerConfig>(parsed));
+    EXPECT_EQ(std::get<ServerConfig>(parsed).accounts.requireToken, c.required);
+  }
+  EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine({"--require-token", "maybe"})));
+  auto limits = parseCommandLine({"--register-limit", "0", "--avatars", "/srv/pics"});
+  ASSERT_TRUE(std::holds_alternative<ServerConfig>(limits));
+  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.registersPerMinute, 0);
+  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.avatarDir, "/srv/pics");
+}
 
 TEST(DisplayName, FollowsTheNameRule) {
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace artgen {
 
@@ -253,18 +254,14 @@ void AvatarArt::writeTrophy(ArtWriter& out) {
   fillGlossy(cr, hex(0x5B6CF0), 64, 64, 60, 4);
   const Rgb gold = hex(0xFFC83A);
   // Handles, then the cup over them.
-  setColour(cr, outlineColour());
-  cairo_set_line_width(cr, 12);
-  cairo_arc(cr, 40, 50, 13, kPi * 0.5, kPi * 1.5);
-  cairo_stroke(cr);
-  cairo_arc(cr, 88, 50, 13, -kPi * 0.5, kPi * 0.5);
-  cairo_stroke(cr);
-  setColour(cr, darker(gold, 0.1));
-  cairo_set_line_width(cr, 6);
-  cairo_arc(cr, 40, 50, 13, kPi * 0.5, kPi * 1.5);
-  cairo_stroke(cr);
-  cairo_arc(cr, 88, 50, 13, -kPi * 0.5, kPi * 0.5);
-  cairo_stroke(cr);
+  for (auto [colour, width] : {std::pair{outlineColour(), 12.0}, std::pair{darker(gold, 0.1), 6.0}}) {
+    setColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_arc(cr, 40, 50, 13, kPi * 0.5, kPi * 1.5);
+    cairo_stroke(cr);
+    cairo_arc(cr, 88, 50, 13, -kPi * 0.5, kPi * 0.5);
+    cairo_stroke(cr);
+  }
   pathRoundedPolygon(cr, {{36, 30}, {92, 30}, {84, 66}, {72, 78}, {56, 78}, {44, 66}}, 6);
   fillGlossy(cr, gold, 64, 50, 30, 4);
   pathRoundedRect(cr, 58, 76, 12, 14, 2);
