@@ -30,10 +30,23 @@ AccountKit* accountKit() {
   return NDatabase::Instance ? dynamic_cast<AccountKit*>(NDatabase::Instance->socialKit.get()) : nullptr;
 }
 
+// Hands the back key to whatever lies on an overlay.
+class BackKey : public tc::Component {
+ public:
+  std::function<void()> onBack;
+  void onMessage(std::string_view message) override {
+    if (message == "Back" && onBack) onBack();
+  }
+};
+
 tc::GameObject* overlayCanvas(tc::Engine& e, const std::string& name, int order) {
   tc::GameObject* go = e.createObject(name);
   go->addComponent<tc::Canvas>()->sortingOrder = order;
   return go;
+}
+
+void onBack(tc::GameObject& canvas, std::function<void()> action) {
+  canvas.addComponent<BackKey>()->onBack = std::move(action);
 }
 
 tc::Image* dim(tc::GameObject& parent) {
@@ -313,7 +326,7 @@ void ensureOnlineManagers(tc::Engine& e) {
   if (NDatabase::Instance) return;
   tc::GameObject* go = e.createObject("NDatabase");
   e.dontDestroyOnLoad(go);
-  auto kit = std::make_shared<AccountKit>(e.dataDir().empty() ? std::filesystem::path(".") : e.dataDir());
+  auto kit = std::make_shared<AccountKit>(e.dataDir());
   tc::Engine* engine = &e;
   kit->presentSignIn = [engine] { openSignIn(*engine, false); };
   auto* db = go->addComponent<NDatabase>();
@@ -327,7 +340,12 @@ void ensureOnlineManagers(tc::Engine& e) {
 
 tc::GameObject* openLeaderboard(tc::Engine& e) {
   tc::GameObject* canvas = overlayCanvas(e, "LeaderboardPopupCanvas", 30);
-  return e.instantiate(kPopupPath, canvas);
+  tc::GameObject* popup = e.instantiate(kPopupPath, canvas);
+  tc::Ref<NPopupLeaderBoard> board(popup ? popup->getComponent<NPopupLeaderBoard>() : nullptr);
+  onBack(*canvas, [board] {
+    if (board) board->Hide();
+  });
+  return popup;
 }
 
 tc::GameObject* openSignIn(tc::Engine& e, bool account) {
@@ -335,8 +353,13 @@ tc::GameObject* openSignIn(tc::Engine& e, bool account) {
   // Above the busy indicator (1000), which the login shows underneath.
   tc::GameObject* canvas = overlayCanvas(e, kSignInName, 1100);
   tc::GameObject* screen = e.instantiate(kSignInPath, canvas);
-  if (screen)
-    if (auto* s = screen->getComponent<SignInScreen>()) s->accountMode = account;
+  if (auto* s = screen ? screen->getComponent<SignInScreen>() : nullptr) {
+    s->accountMode = account;
+    tc::Ref<SignInScreen> ref(s);
+    onBack(*canvas, [ref] {
+      if (ref) ref->Close();
+    });
+  }
   return screen;
 }
 

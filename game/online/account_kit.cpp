@@ -70,7 +70,11 @@ void ensurePump(const std::shared_ptr<AccountKit>& kit) {
 
 }  // namespace
 
-AccountKit::AccountKit(std::filesystem::path dataDir) : file_(std::move(dataDir) / kFileName) { load(); }
+AccountKit::AccountKit(std::filesystem::path dataDir) {
+  // Without a data folder nothing is kept: signing in then fails rather than write elsewhere.
+  if (!dataDir.empty()) file_ = std::move(dataDir) / kFileName;
+  load();
+}
 
 std::string AccountKit::avatarUrl(int avatar) { return NDatabase::serverUrl + "avatars/" + std::to_string(avatar) + ".png"; }
 
@@ -96,6 +100,7 @@ std::string AccountKit::trimmed(std::string_view name) {
 }
 
 void AccountKit::load() {
+  if (file_.empty()) return;
   auto bytes = tc::readFile(file_);
   if (!bytes) return;
   auto j = nlohmann::json::parse(*bytes, nullptr, false);
@@ -118,6 +123,7 @@ void AccountKit::load() {
 }
 
 bool AccountKit::save(const StoredAccount& a) {
+  if (file_.empty()) return false;
   nlohmann::ordered_json j;
   j["id"] = a.id;
   j["name"] = a.name;
@@ -267,6 +273,7 @@ void AccountKit::removeFriend(const std::string& code, Done done) {
 
 void AccountKit::signOut() {
   account_.reset();
+  if (file_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(file_, ec);
   if (ec) tc::logWarning("Can not remove " + file_.string() + ": " + ec.message());

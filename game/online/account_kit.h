@@ -34,6 +34,7 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   static constexpr size_t kNameChars = 20;
   using Done = std::function<void(const std::string& error)>;  // "" when it worked
 
+  // An empty dataDir keeps nothing (a run without a data folder cannot sign in).
   explicit AccountKit(std::filesystem::path dataDir);
 
   bool isLoggedIn() const override { return account_.has_value(); }

@@ -348,3 +348,33 @@ TEST_F(LiveServerTest, TheDriverSignsInThroughTheProgramWithServer) {
 }
 
 }  // namespace
+
+#include "scenes.h"
+
+namespace {
+
+TEST(MapOverlays, TheBackKeyClosesTheSignInAndThePopupBeforeItQuitsTheGame) {
+  NDatabase::resetServerUrl();
+  tc::Engine e;
+  tc::registerPrefabs(e);
+  tc::registerScenes(e);
+  e.loadSceneNow("Map");
+  e.runFor(0.2f);
+  for (bool signIn : {true, false}) {
+    if (signIn)
+      leaderboard::openSignIn(e, false);
+    else
+      leaderboard::openLeaderboard(e);
+    e.runFor(0.5f);
+    e.input().backPressed = true;
+    e.runFor(1.0f);
+    EXPECT_FALSE(e.quitRequested()) << signIn;
+    EXPECT_EQ(e.find(signIn ? "SignIn" : "LeaderboardPopupCanvas"), nullptr) << signIn;
+  }
+  e.input().backPressed = true;
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(e.quitRequested());  // with nothing over the map, back leaves the game
+  NProfileManager::resetProfile();
+}
+
+}  // namespace
