@@ -181,7 +181,7 @@ void buildPopup(tc::GameObject& root) {
   add->addListener([b] {
     if (b) b->AddFriendClick();
   });
-  board->addFriendText = ui_build::label(*friendView, "AddFriendText", "", {0, 256}, {580, 40}, 24, kInk);
+  board->addFriendText = ui_build::label(*friendView, "AddFriendText", "", {0, 254}, {580, 50}, 22, kInk);
   board->addFriendText->raycastTarget = false;
   board->viewFriend->setActive(true);
   listView(*friendView, "List", {0, -60}, {600, 580}, content);
@@ -229,7 +229,7 @@ void buildSignIn(tc::GameObject& root) {
     });
   }
   screen->codeText = ui_build::label(*panel, "CodeText", "", {0, -230}, {560, 40}, 26, kInk, true);
-  screen->errorText = ui_build::label(*panel, "ErrorText", "", {0, -280}, {560, 50}, 26, tc::Color::rgba8(200, 40, 40), true);
+  screen->errorText = ui_build::label(*panel, "ErrorText", "", {0, -292}, {560, 80}, 24, tc::Color::rgba8(200, 40, 40), true);
   screen->errorText->raycastTarget = false;
   tc::Button* cancel = ui_build::button(*panel, "CancelButton", "Not now", {-150, -390}, {260, 100}, "UI/button_red", 38);
   cancel->addListener([self] {

@@ -179,7 +179,7 @@ TEST_F(Screens, WithoutAServerTheListSaysSoInOurWordsAndTheBusyLayerGoes) {
   engine->runFor(NDatabaseWaiting::kHideAfterSeconds + 0.5f);
   EXPECT_FALSE(NDatabaseWaiting::Instance()->waiting);
   EXPECT_TRUE(board->globalList.empty());
-  EXPECT_EQ(board->statusText->text, "The scores could not be loaded.\nCheck your connection and try again.");
+  EXPECT_EQ(board->statusText->text, "The scores could not be loaded.\nCheck your connection.");
 }
 
 TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
