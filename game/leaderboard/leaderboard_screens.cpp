@@ -100,7 +100,7 @@ void buildRow(tc::GameObject& root) {
   row->avatar = avatar;
   row->name = leftLabel(root, "Name", "", {20, 0}, {280, 80}, 30);
   row->nameWidth = 270;
-  tc::Text* score = ui_build::label(root, "Score", "", {220, 0}, {130, 80}, 30, tc::Color::rgba8(200, 90, 20), true);
+  tc::Text* score = ui_build::label(root, "Score", "", {206, 0}, {130, 80}, 30, tc::Color::rgba8(200, 90, 20), true);
   score->alignment = tc::TextAnchor::MiddleRight;
   score->raycastTarget = false;
   row->score = score;
