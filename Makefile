@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench build build-asan install package format clean
+.PHONY: deps play headless test test-asan bench balance build build-asan install package format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,6 +48,11 @@ package: deps
 
 bench: build
 	@bash scripts/run-benchmarks.sh
+
+# Plays every level with the balancing bot and writes docs/levels/ (table, plots, previews).
+# Not part of make test: it takes a few minutes of every core.
+balance: build
+	./build/release/tools/balance/tumblecrate-balance report --jobs $(JOBS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -37,14 +37,13 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   s["moveLeft"] = board.moveLeft;
   s["score"] = board.score;
   s["star"] = board.star;
-  const int left[4] = {board.target1Left, board.target2Left, board.target3Left, board.target4Left};
   ordered_json targets = ordered_json::array();
   for (int slot = 1; slot <= 4; ++slot) {
     ordered_json t;
     t["type"] = std::string(enumName(sl ? sl->targetType(slot) : TARGET_TYPE::NONE));
     t["amount"] = sl ? sl->targetAmount(slot) : 0;
     t["color"] = sl ? sl->targetColor(slot) : 0;
-    t["left"] = left[slot - 1];
+    t["left"] = board.TargetLeft(slot);
     targets.push_back(std::move(t));
   }
   s["targets"] = std::move(targets);

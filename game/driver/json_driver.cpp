@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "audio_report.h"
 #include "board_prefabs.h"
 #include "booster.h"
 #include "core_data.h"
@@ -14,7 +15,7 @@
 #include "configuration.h"
 #include "game_bridge.h"
 #include "item_grid.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
@@ -27,6 +28,9 @@ using nlohmann::ordered_json;
 namespace {
 
 bool isInt(const json& cmd, const char* key) { return cmd.contains(key) && cmd[key].is_number_integer(); }
+
+// {"cmd":"audio"}: the sources playing now and the effect clips started since the last ask.
+ordered_json handleAudio(tc::Engine& engine, const json& /*cmd*/) { return audioReport(engine); }
 
 const char* const kBeginFlags[] = {"beginFiveMoves", "beginRainbow", "beginBombBreaker"};
 
@@ -85,6 +89,10 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("press", [this](const json& c) { return press(c); });
   addCommand("clock", [this](const json& c) { return clock(c); });
   addCommand("settings", [this](const json& c) { return settings(c); });
+  addCommand("ads", [this](const json&) { return ads(); });
+  addCommand("ad", [this](const json& c) { return ad(c); });
+  addCommand("notifications", [this](const json&) { return notifications(); });
+  addCommand("audio", [this](const json& c) { return handleAudio(engine_, c); });
   addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
@@ -130,6 +138,7 @@ ordered_json JsonDriver::load(const json& cmd) {
     for (auto& [key, value] : config.items())
       if (!scratch.SetTunable(key, value, &why)) return error("config: " + why);
   }
+  if (cmd.contains("offer") && !cmd["offer"].is_boolean()) return error("\"offer\" takes true or false");
   const json begin = cmd.contains("begin") ? cmd["begin"] : json::object();
   if (!begin.is_object()) return error("\"begin\" must be an object");
   for (auto& [key, value] : begin.items()) {
@@ -140,7 +149,8 @@ ordered_json JsonDriver::load(const json& cmd) {
   }
 
   if (!engine_.resources().hasPrefab(Configuration::NodePrefab())) registerBoardPrefabs(engine_);
-  if (!engine_.hasScene(kPlaySceneName)) engine_.registerScene(kPlaySceneName, buildPlayScene);
+  // The program registers the play scene with its screens.
+  if (!engine_.hasScene(kPlaySceneName)) return error("the program has no play scene");
   ensureBoardManagers(engine_);
   if (!CoreData::instance) engine_.createObject("CoreData")->addComponent<CoreData>();
   StageLoader* sl = StageLoader::instance.get();
@@ -165,6 +175,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
 
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  offerAtLevelStart(cmd.value("offer", false));
   engine_.loadSceneNow(kPlaySceneName);
   step();  // the board is generated when its scene starts
   itemGrid* board = findBoard(engine_);
@@ -197,8 +208,11 @@ ordered_json JsonDriver::tap(const json& cmd) {
 bool JsonDriver::settled() {
   for (const std::string& popup : openPopups(engine_))
     if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
+  if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
+  // Out of moves the board takes no tap: the win or lose popup is still to come.
+  if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;

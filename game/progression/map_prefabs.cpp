@@ -2,13 +2,14 @@
 #include <string>
 
 #include "configuration.h"
+#include "daily_rewards_builder.h"
 #include "core_kit/scene_transition.h"
 #include "level_popups.h"
 #include "life_popup.h"
 #include "map_art.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_popup.h"
@@ -232,6 +233,7 @@ void registerMapPrefabs(tc::Engine& engine) {
   r.registerPrefab(R_UI_Level::resourcePath, buildLevelPopup);
   r.registerPrefab(R_UIShopPopupMap::resourcePath, buildShopPopupMap);
   r.registerPrefab(LifePopup::resourcePath, buildLifePopup);
+  registerDailyPrefabs(engine);
   for (int t = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); t <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER); ++t) {
     const auto type = static_cast<BOOSTER_TYPE>(t);
     r.registerPrefab(R_UI_Booster::ResourcePath(type), [type](tc::GameObject& root) { buildBoosterPopup(root, type); });

@@ -2,6 +2,7 @@
 
 #include "configuration.h"
 #include "core_data.h"
+#include "daily_rewards_builder.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "stage_loader.h"
@@ -67,6 +68,7 @@ void MapScene::update() {
   // The leaderboard's screens lie over the map and take the back key first.
   for (const char* overlay : {"SignIn", "LeaderboardPopupCanvas"})
     if (tc::GameObject* o = e.find(overlay)) return o->sendMessage("Back");
+  if (closeDailyRewards(e)) return;
   if (closePopup(e, kLevelPopupName)) {
     if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
       help->transform().child(0)->setActive(false);

@@ -6,13 +6,14 @@
 #include "configuration.h"
 #include "core_kit/ox_app_start.h"
 #include "core_data.h"
+#include "daily_rewards_builder.h"
 #include "life.h"
 #include "life_keeper.h"
 #include "life_popup.h"
 #include "map_art.h"
 #include "map_scene.h"
 #include "map_ui.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
@@ -94,12 +95,12 @@ void ensureProgressionManagers(tc::Engine& engine) {
   if (!LifeState::Find(engine)) {
     auto* keeper = engine.createObject("Lives")->addComponent<LifeKeeper>();
     if (Configuration* c = Configuration::instance.get()) {
-      keeper->maxLife = c->maxLife;
-      keeper->life = c->maxLife;
-      keeper->lifeRecoveryHour = c->lifeRecoveryHour;
-      keeper->lifeRecoveryMinute = c->lifeRecoveryMinute;
-      keeper->lifeRecoverySecond = c->lifeRecoverySecond;
-      keeper->recoveryCostPerLife = c->recoveryCostPerLife;
+      keeper->maxLife = c->lives.maxLife;
+      keeper->life = c->lives.maxLife;
+      keeper->lifeRecoveryHour = c->lives.lifeRecoveryHour;
+      keeper->lifeRecoveryMinute = c->lives.lifeRecoveryMinute;
+      keeper->lifeRecoverySecond = c->lives.lifeRecoverySecond;
+      keeper->recoveryCostPerLife = c->lives.recoveryCostPerLife;
     }
   }
 }
@@ -213,4 +214,5 @@ void buildMapScene(tc::Engine& e) {
   mapScene->levels = levels;
   mapScene->scrollContent = strip;
   mapScene->_avatar = avatar;
+  buildDailyRewards(e, *canvas);
 }

@@ -107,6 +107,19 @@ std::vector<Required> requiredArt() {
                         "begin_five_moves", "begin_rainbow_breaker", "begin_bomb_breaker"}) {
     add(std::string("UI/Boosters/") + b, 128, 128);
   }
+  // Daily rewards and the lucky spin.
+  add("Daily/day_box", 128, 128);
+  add("Daily/stamp", 150, 150);
+  add("Daily/coins_small", 110, 110);
+  add("Daily/coins_medium", 110, 110);
+  add("Daily/chest", 140, 140);
+  add("Daily/button", 112, 112);
+  add("LuckySpin/wheel", 540, 540);
+  add("LuckySpin/pointer", 76, 96);
+  add("LuckySpin/hub", 110, 110);
+  add("LuckySpin/button", 112, 112);
+  add("LuckySpin/label_x2", 62, 36);
+  for (const char* coins : {"5", "10", "20", "30"}) add(std::string("LuckySpin/coins_") + coins, 110, 110);
   return r;
 }
 

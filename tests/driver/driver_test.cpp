@@ -8,6 +8,7 @@
 
 #include "configuration.h"
 #include "json_driver.h"
+#include "play_scene.h"
 #include "stage_loader.h"
 #include "tc/log.h"
 
@@ -20,7 +21,9 @@ const std::string kFixtures = TC_DRIVER_FIXTURES;
 std::unique_ptr<tc::Engine> makeEngine() {
   tc::EngineConfig cfg;
   cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
-  return std::make_unique<tc::Engine>(std::move(cfg));
+  auto e = std::make_unique<tc::Engine>(std::move(cfg));
+  e->registerScene(kPlaySceneName, buildPlayScene);
+  return e;
 }
 
 // Runs a whole session and returns one parsed answer per answered line.
@@ -264,12 +267,13 @@ std::pair<int, int> aPair(const json& state) {
 }
 
 // Loads level 1 with a seed, plays `taps` moves on the first pair found each time, and returns
-// the final state.
-json playScripted(int taps) {
+// the final state (and the moves the level started with).
+json playScripted(int taps, int* movesAtStart = nullptr) {
   auto engine = makeEngine();
   JsonDriver driver(*engine);
   EXPECT_EQ(driver.handle(R"({"cmd":"load","level":1,"seed":42})")["ok"], true);
   json state = driver.handle(R"({"cmd":"settle"})")["state"];
+  if (movesAtStart) *movesAtStart = state["moveLeft"].get<int>();
   for (int k = 0; k < taps; ++k) {
     auto [i, j] = aPair(state);
     if (i < 0) break;
@@ -286,8 +290,10 @@ json playScripted(int taps) {
 }  // namespace
 
 TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
-  const json first = playScripted(6);
-  EXPECT_EQ(first["moveLeft"], 20 - 6) << "each tap on a pair spent one move";
+  int moves = 0;
+  const json first = playScripted(6, &moves);
+  EXPECT_GT(moves, 6);
+  EXPECT_EQ(first["moveLeft"], moves - 6) << "each tap on a pair spent one move";
   EXPECT_GT(first["score"].get<int>(), 6 * 2 * 10 - 1);
   EXPECT_EQ(first["state"], "WAITING_USER_SWAP");
   EXPECT_EQ(first["lockSwap"], false);

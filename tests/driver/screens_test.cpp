@@ -183,6 +183,10 @@ TEST(DriverScreens, BadLinesAnswerAClearErrorAndChangeNothing) {
   game.must(R"({"cmd":"press","path":"Canvas/LevelPopup(Clone)/CloseButton"})");
   game.must(R"({"cmd":"settle"})");
   EXPECT_EQ(game.must(R"({"cmd":"ui"})")["popups"], json::array());
+  // Once the map is free, a new player's daily reward is offered; it is put away first.
+  EXPECT_EQ(game.ask(R"({"cmd":"press","name":"Coins"})")["hit"], "Canvas/DailyLogin/Dim");
+  game.must(R"({"cmd":"press","path":"Canvas/DailyLogin/Panel/Close"})");
+  game.must(R"({"cmd":"settle"})");
   EXPECT_EQ(game.must(R"({"cmd":"press","name":"Coins"})")["hit"], "Canvas/TopBar/Coins");
   game.must(R"({"cmd":"settle"})");
   EXPECT_TRUE(hasPopup(game.must(R"({"cmd":"ui"})"), "ShopPopupMap(Clone)"));

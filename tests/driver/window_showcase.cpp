@@ -18,40 +18,13 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "tc/sdl/screenshot.h"
-#include "tc/sdl/sdl_backend.h"
+#include "showcase_window.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = ShowcaseWindow::kFrame;
 
-struct Show {
-  tc::Engine& e;
-  tc::SdlBackend& sdl;
-  std::filesystem::path dir;
-
-  void frame(bool shot = false, const std::string& name = {}) {
-    sdl.pumpEvents();
-    e.beginFrame(kFrame);
-    tc::DrawList list;
-    e.buildDrawList(list);
-    sdl.painter().paint(list, sdl.view());
-    e.endFrame();
-    if (shot) {
-      std::string why;
-      const auto file = dir / (name + ".png");
-      if (tc::saveScreenshot(sdl.renderer(), file, &why))
-        std::printf("%s\n", file.c_str());
-      else
-        std::printf("could not write %s: %s\n", file.c_str(), why.c_str());
-    }
-    SDL_RenderPresent(sdl.renderer());
-    sdl.painter().endFrame();
-    e.input().endFrame();
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) frame();
-  }
-  void shot(const std::string& name) { frame(true, name); }
+struct Show : ShowcaseWindow {
+  void shot(const std::string& name) { frame(name); }
   itemGrid* board() {
     tc::GameObject* go = e.find("Board");
     return go ? go->getComponent<itemGrid>() : nullptr;
@@ -131,17 +104,9 @@ int main(int argc, char** argv) {
   tc::Engine engine(tc::makeEngineConfig(o));
   tc::registerPrefabs(engine);
   tc::registerScenes(engine);
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
-  Show s{engine, sdl, dir};
+  auto sdl = openShowcaseWindow(engine);
+  if (!sdl) return 1;
+  Show s{{engine, *sdl, dir}};
   engine.loadSceneNow("Map");  // the player data and lives come with the map scene
   s.run(0.5f);
 
@@ -176,8 +141,8 @@ int main(int argc, char** argv) {
     s.frame();
   }
   if (itemGrid* g = s.board())
-    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->target1Left, g->target2Left, g->target3Left,
-                g->target4Left, g->moveLeft, g->score);
+    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->TargetLeft(1), g->TargetLeft(2), g->TargetLeft(3),
+                g->TargetLeft(4), g->moveLeft, g->score);
   if (itemGrid* g = s.board())
     for (auto& n : g->nodes)
       if (n->item && n->item->IsCollectible()) std::printf("collectible at %d,%d\n", n->i, n->j);

@@ -162,6 +162,18 @@ void fillGlossy(cairo_t* cr, Rgb base, double cx, double cy, double r, double ou
   cairo_stroke(cr);
 }
 
+void fillGradientOutlined(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double outlineWidth) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  setColour(cr, outlineColour());
+  cairo_set_line_width(cr, outlineWidth);
+  cairo_stroke(cr);
+}
+
 void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double outlineWidth) {
   setColour(cr, fill);
   cairo_fill_preserve(cr);

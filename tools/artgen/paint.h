@@ -48,6 +48,9 @@ void pathColourShape(cairo_t* cr, int colour, double cx, double cy, double r);
 void fillGlossy(cairo_t* cr, Rgb base, double cx, double cy, double r, double outlineWidth);
 // Fills the current path flat, then outlines it; clears the path.
 void fillOutlined(cairo_t* cr, Rgb fill, Rgb outline, double outlineWidth);
+// Fills the current path with a top-to-bottom gradient between y0 and y1, then outlines it
+// in the outline colour; clears the path.
+void fillGradientOutlined(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1, double outlineWidth);
 
 // A double-headed arrow along the x axis of the current transform, centred on
 // the origin, white with a dark rim.

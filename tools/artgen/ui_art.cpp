@@ -20,16 +20,7 @@ void button(ArtWriter& out, const std::string& name, Rgb base) {
   setColour(cr, darker(base, 0.45));
   cairo_fill(cr);
   pathRoundedRect(cr, 6, 4, 244, 80, 40);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 4, 0, 84);
-  Rgb hi = lighter(base, 0.35);
-  cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, base.r, base.g, base.b);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  setColour(cr, outlineColour());
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  fillGradientOutlined(cr, lighter(base, 0.35), base, 4, 84, 4);
   pathRoundedRect(cr, 30, 12, 196, 24, 12);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
   cairo_fill(cr);

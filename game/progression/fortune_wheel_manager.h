@@ -1,0 +1,121 @@
+#pragma once
+// The lucky spin: a wheel of twelve prizes, one free spin every 24 hours and a paid spin for
+// coins. A spin turns the wheel five times and on to a random sector in 4 seconds, and the
+// sector's prize (coins, or two boosters of one kind) is the player's at once.
+//
+// The wheel's coin counter is the player's own coins. The free spin is due again once the
+// wall clock reaches the last free spin + 24 h; a clock set back only makes the wait longer.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tc/coroutine.h"
+#include "tc/object.h"
+#include "tc/ui.h"
+
+namespace tc {
+class Engine;
+}
+
+enum class LUCKY_SPIN_REWARDS : int {
+  FIVE_COINS_REWARD = 0,
+  TEN_COINS_REWARD = 1,
+  TWENTY_COINS_REWARD = 2,
+  THIRTY_COINS_REWARD = 3,
+  SINGLE_BREAKER_REWARD = 4,
+  ROW_BREAKER_REWARD = 5,
+  COL_BREAKER_REWARD = 6,
+  RAINBOW_BREAKER_REWARD = 7,
+  OVEN_BREAKER_REWARD = 8,
+  BEGIN_FIVE_MOVE_REWARD = 9,
+  BEGIN_RAINBOW_REWARD = 10,
+  BEGIN_BOMB_BREAKER_REWARD = 11,
+};
+
+class FortuneWheelManager : public tc::Component {
+ public:
+  static constexpr const char* resourcePath = "Prefabs/Map/LuckySpin";
+  static constexpr const char* instanceName = "LuckySpin(Clone)";
+  static constexpr const char* LAST_FREE_TURN_TIME_NAME = "LastFreeTurnTimeTicks";
+  static constexpr float kSpinSeconds = 4;
+  static constexpr int kSectors = 12;
+
+  tc::Ref<tc::GameObject> PaidTurnButton, FreeTurnButton;
+  tc::Ref<tc::GameObject> Circle;
+  tc::Ref<tc::Text> DeltaCoinsText;
+  tc::Ref<tc::Text> CurrentCoinsText;
+  tc::Ref<tc::GameObject> NextTurnTimerWrapper;
+  tc::Ref<tc::Text> NextFreeTurnTimerText;
+  tc::Ref<tc::Image> CoinsDeltaImage;
+  int SpinCost = 25;
+  int boosterRewardCount = 2;
+  // 0 coins, 1 single breaker, 2 row, 3 column, 4 rainbow, 5 oven, 6 five moves,
+  // 7 pre-level rainbow, 8 pre-level bomb.
+  std::vector<std::shared_ptr<tc::Sprite>> awardImage;
+  LUCKY_SPIN_REWARDS Sector1 = LUCKY_SPIN_REWARDS::THIRTY_COINS_REWARD;
+  LUCKY_SPIN_REWARDS Sector2 = LUCKY_SPIN_REWARDS::SINGLE_BREAKER_REWARD;
+  LUCKY_SPIN_REWARDS Sector3 = LUCKY_SPIN_REWARDS::ROW_BREAKER_REWARD;
+  LUCKY_SPIN_REWARDS Sector4 = LUCKY_SPIN_REWARDS::TEN_COINS_REWARD;
+  LUCKY_SPIN_REWARDS Sector5 = LUCKY_SPIN_REWARDS::COL_BREAKER_REWARD;
+  LUCKY_SPIN_REWARDS Sector6 = LUCKY_SPIN_REWARDS::RAINBOW_BREAKER_REWARD;
+  LUCKY_SPIN_REWARDS Sector7 = LUCKY_SPIN_REWARDS::TWENTY_COINS_REWARD;
+  LUCKY_SPIN_REWARDS Sector8 = LUCKY_SPIN_REWARDS::OVEN_BREAKER_REWARD;
+  LUCKY_SPIN_REWARDS Sector9 = LUCKY_SPIN_REWARDS::BEGIN_FIVE_MOVE_REWARD;
+  LUCKY_SPIN_REWARDS Sector10 = LUCKY_SPIN_REWARDS::FIVE_COINS_REWARD;
+  LUCKY_SPIN_REWARDS Sector11 = LUCKY_SPIN_REWARDS::BEGIN_RAINBOW_REWARD;
+  LUCKY_SPIN_REWARDS Sector12 = LUCKY_SPIN_REWARDS::BEGIN_BOMB_BREAKER_REWARD;
+
+  bool _isStarted = false;
+  float _sectorsAngles[kSectors] = {};
+  float _finalAngle = 0, _startAngle = 0;
+  float _currentLerpRotationTime = 0;
+  int _turnCost = 25;
+  int _currentCoinsAmount = 0, _previousCoinsAmount = 0;
+  int _timerMaxHours = 24, _timerMaxMinutes = 0, _timerMaxSeconds = 0;
+  int _timerRemainingHours = 0, _timerRemainingMinutes = 0, _timerRemainingSeconds = 0;
+  int64_t _nextFreeTurnTime = 0;  // local ticks
+  bool _isPaidTurnEnabled = true, _isFreeTurnEnabled = true;
+  bool _isFreeTurnAvailable = false;
+  int lastSector = -1;  // the random index of the latest spin, 0 to 11
+
+  void start() override;
+  void update() override;
+
+  void TurnWheelButtonClick();
+  void TurnWheel(bool isFree);
+  void TurnWheelForFree() { TurnWheel(true); }
+  void TurnWheelForCoins() { TurnWheel(false); }
+  void GiveAwardByAngle();
+  void RewardCoins(LUCKY_SPIN_REWARDS award);
+  void SetNextFreeTime();
+  void UpdateFreeTurnTimer();
+  void ShowTurnButtons();
+  void ShowFreeTurnButton(bool on) { EnableButton(FreeTurnButton.get(), on); }
+  void EnableFreeTurnButton() { ShowFreeTurnButton(true); }
+  void DisableFreeTurnButton() { ShowFreeTurnButton(false); }
+  void ShowPaidTurnButton(bool on) { EnableButton(PaidTurnButton.get(), on); }
+  void EnablePaidTurnButton() { ShowPaidTurnButton(true); }
+  void DisablePaidTurnButton() { ShowPaidTurnButton(false); }
+  static void EnableButton(tc::GameObject* button, bool on = true);
+  static void DisableButton(tc::GameObject* button) { EnableButton(button, false); }
+  tc::Task HideCoinsDelta();
+  tc::Task UpdateCoinsAmount();
+  void ButtonClickAudio();
+  void CloseButtonClick();
+
+  LUCKY_SPIN_REWARDS SectorPrize(int sector) const;  // sector 1..12
+  // Coins a prize gives, 0 for a booster prize.
+  static int CoinsOf(LUCKY_SPIN_REWARDS award);
+  // The time of the last free spin as stored; empty when absent or not a tick count (logged).
+  static std::optional<int64_t> LastFreeTurn(tc::Engine& engine, bool log = true);
+  // The free spin can be taken now (for the map's badge, without opening the wheel).
+  static bool FreeSpinDue(tc::Engine& engine);
+
+ private:
+  int64_t now() const;
+  void showDelta(const std::string& text, const std::shared_ptr<tc::Sprite>& icon);
+  void refreshMapCoins();
+  tc::CoroutineId hideDelta_ = 0, countCoins_ = 0;
+};
