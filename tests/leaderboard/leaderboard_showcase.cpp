@@ -18,38 +18,14 @@
 #include "scenes.h"
 #include "server/server.h"
 #include "tc/engine.h"
-#include "tc/sdl/screenshot.h"
-#include "tc/sdl/sdl_backend.h"
 #include "tc/text_field.h"
 #include "seed_players.h"
+#include "showcase_window.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60;
 
-struct Show {
-  tc::Engine& e;
-  tc::SdlBackend& sdl;
-  std::filesystem::path dir;
-  void frame(const std::string& shot = {}) {
-    sdl.pumpEvents();
-    e.beginFrame(kFrame);
-    tc::DrawList list;
-    e.buildDrawList(list);
-    sdl.painter().paint(list, sdl.view());
-    e.endFrame();
-    if (!shot.empty()) {
-      std::string why;
-      const auto file = dir / (shot + ".png");
-      if (tc::saveScreenshot(sdl.renderer(), file, &why)) std::printf("%s\n", file.c_str());
-      else std::printf("could not write %s: %s\n", file.c_str(), why.c_str());
-    }
-    SDL_RenderPresent(sdl.renderer());
-    sdl.painter().endFrame();
-    e.input().endFrame();
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) frame();
-  }
+// The window showcase's frames, and waiting for a condition (a reply from the server).
+struct Show : ShowcaseWindow {
   template <class Fn>
   bool until(Fn done, float seconds = 10) {
     for (float t = 0; t < seconds && !done(); t += kFrame) {
@@ -99,19 +75,9 @@ int main(int argc, char** argv) {
   engine.settings().setInt("allScore", 1500);
   tc::registerPrefabs(engine);
   tc::registerScenes(engine);
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  so.windowW = w;
-  so.windowH = h;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
-  Show s{engine, sdl, dir};
+  auto sdl = openShowcaseWindow(engine, w, h);
+  if (!sdl) return 1;
+  Show s{{engine, *sdl, dir}};
   engine.loadSceneNow("Map");
   s.run(0.5f);
 
