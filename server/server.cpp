@@ -51,6 +51,7 @@ void Server::start() {
   config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
+  startAccounts();
 
   boundPort_ = listen(acceptor_, ioc_, config_.host, config_.port, "--listen");
   if (!config_.metricsHost.empty())
@@ -142,6 +143,7 @@ void Server::stop() {
   for (auto& t : threads_) t.join();
   threads_.clear();
   leaderboard_.reset();
+  accounts_.reset();
   log_.note("stopped");
 }
 

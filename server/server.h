@@ -46,6 +46,7 @@ class Server : private SessionHost {
  private:
   const ServerConfig& config() const override { return config_; }
   Leaderboard& leaderboard() override { return *leaderboard_; }
+  Accounts& accounts() override { return *accounts_; }
   RequestLog& log() override { return log_; }
   void forget(HttpSession* session) override;
   bool stopping() const override { return stopping_; }
@@ -54,11 +55,13 @@ class Server : private SessionHost {
 
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
   size_t addressShare() const;
+  void startAccounts();  // in accounts_hook.cpp
 
   ServerConfig config_;
   RequestLog log_;
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
+  std::unique_ptr<Accounts> accounts_;
   boost::asio::io_context ioc_;
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
   std::optional<boost::asio::ip::tcp::acceptor> metricsAcceptor_;

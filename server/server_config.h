@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "server/accounts.h"
 #include "server/leaderboard.h"
 #include "server/request_log.h"
 
@@ -30,6 +31,7 @@ struct ServerConfig {
   std::chrono::milliseconds requestTimeout{15000};
   std::chrono::milliseconds writeTimeout{10000};
   LeaderboardOptions leaderboard;
+  AccountOptions accounts;  // avatarDir empty: the pictures the build drew
   RequestLog::Sink logSink;  // empty: stderr
 };
 

@@ -5,6 +5,7 @@
 #include "core_kit/core_kit_demo.h"
 #include "core_kit/core_kit_prefabs.h"
 #include "engine_demo.h"
+#include "leaderboard_screens.h"
 #include "level_screen_prefabs.h"
 #include "map_scene_builder.h"
 #include "play_scene.h"
@@ -12,8 +13,14 @@
 namespace tc {
 
 std::string registerScenes(Engine& engine) {
-  engine.registerScene(kMapSceneName, buildMapScene);  // build index 0: the game opens on the map
-  engine.registerScene(kPlaySceneName, buildPlayScene);  // the board with its level screens
+  engine.registerScene(kMapSceneName, [](Engine& e) {  // build index 0: the game opens on the map
+    buildMapScene(e);
+    leaderboard::addToMap(e);
+  });
+  engine.registerScene(kPlaySceneName, [](Engine& e) {  // the board with its level screens
+    buildPlayScene(e);
+    leaderboard::addToPlay(e);
+  });
   engine.registerScene(kEngineDemoScene, buildEngineDemo);
   registerCoreKitDemo(engine);  // "Kit Demo A" and "Kit Demo B": the colour fade between scenes
   return kMapSceneName;
@@ -26,6 +33,7 @@ void registerPrefabs(Engine& engine) {
   registerLevelScreenPrefabs(engine);
   registerMapPrefabs(engine);
   registerAudioPrefabs(engine);
+  leaderboard::registerPrefabs(engine);
 }
 
 void prepareScenes() {

@@ -1,11 +1,13 @@
 #include "json_driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "audio_report.h"
 #include "board_prefabs.h"
@@ -68,6 +70,8 @@ ordered_json JsonDriver::ok() {
 JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) { addBuiltInCommands(); }
 
 void JsonDriver::step() {
+  // Frames run faster than a server answers: give a request in flight a moment of real time.
+  if (engine_.http().inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine_.frame(kFrameSeconds);
   // Sound advances silently as in any headless run, so clips end and music moves on.
   engine_.mixer().render(nullptr, tc::kHeadlessAudioFramesPerStep);
@@ -92,6 +96,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("ad", [this](const json& c) { return ad(c); });
   addCommand("notifications", [this](const json&) { return notifications(); });
   addCommand("audio", [this](const json& c) { return handleAudio(engine_, c); });
+  addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();
@@ -291,6 +296,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
 
 bool JsonDriver::screenBusy() {
   if (engine_.tweens().anyEnding() || driver_bridge::popupAnimating(engine_)) return true;
+  if (engine_.http().inFlight() > 0) return true;  // a reply is still to change the screen
   for (tc::ScrollRect* s : engine_.findObjectsOfType<tc::ScrollRect>())
     if (s->dragging() || s->velocity.x != 0 || s->velocity.y != 0) return true;
   return false;

@@ -65,6 +65,8 @@ class JsonDriver {
   Answer ad(const nlohmann::json& cmd);
   Answer notifications();
   void offerAtLevelStart(bool on);
+  // Text into the focused text field, through the keyboard's path (driver_text.cpp).
+  Answer type(const nlohmann::json& cmd);
   // The board waits for the player, or a win or lose popup is open.
   bool settled();
   // Outside a level: a tween, a popup animation or a scrolling area is moving.

@@ -112,6 +112,11 @@ void NDatabase::refreshLinks() {
   linkGetLevelTopScore = serverUrl + "GetLevelTopScore.php";
 }
 
+void NDatabase::addToken(tc::FormFields& form) const {
+  std::string token = socialKit ? socialKit->accessToken() : std::string();
+  if (!token.empty()) form.emplace_back("token", std::move(token));
+}
+
 bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn(); }
 
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
@@ -159,6 +164,7 @@ tc::Task NDatabase::PostScore() {
       {"email", NProfileManager::email},
       {"idDevice", device},
   };
+  addToken(form);
   std::string reply;
   co_await request(linkPost, std::move(form), reply);
   consume(callbackPostData);
@@ -185,6 +191,7 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
       {"k", std::to_string(k)},
       {"level", std::to_string(level)},
   };
+  addToken(form);
   std::string reply;
   co_await request(linkPostScoreLevel, std::move(form), reply);
   tc::logLine(reply);

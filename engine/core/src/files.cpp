@@ -81,14 +81,16 @@ void removeStaleTemporaries(const fs::path& path) {
 
 void setAtomicWriteCrashAfter(std::optional<size_t> bytes) { gCrashAfter = bytes; }
 
-bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
+bool writeFileAtomic(const fs::path& path, std::string_view bytes, unsigned mode) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   removeStaleTemporaries(path);
   static std::atomic<unsigned> counter{0};
   fs::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A stale temporary of a crashed run would keep its old permissions: start from none.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     logError("Can not write " + path.string() + ": " + std::strerror(errno));
     return false;
