@@ -65,12 +65,17 @@ void MapScene::start() {
 void MapScene::update() {
   tc::Engine& e = engine();
   if (!e.input().backPressed) return;
-  if (closeDailyRewards(e)) return;
-  if (closePopup(e, kLevelPopupName)) {
-    if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
-      help->transform().child(0)->setActive(false);
+  // The top-most popup goes first, the way its own close button puts it away.
+  const bool startPopupOpen = findOpenPopup(e, kLevelPopupName) != nullptr;
+  if (backToTopPopup(e)) {
+    if (startPopupOpen && !findOpenPopup(e, kLevelPopupName))
+      if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
+        help->transform().child(0)->setActive(false);
     return;
   }
+  if (closeDailyRewards(e)) return;
+  // On the bare map the back key asks before the game ends.
+  if (quitPopup && quitPopup->OpenPopup()) return;
   e.quit();
 }
 
