@@ -101,3 +101,21 @@ TEST(DriverBackKey, InALevelPausesAndClosesThePauseThenAQuickTapClearsAGroup) {
   EXPECT_EQ(after["moveLeft"], state["moveLeft"].get<int>() - 1);
   EXPECT_GT(after["score"].get<int>(), state["score"].get<int>());
 }
+
+TEST(DriverBackKey, InALevelTheCoinPopupOverABoosterShopGoesFirstThenTheShopThenItPauses) {
+  TempDataDir data;
+  GameSession game(data.path);
+  game.must(R"({"cmd":"load","level":1,"seed":7})");
+  game.must(R"({"cmd":"settle"})");
+  // A booster the player has none of opens its shop; with no coins, buying opens the coin popup.
+  game.must(R"({"cmd":"press","path":"Canvas/BoosterBar/SingleBooster/Icon"})");
+  game.must(R"({"cmd":"run","seconds":0.6})");
+  game.must(R"({"cmd":"press","name":"BuyButton1"})");
+  game.must(R"({"cmd":"run","seconds":0.6})");
+  ASSERT_EQ(game.must(R"({"cmd":"ui"})")["popups"], json::array({"SingleBoosterPopup(Clone)", "ShopPopupPlay(Clone)"}));
+
+  EXPECT_EQ(popupsAfterBack(game)["popups"], json::array({"SingleBoosterPopup(Clone)"}));
+  EXPECT_EQ(popupsAfterBack(game)["popups"], json::array());
+  EXPECT_EQ(game.must(R"({"cmd":"state"})")["state"]["state"], "WAITING_USER_SWAP") << "the board plays on";
+  EXPECT_TRUE(popupListed(popupsAfterBack(game), "SettingsPopup(Clone)"));
+}
