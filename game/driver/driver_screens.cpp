@@ -169,3 +169,17 @@ ordered_json JsonDriver::press(const json& cmd) {
   a["hit"] = hitPath;
   return a;
 }
+
+ordered_json JsonDriver::key(const json& cmd) {
+  if (!cmd.contains("name") || !cmd["name"].is_string()) return error("key needs a \"name\": \"back\"");
+  const std::string name = cmd["name"].get<std::string>();
+  if (name != "back") return error("unknown key \"" + name + "\"; the one key is \"back\"");
+  // The flag the backend sets for Escape and a phone's back key, read by the screens next frame.
+  engine_.input().backPressed = true;
+  step();
+  ordered_json a = ok();
+  a["scene"] = engine_.activeSceneName();
+  a["popups"] = openPopups(engine_);
+  a["quit"] = engine_.quitRequested();
+  return a;
+}

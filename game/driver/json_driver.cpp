@@ -90,6 +90,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("scene", [this](const json& c) { return scene(c); });
   addCommand("ui", [this](const json&) { return ui(); });
   addCommand("press", [this](const json& c) { return press(c); });
+  addCommand("key", [this](const json& c) { return key(c); });
   addCommand("clock", [this](const json& c) { return clock(c); });
   addCommand("settings", [this](const json& c) { return settings(c); });
   addCommand("ads", [this](const json&) { return ads(); });
@@ -202,11 +203,14 @@ ordered_json JsonDriver::tap(const json& cmd) {
   a["item"] = nullptr;
   if (tc::Collider2D* hit = engine_.overlapPoint(world.xy()))
     if (Item* piece = hit->gameObject()->getComponentInParent<Item>()) a["item"] = std::string(enumName(piece->type));
+  if (cmd.contains("quick") && !cmd["quick"].is_boolean()) return error("\"quick\" takes true or false");
   tc::Vec2 screen = engine_.worldToScreen(world);
   engine_.input().press(screen);
-  step();
+  // A quick tap: down and up before one frame, as a fast click or touchpad tap arrives.
+  if (!cmd.value("quick", false)) step();
   engine_.input().release(screen);
   step();
+  if (cmd.value("quick", false)) step();  // the release, which the input holds to this frame
   return a;
 }
 

@@ -57,6 +57,8 @@ class JsonDriver {
   Answer scene(const nlohmann::json& cmd);
   Answer ui();
   Answer press(const nlohmann::json& cmd);
+  // A key through the same input as the keyboard: {"name":"back"} is Escape or a phone's back.
+  Answer key(const nlohmann::json& cmd);
   // The wall clock and the settings store (driver_store.cpp).
   Answer clock(const nlohmann::json& cmd);
   Answer settings(const nlohmann::json& cmd);

@@ -1,5 +1,8 @@
 #include "level_popups.h"
 
+#include <algorithm>
+
+#include "configuration.h"
 #include "core_kit/scene_transition.h"
 #include "item_grid.h"
 #include "stage_loader.h"
@@ -19,5 +22,10 @@ void setToMap(SceneTransition& toMap) {
 }
 
 int currentLevel() { return StageLoader::instance ? StageLoader::instance->Stage : 0; }
+
+void giveBackLevelLife() {
+  if (Configuration* cfg = Configuration::instance.get())
+    cfg->lives.life = std::min(cfg->lives.life + 1, cfg->lives.maxLife);
+}
 
 }  // namespace level_popups

@@ -31,4 +31,6 @@ itemGrid* findBoard(tc::Engine& engine);
 void setToMap(SceneTransition& toMap);
 // The level number being played (0 without a loaded level).
 int currentLevel();
+// A level passed, by a win or a paid skip, gives back the life taken when it started.
+void giveBackLevelLife();
 }  // namespace level_popups

@@ -58,7 +58,8 @@ void R_UILosePopup::SkipButtonClick() {
   playSound(e, "CoinPayAudio");
   refreshCoins();
   const int level = level_popups::currentLevel();
-  if (itemGrid* board = level_popups::findBoard(e)) board->SkipLevel(level);
+  // A paid skip passes the level as a win does, so it gives the life back as a win does.
+  if (itemGrid* board = level_popups::findBoard(e); board && board->SkipLevel(level)) level_popups::giveBackLevelLife();
   if (cfg) cfg->autoPopup = level < cfg->maxLevel ? level + 1 : level;
   if (toMap) toMap->PerformTransition();
 }

@@ -1,7 +1,20 @@
 #include "r_ui_settings.h"
 
 #include "popup.h"
+#include "tc/engine.h"
+#include "tc/ui.h"
 #include "ui_effects.h"
+
+void R_UISettings::update() {
+  tc::Engine& e = engine();
+  if (!e.input().backPressed || backToTopPopup(e)) return;
+  // Only when the pause button itself could be pressed (not while the level is being left).
+  for (tc::Button* b : gameObject()->getComponentsInChildren<tc::Button>())
+    if (b->interactable && b->isActiveAndEnabled()) {
+      b->click();
+      return;
+    }
+}
 
 void R_UISettings::SettingsClick() {
   isclick = false;

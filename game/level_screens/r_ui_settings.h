@@ -1,6 +1,6 @@
 #pragma once
 // The in-level settings button. While its popup is open `isclick` is false and the board
-// ignores touches.
+// ignores touches. It also answers the back key in a level.
 #include "tc/object.h"
 
 class PopupOpener;
@@ -14,5 +14,7 @@ class R_UISettings : public tc::Component {
   tc::Ref<itemGrid> itmInstance;
 
   void awake() override { isclick = true; }
+  // The back key: the top-most popup takes it first, otherwise it pauses as this button does.
+  void update() override;
   void SettingsClick();
 };

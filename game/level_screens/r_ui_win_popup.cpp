@@ -26,8 +26,7 @@ void R_UIWinPopup::start() {
   if (bonusText) bonusText->text = std::to_string(bonus);
   if (scoreText) scoreText->text = "Score: " + std::to_string(board ? board->score : 0);
   if (cfg && buttonText && level == cfg->maxLevel) buttonText->text = "Close";
-  // The life taken when the level started comes back with the win.
-  if (cfg) cfg->lives.life = std::min(cfg->lives.life + 1, cfg->lives.maxLife);
+  level_popups::giveBackLevelLife();
   startCoroutine(ShowStars());
 }
 

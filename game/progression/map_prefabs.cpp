@@ -7,6 +7,7 @@
 #include "level_popups.h"
 #include "life_popup.h"
 #include "map_art.h"
+#include "map_scene.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
 #include "board_scene.h"
@@ -226,10 +227,32 @@ void buildLifePopup(tc::GameObject& root) {
   });
 }
 
+// --- "Quit?", asked when the back key is pressed on the bare map
+
+void buildQuitPopup(tc::GameObject& root) {
+  root.addComponent<Popup>();
+  tc::Button* close = popupFrame(root, {560, 440}, "Quit?");
+  Popup* popup = root.getComponent<Popup>();
+  auto stay = [popup] {
+    map_ui::sfx(popup->engine(), "ButtonClickAudio");
+    popup->Close();
+  };
+  close->addListener(stay);
+  map_ui::text(root, "Line", {0, 60, 0}, {500, 80}, 36, kInk, false, "Leave the game for now?");
+  tc::Button* keep = map_ui::pillButton(root, "StayButton", {-125, -95, 0}, {220, 100}, "UI/button_green", "Stay", 40);
+  keep->addListener(stay);
+  tc::Button* quit = map_ui::pillButton(root, "QuitButton", {125, -95, 0}, {220, 100}, "UI/button_red", "Quit", 40);
+  quit->addListener([popup] {
+    map_ui::sfx(popup->engine(), "ButtonClickAudio");
+    popup->engine().quit();
+  });
+}
+
 }  // namespace
 
 void registerMapPrefabs(tc::Engine& engine) {
   tc::Resources& r = engine.resources();
+  r.registerPrefab(MapScene::kQuitPopupPath, buildQuitPopup);
   r.registerPrefab(R_UI_Level::resourcePath, buildLevelPopup);
   r.registerPrefab(R_UIShopPopupMap::resourcePath, buildShopPopupMap);
   r.registerPrefab(LifePopup::resourcePath, buildLifePopup);

@@ -68,12 +68,17 @@ void MapScene::update() {
   // The leaderboard's screens lie over the map and take the back key first.
   for (const char* overlay : {"SignIn", "LeaderboardPopupCanvas"})
     if (tc::GameObject* o = e.find(overlay)) return o->sendMessage("Back");
-  if (closeDailyRewards(e)) return;
-  if (closePopup(e, kLevelPopupName)) {
-    if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
-      help->transform().child(0)->setActive(false);
+  // The top-most popup goes first, the way its own close button puts it away.
+  const bool startPopupOpen = findOpenPopup(e, kLevelPopupName) != nullptr;
+  if (backToTopPopup(e)) {
+    if (startPopupOpen && !findOpenPopup(e, kLevelPopupName))
+      if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)
+        help->transform().child(0)->setActive(false);
     return;
   }
+  if (closeDailyRewards(e)) return;
+  // On the bare map the back key asks before the game ends.
+  if (quitPopup && quitPopup->OpenPopup()) return;
   e.quit();
 }
 

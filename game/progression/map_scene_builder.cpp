@@ -128,6 +128,7 @@ void buildMapScene(tc::Engine& e) {
   PopupOpener* levelPopup = addPopupOpener(*mapGo, R_UI_Level::resourcePath);
   PopupOpener* shopPopup = addPopupOpener(*mapGo, R_UIShopPopupMap::resourcePath);
   PopupOpener* lifePopup = addPopupOpener(*mapGo, LifePopup::resourcePath);
+  PopupOpener* quitPopup = addPopupOpener(*mapGo, MapScene::kQuitPopupPath);
 
   // The scroll area: a strip of pictures with the road and the level buttons on it.
   tc::GameObject* view = map_ui::element(*canvas, "ScrollView", {0, 0, 0}, R_UIScrollViewport::kSize);
@@ -209,6 +210,7 @@ void buildMapScene(tc::Engine& e) {
   mapScene->levelPopup = levelPopup;
   mapScene->shopPopup = shopPopup;
   mapScene->lifePopup = lifePopup;
+  mapScene->quitPopup = quitPopup;
   mapScene->coinText = coinText;
   mapScene->starText = starText;
   mapScene->levels = levels;

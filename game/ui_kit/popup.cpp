@@ -132,6 +132,31 @@ bool closePopup(tc::Engine& engine, const std::string& instanceName) {
   return true;
 }
 
+Popup* topOpenPopup(tc::Engine& engine) {
+  tc::GameObject* canvas = engine.find(kCanvasName);
+  if (!canvas) return nullptr;
+  const auto children = canvas->transform().children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    tc::GameObject* go = *it;
+    if (!go->activeSelf() || go->isDestroying()) continue;
+    if (auto* p = go->getComponent<Popup>(); p && !p->closing()) return p;
+  }
+  return nullptr;
+}
+
+bool backToTopPopup(tc::Engine& engine) {
+  Popup* top = topOpenPopup(engine);
+  if (!top) return false;
+  for (tc::Button* b : top->gameObject()->getComponentsInChildren<tc::Button>()) {
+    const std::string& n = b->gameObject()->name;
+    if ((n == "CloseButton" || n == "Close") && b->isActiveAndEnabled()) {
+      b->click();
+      break;
+    }
+  }
+  return true;
+}
+
 PopupOpener* addPopupOpener(tc::GameObject& holder, const std::string& popupPrefab) {
   auto* o = holder.addComponent<PopupOpener>();
   o->popupPrefab = popupPrefab;

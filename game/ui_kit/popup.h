@@ -59,5 +59,11 @@ class PopupOpener : public tc::Component {
 Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName);
 // Closes that popup if it is open; true when one was found.
 bool closePopup(tc::Engine& engine, const std::string& instanceName);
+// The open popup drawn on top of the others on the canvas, or null.
+Popup* topOpenPopup(tc::Engine& engine);
+// The back key on the popups: the top-most open popup takes it and presses its close button
+// ("CloseButton" or "Close"), just as a tap on it would. A popup without one (a win, a loss)
+// takes the key and stays open. True when a popup took the key.
+bool backToTopPopup(tc::Engine& engine);
 // Adds an opener for `popupPrefab` to `holder`.
 PopupOpener* addPopupOpener(tc::GameObject& holder, const std::string& popupPrefab);

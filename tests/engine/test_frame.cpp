@@ -136,4 +136,47 @@ TEST(Frame, ActivityFollowsParentsThroughReparentingAndOnlyActiveObjectsUpdate) 
   EXPECT_EQ(Component::hooksOf<Counter>(), Component::kUpdate);
 }
 
+// What each frame of the pointer shows when several changes arrive before one frame.
+TEST(Input, ChangesArrivingTogetherAreShownOneFrameEach) {
+  struct Seen {
+    bool down, up, held;
+    bool operator==(const Seen&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::vector<bool> changes;  // true = press, false = release, all before the first frame
+    std::vector<Seen> frames;
+  };
+  const Case cases[] = {
+      {"a quick tap", {true, false}, {{true, false, true}, {false, true, false}, {false, false, false}}},
+      {"a quick double tap",
+       {true, false, true, false},
+       {{true, false, true}, {false, true, false}, {true, false, true}, {false, true, false}}},
+      {"a press alone", {true}, {{true, false, true}, {false, false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input in;
+    float x = 0;
+    for (bool press : c.changes) {
+      x += 10;
+      press ? in.press({x, 0}) : in.release({x, 0});
+    }
+    EXPECT_FLOAT_EQ(in.pointerPosition.x, 10) << "the first change is the one seen first";
+    for (const Seen& want : c.frames) {
+      EXPECT_EQ((Seen{in.pointerDown, in.pointerUp, in.pointerHeld}), want);
+      in.endFrame();
+    }
+  }
+
+  // A burst far beyond what a hand makes still ends released.
+  Input in;
+  for (int k = 0; k < 50; ++k) {
+    in.press({0, 0});
+    in.release({0, 0});
+  }
+  for (int k = 0; k < 20; ++k) in.endFrame();
+  EXPECT_FALSE(in.pointerHeld);
+}
+
 }  // namespace

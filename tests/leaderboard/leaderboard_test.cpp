@@ -11,6 +11,7 @@
 #include "n_database_waiting.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
+#include "popup.h"
 #include "seed_players.h"
 #include "tc/ui.h"
 
@@ -371,11 +372,19 @@ TEST(MapOverlays, TheBackKeyClosesTheSignInAndThePopupBeforeItQuitsTheGame) {
     EXPECT_FALSE(e.quitRequested()) << signIn;
     EXPECT_EQ(e.find(signIn ? "SignIn" : "LeaderboardPopupCanvas"), nullptr) << signIn;
   }
-  // Then back closes what the map itself shows (a daily reward, say) and at last leaves the game.
-  for (int k = 0; k < 5 && !e.quitRequested(); ++k) {
+  // Then back closes what the map itself shows (a daily reward, say) and at last asks before
+  // the game ends; only the question's "Quit" leaves.
+  Popup* ask = nullptr;
+  for (int k = 0; k < 5 && !ask; ++k) {
     e.input().backPressed = true;
     e.runFor(0.5f);
+    ask = findOpenPopup(e, "QuitPopup(Clone)");
   }
+  ASSERT_TRUE(ask);
+  EXPECT_FALSE(e.quitRequested());
+  tc::GameObject* quit = ask->gameObject()->transform().find("QuitButton");
+  ASSERT_TRUE(quit);
+  quit->getComponent<tc::Button>()->click();
   EXPECT_TRUE(e.quitRequested());
   NProfileManager::resetProfile();
 }

@@ -170,6 +170,29 @@ TEST(LosePopup, SkippingSavesTheScoreEvenBelowTheFirstStarAndOpensTheNextLevel) 
   EXPECT_NE(s.e.find("Transition"), nullptr);  // on the way to the map
 }
 
+TEST(LosePopup, APaidSkipGivesBackTheLifeAsAWinDoesAndAnUnpaidOneDoesNot) {
+  struct Case {
+    const char* name;
+    int coinsShort;  // below the skip's price
+    int livesShort;  // below the maximum before the skip
+    int livesShortAfter;
+  };
+  const Case cases[] = {
+      {"paid, one life short", 0, 1, 0},
+      {"paid, lives full stay capped", 0, 0, 0},
+      {"too few coins: no skip, no life", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoseScene s;
+    const int max = s.cfg->lives.maxLife;
+    s.data->SavePlayerCoin(s.cfg->skipLevelCost - c.coinsShort);
+    s.cfg->lives.life = max - c.livesShort;
+    s.lose->SkipButtonClick();
+    EXPECT_EQ(s.cfg->lives.life, max - c.livesShortAfter);
+  }
+}
+
 TEST(LosePopup, SkippingAnOlderLevelLeavesTheOpenedLevelAndPaysItsStars) {
   LoseScene s;
   s.data->SaveOpendedLevel(30);

@@ -248,20 +248,49 @@ TEST(MapScene, AutoPopupAboveMaxLevelIsIgnoredAndStaysSet) {
   EXPECT_EQ(w.config().autoPopup, 101);
 }
 
-TEST(MapScene, BackKeyClosesTheStartPopupOrQuits) {
-  // Today's daily reward is claimed, so no offer comes up between the two presses.
+TEST(MapScene, BackKeyClosesTheTopPopupFirstAndAsksBeforeQuitting) {
+  // Today's daily reward is claimed, so no offer comes up between the presses.
   MapWorld w([](tc::Engine& e) {
     const int64_t end = progression::nowLocalTicks(e.clock()) + progression::kTicksPerDay;
     progression::setPackedTime(e.settings(), NDailyLogin::kTimerKey, {end, progression::TimeKind::Local});
   });
+  auto back = [&w] {
+    w.engine->input().backPressed = true;
+    w.engine->frame(kFrame);
+    EXPECT_FALSE(w.engine->quitRequested());
+    w.run(0.6f);
+  };
+  auto open = [&w](const char* name) { return findOpenPopup(*w.engine, name) != nullptr; };
+
+  // The lives popup over the start popup: only the lives popup goes.
   ASSERT_TRUE(w.startPopup(1));
-  w.engine->input().backPressed = true;
-  w.engine->frame(kFrame);
-  EXPECT_FALSE(findOpenPopup(*w.engine, R_UI_Level::instanceName));
-  EXPECT_FALSE(w.engine->quitRequested());
-  w.run(0.6f);
-  w.engine->input().backPressed = true;
-  w.engine->frame(kFrame);
+  w.map().LifeButtonClick();
+  w.run(0.4f);
+  ASSERT_TRUE(open("LifePopup(Clone)"));
+  back();
+  EXPECT_FALSE(open("LifePopup(Clone)"));
+  EXPECT_TRUE(open(R_UI_Level::instanceName)) << "the start popup underneath stays";
+  back();
+  EXPECT_FALSE(open(R_UI_Level::instanceName));
+
+  // The coin shop.
+  w.map().CoinButtonClick();
+  w.run(0.4f);
+  ASSERT_TRUE(open(R_UIShopPopupMap::instanceName));
+  back();
+  EXPECT_FALSE(open(R_UIShopPopupMap::instanceName));
+
+  // The bare map asks; back again keeps the game, and only "Quit" ends it.
+  back();
+  EXPECT_TRUE(open("QuitPopup(Clone)"));
+  back();
+  EXPECT_FALSE(open("QuitPopup(Clone)"));
+  back();
+  Popup* ask = findOpenPopup(*w.engine, "QuitPopup(Clone)");
+  ASSERT_TRUE(ask);
+  tc::GameObject* quit = ask->gameObject()->transform().find("QuitButton");
+  ASSERT_TRUE(quit);
+  quit->getComponent<tc::Button>()->click();
   EXPECT_TRUE(w.engine->quitRequested());
 }
 

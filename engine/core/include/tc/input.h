@@ -1,6 +1,7 @@
 #pragma once
 // The primary pointer (mouse or first finger) and the back key, as the backend saw them
 // this frame. Positions are screen pixels of the game view, origin top-left.
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -25,14 +26,20 @@ struct Input {
   bool textWanted = false;
   Rect textArea{};  // where the field is, in screen pixels, so a candidate window sits beside it
 
-  // Called by the backend (or a test, or the driver).
-  void press(Vec2 p) { pointerDown = true; pointerHeld = true; pointerPosition = p; }
-  void release(Vec2 p) { pointerUp = true; pointerHeld = false; pointerPosition = p; }
+  // Called by the backend (or a test, or the driver). A frame shows at most one change of the
+  // pointer: a quick tap whose press and release arrive before the same frame is seen as down
+  // in that frame and up in the next, so whatever watches the press sees the piece held.
+  void press(Vec2 p) { change(true, p); }
+  void release(Vec2 p) { change(false, p); }
   void move(Vec2 p) { pointerPosition = p; }
   void endFrame() {
     pointerDown = pointerUp = backPressed = submit = false;
     typed.clear();
     erases = 0;
+    if (pending_.empty()) return;
+    const Change next = pending_.front();
+    pending_.pop_front();
+    apply(next);
   }
 
   // Synthetic input (a bot, a replay): takes effect at the start of the next frame, before
@@ -51,6 +58,26 @@ struct Input {
   }
 
  private:
+  struct Change {
+    bool down;
+    Vec2 at;
+  };
+  // A burst of clicks beyond this within one frame is not replayed for long; the last change
+  // still lands, so the pointer ends held or not as it really is.
+  static constexpr size_t kMaxPending = 8;
+
+  void change(bool down, Vec2 p) {
+    if (!pointerDown && !pointerUp && pending_.empty()) return apply({down, p});
+    if (pending_.size() < kMaxPending) pending_.push_back({down, p});
+    else pending_.back() = {down, p};
+  }
+  void apply(Change c) {
+    (c.down ? pointerDown : pointerUp) = true;
+    pointerHeld = c.down;
+    pointerPosition = c.at;
+  }
+
+  std::deque<Change> pending_;
   Vec2 queuedPress_{}, queuedRelease_{};
   std::string queuedText_;
   bool hasQueuedPress_ = false, hasQueuedRelease_ = false;

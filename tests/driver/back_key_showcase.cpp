@@ -1,0 +1,56 @@
+// Pictures of what the back key brings up, in a real window of the given size: the question
+// on the bare map and the pause popup in a level.
+//
+//   xvfb-run -a build/<dir>/tests/driver/tumblecrate-back-key-showcase /tmp/back 450x800
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app.h"
+#include "options.h"
+#include "play_scene.h"
+#include "scenes.h"
+#include "stage_loader.h"
+#include "tc/engine.h"
+#include "showcase_window.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/back";
+  int w = 450, h = 800;
+  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
+    std::printf("size must look like 450x800\n");
+    return 2;
+  }
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  std::filesystem::create_directories(dir);
+  tc::prepareScenes();
+  tc::AppOptions o;
+  const std::filesystem::path data = dir / ("data-" + size);
+  o.dataDir = data.string();
+  o.seed = 7;
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  tc::Engine engine(tc::makeEngineConfig(o));
+  tc::registerPrefabs(engine);
+  tc::registerScenes(engine);
+  auto sdl = openShowcaseWindow(engine, w, h);
+  if (!sdl) return 1;
+  ShowcaseWindow s{engine, *sdl, dir};
+  auto back = [&] {
+    engine.input().backPressed = true;
+    s.run(0.8f);
+  };
+  engine.loadSceneNow("Map");
+  s.run(1.0f);
+  back();  // the daily reward a new player is greeted with
+  back();
+  s.frame("back-quit-" + size);
+
+  StageLoader::instance->Stage = 1;
+  StageLoader::instance->LoadLevel(false);
+  engine.loadSceneNow(kPlaySceneName);
+  s.run(3.0f);
+  back();
+  s.frame("back-pause-" + size);
+  return 0;
+}
