@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench balance build build-asan install package format clean
+.PHONY: deps play headless test test-asan bench balance build build-asan install package format update-replays clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -53,6 +53,10 @@ bench: build
 # Not part of make test: it takes a few minutes of every core.
 balance: build
 	./build/release/tools/balance/tumblecrate-balance report --jobs $(JOBS)
+
+# Writes the records of tests/replays anew after a meant change of the game's play.
+update-replays: deps
+	@bash scripts/update-replays.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
