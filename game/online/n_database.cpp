@@ -5,6 +5,7 @@
 
 #include "n_profile_manager.h"
 #include "online_codec.h"
+#include "tc/base64.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
@@ -116,7 +117,7 @@ bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn()
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
 
 std::string NDatabase::Base64Encode(const std::string& plainText, int64_t k) {
-  return online::base64Encode(plainText + "#;#" + std::to_string(k));
+  return tc::base64Encode(plainText + "#;#" + std::to_string(k));
 }
 
 tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply) {
