@@ -7,6 +7,7 @@
 #include "online_codec.h"
 #include "tc/base64.h"
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -15,6 +16,9 @@ tc::Ref<NDatabase> NDatabase::Instance;
 bool NDatabase::chosenByCaller_ = false;
 
 namespace {
+
+// An address chosen for one engine (the command line's) is not the next engine's.
+const bool kServerUrlResets = tc::resetWithEachEngine(&NDatabase::resetServerUrl);
 
 // An http(s) base address with a final "/", or "" when the text is not one.
 std::string normalisedBase(const std::string& url) {

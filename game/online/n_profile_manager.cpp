@@ -1,5 +1,7 @@
 #include "n_profile_manager.h"
 
+#include "tc/engine_statics.h"
+
 std::string NProfileManager::id;
 std::string NProfileManager::name;
 std::string NProfileManager::email;
@@ -17,3 +19,7 @@ void NProfileManager::resetProfile() {
   currentLevel = 0;
   currentScoreLevel = 0;
 }
+
+namespace {
+const bool kProfileResets = tc::resetWithEachEngine(&NProfileManager::resetProfile);
+}  // namespace

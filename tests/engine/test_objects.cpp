@@ -2,6 +2,7 @@
 
 #include "tc/components.h"
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/log.h"
 
 using namespace tc;
@@ -275,4 +276,19 @@ TEST(Objects, DestroyingManyObjectsInOneFrameKeepsTheSurvivorsInOrder) {
   e.destroy(board);
   e.frame(0.01f);
   EXPECT_EQ(e.objectCount(), 2u);
+}
+
+namespace {
+int gStaticsResets = 0;
+void countStaticsReset() { ++gStaticsResets; }
+}  // namespace
+
+TEST(Objects, EachNewEngineRunsTheRegisteredStaticsResetsOnce) {
+  EXPECT_TRUE(resetWithEachEngine(&countStaticsReset));
+  EXPECT_TRUE(resetWithEachEngine(&countStaticsReset));  // a second registration changes nothing
+  gStaticsResets = 0;
+  { Engine a; }
+  EXPECT_EQ(gStaticsResets, 1);
+  Engine b;
+  EXPECT_EQ(gStaticsResets, 2);
 }

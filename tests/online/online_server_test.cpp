@@ -51,8 +51,6 @@ const Player kCy{"p3", "Cy", "", 1000};
 class ClientAndServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    NProfileManager::resetProfile();
-    NDatabase::resetServerUrl();
     std::random_device rd;
     dir = fs::temp_directory_path() / ("tc-online-" + std::to_string(rd()));
     fs::create_directories(dir);
@@ -60,8 +58,6 @@ class ClientAndServer : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     server.reset();
-    NDatabase::resetServerUrl();
-    NProfileManager::resetProfile();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tc/components.h"
+#include "tc/engine_statics.h"
 #include "tc/files.h"
 #include "tc/log.h"
 #include "tc/scheduler.h"
@@ -21,6 +22,7 @@ std::vector<Engine*>& liveEngines() {
 Engine::Engine(EngineConfig cfg)
     : random_(cfg.seed), tweens_(random_), events_(*this), scheduler_(std::make_unique<Scheduler>(*this)),
       dataDir_(cfg.dataDir), screenW_(cfg.screenW), screenH_(cfg.screenH) {
+  resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {
     std::error_code ec;
