@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench balance build build-asan install package format update-replays clean
+.PHONY: deps play headless test test-asan bench balance build build-asan install package format format-check tidy update-replays clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -60,6 +60,15 @@ update-replays: deps
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails on any tracked C++ file that `make format` would change.
+format-check: deps
+	@bash scripts/check-format.sh
+
+# clang-tidy on the C++ files changed since the commit in .ci/tidy-base (as CI runs it).
+tidy: deps
+	cmake --preset release
+	@bash scripts/tidy-changed.sh build/release
 
 clean:
 	rm -rf build

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 7> kEndpoints = {
     "GetLoadData.php", "PostLevelScore.php", "GetLevelTopScore.php",
 };
 
-Reply error(unsigned status, std::string message, std::string playerId = {}) {
+Reply error(unsigned status, const std::string& message, std::string playerId = {}) {
   Reply r;
   r.status = status;
   r.body = "Error: " + message;

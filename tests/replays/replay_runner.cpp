@@ -166,9 +166,7 @@ int usage() {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   fs::path game, source, build;
   bool update = false;
   std::vector<fs::path> scripts;
@@ -242,4 +240,15 @@ int main(int argc, char** argv) {
   if (failed) std::cout << "The records of this run are in " << scratchRoot.string() << '\n';
   else fs::remove_all(scratchRoot, ec);
   return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {  // a folder or file the runner could not make or read
+    std::cerr << "tumblecrate-replay: " << e.what() << '\n';
+    return 1;
+  }
 }
