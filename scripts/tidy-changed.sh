@@ -51,7 +51,7 @@ set +e
 printf '%s\n' "${files[@]}" | sort -u |
   xargs -r -P "${JOBS:-6}" -n 2 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
   grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
-status=${PIPESTATUS[1]}
+status=${PIPESTATUS[2]}
 set -e
 if [ "$status" -eq 0 ]; then
   echo "tidy: no errors"
