@@ -36,7 +36,7 @@ std::shared_ptr<tc::Sprite> tickSprite() {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       float d = std::fmin(dist(x, y, 12, 34, 26, 48), dist(x, y, 26, 48, 53, 16));
-      uint8_t* p = &px[static_cast<size_t>(y * n + x) * 4];
+      uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
       if (d < 8.5f) {  // dark rim
         p[0] = 20, p[1] = 90, p[2] = 20, p[3] = 255;
       }

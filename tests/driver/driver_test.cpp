@@ -251,7 +251,7 @@ namespace {
 std::pair<int, int> aPair(const json& state) {
   const int rows = state["rows"], cols = state["columns"];
   auto colourAt = [&](int i, int j) -> int {
-    const json& c = state["cells"][static_cast<size_t>(i) * cols + j];
+    const json& c = state["cells"][static_cast<size_t>(i * cols + j)];
     if (c["item"].is_null()) return 0;
     const std::string kind = c["item"];
     if (kind.find("BOX") == std::string::npos && kind.find("Box") == std::string::npos) return 0;
