@@ -7,7 +7,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan fuzz fuzz-short build-fuzz bench soak balance build build-asan install package format clean
+.PHONY: deps play headless test test-asan fuzz fuzz-short build-fuzz bench soak balance build build-asan install package format format-check tidy update-replays clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -75,8 +75,21 @@ soak: build
 balance: build
 	./build/release/tools/balance/tumblecrate-balance report --jobs $(JOBS)
 
+# Writes the records of tests/replays anew after a meant change of the game's play.
+update-replays: deps
+	@bash scripts/update-replays.sh
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails on any tracked C++ file that `make format` would change.
+format-check: deps
+	@bash scripts/check-format.sh
+
+# clang-tidy on the C++ files changed since the commit in .ci/tidy-base (as CI runs it).
+tidy: deps
+	cmake --preset release
+	@bash scripts/tidy-changed.sh build/release
 
 clean:
 	rm -rf build

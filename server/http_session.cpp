@@ -19,7 +19,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-http::response<http::string_body> makeResponse(unsigned status, std::string contentType, std::string body,
+http::response<http::string_body> makeResponse(unsigned status, const std::string& contentType, std::string body,
                                                unsigned version) {
   http::response<http::string_body> res{static_cast<http::status>(status), version};
   res.set(http::field::server, "tumblecrate-server");
@@ -221,7 +221,7 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   playerId = std::move(reply.playerId);
   host_.metrics().postRefused(reply.refusal);
   if (reply.storeFailure) host_.metrics().storeError();
-  return makeResponse(reply.status, std::move(reply.contentType), std::move(reply.body), req.version());
+  return makeResponse(reply.status, reply.contentType, std::move(reply.body), req.version());
 }
 
 void HttpSession::send(Response response, bool keepAlive, std::string_view method, std::string_view path,

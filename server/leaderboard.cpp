@@ -39,7 +39,7 @@ std::string listLines(const std::vector<PlayerRow>& rows) {
 
 }  // namespace
 
-Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, LeaderboardOptions options, RequestLog& log)
+Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOptions& options, RequestLog& log)
     : storage_(std::move(storage)),
       options_(options),
       log_(log),

@@ -40,7 +40,7 @@ struct LeaderboardOptions {
 // order (RankBackend) told of every committed change to a total.
 class Leaderboard {
  public:
-  Leaderboard(std::unique_ptr<Storage> storage, LeaderboardOptions options, RequestLog& log);
+  Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOptions& options, RequestLog& log);
 
   // Builds or finds the world order; call once before serving.
   void load();

@@ -1,6 +1,6 @@
 #include "server/score_token.h"
 
-#include "server/base64.h"
+#include "tc/base64.h"
 #include "server/fields.h"
 
 namespace tc::server {

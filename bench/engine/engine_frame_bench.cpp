@@ -43,7 +43,8 @@ void buildBusyScene(Engine& e, WaitMode mode) {
     auto sprite = Sprite::whole(Texture::fromPixels(64, 64, std::move(px)));
     for (int i = 0; i < 100; ++i) {
       GameObject* go = en.createObject("Piece");
-      go->transform().setPosition({float(i % 10) * 0.6f - 3, float(i / 10) * 0.6f - 3, 0});
+      const int row = i / 10, column = i % 10;
+      go->transform().setPosition({float(column) * 0.6f - 3, float(row) * 0.6f - 3, 0});
       auto* sr = go->addComponent<SpriteRenderer>();
       sr->sprite = sprite;
       sr->sortingOrder = i % 3;

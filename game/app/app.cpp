@@ -67,7 +67,7 @@ std::vector<std::filesystem::path> resourceRoots() {
 
 EngineConfig makeEngineConfig(const AppOptions& o) {
   EngineConfig cfg;
-  cfg.dataDir = o.dataDir ? *o.dataDir : defaultDataDir();
+  cfg.dataDir = o.dataDir ? *o.dataDir : defaultDataDir(kSaveOrganisation, kSaveApplication);
   cfg.resourceRoots = resourceRoots();
   if (o.seed) {
     cfg.seed = *o.seed;

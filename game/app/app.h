@@ -9,6 +9,11 @@
 
 namespace tc {
 
+// The names of the save folder (on Linux ~/.local/share/Tumblecrate/Tumblecrate/): saves live
+// there, so they never change.
+inline constexpr const char* kSaveOrganisation = "Tumblecrate";
+inline constexpr const char* kSaveApplication = "Tumblecrate";
+
 // Source resources first (so edits win), then generated art, then an installed copy.
 std::vector<std::filesystem::path> resourceRoots();
 EngineConfig makeEngineConfig(const AppOptions& options);

@@ -52,7 +52,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
                         name == "--driver" || name == "--bot-watch-ads";
     if (!takesValue && !isFlag) {
-      if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
+      if (name.rfind('-', 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
     }
     std::string value;

@@ -2,8 +2,16 @@
 
 #include "popup.h"
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/ui.h"
 #include "ui_effects.h"
+
+bool R_UISettings::isclick = true;
+
+namespace {
+// A popup left open when its engine ended must not keep the next engine's board deaf.
+const bool kSettingsFlagResets = tc::resetWithEachEngine([] { R_UISettings::isclick = true; });
+}  // namespace
 
 void R_UISettings::update() {
   tc::Engine& e = engine();

@@ -8,7 +8,7 @@ class itemGrid;
 
 class R_UISettings : public tc::Component {
  public:
-  static inline bool isclick = true;
+  static bool isclick;
 
   tc::Ref<PopupOpener> settingsPopup;
   tc::Ref<itemGrid> itmInstance;

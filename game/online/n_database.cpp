@@ -5,7 +5,9 @@
 
 #include "n_profile_manager.h"
 #include "online_codec.h"
+#include "tc/base64.h"
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
@@ -15,6 +17,9 @@ tc::Ref<NDatabase> NDatabase::Instance;
 bool NDatabase::chosenByCaller_ = false;
 
 namespace {
+
+// An address chosen for one engine (the command line's) is not the next engine's.
+const bool kServerUrlResets = tc::resetWithEachEngine(&NDatabase::resetServerUrl);
 
 // An http(s) base address with a final "/", or "" when the text is not one.
 std::string normalisedBase(const std::string& url) {
@@ -122,7 +127,7 @@ bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn()
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
 
 std::string NDatabase::Base64Encode(const std::string& plainText, int64_t k) {
-  return online::base64Encode(plainText + "#;#" + std::to_string(k));
+  return tc::base64Encode(plainText + "#;#" + std::to_string(k));
 }
 
 tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/log.h"
 
 tc::Ref<NProfileManager> NProfileManager::Instance;
@@ -97,3 +98,7 @@ void NProfileManager::SyncRecord() {
     }
   });
 }
+
+namespace {
+const bool kProfileResets = tc::resetWithEachEngine(&NProfileManager::resetProfile);
+}  // namespace

@@ -22,7 +22,7 @@ class NProfileManager : public tc::Component {
   static int currentLevel;       // the level just played, whose score is to be posted
   static int currentScoreLevel;  // that level's score
 
-  // Back to the values a fresh start has (tests start every case from here).
+  // Back to the values a fresh start has; each new engine does this.
   static void resetProfile();
 
   int coin = 0;

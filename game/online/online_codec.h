@@ -1,14 +1,11 @@
 #pragma once
-// Text helpers of the leaderboard protocol: standard Base64 and the server's clock unit.
+// The server's clock unit, in which the leaderboard protocol sends its time stamps.
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace online {
-
-// RFC 4648 alphabet with '=' padding.
-std::string base64Encode(std::string_view bytes);
 
 // 100-nanosecond ticks since 0001-01-01 00:00 UTC (proleptic Gregorian), the unit "k" is sent in.
 int64_t utcTicks(std::chrono::system_clock::time_point when);

@@ -88,3 +88,12 @@ TEST(Program, WindowedScreenshotOnARealDisplay) {
 }
 
 }  // namespace
+
+// Without --data-dir the program saves in the system's per-user folder for its two names, which
+// must stay what they were when the first player saved.
+TEST(Program, WithoutADataDirSavesLandInTheTumblecrateFolder) {
+  TempDir home;
+  std::string out;
+  EXPECT_EQ(runProgram("--headless --frames 30", &out, "XDG_DATA_HOME='" + home.path.string() + "'"), 0) << out;
+  EXPECT_TRUE(fs::exists(home.path / "Tumblecrate" / "Tumblecrate" / "settings.json")) << out;
+}

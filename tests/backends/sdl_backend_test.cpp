@@ -1,4 +1,5 @@
 #include "tc/sdl/sdl_backend.h"
+#include "tc/sdl/platform_paths.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -251,6 +252,16 @@ TEST_F(DummyVideo, TheSoundDeviceFeedsOnTheMixer) {
   while (engine.mixer().position(v).value_or(0) <= 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(engine.mixer().position(v).value_or(0), 0.0);
+}
+
+// The save folder is the one the program names, under the system's per-user data folder.
+TEST(PlatformPaths, TheSaveFolderIsNamedByTheProgram) {
+  const fs::path home = fs::temp_directory_path() / ("tc_pref_" + std::to_string(::getpid()));
+  ScopedEnv xdg("XDG_DATA_HOME", home.c_str());
+  const fs::path dir = defaultDataDir("Tc Test Maker", "Tc Test Game");
+  EXPECT_EQ(fs::path(dir).parent_path(), home / "Tc Test Maker" / "Tc Test Game") << dir;
+  EXPECT_TRUE(fs::is_directory(dir));
+  fs::remove_all(home);
 }
 
 }  // namespace

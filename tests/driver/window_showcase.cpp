@@ -58,7 +58,7 @@ struct Show : ShowcaseWindow {
 // The group that helps the targets most (pieces under a collectible, on waffles, in cages or
 // beside a blocker count extra), as the cell of its first piece; false when there is none.
 bool bestGroup(itemGrid& g, int& i, int& j) {
-  auto blockerBeside = [&g](const Node* n) {
+  auto blockerBeside = [](const Node* n) {
     for (Node* side : {n->TopNeighbor(), n->RightNeighbor(), n->BottomNeighbor(), n->LeftNeighbor()})
       if (Item* p = side ? side->item.get() : nullptr;
           p && (p->IsMarshmallow() || p->IsChocolate() || p->IsRockCandy()))

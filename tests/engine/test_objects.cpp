@@ -2,6 +2,7 @@
 
 #include "tc/components.h"
 #include "tc/engine.h"
+#include "tc/engine_statics.h"
 #include "tc/log.h"
 
 using namespace tc;
@@ -190,3 +191,104 @@ TEST(Objects, CurrentEngineIsTheNewestLiveOneWhateverTheOrderOfTeardown) {
 }
 
 }  // namespace
+
+namespace {
+// Counts outside the component, which is gone once the frame ends.
+struct SwitchCounts {
+  int enables = 0, disables = 0, destroys = 0;
+};
+struct Switches : Component {
+  explicit Switches(SwitchCounts* c = nullptr) : counts(c) {}
+  SwitchCounts* counts;
+  void onEnable() override {
+    if (counts) ++counts->enables;
+  }
+  void onDisable() override {
+    if (counts) ++counts->disables;
+  }
+  void onDestroy() override {
+    if (counts) ++counts->destroys;
+  }
+};
+}  // namespace
+
+// A component hears onDisable once each time it stops being live, however it ends.
+TEST(Objects, AComponentIsSwitchedOffOnceWhateverEndsIt) {
+  struct Case {
+    const char* what;
+    bool parentInactive, childInactive, destroyParent;
+    int disables;
+  };
+  const Case cases[] = {
+      {"live child, parent destroyed", false, false, true, 1},
+      {"live child destroyed alone", false, false, false, 1},
+      {"under an inactive parent, parent destroyed", true, false, true, 1},
+      {"under an inactive parent, child destroyed alone", true, false, false, 1},
+      {"inactive itself, parent destroyed", false, true, true, 1},
+      {"inactive itself and under an inactive parent", true, true, true, 1},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    GameObject* parent = e.createObject("parent");
+    GameObject* child = e.createObject("child", parent);
+    SwitchCounts counts;
+    child->addComponent<Switches>(&counts);
+    if (c.childInactive) child->setActive(false);
+    if (c.parentInactive) parent->setActive(false);
+    e.destroy(c.destroyParent ? parent : child);
+    e.frame(0.01f);
+    EXPECT_EQ(counts.disables, c.disables) << c.what;
+    EXPECT_EQ(counts.enables, 1) << c.what;
+    EXPECT_EQ(counts.destroys, 1) << c.what;
+  }
+}
+
+// Many objects ending in one frame, in any mix of roots, children and their parents.
+TEST(Objects, DestroyingManyObjectsInOneFrameKeepsTheSurvivorsInOrder) {
+  Engine e;
+  GameObject* board = e.createObject("board");
+  std::vector<Ref<GameObject>> cells;
+  for (int k = 0; k < 2000; ++k) {
+    GameObject* cell = e.createObject("cell" + std::to_string(k), board);
+    e.createObject("piece", cell)->addComponent<Switches>();
+    cells.emplace_back(cell);
+  }
+  GameObject* other = e.createObject("other");
+  GameObject* middle = e.createObject("middle", other);  // survives, but loses its child
+  GameObject* doomed = e.createObject("doomed", other);
+  e.destroy(e.createObject("middleChild", middle));
+  Ref<GameObject> doomedChild = e.createObject("doomedChild", doomed);
+  // Every odd cell goes, a child is listed before its parent, and an object is listed twice.
+  for (int k = 1; k < 2000; k += 2) e.destroy(cells[k].get());
+  e.destroy(doomedChild.get());
+  e.destroy(doomed);
+  e.destroy(cells[1].get());
+  e.frame(0.01f);
+  ASSERT_EQ(board->transform().childCount(), 1000);
+  for (int k = 0; k < 2000; ++k) EXPECT_EQ(static_cast<bool>(cells[k]), k % 2 == 0) << k;
+  for (int k = 0; k < 1000; ++k)
+    EXPECT_EQ(board->transform().child(k)->name, "cell" + std::to_string(2 * k));
+  EXPECT_FALSE(doomedChild);
+  ASSERT_EQ(other->transform().childCount(), 1);
+  EXPECT_EQ(other->transform().child(0), middle);
+  EXPECT_EQ(middle->transform().childCount(), 0);
+  EXPECT_EQ(e.objectCount(), 1u + 1000u * 2 + 2u);
+  e.destroy(board);
+  e.frame(0.01f);
+  EXPECT_EQ(e.objectCount(), 2u);
+}
+
+namespace {
+int gStaticsResets = 0;
+void countStaticsReset() { ++gStaticsResets; }
+}  // namespace
+
+TEST(Objects, EachNewEngineRunsTheRegisteredStaticsResetsOnce) {
+  EXPECT_TRUE(resetWithEachEngine(&countStaticsReset));
+  EXPECT_TRUE(resetWithEachEngine(&countStaticsReset));  // a second registration changes nothing
+  gStaticsResets = 0;
+  { Engine a; }
+  EXPECT_EQ(gStaticsResets, 1);
+  Engine b;
+  EXPECT_EQ(gStaticsResets, 2);
+}

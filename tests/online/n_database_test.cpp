@@ -5,6 +5,7 @@
 #include <map>
 
 #include "online_codec.h"
+#include "tc/base64.h"
 #include "online_fixture.h"
 #include "tc/log.h"
 #include "tc/scheduler.h"
@@ -23,8 +24,8 @@ TEST(OnlineCodec, Base64AndTicksMatchKnownValues) {
                                                      {"fooba", "Zm9vYmE="},
                                                      {"foobar", "Zm9vYmFy"},
                                                      {"\xff\xfe\x00", "//4="}};
-  for (auto [plain, encoded] : rfc) EXPECT_EQ(online::base64Encode(plain), encoded) << plain;
-  EXPECT_EQ(online::base64Encode(std::string_view("\xff\xfe\x00", 3)), "//4A");
+  for (auto [plain, encoded] : rfc) EXPECT_EQ(tc::base64Encode(plain), encoded) << plain;
+  EXPECT_EQ(tc::base64Encode(std::string_view("\xff\xfe\x00", 3)), "//4A");
 
   EXPECT_EQ(NDatabase::Base64Encode("1234", 638000000000000000LL), "MTIzNCM7IzYzODAwMDAwMDAwMDAwMDAwMA==");
   EXPECT_EQ(NDatabase::Base64Encode("Zo\xc3\xab", 1), "Wm/DqyM7IzE=") << "text goes out as its UTF-8 bytes";
@@ -136,7 +137,7 @@ TEST_F(OnlineTest, ScoresGoOutAsBase64OfScoreAndTheClearTicks) {
     int64_t ticks = std::stoll(k);
     EXPECT_GE(ticks, earliest) << "k is now, in 100 ns ticks since year 1";
     EXPECT_LE(ticks, latest);
-    EXPECT_EQ(field(*r, "score"), online::base64Encode(std::string(score) + "#;#" + k));
+    EXPECT_EQ(field(*r, "score"), tc::base64Encode(std::string(score) + "#;#" + k));
   }
 }
 

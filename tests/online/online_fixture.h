@@ -36,22 +36,17 @@ class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.reset();  // engines must go in the reverse order they came
-    NProfileManager::resetProfile();
-    NDatabase::resetServerUrl();
+    auto transport = std::make_unique<tc::FakeTransport>();
+    net = transport.get();
+    // A new engine starts the profile and the server address afresh; the player is set after.
+    engine = std::make_unique<tc::Engine>(tc::EngineConfig{.transport = std::move(transport)});
     NProfileManager::id = "me";
     NProfileManager::name = "Ann";
     NProfileManager::email = "ann@example.org";
     NProfileManager::avatarUrl = "http://pics.example.org/ann.png";
-    auto transport = std::make_unique<tc::FakeTransport>();
-    net = transport.get();
-    engine = std::make_unique<tc::Engine>(tc::EngineConfig{.transport = std::move(transport)});
     kit = std::make_shared<FakeSocialKit>();
   }
-  void TearDown() override {
-    engine.reset();
-    NDatabase::resetServerUrl();
-    NProfileManager::resetProfile();
-  }
+  void TearDown() override { engine.reset(); }
 
   NDatabase* makeClient(const std::string& objectName = "NDatabase") {
     auto* db = engine->createObject(objectName)->addComponent<NDatabase>();

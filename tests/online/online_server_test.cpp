@@ -51,8 +51,6 @@ const Player kCy{"p3", "Cy", "", 1000};
 class ClientAndServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    NProfileManager::resetProfile();
-    NDatabase::resetServerUrl();
     std::random_device rd;
     dir = fs::temp_directory_path() / ("tc-online-" + std::to_string(rd()));
     fs::create_directories(dir);
@@ -60,8 +58,6 @@ class ClientAndServer : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     server.reset();
-    NDatabase::resetServerUrl();
-    NProfileManager::resetProfile();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -220,7 +216,7 @@ uint16_t closedPort() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  EXPECT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t len = sizeof a;
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
   ::close(s);

@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "server/base64.h"
+#include "tc/base64.h"
 #include "server/form.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"

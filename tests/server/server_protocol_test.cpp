@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "server/base64.h"
+#include "tc/base64.h"
 #include "server_fixture.h"
 
 namespace tc::server::test {

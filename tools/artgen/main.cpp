@@ -66,12 +66,10 @@ int run(int argc, char** argv) {
       preview = argv[++k];
     } else if (arg == "--sheet-prefix" && k + 1 < argc) {
       sheetPrefix = argv[++k];
-    } else if (!arg.empty() && arg[0] == '-') {
+    } else if ((!arg.empty() && arg[0] == '-') || !outDir.empty()) {
       return usage();
-    } else if (outDir.empty()) {
-      outDir = arg;
     } else {
-      return usage();
+      outDir = arg;
     }
   }
   if (outDir.empty()) return usage();

@@ -44,7 +44,7 @@ constexpr std::array<Named, 33> kNames{{
 }  // namespace
 
 float evaluateEase(Ease e, float t) {
-  if (t <= 0) return e == Ease::Punch ? 0.f : 0.f;
+  if (t <= 0) return 0.f;
   if (t >= 1) return e == Ease::Punch ? 0.f : 1.f;
   constexpr float s = 1.70158f, s2 = s * 1.525f;
   switch (e) {

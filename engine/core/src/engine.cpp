@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tc/components.h"
+#include "tc/engine_statics.h"
 #include "tc/files.h"
 #include "tc/log.h"
 #include "tc/scheduler.h"
@@ -21,6 +22,7 @@ std::vector<Engine*>& liveEngines() {
 Engine::Engine(EngineConfig cfg)
     : random_(cfg.seed), tweens_(random_), events_(*this), scheduler_(std::make_unique<Scheduler>(*this)),
       dataDir_(cfg.dataDir), screenW_(cfg.screenW), screenH_(cfg.screenH) {
+  resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {
     std::error_code ec;
@@ -176,14 +178,16 @@ void Engine::flushDestroyed() {
     }
     auto roots = std::move(pendingDestroy_);
     pendingDestroy_.clear();
+    // Flags instead of searches: a board of 90 000 pieces ends in one pass.
     std::vector<GameObject*> dead;
     for (GameObject* r : roots) {
-      if (std::find(dead.begin(), dead.end(), r) != dead.end()) continue;
+      if (r->swept_) continue;
       std::vector<GameObject*> stack{r};
       while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        if (std::find(dead.begin(), dead.end(), g) != dead.end()) continue;
+        if (g->swept_) continue;
+        g->swept_ = true;
         g->destroying_ = true;
         dead.push_back(g);
         for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
@@ -193,7 +197,8 @@ void Engine::flushDestroyed() {
       for (size_t i = 0; i < g->components_.size(); ++i) {
         Component* c = g->components_[i].get();
         if (c->destroyed_) continue;
-        if (c->enabled_ && g->active_) c->onDisable();
+        // Under an inactive parent the component already heard onDisable when the parent went off.
+        if (c->enabled_ && g->activeInHierarchy()) c->onDisable();
         c->onDestroy();
         scheduler_->stopAll(c);
         c->destroyed_ = true;
@@ -202,13 +207,13 @@ void Engine::flushDestroyed() {
       tweens_.stopAll(g);
       g->endLife();
     }
-    for (GameObject* g : dead) {
-      GameObject* p = g->transform_.parent_;
-      if (p && !p->destroying_) {
-        auto& sib = p->transform_.children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), g), sib.end());
-      }
-    }
+    // Each surviving parent drops its dead children in one sweep.
+    std::vector<GameObject*> parents;
+    for (GameObject* g : dead)
+      if (GameObject* p = g->transform_.parent_; p && !p->destroying_) parents.push_back(p);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (GameObject* p : parents) std::erase_if(p->transform_.children_, [](GameObject* ch) { return ch->swept_; });
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(components_, gone);
     std::erase_if(fixedUpdaters_, gone);

@@ -4,8 +4,8 @@
 
 namespace tc {
 
-std::filesystem::path defaultDataDir() {
-  char* p = SDL_GetPrefPath("Tumblecrate", "Tumblecrate");
+std::filesystem::path defaultDataDir(const std::string& organisation, const std::string& application) {
+  char* p = SDL_GetPrefPath(organisation.c_str(), application.c_str());
   if (!p) return {};
   std::filesystem::path dir(p);
   SDL_free(p);

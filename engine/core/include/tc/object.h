@@ -264,6 +264,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;  // kept up to date by setActive and setParent
   UIRect* uiRect_ = nullptr;
   bool destroying_ = false;
+  bool swept_ = false;  // gathered by the destruction pass under way, so each object is taken once
   bool keep_ = false;  // kept across scene loads (only meaningful on roots)
   uint64_t serial_ = 0;  // creation order, for stable sorting
 };

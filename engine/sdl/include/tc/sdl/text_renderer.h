@@ -19,7 +19,7 @@ namespace tc {
 class TextRenderer {
  public:
   // fontDirs: folders searched for DejaVuSans.ttf and DejaVuSans-Bold.ttf, first first.
-  TextRenderer(SDL_Renderer* renderer, std::vector<std::filesystem::path> fontDirs = defaultFontDirs());
+  TextRenderer(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontDirs = defaultFontDirs());
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
@@ -46,7 +46,7 @@ class TextRenderer {
     int wrap;
     int align;
     int outline;
-    auto operator<=>(const StringKey&) const = default;
+    auto operator<=>(const StringKey&) const = default;  // NOLINT(modernize-use-nullptr): misread of a defaulted <=>
   };
   struct StringEntry {
     SDL_Texture* texture = nullptr;

@@ -1,9 +1,9 @@
-#include "server/base64.h"
+#include "tc/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace tc::server {
+namespace tc {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::optional<std::string> base64Decode(std::string_view text) {
   return out;
 }
 
-}  // namespace tc::server
+}  // namespace tc
