@@ -23,12 +23,12 @@ constexpr std::string_view kCodeAlphabet = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr size_t kCodeLength = 8;
 constexpr size_t kTokenHexLength = 64;
 
-Reply error(unsigned status, std::string message, std::string playerId = {}) {
-  return errorReply(status, std::move(message), std::move(playerId));
+Reply error(unsigned status, const std::string& message, std::string playerId = {}) {
+  return errorReply(status, message, std::move(playerId));
 }
 
-Reply refusedPost(unsigned status, std::string message, const std::string& id) {
-  Reply r = error(status, std::move(message), id);
+Reply refusedPost(unsigned status, const std::string& message, const std::string& id) {
+  Reply r = error(status, message, id);
   r.refusal = PostRefusal::BadToken;
   return r;
 }

@@ -191,7 +191,7 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
       return res;
     }
     Reply picture = host_.accounts().avatar(name);
-    auto res = makeResponse(picture.status, std::move(picture.contentType), std::move(picture.body), req.version());
+    auto res = makeResponse(picture.status, picture.contentType, std::move(picture.body), req.version());
     if (picture.status == 200) res.set(http::field::cache_control, "public, max-age=86400");
     return res;
   }

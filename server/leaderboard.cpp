@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 7> kEndpoints = {
     "GetLoadData.php", "PostLevelScore.php", "GetLevelTopScore.php",
 };
 
-Reply error(unsigned status, std::string message, std::string playerId = {}) {
-  return errorReply(status, std::move(message), std::move(playerId));
+Reply error(unsigned status, const std::string& message, std::string playerId = {}) {
+  return errorReply(status, message, std::move(playerId));
 }
 
 Reply refused(Reply r, PostRefusal why) {

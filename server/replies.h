@@ -8,7 +8,7 @@
 
 namespace tc::server {
 
-inline Reply errorReply(unsigned status, std::string message, std::string playerId = {}) {
+inline Reply errorReply(unsigned status, const std::string& message, std::string playerId = {}) {
   Reply r;
   r.status = status;
   r.body = "Error: " + message;

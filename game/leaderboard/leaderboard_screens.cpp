@@ -23,7 +23,6 @@ namespace leaderboard {
 namespace {
 constexpr const char* kPopupPath = NPopupLeaderBoard::resourcePath;
 constexpr const char* kSignInPath = "Prefabs/LeaderBoard/SignIn";
-const tc::Color kCream = tc::Color::rgba8(255, 246, 228);
 const tc::Color kRowColour = tc::Color::rgba8(255, 250, 238);
 
 AccountKit* accountKit() {
@@ -219,7 +218,8 @@ void buildSignIn(tc::GameObject& root) {
                   tc::Color::rgba8(140, 100, 70))->raycastTarget = false;
   ui_build::label(*panel, "PictureTitle", "Your picture", {0, 185}, {560, 50}, 34, kInk, true)->raycastTarget = false;
   for (int i = 0; i < AccountKit::kAvatarCount; ++i) {
-    const float x = -201.f + 134.f * static_cast<float>(i % 4), y = 90.f - 124.f * static_cast<float>(i / 4);
+    const int column = i % 4, row = i / 4;
+    const float x = -201.f + 134.f * static_cast<float>(column), y = 90.f - 124.f * static_cast<float>(row);
     tc::Image* ring = ui_build::sliced(*panel, "Ring" + std::to_string(i), "UI/button_green", {x, y}, {130, 130}, 46);
     screen->rings.emplace_back(ring->gameObject());
     tc::Image* pic = avatarPicture(*panel, i, {x, y}, 108);

@@ -70,9 +70,9 @@ void ensurePump(const std::shared_ptr<AccountKit>& kit) {
 
 }  // namespace
 
-AccountKit::AccountKit(std::filesystem::path dataDir) {
+AccountKit::AccountKit(const std::filesystem::path& dataDir) {
   // Without a data folder nothing is kept: signing in then fails rather than write elsewhere.
-  if (!dataDir.empty()) file_ = std::move(dataDir) / kFileName;
+  if (!dataDir.empty()) file_ = dataDir / kFileName;
   load();
 }
 
@@ -209,7 +209,7 @@ void AccountKit::endLogin(bool loggedIn) {
 
 void AccountKit::cancelSignIn() { endLogin(false); }
 
-void AccountKit::submitSignIn(const std::string& rawName, int avatar, Done done) {
+void AccountKit::submitSignIn(const std::string& rawName, int avatar, const Done& done) {
   std::string name = trimmed(rawName);
   if (!isDisplayName(name)) return done("Names have 1 to 20 letters, without ';'.");
   if (avatar < 0 || avatar >= kAvatarCount) avatar = 0;
@@ -230,7 +230,7 @@ void AccountKit::submitSignIn(const std::string& rawName, int avatar, Done done)
        });
 }
 
-void AccountKit::rename(const std::string& rawName, int avatar, Done done) {
+void AccountKit::rename(const std::string& rawName, int avatar, const Done& done) {
   if (!account_) return done("Not signed in.");
   std::string name = trimmed(rawName);
   if (!isDisplayName(name)) return done("Names have 1 to 20 letters, without ';'.");
@@ -250,7 +250,7 @@ void AccountKit::rename(const std::string& rawName, int avatar, Done done) {
 }
 
 void AccountKit::addFriend(const std::string& code,
-                           std::function<void(const std::string& error, const std::string& name)> done) {
+                           const std::function<void(const std::string& error, const std::string& name)>& done) {
   if (!account_) return done("Not signed in.", "");
   post("AddFriend.php", {{"token", account_->token}, {"code", code}}, [done](const tc::HttpRequest& r) {
     auto parts = colonParts(r.response);
@@ -265,7 +265,7 @@ void AccountKit::addFriend(const std::string& code,
   });
 }
 
-void AccountKit::removeFriend(const std::string& code, Done done) {
+void AccountKit::removeFriend(const std::string& code, const Done& done) {
   if (!account_) return done("Not signed in.");
   post("RemoveFriend.php", {{"token", account_->token}, {"code", code}},
        [done](const tc::HttpRequest& r) { done(r.succeeded() ? "" : failureText(r)); });

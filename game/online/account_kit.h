@@ -35,7 +35,7 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   using Done = std::function<void(const std::string& error)>;  // "" when it worked
 
   // An empty dataDir keeps nothing (a run without a data folder cannot sign in).
-  explicit AccountKit(std::filesystem::path dataDir);
+  explicit AccountKit(const std::filesystem::path& dataDir);
 
   bool isLoggedIn() const override { return account_.has_value(); }
   void graphRequest(const std::string& query, GraphMethod method,
@@ -51,12 +51,13 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   // Opens the sign-in screen; it ends with submitSignIn (until one works) or cancelSignIn.
   std::function<void()> presentSignIn;
   bool signInPending() const { return static_cast<bool>(pendingLogin_); }
-  void submitSignIn(const std::string& name, int avatar, Done done);
+  void submitSignIn(const std::string& name, int avatar, const Done& done);
   void cancelSignIn();
 
-  void rename(const std::string& name, int avatar, Done done);
-  void addFriend(const std::string& code, std::function<void(const std::string& error, const std::string& name)> done);
-  void removeFriend(const std::string& code, Done done);
+  void rename(const std::string& name, int avatar, const Done& done);
+  void addFriend(const std::string& code,
+                 const std::function<void(const std::string& error, const std::string& name)>& done);
+  void removeFriend(const std::string& code, const Done& done);
   // Forgets the account on this device (the server keeps it and its scores).
   void signOut();
 
