@@ -181,6 +181,8 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   static std::string LoadingImage() { return "Prefabs/Map/Loading Image"; }
   static std::string Doll(const std::string& name) { return "Doll/" + name; }
 
+  // One accessor a tutorial page, laid out by hand: the formatter re-flows macro rows differently on each pass.
+  // clang-format off
 #define TC_HELP_PAGE(name) \
   static std::string name() { return "Prefabs/Play/Help/" #name; }
   TC_HELP_PAGE(Level1Step1) TC_HELP_PAGE(Level1Step2) TC_HELP_PAGE(Level1Step3)
@@ -201,6 +203,7 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   TC_HELP_PAGE(Level31Step1) TC_HELP_PAGE(Level61Step1) TC_HELP_PAGE(Level76Step1)
   TC_HELP_PAGE(Level10BeginStep1) TC_HELP_PAGE(Level20BeginStep1) TC_HELP_PAGE(Level23BeginStep1)
 #undef TC_HELP_PAGE
+  // clang-format on
 
   bool inert() const { return inert_; }
 
