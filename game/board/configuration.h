@@ -148,6 +148,7 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   static std::string RocketGeneric() { return "Prefabs/Collectable Items/rocket_generic"; }
   static std::string LegoBoxGeneric() { return "Prefabs/Collectable Items/lego_box_generic"; }
   static std::string Collectible(int n) { return collectiblePath(n); }
+  // clang-format off
 #define TC_COLLECTIBLE(n) \
   static std::string Collectible##n() { return collectiblePath(n); }
   TC_COLLECTIBLE(1) TC_COLLECTIBLE(2) TC_COLLECTIBLE(3) TC_COLLECTIBLE(4) TC_COLLECTIBLE(5)
@@ -155,6 +156,7 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   TC_COLLECTIBLE(11) TC_COLLECTIBLE(12) TC_COLLECTIBLE(13) TC_COLLECTIBLE(14) TC_COLLECTIBLE(15)
   TC_COLLECTIBLE(16) TC_COLLECTIBLE(17) TC_COLLECTIBLE(18) TC_COLLECTIBLE(19) TC_COLLECTIBLE(20)
 #undef TC_COLLECTIBLE
+  // clang-format on
   static std::string CollectibleBox() { return "Prefabs/Collectable Items/tumble_crate"; }
   static std::string Waffle1() { return wafflePath(1); }
   static std::string Waffle2() { return wafflePath(2); }
@@ -181,7 +183,7 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   static std::string LoadingImage() { return "Prefabs/Map/Loading Image"; }
   static std::string Doll(const std::string& name) { return "Doll/" + name; }
 
-  // One accessor a tutorial page, laid out by hand: the formatter re-flows macro rows differently on each pass.
+  // Laid out by hand: the formatter re-flows rows of macro calls differently on each pass.
   // clang-format off
 #define TC_HELP_PAGE(name) \
   static std::string name() { return "Prefabs/Play/Help/" #name; }
