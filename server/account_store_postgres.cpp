@@ -51,10 +51,10 @@ class PostgresAccountStore : public AccountStore {
 
   bool create(const Account& a, const std::string& tokenHash) override {
     std::lock_guard lock(mutex_);
-    auto r = run(
-        "INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
-        "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
-        {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
+    auto r =
+        run("INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
+            {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
     return std::string(PQcmdTuples(r.get())) == "1";
   }
   std::optional<Account> byId(const std::string& id) override {
@@ -75,12 +75,12 @@ class PostgresAccountStore : public AccountStore {
 
   void addFriend(const std::string& a, const std::string& b) override {
     std::lock_guard lock(mutex_);
-    run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING",
-        {a, b});
+    run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING", {a, b});
   }
   void removeFriend(const std::string& a, const std::string& b) override {
     std::lock_guard lock(mutex_);
-    run("DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = $1)",
+    run("DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = "
+        "$1)",
         {a, b});
   }
   size_t friendCount(const std::string& id) override {
@@ -90,10 +90,10 @@ class PostgresAccountStore : public AccountStore {
   }
   std::vector<Account> friends(const std::string& id) override {
     std::lock_guard lock(mutex_);
-    auto r = run(
-        "SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
-        "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
-        {id});
+    auto r =
+        run("SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
+            "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
+            {id});
     std::vector<Account> out;
     for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(accountAt(r.get(), i));
     return out;

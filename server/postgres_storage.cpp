@@ -331,8 +331,8 @@ void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
 
 void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
   stream("all_entries", [&](const PGresult* r) {
-    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2), ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)},
-                      integerAt(r, 0, 5)});
+    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2),
+                      ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)}, integerAt(r, 0, 5)});
   });
 }
 

@@ -12,8 +12,8 @@ class R_Help : public tc::Component {
   static tc::Ref<R_Help> instance;
   bool help = false;  // the overlay is on for this level
   int shown = 0;
-  int step = 0;                       // the page being shown, from 1
-  tc::Ref<tc::GameObject> current;    // that page
+  int step = 0;                     // the page being shown, from 1
+  tc::Ref<tc::GameObject> current;  // that page
   int hidden = 0;
 
   void awake() override;

@@ -6,14 +6,14 @@
 #include <filesystem>
 
 #include "app.h"
+#include "audio_setup.h"
 #include "options.h"
+#include "play_scene.h"
 #include "r_ui_settings.h"
 #include "scenes.h"
 #include "stage_loader.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
-#include "audio_setup.h"
-#include "play_scene.h"
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/settings";

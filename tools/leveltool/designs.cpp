@@ -281,7 +281,8 @@ std::optional<LevelDesign> designLevel(int level) {
           case F::Breaker:
             if (item == '?') item = ((i + j) % 3 == 0) ? 'v' : ((i + j) % 3 == 1) ? 'c' : 'h';
             break;
-          default: break;
+          default:
+            break;
         }
       }
   }
@@ -367,7 +368,11 @@ std::optional<LevelDesign> designLevel(int level) {
       words.push_back("collect " + std::to_string(g.amount) + " " + kColourWords[c]);
     } else {
       targets.push_back({g.type, g.amount, 0});
-      const std::string what = g.type == kLine ? "line breakers" : g.type == kBomb ? "bombs" : g.type == kCross ? "X breakers" : g.type == kRainbow ? "rainbows" : "points";
+      const std::string what = g.type == kLine      ? "line breakers"
+                               : g.type == kBomb    ? "bombs"
+                               : g.type == kCross   ? "X breakers"
+                               : g.type == kRainbow ? "rainbows"
+                                                    : "points";
       words.push_back((g.type == kScore ? "score " : "fire ") + std::to_string(g.amount) + " " + what);
     }
   }
