@@ -4,13 +4,15 @@
 #include <mutex>
 
 #include "server/account_store.h"
+#include "server/postgres_storage.h"
 #include "server/storage.h"
 
 namespace tc::server {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// One multi-statement text, one transaction, under the schema lock the leaderboard's tables take too.
+constexpr const char* kSchema = TC_PG_SCHEMA_LOCK R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
