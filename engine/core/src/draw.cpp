@@ -140,24 +140,28 @@ void drawImage(Ctx& c, Image& img, const Affine& m, float alpha, const std::opti
   drawPart(c, m, s, r, 0, 0, 1, 1, col, clip, src);
 }
 
-void drawText(Ctx& c, Text& t, const Affine& m, float alpha, const std::optional<ClipRect>& clip) {
+void drawText(Ctx& c, Text& t, float alpha, const std::optional<ClipRect>& clip) {
   if (t.text.empty()) return;
   Color col = t.color;
   col.a *= alpha;
   if (col.a <= 0) return;
-  Rect r = t.rect().localRect();
-  Vec2 a = toScreen(c.eng, m, {r.x, r.y}), b = toScreen(c.eng, m, {r.x + r.w, r.y + r.h});
-  Vec2 h0 = toScreen(c.eng, m, {0, 0}), h1 = toScreen(c.eng, m, {0, 1});
+  const TextPlacement p = t.placement();
+  if (p.fit.lines.empty()) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Text;
   cmd.text = t.text;
-  cmd.pixelSize = t.fontSize * (h1 - h0).length();
+  cmd.pixelSize = static_cast<float>(p.fit.px);
   cmd.bold = t.bold;
   cmd.color = col;
   cmd.outline = t.outlineColor;
   cmd.outline.a *= alpha;
-  cmd.boxMin = {std::min(a.x, b.x), std::min(a.y, b.y)};
-  cmd.boxMax = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  cmd.boxMin = p.boxMin;
+  cmd.boxMax = p.boxMax;
+  cmd.lines = p.fit.lines;
+  cmd.inkMin = p.inkMin;
+  cmd.inkMax = p.inkMax;
+  cmd.lineSkip = p.fit.lineSkip;
+  cmd.outlinePx = p.fit.outline;
   cmd.alignment = t.alignment;
   cmd.clip = clip;
   cmd.source = t.gameObject();
@@ -183,7 +187,7 @@ void walkCanvas(Ctx& c, GameObject* go, float alpha, std::optional<ClipRect> cli
       if (auto* img = dynamic_cast<Image*>(comp.get()))
         drawImage(c, *img, m, alpha, clip);
       else if (auto* txt = dynamic_cast<Text*>(comp.get()))
-        drawText(c, *txt, m, alpha, clip);
+        drawText(c, *txt, alpha, clip);
     }
   }
   if (auto* sr = go->getComponent<ScrollRect>(); sr && sr->clip && sr->enabled())

@@ -19,6 +19,10 @@ std::vector<Engine*>& liveEngines() {
 }
 }  // namespace
 
+void Engine::setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
+  measurer_ = m ? std::move(m) : FontMetrics::shared();
+}
+
 Engine::Engine(EngineConfig cfg)
     : random_(cfg.seed),
       tweens_(random_),
@@ -27,6 +31,7 @@ Engine::Engine(EngineConfig cfg)
       dataDir_(cfg.dataDir),
       screenW_(cfg.screenW),
       screenH_(cfg.screenH) {
+  measurer_ = FontMetrics::shared();
   resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {

@@ -103,6 +103,61 @@ void Text::awake() {
   raycastTarget = false;  // labels let the press through to their button
 }
 
+namespace {
+// 0 left (or top), 1 centre, 2 right (or bottom).
+int horizontalOf(TextAnchor a) {
+  const int i = static_cast<int>(a);
+  return i % 3;
+}
+int verticalOf(TextAnchor a) { return static_cast<int>(a) / 3; }
+}  // namespace
+
+TextPlacement Text::placement() {
+  TextPlacement p;
+  const Affine m = gameObject()->transform().localToWorld();
+  auto screen = [&](Vec2 local) {
+    const Vec2 w = m.apply(local);
+    return engine().worldToScreen({w.x, w.y, 0});
+  };
+  const Rect r = rect().localRect();
+  const float px = std::max(0.f, std::min(padding.x, r.w / 2)), py = std::max(0.f, std::min(padding.y, r.h / 2));
+  const Vec2 a = screen({r.x + px, r.y + py}), b = screen({r.x + r.w - px, r.y + r.h - py});
+  p.boxMin = {std::min(a.x, b.x), std::min(a.y, b.y)};
+  p.boxMax = {std::max(a.x, b.x), std::max(a.y, b.y)};
+  const float pixelsPerUnit = (screen({0, 1}) - screen({0, 0})).length();
+
+  TextFitRequest req;
+  req.maxPx = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
+  req.minPx = std::max(1, static_cast<int>(std::lround(minFontSize * pixelsPerUnit)));
+  req.bold = bold;
+  req.outlined = outlineColor.a > 0;
+  req.wrap = wrap;
+  req.shrink = shrinkToFit;
+  // Whole pixels, rounded down: a box is never taken as wider than it is drawn.
+  req.boxW = static_cast<int>(std::floor(p.boxMax.x - p.boxMin.x + 1e-3f));
+  req.boxH = static_cast<int>(std::floor(p.boxMax.y - p.boxMin.y + 1e-3f));
+  const TextMeasurer* measurer = &engine().textMeasurer();
+  if (cache_.measurer != measurer || cache_.text != text || !(cache_.request == req)) {
+    cache_.fit = fitText(*measurer, text, req);
+    cache_.text = text;
+    cache_.request = req;
+    cache_.measurer = measurer;
+  }
+  p.fit = cache_.fit;
+
+  const float w = static_cast<float>(p.fit.w), h = static_cast<float>(p.fit.h);
+  const float boxW = p.boxMax.x - p.boxMin.x, boxH = p.boxMax.y - p.boxMin.y;
+  // Whole pixels as the window places the block, so the ink checked is the ink drawn.
+  float x = p.boxMin.x, y = p.boxMin.y;
+  if (horizontalOf(alignment) == 1) x += (boxW - w) / 2;
+  if (horizontalOf(alignment) == 2) x = p.boxMax.x - w;
+  if (verticalOf(alignment) == 1) y += (boxH - h) / 2;
+  if (verticalOf(alignment) == 2) y = p.boxMax.y - h;
+  p.inkMin = {std::round(x), std::round(y)};
+  p.inkMax = {p.inkMin.x + w, p.inkMin.y + h};
+  return p;
+}
+
 // --- Button
 
 void Button::click() {

@@ -119,8 +119,11 @@ const TextRenderer::StringEntry* TextRenderer::string(const StringKey& key) {
                              : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
   // White, so one copy serves every colour through colour modulation.
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrap));
+  // Lines the core laid out come with no wrap width: drawn whole, exactly as TTF_SizeUTF8 measures.
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = key.wrap > 0
+                       ? TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white, static_cast<Uint32>(key.wrap))
+                       : TTF_RenderUTF8_Blended(f, key.text.c_str(), white);
   if (!s) return nullptr;
   StringEntry e;
   e.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -159,8 +162,51 @@ SDL_Rect TextRenderer::placeInBox(int w, int h, Vec2 boxMin, Vec2 boxMax, TextAn
   return SDL_Rect{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
 }
 
+LineSize TextRenderer::measure(const std::string& line, int px, bool bold) {
+  TTF_Font* f = ready() ? font(px, bold, 0) : nullptr;
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return {};
+  return {w, h};
+}
+
+int TextRenderer::lineSkip(int px, bool bold) {
+  TTF_Font* f = ready() ? font(px, bold, 0) : nullptr;
+  return f ? TTF_FontLineSkip(f) : 0;
+}
+
+void TextRenderer::paint(const StringEntry& e, int x, int y, Color tint, float alpha) {
+  SDL_Rect r{x, y, e.w, e.h};
+  SDL_SetTextureColorMod(e.texture, to8(tint.r), to8(tint.g), to8(tint.b));
+  SDL_SetTextureAlphaMod(e.texture, to8(alpha));
+  SDL_RenderCopy(renderer_, e.texture, nullptr, &r);
+}
+
+void TextRenderer::drawLines(const DrawCommand& c) {
+  const int px = std::max(1, static_cast<int>(std::lround(c.pixelSize)));
+  const int o = c.outline.a > 0 ? c.outlinePx : 0;
+  const int align = horizontalOf(c.alignment);
+  const int left = static_cast<int>(std::lround(c.inkMin.x)) + o;
+  const int right = static_cast<int>(std::lround(c.inkMax.x)) - o;
+  int y = static_cast<int>(std::lround(c.inkMin.y)) + o;
+  for (const std::string& line : c.lines) {
+    const StringEntry* body = line.empty() ? nullptr : string({line, px, c.bold, 0, align, 0});
+    if (body) {
+      const int x = align == 0 ? left : align == 2 ? right - body->w : left + (right - left - body->w) / 2;
+      if (o > 0)
+        if (const StringEntry* ring = string({line, px, c.bold, 0, align, o}))
+          paint(*ring, x - o, y - o, c.outline, c.outline.a * c.color.a);
+      paint(*body, x, y, c.color, c.color.a);
+    }
+    y += c.lineSkip;
+  }
+}
+
 void TextRenderer::draw(const DrawCommand& c) {
   if (!ready() || c.text.empty() || c.pixelSize < 1) return;
+  if (!c.lines.empty()) {
+    drawLines(c);
+    return;
+  }
   const int px = std::max(1, static_cast<int>(std::lround(c.pixelSize)));
   const int wrap = std::max(1, static_cast<int>(std::floor(c.boxMax.x - c.boxMin.x)));
   const int align = horizontalOf(c.alignment);
@@ -172,16 +218,10 @@ void TextRenderer::draw(const DrawCommand& c) {
   if (c.outline.a > 0) {
     const int o = std::max(1, static_cast<int>(std::lround(c.pixelSize * 0.06f)));
     // The outlined glyphs are 2*o wider; giving the wrap that much more keeps the same line breaks.
-    if (const StringEntry* ring = string({c.text, px, c.bold, wrap + 2 * o, align, o})) {
-      SDL_Rect r{dst.x - o, dst.y - o, ring->w, ring->h};
-      SDL_SetTextureColorMod(ring->texture, to8(c.outline.r), to8(c.outline.g), to8(c.outline.b));
-      SDL_SetTextureAlphaMod(ring->texture, to8(c.outline.a * c.color.a));
-      SDL_RenderCopy(renderer_, ring->texture, nullptr, &r);
-    }
+    if (const StringEntry* ring = string({c.text, px, c.bold, wrap + 2 * o, align, o}))
+      paint(*ring, dst.x - o, dst.y - o, c.outline, c.outline.a * c.color.a);
   }
-  SDL_SetTextureColorMod(body->texture, to8(c.color.r), to8(c.color.g), to8(c.color.b));
-  SDL_SetTextureAlphaMod(body->texture, to8(c.color.a));
-  SDL_RenderCopy(renderer_, body->texture, nullptr, &dst);
+  paint(*body, dst.x, dst.y, c.color, c.color.a);
 }
 
 void TextRenderer::endFrame() {

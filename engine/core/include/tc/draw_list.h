@@ -34,6 +34,12 @@ struct DrawCommand {
   Color color;
   Color outline = Color::clear();
   Vec2 boxMin, boxMax;  // screen pixels
+  // Laid out by the core (tc::fitText): the lines as broken, the block they fill and the gap
+  // between line tops. Without lines the backend breaks `text` to the box width itself.
+  std::vector<std::string> lines;
+  Vec2 inkMin, inkMax;
+  int lineSkip = 0;
+  int outlinePx = 0;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   // Who drew it, for tests and the debug overlay.
   const GameObject* source = nullptr;

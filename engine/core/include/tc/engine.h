@@ -20,6 +20,7 @@
 #include "tc/random.h"
 #include "tc/resources.h"
 #include "tc/settings.h"
+#include "tc/text_metrics.h"
 #include "tc/tween.h"
 #include "tc/ui.h"
 
@@ -87,6 +88,9 @@ class Engine {
   Platform& platform() { return platform_; }
   WallClock& clock() { return clock_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  // How wide a text is at a pixel size: the same in a window and headless (see text_metrics.h).
+  const TextMeasurer& textMeasurer() const { return *measurer_; }
+  void setTextMeasurer(std::shared_ptr<const TextMeasurer> m);
 
   // --- screen
   void setScreenSize(int w, int h);
@@ -208,6 +212,7 @@ class Engine {
   EventSystem events_;
   std::unique_ptr<Scheduler> scheduler_;
   Platform platform_;
+  std::shared_ptr<const TextMeasurer> measurer_;
   WallClock clock_;
   std::filesystem::path dataDir_;
   int screenW_ = 720, screenH_ = 1280;

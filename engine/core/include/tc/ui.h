@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tc/object.h"
+#include "tc/text_layout.h"
 #include "tc/texture.h"
 
 namespace tc {
@@ -93,14 +94,41 @@ enum class TextAnchor {
   LowerRight
 };
 
+// Where a text lands on screen this frame, in screen pixels (origin top-left).
+struct TextPlacement {
+  Vec2 boxMin, boxMax;  // the box it must stay in: its rect less the padding
+  Vec2 inkMin, inkMax;  // the block its lines (and outline) cover
+  TextFit fit;
+};
+
 class Text : public Graphic {
  public:
   std::string text;
-  int fontSize = 36;
+  int fontSize = 36;  // the size asked for; shown smaller when the box needs it
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   Color outlineColor = Color::clear();  // alpha 0: no outline
+  // Lines break at spaces to stay in the box; false: one line (a new one only at "\n"), for
+  // titles, counts and button labels.
+  bool wrap = true;
+  // The font shrinks, down to minFontSize, until every line fits inside the box.
+  bool shrinkToFit = true;
+  int minFontSize = 12;
+  // Kept free inside the rect on each side, so a label never touches its pill's rim or an icon.
+  Vec2 padding{};
   void awake() override;
+
+  // Lays the text out for the screen as it is now (the drawing and the layout checks use it).
+  TextPlacement placement();
+
+ private:
+  struct FitCache {
+    std::string text;
+    TextFitRequest request;
+    TextFit fit;
+    const TextMeasurer* measurer = nullptr;
+  };
+  FitCache cache_;
 };
 
 class Button : public Component {

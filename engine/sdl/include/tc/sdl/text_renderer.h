@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tc/draw_list.h"
+#include "tc/text_metrics.h"
 
 namespace tc {
 
@@ -33,6 +34,13 @@ class TextRenderer {
   // Frees strings not drawn for a while.
   void endFrame();
   size_t cachedStrings() const { return strings_.size(); }
+
+  // The exact size SDL_ttf gives one line, and its line skip: what the engine's own measuring
+  // (tc::FontMetrics) must never undercut.
+  LineSize measure(const std::string& line, int px, bool bold);
+  int lineSkip(int px, bool bold);
+  const std::string& regularFile() const { return regularFile_; }
+  const std::string& boldFile() const { return boldFile_; }
 
   // Where a w x h block sits in the box for an alignment (exposed for tests).
   static SDL_Rect placeInBox(int w, int h, Vec2 boxMin, Vec2 boxMax, TextAnchor a);
@@ -55,6 +63,8 @@ class TextRenderer {
   };
   TTF_Font* font(int px, bool bold, int outline);
   const StringEntry* string(const StringKey& key);
+  void drawLines(const DrawCommand& c);
+  void paint(const StringEntry& e, int x, int y, Color tint, float alpha);
 
   SDL_Renderer* renderer_;
   std::string regularFile_, boldFile_;
