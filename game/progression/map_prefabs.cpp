@@ -211,7 +211,7 @@ void buildShopPopupMap(tc::GameObject& root) {
   map_ui::text(root, "Owned", {0, 230, 0}, {540, 50}, 34, kInk, true, "Your coins");
   map_ui::image(root, "CoinIcon", {-90, 150, 0}, {104, 104}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  shop->coinAmount = map_ui::text(root, "CoinAmount", {50, 150, 0}, {220, 100}, 68, kInk, true, "0");
+  shop->coinAmount = map_ui::text(root, "CoinAmount", {65, 150, 0}, {190, 100}, 68, kInk, true, "0");
   map_ui::image(root, "OfferBox", {0, 10, 0}, {560, 140}, nullptr, kInset);
   shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {540, 130}, 27, kInk, false, "");
 

@@ -2,6 +2,7 @@
 
 #include "sound_service.h"
 #include "tc/engine.h"
+#include "ui_build.h"
 
 namespace map_ui {
 
@@ -62,14 +63,14 @@ tc::Text* text(tc::GameObject& parent, const std::string& name, tc::Vec3 at, tc:
   t->color = color;
   t->bold = bold;
   t->text = value;
-  return t;
+  return ui_build::fit(t, ui_build::Fit::Lines);
 }
 
 tc::Text* titleText(tc::GameObject& parent, const std::string& name, tc::Vec3 at, tc::Vec2 size, int fontSize,
                     const std::string& value) {
   tc::Text* t = text(parent, name, at, size, fontSize, tc::Color::white(), true, value);
   t->outlineColor = kOutline;
-  return t;
+  return ui_build::fit(t, ui_build::Fit::Line);
 }
 
 tc::Button* pillButton(tc::GameObject& parent, const std::string& name, tc::Vec3 at, tc::Vec2 size,
@@ -77,7 +78,7 @@ tc::Button* pillButton(tc::GameObject& parent, const std::string& name, tc::Vec3
   tc::Image* img = panel(parent, name, at, size, artPath, tc::Color::rgba8(80, 180, 70));
   tc::GameObject* go = img->gameObject();
   auto* b = go->addComponent<tc::Button>();
-  if (!label.empty()) titleText(*go, "Label", {0, 4, 0}, size, fontSize, label);
+  if (!label.empty()) ui_build::fitInPill(titleText(*go, "Label", {0, 4, 0}, size, fontSize, label), size.y);
   return b;
 }
 

@@ -7,6 +7,17 @@
 
 namespace ui_build {
 
+tc::Text* fit(tc::Text* t, Fit how, tc::Vec2 margin) {
+  t->wrap = how == Fit::Lines;
+  t->shrinkToFit = true;
+  t->padding = margin;
+  return t;
+}
+
+tc::Text* fitInPill(tc::Text* t, float pillHeight) {
+  return fit(t, Fit::Line, {std::max(kLabelMargin.x, pillHeight * 0.28f), std::max(kLabelMargin.y, pillHeight * 0.1f)});
+}
+
 tc::GameObject* node(tc::GameObject& parent, const std::string& name, tc::Vec2 at, tc::Vec2 size) {
   tc::GameObject* go = parent.engine().createObject(name, &parent);
   go->transform().setLocalPosition({at.x, at.y, 0});
@@ -45,7 +56,7 @@ tc::Text* label(tc::GameObject& parent, const std::string& name, const std::stri
   t->fontSize = fontSize;
   t->color = color;
   t->bold = bold;
-  return t;
+  return fit(t, Fit::Lines);
 }
 
 tc::Button* button(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at, tc::Vec2 size,
@@ -53,7 +64,7 @@ tc::Button* button(tc::GameObject& parent, const std::string& name, const std::s
   tc::Image* img = sliced(parent, name, sprite, at, size, 46);
   tc::GameObject* go = img->gameObject();
   auto* b = go->addComponent<tc::Button>();
-  tc::Text* t = label(*go, "Text", text, {0, 4}, size, fontSize, kLight, true);
+  tc::Text* t = fitInPill(label(*go, "Text", text, {0, 4}, size, fontSize, kLight, true), size.y);
   t->outlineColor = kOutline;
   return b;
 }
@@ -67,7 +78,8 @@ tc::GameObject& panelRoot(tc::GameObject& root, tc::Vec2 size, const std::string
   root.addComponent<tc::UIRect>()->size = size;
   sliced(root, "Panel", "UI/panel", {0, 0}, size, 48);
   tc::Image* ribbon = sliced(root, "TitleRibbon", "UI/button_blue", {0, size.y / 2 - 6}, {size.x * 0.7f, 96}, 46);
-  tc::Text* t = label(*ribbon->gameObject(), "Title", title, {0, 4}, {size.x * 0.7f, 90}, 48, kLight, true);
+  tc::Text* t =
+      fitInPill(label(*ribbon->gameObject(), "Title", title, {0, 4}, {size.x * 0.7f, 90}, 48, kLight, true), 96);
   t->outlineColor = kOutline;
   return root;
 }

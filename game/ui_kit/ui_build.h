@@ -17,12 +17,24 @@ inline constexpr tc::Color kInk = tc::Color(0.42f, 0.22f, 0.08f, 1);  // brown t
 inline constexpr tc::Color kLight = tc::Color(1, 1, 1, 1);
 inline constexpr tc::Color kOutline = tc::Color(0.25f, 0.12f, 0.05f, 1);
 
+// How every label sits in its box: it shrinks (never below a readable size) until it fits, keeps
+// a margin free inside the box, and breaks into lines only where lines are meant.
+enum class Fit {
+  Line,   // titles, counts, button labels: one line, whatever the width
+  Lines,  // sentences: wrapped at spaces inside the box
+};
+inline constexpr tc::Vec2 kLabelMargin{6, 2};
+tc::Text* fit(tc::Text* t, Fit how, tc::Vec2 margin = kLabelMargin);
+// A label on a pill of `pillHeight`: clear of the rounded ends and the rim.
+tc::Text* fitInPill(tc::Text* t, float pillHeight);
+
 tc::GameObject* node(tc::GameObject& parent, const std::string& name, tc::Vec2 at, tc::Vec2 size);
 // A nine-sliced picture ("UI/panel", "UI/button_green") filling `size`.
 tc::Image* sliced(tc::GameObject& parent, const std::string& name, const std::string& sprite, tc::Vec2 at,
                   tc::Vec2 size, float border);
 tc::Image* picture(tc::GameObject& parent, const std::string& name, const std::string& sprite, tc::Vec2 at,
                    tc::Vec2 size);
+// A label fitted as Fit::Lines (a single word never breaks); fit(t, Fit::Line) for titles.
 tc::Text* label(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at, tc::Vec2 size,
                 int fontSize, tc::Color color = kInk, bool bold = false);
 // A pill button with a white outlined label; `sprite` "UI/button_green", "_blue" or "_red".

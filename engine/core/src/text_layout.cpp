@@ -23,8 +23,10 @@ size_t fittingPrefix(const TextMeasurer& m, std::string_view s, int px, bool bol
   return best;
 }
 
-void wrapParagraph(const TextMeasurer& m, std::string_view p, int px, bool bold, int maxW,
+// True when a word had to be cut.
+bool wrapParagraph(const TextMeasurer& m, std::string_view p, int px, bool bold, int maxW,
                    std::vector<std::string>& out) {
+  bool cut = false;
   size_t start = 0;
   if (p.empty()) out.emplace_back();
   while (start < p.size()) {
@@ -35,11 +37,15 @@ void wrapParagraph(const TextMeasurer& m, std::string_view p, int px, bool bold,
       if (m.line(p.substr(start, e - start), px, bold).w > maxW) break;
       lineEnd = e;
     }
-    if (lineEnd == std::string_view::npos) lineEnd = start + fittingPrefix(m, p.substr(start), px, bold, maxW);
+    if (lineEnd == std::string_view::npos) {
+      lineEnd = start + fittingPrefix(m, p.substr(start), px, bold, maxW);
+      cut = cut || (lineEnd < p.size() && p[lineEnd] != ' ');
+    }
     out.emplace_back(p.substr(start, lineEnd - start));
     start = lineEnd;
     while (start < p.size() && p[start] == ' ') ++start;
   }
+  return cut;
 }
 
 std::vector<std::string> paragraphs(std::string_view text) {
@@ -54,13 +60,16 @@ std::vector<std::string> paragraphs(std::string_view text) {
   return out;
 }
 
-TextFit layoutAt(const TextMeasurer& m, const std::string& text, const TextFitRequest& r, int px) {
+// At `px`; a layout that had to cut a word counts as not fitting unless `mayCut` (the last resort
+// at the smallest size), so a count never splits into "1000" over "0" while a smaller size fits.
+TextFit layoutAt(const TextMeasurer& m, const std::string& text, const TextFitRequest& r, int px, bool mayCut) {
   TextFit f;
   f.px = px;
   f.outline = r.outlined ? outlinePixels(px) : 0;
   const int innerW = std::max(1, r.boxW - 2 * f.outline);
+  bool cut = false;
   if (r.wrap) {
-    for (const std::string& p : paragraphs(text)) wrapParagraph(m, p, px, r.bold, innerW, f.lines);
+    for (const std::string& p : paragraphs(text)) cut = wrapParagraph(m, p, px, r.bold, innerW, f.lines) || cut;
   } else {
     f.lines = paragraphs(text);
   }
@@ -73,7 +82,7 @@ TextFit layoutAt(const TextMeasurer& m, const std::string& text, const TextFitRe
   }
   f.w = widest + 2 * f.outline;
   f.h = static_cast<int>(f.lines.size() - 1) * f.lineSkip + lineH + 2 * f.outline;
-  f.fits = f.w <= r.boxW && f.h <= r.boxH;
+  f.fits = f.w <= r.boxW && f.h <= r.boxH && (mayCut || !cut);
   return f;
 }
 
@@ -89,16 +98,16 @@ std::vector<std::string> wrapLines(const TextMeasurer& m, std::string_view text,
 
 TextFit fitText(const TextMeasurer& m, const std::string& text, const TextFitRequest& r) {
   const int maxPx = std::max(1, r.maxPx);
-  TextFit best = layoutAt(m, text, r, maxPx);
+  TextFit best = layoutAt(m, text, r, maxPx, !r.shrink);
   if (best.fits || !r.shrink) return best;
   const int minPx = std::clamp(r.minPx, 1, maxPx);
   // Largest fitting size: the footprint grows with the size, so a bisection finds it.
   int lo = minPx, hi = maxPx - 1;
-  TextFit found = layoutAt(m, text, r, minPx);
+  TextFit found = layoutAt(m, text, r, minPx, true);
   if (!found.fits) return found;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
-    TextFit f = layoutAt(m, text, r, mid);
+    TextFit f = layoutAt(m, text, r, mid, false);
     if (f.fits) {
       lo = mid;
       found = std::move(f);

@@ -112,14 +112,15 @@ int horizontalOf(TextAnchor a) {
 int verticalOf(TextAnchor a) { return static_cast<int>(a) / 3; }
 }  // namespace
 
-TextPlacement Text::placement() {
+TextPlacement Text::placement() const {
   TextPlacement p;
   const Affine m = gameObject()->transform().localToWorld();
   auto screen = [&](Vec2 local) {
     const Vec2 w = m.apply(local);
     return engine().worldToScreen({w.x, w.y, 0});
   };
-  const Rect r = rect().localRect();
+  const UIRect* own = gameObject()->uiRect();
+  const Rect r = own ? own->localRect() : Rect{};
   const float px = std::max(0.f, std::min(padding.x, r.w / 2)), py = std::max(0.f, std::min(padding.y, r.h / 2));
   const Vec2 a = screen({r.x + px, r.y + py}), b = screen({r.x + r.w - px, r.y + r.h - py});
   p.boxMin = {std::min(a.x, b.x), std::min(a.y, b.y)};

@@ -119,7 +119,7 @@ class Text : public Graphic {
   void awake() override;
 
   // Lays the text out for the screen as it is now (the drawing and the layout checks use it).
-  TextPlacement placement();
+  TextPlacement placement() const;
 
  private:
   struct FitCache {
@@ -128,7 +128,7 @@ class Text : public Graphic {
     TextFit fit;
     const TextMeasurer* measurer = nullptr;
   };
-  FitCache cache_;
+  mutable FitCache cache_;  // refitted only when the text, its size or its box change
 };
 
 class Button : public Component {
