@@ -207,9 +207,10 @@ void buildWheelPopup(tc::GameObject& root) {
   free->addListener([wheel] { wheel->TurnWheelButtonClick(); });
   wheel->FreeTurnButton = free->gameObject();
   tc::Button* paid = map_ui::pillButton(root, "PaidSpin", {0, -420, 0}, {360, 110}, "UI/button_blue", "", 48);
-  map_ui::titleText(*paid->gameObject(), "Label", {-60, 4, 0}, {170, 100}, 48, "Spin");
-  map_ui::image(*paid->gameObject(), "Coin", {52, 2, 0}, {58, 58}, coin, kCoinColour)->raycastTarget = false;
-  map_ui::titleText(*paid->gameObject(), "Cost", {118, 4, 0}, {80, 90}, 44, std::to_string(wheel->SpinCost));
+  // The price keeps clear of the coin and of the pill's round end.
+  map_ui::titleText(*paid->gameObject(), "Label", {-72, 4, 0}, {156, 100}, 48, "Spin");
+  map_ui::image(*paid->gameObject(), "Coin", {36, 2, 0}, {58, 58}, coin, kCoinColour)->raycastTarget = false;
+  map_ui::titleText(*paid->gameObject(), "Cost", {110, 4, 0}, {76, 90}, 44, std::to_string(wheel->SpinCost));
   paid->addListener([wheel] { wheel->TurnWheelButtonClick(); });
   wheel->PaidTurnButton = paid->gameObject();
   paid->gameObject()->setActive(false);

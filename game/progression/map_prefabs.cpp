@@ -239,10 +239,11 @@ void buildLifePopup(tc::GameObject& root) {
   map_ui::text(root, "Hint", {0, -25, 0}, {540, 60}, 28, tc::Color::rgba8(130, 90, 60), false,
                "Lives come back one by one over time.");
   tc::Button* refill = map_ui::pillButton(root, "RecoveryButton", {0, -150, 0}, {380, 116}, "UI/button_green", "", 40);
-  map_ui::titleText(*refill->gameObject(), "Label", {-62, 4, 0}, {200, 100}, 44, "Refill");
-  map_ui::image(*refill->gameObject(), "Coin", {58, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
+  // "Refill", the coin and the price each in a box of its own, clear of the pill's round ends.
+  map_ui::titleText(*refill->gameObject(), "Label", {-76, 4, 0}, {160, 100}, 44, "Refill");
+  map_ui::image(*refill->gameObject(), "Coin", {36, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {122, 4, 0}, {90, 80}, 36, "");
+  popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {114, 4, 0}, {84, 80}, 36, "");
   popup->recoveryButton = refill;
   refill->addListener([popup] {
     popup->ButtonClickAudio();

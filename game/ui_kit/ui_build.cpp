@@ -69,6 +69,14 @@ tc::Button* button(tc::GameObject& parent, const std::string& name, const std::s
   return b;
 }
 
+tc::Text* besideIcon(tc::Button* b, tc::Vec2 at, float width) {
+  tc::Text* t = b->gameObject()->getComponentInChildren<tc::Text>();
+  if (!t) return nullptr;
+  t->transform().setLocalPosition({at.x, at.y, 0});
+  t->rect().size.x = width;
+  return t;
+}
+
 tc::Button* closeButton(tc::GameObject& parent, tc::Vec2 at) {
   tc::Image* img = picture(parent, "CloseButton", "UI/close", at, {84, 84});
   return img->gameObject()->addComponent<tc::Button>();

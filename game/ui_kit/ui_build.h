@@ -40,6 +40,9 @@ tc::Text* label(tc::GameObject& parent, const std::string& name, const std::stri
 // A pill button with a white outlined label; `sprite` "UI/button_green", "_blue" or "_red".
 tc::Button* button(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at, tc::Vec2 size,
                    const std::string& sprite = "UI/button_green", int fontSize = 40);
+// Moves a pill button's label to `at` in a box `width` wide, so it keeps clear of an icon and a
+// price put beside it.
+tc::Text* besideIcon(tc::Button* b, tc::Vec2 at, float width);
 // The round red close button at a panel's upper right corner.
 tc::Button* closeButton(tc::GameObject& parent, tc::Vec2 at);
 // A popup's root: the panel picture of `size` and a title on a ribbon above it.

@@ -100,6 +100,13 @@ R_UILevel* levelButton(int level) {
 std::vector<Screen> makeScreens() {
   std::vector<Screen> s = {
       {"map", [](Session& x) { x.map(); }},
+      {"map-level-100",
+       [](Session& x) {
+         x.map();
+         if (tc::GameObject* view = x.engine().find("Canvas/ScrollView"))
+           if (auto* scroll = view->getComponent<tc::ScrollRect>()) scroll->setVerticalNormalizedPosition(1);
+         x.run(0.5f);
+       }},
       {"coin-shop",
        [](Session& x) {
          x.map();

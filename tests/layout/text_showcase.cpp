@@ -1,0 +1,56 @@
+// Pictures of the labels that had to shrink to fit, in a real window of each size a player may
+// have: the map's top bar holding 10,000 coins, the map's last level buttons, the booster shops' titles, the coin shop
+// and the lives popup's "Refill" button, the lucky spin and the lose popup.
+//
+//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-text-showcase OUTDIR
+//
+// writes OUTDIR/<screen>-<W>x<H>.png.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "layout_screens.h"
+#include "tc/sdl/sdl_backend.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/text-showcase";
+  std::filesystem::create_directories(dir);
+  const char* shots[] = {
+      "map",   "map-level-100", "shop-column-breaker", "shop-rainbow-breaker", "coin-shop", "lives-empty",
+      "wheel", "lose"};
+  int failed = 0;
+  for (const layout::WindowSize& size : layout::windowSizes())
+    for (const char* name : shots) {
+      const layout::Screen* screen = nullptr;
+      for (const layout::Screen& s : layout::screens())
+        if (s.name == name) screen = &s;
+      if (!screen) continue;
+      const std::string data = (dir / ("data-" + size.name())).string();
+      layout::Session session(data, size, false);
+      const auto file = dir / (std::string(name) + "-" + size.name() + ".png");
+      tc::SdlOptions so;
+      so.screenshot = file;
+      so.softwareRenderer = true;
+      so.audio = false;
+      so.vsync = false;
+      so.windowW = size.w;
+      so.windowH = size.h;
+      tc::SdlBackend sdl(session.engine(), so);
+      std::string why;
+      if (!sdl.open(&why)) {
+        std::printf("no window: %s\n", why.c_str());
+        return 1;
+      }
+      session.step = [&] { sdl.frame(1.0f / 60); };
+      screen->open(session);
+      sdl.frame(1.0f / 60, true);
+      if (sdl.screenshotWritten()) {
+        std::printf("%s\n", file.c_str());
+      } else {
+        std::printf("could not write %s: %s\n", file.c_str(), sdl.screenshotError().c_str());
+        ++failed;
+      }
+      std::filesystem::remove_all(data);
+    }
+  return failed ? 1 : 0;
+}
