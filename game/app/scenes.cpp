@@ -7,12 +7,13 @@
 #include "level_screen_prefabs.h"
 #include "map_scene_builder.h"
 #include "play_scene.h"
+#include "shell_scenes.h"
 
 namespace tc {
 
 std::string registerScenes(Engine& engine) {
-  engine.registerScene(kMapSceneName, buildMapScene);  // build index 0: the game opens on the map
-  engine.registerScene(kPlaySceneName, buildPlayScene);  // the board with its level screens
+  engine.registerScene(kMapSceneName, buildShellMapScene);  // build index 0: the menu, then the map
+  engine.registerScene(kPlaySceneName, buildShellPlayScene);  // the board, its screens and tutorial
   engine.registerScene(kEngineDemoScene, buildEngineDemo);
   registerCoreKitDemo(engine);  // "Kit Demo A" and "Kit Demo B": the colour fade between scenes
   return kMapSceneName;
@@ -24,6 +25,7 @@ void registerPrefabs(Engine& engine) {
   registerBoardPrefabs(engine);
   registerLevelScreenPrefabs(engine);
   registerMapPrefabs(engine);
+  registerShellPrefabs(engine);
 }
 
 void prepareScenes() {

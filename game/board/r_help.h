@@ -1,19 +1,22 @@
 #pragma once
-// The level's tutorial overlay as the board sees it. The tutorial issue gives it its pages;
-// until then it is never active, so the board goes on to the hint search.
+// The level's tutorial overlay as the board sees it: where the board would start its hint
+// search it asks Show() instead while `help` is on, and the booster flows call Hide(). The
+// pages themselves live with the interface shell, which overrides these calls; a board built
+// without the shell never turns `help` on, so it goes on to the hint search.
 #include "tc/object.h"
 
 class R_Help : public tc::Component {
  public:
   static tc::Ref<R_Help> instance;
-  bool help = false;  // the overlay is on for this level
-  int shown = 0;
-  int step = 0;                       // the page being shown, from 1
+  bool help = false;                  // the tutorial is on for this level
+  bool onMap = false;                 // the overlay of the level map scene
+  int step = 0;                       // the last page shown on this level, 0 = none yet
   tc::Ref<tc::GameObject> current;    // that page
-  int hidden = 0;
 
   void awake() override;
   void onDestroy() override;
-  void Show() { ++shown; }
-  void Hide() { ++hidden; }
+  virtual void Show() {}
+  virtual void Hide() {}
+  virtual void ShowOnMap() {}
+  virtual void SelfDisactive() { help = false; }
 };

@@ -11,6 +11,7 @@
 #include "effect_art.h"
 #include "icon_art.h"
 #include "piece_art.h"
+#include "shell_art.h"
 #include "toy_art.h"
 #include "ui_art.h"
 
@@ -78,7 +79,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
-      artgen::DailyArt::writeAll,
+      artgen::DailyArt::writeAll, artgen::ShellArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });

@@ -1,0 +1,60 @@
+#include "shell_scenes.h"
+
+#include "configuration.h"
+#include "help_overlay.h"
+#include "help_popup.h"
+#include "map_scene_builder.h"
+#include "menu.h"
+#include "n_review.h"
+#include "play_scene.h"
+#include "shell_effects.h"
+#include "tc/ui.h"
+
+namespace {
+
+constexpr const char* kScriptedMarker = "ScriptedRun";
+// Above the scene's own canvas and its popups, below the colour fade.
+constexpr int kHelpSortingOrder = 20;
+
+void buildHelpOverlay(tc::Engine& e, bool onMap) {
+  tc::GameObject* help = e.createObject("Help");
+  help->addComponent<tc::Canvas>()->sortingOrder = kHelpSortingOrder;
+  auto* overlay = help->addComponent<shell::R_Help>();
+  overlay->onMap = onMap;
+}
+
+// The animations a player expects on the map's buttons: the lives heart beats, the plus signs
+// turn, and the daily reward's button shakes while a reward waits.
+void animateMapButtons(tc::Engine& e) {
+  if (tc::GameObject* heart = e.find("Canvas/TopBar/LifeBar/Heart")) heart->addComponent<HeartTween>()->scale = 1.12f;
+  if (tc::GameObject* plus = e.find("Canvas/TopBar/Coins/Plus")) plus->addComponent<AddButtonRotation>();
+}
+
+}  // namespace
+
+void markScriptedRun(tc::Engine& e) {
+  if (!e.find(kScriptedMarker)) e.dontDestroyOnLoad(e.createObject(kScriptedMarker));
+  openOnMapThisRun(e);
+  if (Configuration* cfg = Configuration::instance.get()) cfg->tutorialPages = false;
+}
+
+bool isScriptedRun(tc::Engine& e) { return e.find(kScriptedMarker) != nullptr; }
+
+void buildShellMapScene(tc::Engine& e) {
+  buildMapScene(e);
+  animateMapButtons(e);
+  if (tc::GameObject* canvas = e.find("Canvas"); canvas && !isScriptedRun(e))
+    buildReviewPrompt(e, *canvas, /*testMode=*/false);
+  buildHelpOverlay(e, true);
+  buildMainMenu(e);
+}
+
+void buildShellPlayScene(tc::Engine& e) {
+  buildPlayScene(e);
+  buildHelpOverlay(e, false);
+  if (tc::GameObject* bar = e.find("Canvas/BoosterBar"))
+    for (tc::GameObject* slot : bar->transform().children())
+      if (tc::GameObject* plus = slot->transform().find("Plus")) plus->addComponent<AddButtonRotation>();
+}
+
+void registerShellPrefabs(tc::Engine& e) { registerHelpPrefabs(e); }
