@@ -9,6 +9,7 @@
 #include "item_grid.h"
 #include "node.h"
 #include "stage_loader.h"
+#include "tc/components.h"
 #include "tc/engine.h"
 #include "ui_build.h"
 
@@ -17,7 +18,7 @@ using namespace ui_build;
 namespace {
 
 constexpr tc::Vec2 kCardSize{660, 250};
-constexpr tc::Color kMaskColour = tc::Color(0.05f, 0.03f, 0.12f, 0.62f);
+constexpr tc::Color kMaskTint = tc::Color(0.06f, 0.03f, 0.16f, 0.64f);  // over the dim picture's black
 constexpr float kWindowPadding = 10;  // reference units around what the window shows
 constexpr float kArrowTravelWorld = 1;  // the arrow's bob, as the overlay's animation wants it
 constexpr float kArrowSeconds = 1.5f;
@@ -67,7 +68,7 @@ R_HelpPopup::Spot spotOf(const tc::GameObject& go, bool window) {
   if (const tc::UIRect* rect = go.uiRect()) r = rect->localRect();
   const tc::Vec3 a = go.transform().transformPoint({r.x, r.y, 0});
   const tc::Vec3 b = go.transform().transformPoint({r.x + r.w, r.y + r.h, 0});
-  return {(a + b) * 0.5f, {std::abs(b.x - a.x) * 0.5f, std::abs(b.y - a.y) * 0.5f}, window};
+  return {(a + b) * 0.5f, {std::abs(b.x - a.x) * 0.5f, std::abs(b.y - a.y) * 0.5f}, window, nullptr};
 }
 
 }  // namespace
@@ -95,11 +96,27 @@ std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
   if (aim == HelpAim::GROUP) {
     // The biggest group standing, at its first cell in board order.
     size_t best = 0;
-    for (const auto& group : grid->GetMatches(FIND_DIRECTION::NONE, 2))
-      if (group.size() > best && !group.empty() && group.front()->node) {
+    for (const auto& group : grid->GetMatches(FIND_DIRECTION::NONE, 2)) {
+      if (group.size() <= best) continue;
+      // Its cell nearest the group's middle, so the arrow sits on the group, not its edge.
+      float mi = 0, mj = 0;
+      for (const Item* it : group)
+        if (const Node* n = it->node.get()) mi += static_cast<float>(n->i), mj += static_cast<float>(n->j);
+      mi /= static_cast<float>(group.size());
+      mj /= static_cast<float>(group.size());
+      const Node* nearest = nullptr;
+      float bestD = 1e9f;
+      for (const Item* it : group)
+        if (const Node* n = it->node.get()) {
+          const float d = (static_cast<float>(n->i) - mi) * (static_cast<float>(n->i) - mi) +
+                          (static_cast<float>(n->j) - mj) * (static_cast<float>(n->j) - mj);
+          if (d < bestD) bestD = d, nearest = n;
+        }
+      if (nearest) {
         best = group.size();
-        found = group.front()->node.get();
+        found = nearest;
       }
+    }
   } else {
     int seen = 0;
     for (const auto& ref : grid->nodes)
@@ -111,7 +128,10 @@ std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
   if (!found) return std::nullopt;
   const tc::Vec3 centre = grid->transform().transformPoint(grid->NodeLocalPosition(found->i, found->j));
   const tc::Vec3 edge = grid->transform().transformPoint(grid->NodeLocalPosition(found->i, found->j) + tc::Vec3{0.48f, 0.48f, 0});
-  return Spot{centre, {std::abs(edge.x - centre.x), std::abs(edge.y - centre.y)}, true};
+  Spot spot{centre, {std::abs(edge.x - centre.x), std::abs(edge.y - centre.y)}, true, nullptr};
+  if (const Item* item = found->item.get())
+    if (auto* sr = item->gameObject()->getComponent<tc::SpriteRenderer>()) spot.piece = sr->sprite;
+  return spot;
 }
 
 void R_HelpPopup::start() {
@@ -158,6 +178,9 @@ void R_HelpPopup::Layout() {
     h = {std::abs(corner.x - lc.x) + kWindowPadding, std::abs(corner.y - lc.y) + kWindowPadding};
   }
   const bool window = spot && spot->window;
+  if (spot && spot->piece && (aim == HelpAim::GROUP || aim == HelpAim::PLAIN))
+    if (tc::GameObject* pic = page->transform().find("Card/Picture"))
+      if (auto* img = pic->getComponent<tc::Image>()) img->sprite = spot->piece;
   const tc::Vec2 hole = window ? h : tc::Vec2{0, 0};
   const float left = -screen.x / 2, right = screen.x / 2, bottom = -screen.y / 2, top = screen.y / 2;
   const float hx0 = std::clamp(c.x - hole.x, left, right), hx1 = std::clamp(c.x + hole.x, left, right);
@@ -208,7 +231,7 @@ void R_HelpPopup::Layout() {
 
   // The card goes on the half of the screen away from the spot, so it never hides it.
   if (tc::GameObject* cardGo = card.get()) {
-    const float lowY = bottom + kCardSize.y / 2 + 150, highY = top - kCardSize.y / 2 - 150;
+    const float lowY = bottom + kCardSize.y / 2 + 24, highY = top - kCardSize.y / 2 - 24;
     float y = (spot && c.y > 0) ? lowY : highY;
     if (!spot) y = lowY;
     const float spotLow = c.y - h.y, spotHigh = std::max(c.y + h.y, arrowTop);
@@ -258,7 +281,7 @@ void buildHelpPage(tc::GameObject& root, const HelpPage& page) {
   const char* names[4] = {"MaskTop", "MaskBottom", "MaskLeft", "MaskRight"};
   for (int k = 0; k < 4; ++k) {
     tc::Image* pane = picture(*mask, names[k], "", {0, 0}, {0, 0});
-    pane->color = kMaskColour;
+    pane->sprite = tc::Sprite::whole(tc::Texture::solid(kMaskTint), names[k]);
     auto* b = pane->gameObject()->addComponent<tc::Button>();
     b->pressedScale = 1;
     b->onPressed.push_back([popup] { popup->MaskDown(); });

@@ -2,6 +2,7 @@
 // A tutorial page: the card with its text and picture, the arrow, the "next" and "skip"
 // buttons, and the mask that keeps the board from taking touches meant for the page. The mask
 // leaves a window over the place the page points at when the player is meant to touch it.
+#include <memory>
 #include <optional>
 
 #include "tc/object.h"
@@ -33,6 +34,7 @@ class R_HelpPopup : public tc::Component {
     tc::Vec3 centre;
     tc::Vec2 half;
     bool window;  // the player is meant to touch it through the mask
+    std::shared_ptr<tc::Sprite> piece;  // the picture of the piece there, for a page about any group
   };
   std::optional<Spot> FindSpot(int nth = 0) const;
 

@@ -150,9 +150,9 @@ void backdrop(ArtWriter& out) {
   }
   // Pieces scattered around the edges, away from the middle column.
   struct Toy { double x, y, r; int colour; };
-  const Toy toys[] = {{90, 120, 60, 1}, {910, 200, 70, 5}, {70, 560, 50, 3}, {940, 700, 55, 2},
-                      {110, 1050, 65, 4}, {900, 1130, 60, 6}, {200, 1400, 70, 2}, {800, 1440, 75, 1},
-                      {500, 1560, 60, 5}, {330, 90, 40, 6}, {660, 70, 45, 4}};
+  const Toy toys[] = {{220, 150, 60, 1}, {790, 230, 66, 5}, {200, 600, 46, 3}, {810, 720, 50, 2},
+                      {215, 1080, 56, 4}, {790, 1150, 54, 6}, {270, 1420, 66, 2}, {740, 1440, 70, 1},
+                      {500, 1590, 58, 5}, {400, 90, 40, 6}, {620, 80, 44, 4}};
   for (const Toy& t : toys) {
     pathColourShape(cr, t.colour, t.x, t.y, t.r);
     fillGlossy(cr, pieceColour(t.colour), t.x, t.y, t.r, 5);
