@@ -21,6 +21,12 @@ bool R_Help::Passed(int level) {
   return data && level < data->GetOpendedLevel();
 }
 
+int R_Help::MovesLeft() const {
+  tc::GameObject* board = const_cast<R_Help*>(this)->engine().find("Board");
+  auto* grid = board ? board->getComponent<itemGrid>() : nullptr;
+  return grid ? grid->moveLeft : -1;
+}
+
 void R_Help::awake() {
   if (instance && instance.get() != this) {
     engine().destroy(gameObject());
@@ -46,6 +52,7 @@ tc::GameObject* R_Help::OpenPage(int level, int step, bool begin, tc::GameObject
   page->transform().setLocalScale(tc::Vec3::one());
   this->step = step;
   current = page;
+  movesAtPage = MovesLeft();
   return page;
 }
 
@@ -55,6 +62,8 @@ void R_Help::Show() {
     SelfDisactive();
     return;
   }
+  // The board also ends refill passes of its own while it waits; a page follows a tap's pass.
+  if (step > 0 && MovesLeft() == movesAtPage) return;
   const std::optional<int> next = tutorial::nextShowStep(level, step);
   if (!next) return;  // this step waits for a button, or the level has shown its last page
   // A new page replaces the one on show rather than stacking over it.

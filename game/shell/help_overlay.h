@@ -24,6 +24,8 @@ class R_Help final : public ::R_Help {
   tc::GameObject* OpenPage(int level, int step, bool begin, tc::GameObject* parent);
 
  private:
+  int MovesLeft() const;
+  int movesAtPage = -1;  // the board's moves when the page on show came up
   static int Level();
   static bool Passed(int level);
 };
