@@ -45,7 +45,13 @@ void MenuController::start() {
   }
   const int canvas = e.settings().getInt(SettingsKeys::canvas, 0);
   tc::logLine("canvas " + std::to_string(canvas));
-  if (canvas == 1) playButton();
+  if (canvas == 1) {
+    playButton();
+    return;
+  }
+  setActive(menucanvas.get(), true);
+  setActive(mapCanvas.get(), false);
+  setActive(AdditionalCanvas.get(), false);
 }
 
 void MenuController::playButton() {

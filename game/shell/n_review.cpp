@@ -23,8 +23,14 @@ void setActive(tc::GameObject* go, bool on) {
 std::string storeAppId(tc::Engine& engine) { return engine.settings().getString("storeAppId", kDefaultAppId); }
 std::string supportEmail(tc::Engine& engine) { return engine.settings().getString("supportEmail", kDefaultSupport); }
 
-void NReview::awake() {
-  Instance = this;
+void NReview::awake() { Instance = this; }
+
+void NReview::start() {
+  StartTimer();
+  ShowRateUs();
+}
+
+void NReview::StartTimer() {
   tc::Settings& s = engine().settings();
   if (progression::getInt64(s, kTimerShow, 0) == 0) {
     const int64_t now = engine().clock().nowTicks();

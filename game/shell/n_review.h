@@ -26,7 +26,9 @@ class NReview : public tc::Component {
   bool isTest = true;
 
   void awake() override;
-  void start() override { ShowRateUs(); }
+  // The scene's settings are in place by the scene start, so the first-run time is set there,
+  // just before the prompt decides.
+  void start() override;
   void onDestroy() override;
 
   void ShowRateUs();
@@ -35,6 +37,9 @@ class NReview : public tc::Component {
   void Submit();
   void Hide();
   static std::string MyEscapeURL(const std::string& url);
+
+ private:
+  void StartTimer();
 };
 
 class NRateUs : public tc::Component {
