@@ -18,7 +18,7 @@ using namespace ui_build;
 namespace {
 
 constexpr tc::Vec2 kCardSize{660, 250};
-constexpr tc::Color kMaskTint = tc::Color(0.06f, 0.03f, 0.16f, 0.64f);  // over the dim picture's black
+constexpr tc::Color kMaskTint = tc::Color(0.06f, 0.03f, 0.16f, 0.7f);  // over the dim picture's black
 constexpr float kWindowPadding = 10;  // reference units around what the window shows
 constexpr float kArrowTravelWorld = 1;  // the arrow's bob, as the overlay's animation wants it
 constexpr float kArrowSeconds = 1.5f;
@@ -117,6 +117,17 @@ std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
         found = nearest;
       }
     }
+  } else if (aim == HelpAim::PLAIN) {
+    // An armed booster's page points at a piece near the middle, clear of the panels.
+    std::vector<const Node*> plain;
+    for (const auto& ref : grid->nodes)
+      if (const Node* n = ref.get(); n && matches(aim, *n)) plain.push_back(n);
+    const float ci = static_cast<float>(grid->rows() - 1) / 2, cj = static_cast<float>(grid->columns() - 1) / 2;
+    const auto dist = [&](const Node* n) {
+      return std::abs(static_cast<float>(n->i) - ci) + std::abs(static_cast<float>(n->j) - cj);
+    };
+    std::stable_sort(plain.begin(), plain.end(), [&](const Node* a, const Node* b) { return dist(a) < dist(b); });
+    if (nth < static_cast<int>(plain.size())) found = plain[static_cast<size_t>(nth)];
   } else {
     int seen = 0;
     for (const auto& ref : grid->nodes)
@@ -178,7 +189,7 @@ void R_HelpPopup::Layout() {
     h = {std::abs(corner.x - lc.x) + kWindowPadding, std::abs(corner.y - lc.y) + kWindowPadding};
   }
   const bool window = spot && spot->window;
-  if (spot && spot->piece && (aim == HelpAim::GROUP || aim == HelpAim::PLAIN))
+  if (spot && spot->piece && aim == HelpAim::GROUP)
     if (tc::GameObject* pic = page->transform().find("Card/Picture"))
       if (auto* img = pic->getComponent<tc::Image>()) img->sprite = spot->piece;
   const tc::Vec2 hole = window ? h : tc::Vec2{0, 0};
@@ -281,7 +292,10 @@ void buildHelpPage(tc::GameObject& root, const HelpPage& page) {
   const char* names[4] = {"MaskTop", "MaskBottom", "MaskLeft", "MaskRight"};
   for (int k = 0; k < 4; ++k) {
     tc::Image* pane = picture(*mask, names[k], "", {0, 0}, {0, 0});
-    pane->sprite = tc::Sprite::whole(tc::Texture::solid(kMaskTint), names[k]);
+    // The see-through part goes in the image colour: a plain picture's own alpha is not
+    // blended by every renderer.
+    pane->sprite = tc::Sprite::whole(tc::Texture::solid({kMaskTint.r, kMaskTint.g, kMaskTint.b, 1}), names[k]);
+    pane->color = {1, 1, 1, kMaskTint.a};
     auto* b = pane->gameObject()->addComponent<tc::Button>();
     b->pressedScale = 1;
     b->onPressed.push_back([popup] { popup->MaskDown(); });

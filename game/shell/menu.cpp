@@ -66,7 +66,7 @@ void MenuScene::PlayButtonClick() {
   if (auto* t = gameObject()->getComponent<SceneTransition>()) t->PerformTransition();
 }
 
-void buildMainMenu(tc::Engine& e) {
+void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   tc::GameObject* mapCanvas = e.find("Canvas");
   tc::GameObject* root = e.createObject("MenuCanvas");
   root->addComponent<tc::Canvas>()->sortingOrder = 10;
@@ -82,6 +82,7 @@ void buildMainMenu(tc::Engine& e) {
   auto* controller = menu->addComponent<MenuController>();
   controller->menucanvas = root;
   controller->mapCanvas = mapCanvas;
+  controller->AdditionalCanvas = additional;
 
   // Play fades to the map scene, which then opens on the map.
   auto* scene = menu->addComponent<MenuScene>();

@@ -21,7 +21,8 @@ class MenuScene : public tc::Component {
   void PlayButtonClick();
 };
 
-// The menu panel over the map scene; wires a MenuController to the map's canvas.
-void buildMainMenu(tc::Engine& engine);
+// The menu panel over the map scene; wires a MenuController to the map's canvas and to
+// `additional`, another canvas that shows with the map (may be null).
+void buildMainMenu(tc::Engine& engine, tc::GameObject* additional = nullptr);
 // Scripted runs start on the map, as scripts written for the game before the menu expect.
 void openOnMapThisRun(tc::Engine& engine);

@@ -51,9 +51,25 @@ void NReview::ShowRateUs() {
   tc::logLine(std::to_string(counter));
   if (progression::getBool(s, kIsReview, false)) return;
   const bool early = counter < counterShow && engine().clock().nowTicks() <= progression::getInt64(s, kTimerShow, 0);
-  if (isTest || !early) setActive(mainPanel.get(), true);
+  if (isTest || !early) startCoroutine(ShowWhenFree());
   s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? counter : 1) + 1);
   s.save();
+}
+
+bool NReview::AnotherPopupOpen() {
+  tc::Engine& e = engine();
+  if (tc::GameObject* daily = e.find("Canvas/DailyLogin/Panel"); daily && daily->activeInHierarchy()) return true;
+  if (tc::GameObject* canvas = e.find("Canvas"))
+    for (tc::GameObject* child : canvas->transform().children())
+      if (child->activeInHierarchy() && child->name.ends_with("(Clone)")) return true;
+  return false;
+}
+
+tc::Task NReview::ShowWhenFree() {
+  // The prompt waits its turn behind a popup the scene opened by itself (the daily reward).
+  co_await tc::wait::nextFrame();
+  while (AnotherPopupOpen()) co_await tc::wait::seconds(0.25f);
+  setActive(mainPanel.get(), true);
 }
 
 void NReview::RateStar(int StarCount) {
@@ -113,7 +129,12 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
   review->isTest = testMode;
 
   tc::GameObject* panel = map_ui::element(*holder, "MainPanel", {0, 0, 0}, {720, 1280});
-  map_ui::image(*panel, "Dim", {0, 0, 0}, {2000, 3000}, nullptr, tc::Color::rgba8(20, 10, 40, 170));
+  const auto* cv = canvas.getComponent<tc::Canvas>();
+  const tc::Vec2 screen = cv ? cv->size() : tc::Vec2{720, 1280};
+  tc::Image* dim = map_ui::image(*panel, "Dim", {0, 0, 0}, screen, nullptr, tc::Color::white());
+  // Opaque picture, see-through colour: a plain picture's own alpha is not blended everywhere.
+  dim->sprite = tc::Sprite::whole(tc::Texture::solid(tc::Color::rgba8(20, 10, 40)), "ReviewDim");
+  dim->color = {1, 1, 1, 0.66f};
   map_ui::panel(*panel, "Panel", {0, 0, 0}, {600, 560}, "UI/panel", tc::Color::rgba8(255, 244, 224));
   tc::Button* ribbon = map_ui::pillButton(*panel, "Ribbon", {0, 270, 0}, {420, 96}, "UI/button_blue", "Enjoying it?", 44);
   ribbon->interactable = false;
@@ -127,7 +148,9 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
     review->startList.emplace_back(star->gameObject()->getComponent<tc::Image>());
     star->addListener([review, k] { review->RateStar(k); });
   }
-  tc::Button* submit = map_ui::pillButton(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/button_green", "", 40);
+  // A light button whose label turns blue once there is a rating to send.
+  tc::Image* submitBack = map_ui::panel(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/panel", tc::Color::rgba8(255, 255, 255));
+  tc::Button* submit = submitBack->gameObject()->addComponent<tc::Button>();
   submit->interactable = false;
   tc::Text* label = map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40, tc::Color::rgba8(150, 150, 150),
                                  true, "Rate");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tc/coroutine.h"
 #include "tc/object.h"
 #include "tc/texture.h"
 #include "tc/ui.h"
@@ -40,6 +41,8 @@ class NReview : public tc::Component {
 
  private:
   void StartTimer();
+  bool AnotherPopupOpen();
+  tc::Task ShowWhenFree();
 };
 
 class NRateUs : public tc::Component {

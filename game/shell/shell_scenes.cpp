@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kScriptedMarker = "ScriptedRun";
 // Above the scene's own canvas and its popups, below the colour fade.
 constexpr int kHelpSortingOrder = 20;
+constexpr int kReviewSortingOrder = 15;
 
 void buildHelpOverlay(tc::Engine& e, bool onMap) {
   tc::GameObject* help = e.createObject("Help");
@@ -43,10 +44,15 @@ bool isScriptedRun(tc::Engine& e) { return e.find(kScriptedMarker) != nullptr; }
 void buildShellMapScene(tc::Engine& e) {
   buildMapScene(e);
   animateMapButtons(e);
-  if (tc::GameObject* canvas = e.find("Canvas"); canvas && !isScriptedRun(e))
-    buildReviewPrompt(e, *canvas, /*testMode=*/false);
+  // The prompt has a canvas of its own above the map's, shown and hidden with the map.
+  tc::GameObject* reviewCanvas = nullptr;
+  if (!isScriptedRun(e)) {
+    reviewCanvas = e.createObject("ReviewCanvas");
+    reviewCanvas->addComponent<tc::Canvas>()->sortingOrder = kReviewSortingOrder;
+    buildReviewPrompt(e, *reviewCanvas, /*testMode=*/false);
+  }
   buildHelpOverlay(e, true);
-  buildMainMenu(e);
+  buildMainMenu(e, reviewCanvas);
 }
 
 void buildShellPlayScene(tc::Engine& e) {

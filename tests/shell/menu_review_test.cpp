@@ -138,6 +138,7 @@ TEST(Review, WhenThePromptShows) {
     progression::setBool(w.settings(), "isReview", c.reviewed);
     NReview* r = w.make(c.test, 5);
     w.engine->frame(1.0f / 60);  // the scene start
+    w.engine->frame(1.0f / 60);
     EXPECT_EQ(r->mainPanel->activeSelf(), c.shown) << c.what;
     EXPECT_EQ(w.settings().getInt("counterShow", -1), c.counterAfter) << c.what;
   }
@@ -244,4 +245,17 @@ TEST(ScreenHelpers, TheScrollAreaTakesTheOtherHeightAMomentAfterTheStart) {
   EXPECT_EQ(content->uiRect()->size.y, 100);
   for (int k = 0; k < 6; ++k) e.frame(0.05f);
   EXPECT_EQ(content->uiRect()->size, (tc::Vec2{640, 1050}));
+}
+
+TEST(Review, ThePromptWaitsForAPopupTheSceneOpenedFirst) {
+  ReviewWorld w;
+  tc::GameObject* canvas = w.engine->createObject("Canvas");
+  tc::GameObject* popup = w.engine->createObject("DailyRewardPopup(Clone)", canvas);
+  w.settings().setInt("counterShow", 9);
+  NReview* r = w.make(false, 5);
+  for (int k = 0; k < 60; ++k) w.engine->frame(1.0f / 60);
+  EXPECT_FALSE(r->mainPanel->activeSelf());
+  w.engine->destroy(popup);
+  for (int k = 0; k < 30; ++k) w.engine->frame(1.0f / 60);
+  EXPECT_TRUE(r->mainPanel->activeSelf());
 }
