@@ -251,3 +251,26 @@ TEST(TutorialPages, TheTableFollowsTheLevels) {
   for (int level : {7, 12, 15, 18, 25}) EXPECT_TRUE(tutorial::find(level, 2)) << level;
   for (int level : {10, 20, 23}) EXPECT_TRUE(tutorial::find(level, 1, true)) << level;
 }
+
+#include "auto_player.h"
+
+// The bot reads each page and puts it away with its own button, then plays on.
+TEST(Tutorial, TheBotReadsThePagesAndPlaysOn) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  game.must(R"({"cmd":"load","level":1,"tutorial":true})");
+  settle(game);
+  ASSERT_EQ(pageShown(), "Level 1 Step 1");
+  tc::startAutoPlayer(game.engine(), tc::AutoPlayer::Style::Best);
+  const int moves = movesLeft(game);
+  bool sawSecond = false, sawThird = false;
+  for (int k = 0; k < 40 && movesLeft(game) > moves - 3; ++k) {
+    game.must(R"({"cmd":"run","seconds":0.5})");
+    sawSecond = sawSecond || pageShown() == "Level 1 Step 2";
+    sawThird = sawThird || pageShown() == "Level 1 Step 3";
+  }
+  EXPECT_TRUE(sawSecond);
+  EXPECT_LE(movesLeft(game), moves - 3) << "the bot is stuck behind a page";
+  game.must(R"({"cmd":"run","seconds":3})");
+  EXPECT_TRUE(sawThird || pageShown() == "Level 1 Step 3" || R_Help::instance->step == 3);
+}
