@@ -29,6 +29,9 @@ void buildHelpOverlay(tc::Engine& e, bool onMap) {
 void animateMapButtons(tc::Engine& e) {
   if (tc::GameObject* heart = e.find("Canvas/TopBar/LifeBar/Heart")) heart->addComponent<HeartTween>()->scale = 1.12f;
   if (tc::GameObject* plus = e.find("Canvas/TopBar/Coins/Plus")) plus->addComponent<AddButtonRotation>();
+  // The badges show only while a reward or a free spin waits; they start shaking when they show.
+  for (const char* badge : {"Canvas/DailyButton/Badge", "Canvas/WheelButton/Badge"})
+    if (tc::GameObject* go = e.find(badge)) go->addComponent<ShaketweenEffect>();
 }
 
 }  // namespace
