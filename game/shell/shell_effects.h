@@ -1,7 +1,8 @@
 #pragma once
 // Small components that fit the scene to the screen and keep buttons lively: the camera's size
 // by the screen's shape, a sprite stretched over the screen, a scroll area that follows another
-// rectangle's height, and three looping button animations.
+// rectangle's height, the release of unused resources, and three looping button animations.
+#include "tc/engine.h"
 #include "tc/object.h"
 #include "tc/ui.h"
 
@@ -25,6 +26,12 @@ class NSetContentScrollBar : public tc::Component {
  public:
   tc::Ref<tc::UIRect> rec;
   void start() override;
+};
+
+// Every frame, asks the engine to let go of the pictures and sounds nothing uses any more.
+class NMemory : public tc::Component {
+ public:
+  void update() override { engine().resources().unloadUnused(); }
 };
 
 class AddButtonRotation : public tc::Component {

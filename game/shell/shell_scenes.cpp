@@ -56,6 +56,8 @@ void buildShellMapScene(tc::Engine& e) {
   }
   buildHelpOverlay(e, true);
   buildMainMenu(e, reviewCanvas);
+  // Back on the map, what the last level loaded and nothing shows any more is let go.
+  e.createObject("Memory")->addComponent<NMemory>();
 }
 
 void buildShellPlayScene(tc::Engine& e) {

@@ -259,3 +259,41 @@ TEST(Review, ThePromptWaitsForAPopupTheSceneOpenedFirst) {
   for (int k = 0; k < 30; ++k) w.engine->frame(1.0f / 60);
   EXPECT_TRUE(r->mainPanel->activeSelf());
 }
+
+#include <filesystem>
+#include <fstream>
+
+TEST(ScreenHelpers, MemoryKeepsWhatIsShownAndLetsTheRestGo) {
+  // A 1 x 1 PNG, three times under different names.
+  static const unsigned char png[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49,
+      0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D,
+      0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  TempDataDir dir;
+  for (const char* name : {"shown", "dropped", "copied"}) {
+    std::ofstream out(dir.path / (std::string(name) + ".png"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png), sizeof png);
+  }
+  tc::EngineConfig cfg;
+  cfg.resourceRoots = {dir.path};
+  tc::Engine e(std::move(cfg));
+  tc::Resources& r = e.resources();
+  auto* shown = e.createObject("Shown")->addComponent<tc::Image>();
+  shown->sprite = r.sprite("shown");
+  std::weak_ptr<tc::Sprite> dropped = r.sprite("dropped");
+  std::weak_ptr<tc::Sprite> shownCached = shown->sprite;
+  auto copy = std::make_shared<tc::Sprite>(*r.sprite("copied"));  // a nine-sliced copy
+  std::weak_ptr<tc::Sprite> copiedCached = r.sprite("copied");
+  ASSERT_FALSE(dropped.expired());
+  e.createObject("Memory")->addComponent<NMemory>();
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(dropped.expired()) << "nothing held it";
+  EXPECT_FALSE(shownCached.expired());
+  EXPECT_FALSE(copiedCached.expired()) << "its texture is still drawn through the copy";
+  EXPECT_EQ(r.sprite("shown"), shown->sprite);
+  EXPECT_NE(r.sprite("dropped"), nullptr) << "it loads again when asked for";
+  copy.reset();
+  e.frame(1.0f / 60);
+  EXPECT_TRUE(copiedCached.expired());
+}
