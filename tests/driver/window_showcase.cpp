@@ -20,38 +20,12 @@
 #include "tc/log.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
+#include "window_frames.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = WindowFrames::kFrame;
 
-struct Show {
-  tc::Engine& e;
-  tc::SdlBackend& sdl;
-  std::filesystem::path dir;
-
-  void frame(bool shot = false, const std::string& name = {}) {
-    sdl.pumpEvents();
-    e.beginFrame(kFrame);
-    tc::DrawList list;
-    e.buildDrawList(list);
-    sdl.painter().paint(list, sdl.view());
-    e.endFrame();
-    if (shot) {
-      std::string why;
-      const auto file = dir / (name + ".png");
-      if (tc::saveScreenshot(sdl.renderer(), file, &why))
-        std::printf("%s\n", file.c_str());
-      else
-        std::printf("could not write %s: %s\n", file.c_str(), why.c_str());
-    }
-    SDL_RenderPresent(sdl.renderer());
-    sdl.painter().endFrame();
-    e.input().endFrame();
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) frame();
-  }
-  void shot(const std::string& name) { frame(true, name); }
+struct Show : WindowFrames {
   itemGrid* board() {
     tc::GameObject* go = e.find("Board");
     return go ? go->getComponent<itemGrid>() : nullptr;
@@ -120,28 +94,11 @@ bool bestGroup(itemGrid& g, int& i, int& j) {
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/showcase";
-  std::filesystem::create_directories(dir);
   const std::filesystem::path fixtures = TC_DRIVER_FIXTURES;
-  tc::prepareScenes();
-  tc::AppOptions o;
-  o.dataDir = (dir / "data").string();
-  o.seed = 7;
-  std::filesystem::remove_all(dir / "data");
-  std::filesystem::create_directories(dir / "data");
-  tc::Engine engine(tc::makeEngineConfig(o));
-  tc::registerPrefabs(engine);
-  tc::registerScenes(engine);
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
-  Show s{engine, sdl, dir};
+  ShowcaseWindow window(dir, 7);
+  if (!window.ok) return 1;
+  tc::Engine& engine = *window.engine;
+  Show s{{engine, *window.sdl, dir}};
   engine.loadSceneNow("Map");  // the player data and lives come with the map scene
   s.run(0.5f);
 

@@ -20,39 +20,13 @@
 #include "tc/ui.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
+#include "window_frames.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60;
+struct Show : WindowFrames {
+  std::string suffix;  // the window size, in every picture's name
 
-struct Show {
-  tc::Engine& e;
-  tc::SdlBackend& sdl;
-  std::filesystem::path dir;
-  std::string suffix;
-
-  void frame(bool shot = false, const std::string& name = {}) {
-    sdl.pumpEvents();
-    e.beginFrame(kFrame);
-    tc::DrawList list;
-    e.buildDrawList(list);
-    sdl.painter().paint(list, sdl.view());
-    e.endFrame();
-    if (shot) {
-      std::string why;
-      const auto file = dir / (name + suffix + ".png");
-      if (tc::saveScreenshot(sdl.renderer(), file, &why))
-        std::printf("%s\n", file.c_str());
-      else
-        std::printf("could not write %s: %s\n", file.c_str(), why.c_str());
-    }
-    SDL_RenderPresent(sdl.renderer());
-    sdl.painter().endFrame();
-    e.input().endFrame();
-  }
-  void run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) frame();
-  }
-  void shot(const std::string& name) { frame(true, name); }
+  void shot(const std::string& name) { WindowFrames::shot(name + suffix); }
   void level(int stage) {
     StageLoader* sl = StageLoader::instance.get();
     sl->Stage = stage;
@@ -67,30 +41,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/shell-showcase";
   int w = 450, h = 800;
   if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return 2;
-  std::filesystem::create_directories(dir);
-  tc::prepareScenes();
-  tc::AppOptions o;
-  o.dataDir = (dir / "data").string();
-  o.seed = 11;
-  std::filesystem::remove_all(dir / "data");
-  std::filesystem::create_directories(dir / "data");
-  tc::Engine engine(tc::makeEngineConfig(o));
+  ShowcaseWindow window(dir, 11, w, h);
+  if (!window.ok) return 1;
+  tc::Engine& engine = *window.engine;
   engine.clock().pin(1'797'019'200'000);
-  tc::registerPrefabs(engine);
-  tc::registerScenes(engine);
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  so.windowW = w;
-  so.windowH = h;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
-  Show s{engine, sdl, dir, "-" + std::to_string(w) + "x" + std::to_string(h)};
+  Show s{{engine, *window.sdl, dir}, "-" + std::to_string(w) + "x" + std::to_string(h)};
 
   // The menu, as a run opens.
   engine.loadSceneNow("Map");

@@ -66,6 +66,12 @@ std::string tapLine(std::pair<int, int> c) {
   return R"({"cmd":"tap","i":)" + std::to_string(c.first) + R"(,"j":)" + std::to_string(c.second) + "}";
 }
 
+// Loads a level with its pages, the player having opened levels up to `opened`.
+void loadWithPages(GameSession& game, int level, int opened) {
+  CoreData::instance->SaveOpendedLevel(opened);
+  game.must(R"({"cmd":"load","level":)" + std::to_string(level) + R"(,"tutorial":true})");
+}
+
 void settle(GameSession& game) {
   game.must(R"({"cmd":"settle"})");
   // The pass ends a moment after the board takes taps again; its page starts the frame after.
@@ -150,8 +156,7 @@ TEST(Tutorial, ScriptsWithoutTheAskPlayWithoutPages) {
 TEST(Tutorial, APassedLevelShowsNoPageAndHints) {
   TempDataDir dir;
   GameSession game(dir.path);
-  CoreData::instance->SaveOpendedLevel(4);
-  game.must(R"({"cmd":"load","level":3,"tutorial":true})");
+  loadWithPages(game, 3, 4);
   settle(game);
   EXPECT_EQ(pageShown(), "");
   EXPECT_FALSE(R_Help::instance->help);
@@ -164,8 +169,7 @@ TEST(Tutorial, APassedLevelShowsNoPageAndHints) {
 TEST(Tutorial, ALevelWithoutPagesTurnsTheOverlayOffAtOnce) {
   TempDataDir dir;
   GameSession game(dir.path);
-  CoreData::instance->SaveOpendedLevel(8);
-  game.must(R"({"cmd":"load","level":8,"tutorial":true})");
+  loadWithPages(game, 8, 8);
   ASSERT_TRUE(R_Help::instance);
   EXPECT_FALSE(R_Help::instance->gameObject()->activeSelf());
   EXPECT_FALSE(R_Help::instance->help);
@@ -174,8 +178,7 @@ TEST(Tutorial, ALevelWithoutPagesTurnsTheOverlayOffAtOnce) {
 TEST(Tutorial, TheBoosterPageComesWithTheBoosterAndEndsWithIt) {
   TempDataDir dir;
   GameSession game(dir.path);
-  CoreData::instance->SaveOpendedLevel(7);
-  game.must(R"({"cmd":"load","level":7,"tutorial":true})");
+  loadWithPages(game, 7, 7);
   settle(game);
   ASSERT_EQ(pageShown(), "Level 7 Step 1");
   game.must(R"({"cmd":"booster","type":"SINGLE_BREAKER","count":2})");
