@@ -277,3 +277,27 @@ TEST(Tutorial, TheBotReadsThePagesAndPlaysOn) {
   game.must(R"({"cmd":"run","seconds":3})");
   EXPECT_TRUE(sawThird || pageShown() == "Level 1 Step 3" || R_Help::instance->step == 3);
 }
+
+// The map page of level 10 comes over its start popup and leaves the five-moves slot pressable.
+TEST(Tutorial, TheMapPagePointsAtThePreLevelBooster) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  CoreData::instance->SaveOpendedLevel(10);
+  Configuration::instance->tutorialPages = true;
+  Configuration::instance->autoPopup = 10;  // as on the way back from level 9
+  game.must(R"({"cmd":"scene","name":"Map"})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"run","seconds":1})");
+  ASSERT_EQ(pageShown(), "Level 10 Begin Step 1");
+  EXPECT_EQ(R_Help::instance->step, 1);
+  json refused = game.ask(R"({"cmd":"press","name":"PlayButton"})");
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused["hit"].get<std::string>().find("Help/Level 10 Begin Step 1/Mask"), std::string::npos);
+  json slot = game.must(R"({"cmd":"press","name":"Slot1"})");
+  EXPECT_NE(slot["hit"].get<std::string>().find("Slot1"), std::string::npos);
+  game.must(R"({"cmd":"press","name":"next"})");
+  game.must(R"({"cmd":"run","seconds":0.2})");
+  EXPECT_EQ(pageShown(), "");
+  // The slot took the press under the window: with none owned it offers the five moves for coins.
+  EXPECT_TRUE(game.engine().find("Canvas/BeginBooster1Popup(Clone)"));
+}
