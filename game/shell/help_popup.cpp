@@ -314,7 +314,7 @@ void buildHelpPage(tc::GameObject& root, const HelpPage& page) {
   tc::Image* pic = picture(c, "Picture", page.picture, {-225, 8}, {130, 130});
   pic->preserveAspect = true;
   pic->raycastTarget = false;
-  tc::Text* text = label(c, "Text", page.text, {85, 40}, {440, 150}, 30, kInk, true);
+  tc::Text* text = label(c, "Text", page.text, {92, 40}, {456, 150}, 28, kInk, true);
   text->raycastTarget = false;
 
   const bool leadsOn = tutorial::nextButtonStep(page.level, page.step).has_value();

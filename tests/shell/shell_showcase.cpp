@@ -12,6 +12,7 @@
 #include "core_data.h"
 #include "n_review.h"
 #include "options.h"
+#include "r_help.h"
 #include "play_scene.h"
 #include "scenes.h"
 #include "settings_codec.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
   // Level 1: the first tap.
   s.level(1);
   s.shot("tutorial-level1");
+  // Its "next" button: what a breaker is.
+  if (R_Help* help = R_Help::instance.get(); help && help->current)
+    if (tc::GameObject* next = help->current->transform().find("Card/next")) next->getComponent<tc::Button>()->click();
+  s.run(0.5f);
+  s.shot("tutorial-level1-breakers");
   // A blocker level: crates and the cells pieces fall through.
   data->SaveOpendedLevel(4);
   s.level(4);
