@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench build build-asan install package format clean
+.PHONY: deps play headless test test-asan bench soak balance build build-asan install package format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,6 +48,18 @@ package: deps
 
 bench: build
 	@bash scripts/run-benchmarks.sh
+
+# The careful and the random bot play every level over 50 seeds headless (10,000 games) and fail
+# on a board unchanged for 60 game seconds or an exception, printing the seed and the driver
+# commands that replay it. Not part of make test.
+SOAK_JOBS ?= $(shell n=$$(nproc); echo $$(( n > 6 ? 6 : n )))
+soak: build
+	./build/release/tools/balance/tumblecrate-balance soak --jobs $(SOAK_JOBS) $(ARGS)
+
+# Plays every level with the balancing bot and writes docs/levels/ (table, plots, previews).
+# Not part of make test: it takes a few minutes of every core.
+balance: build
+	./build/release/tools/balance/tumblecrate-balance report --jobs $(JOBS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

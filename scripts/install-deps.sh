@@ -8,12 +8,15 @@ PACKAGES=(
   clang clang-format clang-tidy
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   nlohmann-json3-dev libfmt-dev libcairo2-dev
+  libfluidsynth-dev libsndfile1-dev musescore-general-soundfont-small
   libcurl4-openssl-dev
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
+  libhiredis-dev redis-server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth wrk
   help2man lintian desktop-file-utils appstream
+  libnotify-bin
 )
 
 missing=()

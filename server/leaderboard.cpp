@@ -51,14 +51,10 @@ Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, LeaderboardOptions op
     : storage_(std::move(storage)),
       options_(options),
       log_(log),
+      ranks_(openRankBackend(options.ranks, *storage_, log)),
       postLimiter_(options.postsPerMinute, options.postBurst) {}
 
-void Leaderboard::load() {
-  std::lock_guard lock(writeMutex_);
-  ranks_.clear();
-  storage_->forEachTotal([this](ScoreKey key) { ranks_.insert(key); });
-  lastSeq_ = storage_->maxSeq();
-}
+void Leaderboard::load() { ranks_->load(); }
 
 bool Leaderboard::isEndpoint(std::string_view name) {
   for (auto e : kEndpoints)
@@ -91,11 +87,6 @@ Reply Leaderboard::handle(std::string_view name, std::string_view body, const st
   return error(404, "no such endpoint");
 }
 
-void Leaderboard::follow(const TotalChange& change) {
-  if (change.before && *change.before == change.after) return;
-  ranks_.replace(change.before ? &*change.before : nullptr, change.after);
-}
-
 Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   FieldReader in(form);
   in.expectTable("user");
@@ -114,10 +105,11 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   if (!postLimiter_.allow(peer))
     return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
 
-  std::lock_guard lock(writeMutex_);
-  TotalChange change = storage_->postTotal(p, std::get<int64_t>(score), ++lastSeq_);
-  follow(change);
-  return text("Done:" + std::to_string(change.after.score) + ":" + std::to_string(ranks_.rankOf(change.after)), p.id);
+  auto lock = ranks_->lockWrites();
+  TotalChange change = storage_->postTotal(p, std::get<int64_t>(score));
+  ranks_->follow(p, change);
+  return text("Done:" + std::to_string(change.after.score) + ":" + std::to_string(ranks_->rankOf(p.id, change.after)),
+              p.id);
 }
 
 Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
@@ -137,9 +129,9 @@ Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
   if (!postLimiter_.allow(peer))
     return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
 
-  std::lock_guard lock(writeMutex_);
-  LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score), ++lastSeq_);
-  follow(result.total);
+  auto lock = ranks_->lockWrites();
+  LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score));
+  ranks_->follow(p, result.total);
   return text("Done:" + std::to_string(level) + ":" + std::to_string(result.levelBest), p.id);
 }
 
@@ -148,7 +140,7 @@ Reply Leaderboard::getDataWorld(const Form& form) {
   in.expectTable("user");
   int limit = static_cast<int>(in.integer("limit", 1, FieldLimits::kListLimitMax));
   if (!in.ok()) return error(400, in.error());
-  return text(listLines(storage_->worldTop(limit)));
+  return text(listLines(ranks_->worldTop(limit)));
 }
 
 Reply Leaderboard::getDataFriend(const Form& form) {
@@ -181,7 +173,7 @@ Reply Leaderboard::getDataFriend(const Form& form) {
     if (end == list.size()) break;
   }
   if (ids.empty()) return text("null");
-  return text(listLines(storage_->players(ids, limit)));
+  return text(listLines(ranks_->players(ids, limit)));
 }
 
 Reply Leaderboard::getMyRank(const Form& form) {
@@ -189,10 +181,10 @@ Reply Leaderboard::getMyRank(const Form& form) {
   in.expectTable("user");
   std::string id = in.playerId("facebookID");
   if (!in.ok()) return error(400, in.error(), id);
-  auto row = storage_->player(id);
-  if (!row) return text("null", id);
-  return text(std::to_string(ranks_.rankOf(row->total)) + ";" + row->name + ";" + row->avatar + ";" +
-                  std::to_string(row->total.score),
+  auto ranked = ranks_->myRank(id);
+  if (!ranked) return text("null", id);
+  const PlayerRow& row = ranked->row;
+  return text(std::to_string(ranked->rank) + ";" + row.name + ";" + row.avatar + ";" + std::to_string(row.total.score),
               id);
 }
 
@@ -208,7 +200,7 @@ Reply Leaderboard::getLoadData(const Form& form) {
   record["name"] = row->name;
   record["avatar"] = row->avatar;
   record["score"] = row->total.score;
-  record["rank"] = ranks_.rankOf(row->total);
+  record["rank"] = ranks_->rankOf(id, row->total);
   auto levels = nlohmann::ordered_json::array();
   for (const auto& best : storage_->levelBests(id)) levels.push_back({{"level", best.level}, {"score", best.score}});
   record["levels"] = std::move(levels);

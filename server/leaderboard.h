@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "server/metrics.h"
-#include "server/rank_index.h"
+#include "server/rank_backend.h"
 #include "server/rate_limiter.h"
 #include "server/request_log.h"
 #include "server/storage.h"
@@ -32,16 +32,16 @@ struct LeaderboardOptions {
   size_t friendEntriesMax = 20000;
   size_t friendIdsMax = 5000;
   size_t friendListBytesMax = 512 * 1024;
+  RankOptions ranks;  // where the world order lives
 };
 
-// The seven endpoints of the game's protocol over a Storage, with the rank
-// index kept in step: every write holds writeMutex_ from storing to updating
-// the index, so the index always equals the store's committed totals.
+// The seven endpoints of the game's protocol over a Storage, with the world
+// order (RankBackend) told of every committed change to a total.
 class Leaderboard {
  public:
   Leaderboard(std::unique_ptr<Storage> storage, LeaderboardOptions options, RequestLog& log);
 
-  // Builds the rank index from the store; call once before serving.
+  // Builds or finds the world order; call once before serving.
   void load();
 
   static bool isEndpoint(std::string_view name);
@@ -49,7 +49,7 @@ class Leaderboard {
   Reply handle(std::string_view name, std::string_view body, const std::string& peer);
   bool healthy();
 
-  size_t playerCount() const { return ranks_.size(); }
+  size_t playerCount() { return ranks_->playerCount(); }
 
  private:
   Reply postData(const class Form& form, const std::string& peer);
@@ -60,16 +60,11 @@ class Leaderboard {
   Reply getLoadData(const Form& form);
   Reply getLevelTopScore(const Form& form);
 
-  // Applies a stored change to the index; caller holds writeMutex_.
-  void follow(const TotalChange& change);
-
   std::unique_ptr<Storage> storage_;
   LeaderboardOptions options_;
   RequestLog& log_;
-  RankIndex ranks_;
+  std::unique_ptr<RankBackend> ranks_;
   RateLimiter postLimiter_;
-  std::mutex writeMutex_;
-  int64_t lastSeq_ = 0;
 };
 
 }  // namespace tc::server

@@ -9,7 +9,10 @@ namespace tc::server {
 
 namespace {
 
+// One multi-statement text runs as one transaction; the advisory lock keeps
+// processes that start together from deadlocking on each other's DDL locks.
 constexpr const char* kSchema = R"sql(
+SELECT pg_advisory_xact_lock(7366021);
 CREATE TABLE IF NOT EXISTS players (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -28,6 +31,20 @@ CREATE TABLE IF NOT EXISTS level_scores (
 );
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+CREATE SEQUENCE IF NOT EXISTS players_seq;
+ALTER TABLE players ADD COLUMN IF NOT EXISTS rev BIGINT NOT NULL DEFAULT 0;
+)sql";
+
+// Every post takes its seq from the sequence, inside its transaction, so
+// several processes can write at once. A store written before the sequence
+// existed has seqs it never handed out: move it past them.
+// In steady use the sequence is ahead of every stored seq, so this changes
+// nothing and cannot race a nextval of a running process.
+constexpr const char* kCatchUpSeq = R"sql(
+SELECT setval('players_seq', m) FROM (SELECT GREATEST(
+  COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))) AS t(m),
+  players_seq AS s
+WHERE m > s.last_value OR (NOT s.is_called AND m >= s.last_value)
 )sql";
 
 struct Statement {
@@ -37,11 +54,16 @@ struct Statement {
 
 constexpr Statement kStatements[] = {
     {"sel_total", "SELECT score, seq FROM players WHERE id = $1 FOR UPDATE"},
-    {"ins_player", "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"},
-    {"upd_score", "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6 WHERE id = $1"},
-    {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4 WHERE id = $1"},
+    {"ins_player",
+     "INSERT INTO players (id, name, avatar, score, seq, updated_at, rev) VALUES ($1, $2, $3, $4, $5, $6, $5) "
+     "ON CONFLICT (id) DO NOTHING"},
+    {"upd_score",
+     "UPDATE players SET name = $2, avatar = $3, score = $4, seq = $5, updated_at = $6, rev = $5 WHERE id = $1"},
+    {"upd_profile", "UPDATE players SET name = $2, avatar = $3, updated_at = $4, rev = $5 WHERE id = $1"},
     {"sel_level", "SELECT score FROM level_scores WHERE level = $1 AND player_id = $2 FOR UPDATE"},
-    {"ins_level", "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4)"},
+    {"ins_level",
+     "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (level, player_id) DO NOTHING"},
     {"upd_level", "UPDATE level_scores SET score = $3, seq = $4 WHERE level = $1 AND player_id = $2"},
     {"world_top", "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT $1"},
     {"friends",
@@ -53,8 +75,9 @@ constexpr Statement kStatements[] = {
      "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = l.player_id "
      "WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
     {"all_totals", "SELECT score, seq FROM players"},
-    {"max_seq",
-     "SELECT GREATEST(COALESCE((SELECT max(seq) FROM players), 0), COALESCE((SELECT max(seq) FROM level_scores), 0))"},
+    {"all_entries", "SELECT id, name, avatar, score, seq, rev FROM players"},
+    {"next_seq", "SELECT nextval('players_seq')"},
+    {"rank_of", "SELECT count(*) + 1 FROM players WHERE score > $1 OR (score = $1 AND seq < $2)"},
     {"ping", "SELECT 1"},
 };
 
@@ -95,6 +118,9 @@ struct PostgresStorage::Connection {
         Result r(PQexec(conn, kSchema));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
           throw StorageError("postgresql: cannot create the tables: " + errorText(conn));
+        Result seq(PQexec(conn, kCatchUpSeq));
+        if (PQresultStatus(seq.get()) != PGRES_TUPLES_OK)
+          throw StorageError("postgresql: cannot set up the seq sequence: " + errorText(conn));
       }
       prepareAll();
     } catch (...) {
@@ -164,19 +190,35 @@ struct PostgresStorage::Connection {
     }
   }
 
-  TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
-    auto sel = run("sel_total", {p.id});
-    std::optional<ScoreKey> before;
-    if (PQntuples(sel.get()) > 0) before = ScoreKey{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
-    TotalChange change{before, before.value_or(ScoreKey{score, seq})};
+  // Inserts a row that SELECT ... FOR UPDATE found missing. Another process
+  // (or thread) may insert the same key in between: then nothing is inserted
+  // and the caller reads the row again, which is now there and locked for it.
+  bool insertedFresh(const char* statement, std::initializer_list<std::string> params) {
+    auto r = run(statement, params);
+    return std::string_view(PQcmdTuples(r.get())) == "1";
+  }
+
+  // Taken once the player's row is locked (or about to be inserted), so one
+  // player's posts take increasing seqs in the order they commit.
+  int64_t nextSeq() { return integerAt(run("next_seq", {}).get(), 0, 0); }
+
+  TotalChange upsertTotal(const Profile& p, int64_t score) {
     std::string now = std::to_string(unixNow());
-    if (!before) {
-      run("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
-    } else if (score > before->score) {
+    auto sel = run("sel_total", {p.id});
+    int64_t seq = nextSeq();
+    if (PQntuples(sel.get()) == 0) {
+      if (insertedFresh("ins_player", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now}))
+        return TotalChange{std::nullopt, ScoreKey{score, seq}, seq};
+      sel = run("sel_total", {p.id});
+      seq = nextSeq();
+    }
+    ScoreKey before{integerAt(sel.get(), 0, 0), integerAt(sel.get(), 0, 1)};
+    TotalChange change{before, before, seq};
+    if (score > before.score) {
       change.after = ScoreKey{score, seq};
       run("upd_score", {p.id, p.name, p.avatar, std::to_string(score), std::to_string(seq), now});
     } else {
-      run("upd_profile", {p.id, p.name, p.avatar, now});
+      run("upd_profile", {p.id, p.name, p.avatar, now, std::to_string(seq)});
     }
     return change;
   }
@@ -193,23 +235,29 @@ ConnectionPool<PostgresStorage::Connection>::Lease PostgresStorage::lease() {
   return pool_.lease([](Connection& c) { c.ensureOpen(); });
 }
 
-TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
+TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score) {
   auto c = lease();
-  return c->transaction([&] { return c->upsertTotal(player, score, seq); });
+  return c->transaction([&] { return c->upsertTotal(player, score); });
 }
 
-LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score) {
   auto c = lease();
   return c->transaction([&] {
     LevelPostResult result;
-    result.total = c->upsertTotal(player, 0, seq);
+    result.total = c->upsertTotal(player, 0);
+    // The level row is only ever locked after the player's row, so the seq is ordered for it too.
+    std::string seq = std::to_string(result.total.rev);
     std::string lv = std::to_string(level);
     auto sel = c->run("sel_level", {lv, player.id});
     if (PQntuples(sel.get()) == 0) {
-      c->run("ins_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
-      result.levelBest = score;
-    } else if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
-      c->run("upd_level", {lv, player.id, std::to_string(score), std::to_string(seq)});
+      if (c->insertedFresh("ins_level", {lv, player.id, std::to_string(score), seq})) {
+        result.levelBest = score;
+        return result;
+      }
+      sel = c->run("sel_level", {lv, player.id});
+    }
+    if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
+      c->run("upd_level", {lv, player.id, std::to_string(score), seq});
       result.levelBest = score;
     } else {
       result.levelBest = before;
@@ -260,27 +308,37 @@ std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) {
   return rows;
 }
 
-void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+void PostgresStorage::stream(const char* statement, const std::function<void(const PGresult*)>& visit) {
   auto c = lease();
   // Row by row, so a million players never sit in one result at once.
-  if (!PQsendQueryPrepared(c->conn, "all_totals", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
-    throw StorageError("postgresql: all_totals: " + errorText(c->conn));
+  if (!PQsendQueryPrepared(c->conn, statement, 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
+    throw StorageError(std::string("postgresql: ") + statement + ": " + errorText(c->conn));
   std::string failure;
   while (Result r{PQgetResult(c->conn)}) {
     auto status = PQresultStatus(r.get());
     if (status == PGRES_SINGLE_TUPLE) {
-      if (failure.empty()) visit(ScoreKey{integerAt(r.get(), 0, 0), integerAt(r.get(), 0, 1)});
+      if (failure.empty()) visit(r.get());
     } else if (status != PGRES_TUPLES_OK) {
       failure = errorText(c->conn);
     }
   }
-  if (!failure.empty()) throw StorageError("postgresql: all_totals: " + failure);
+  if (!failure.empty()) throw StorageError(std::string("postgresql: ") + statement + ": " + failure);
 }
 
-int64_t PostgresStorage::maxSeq() {
+void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
+  stream("all_totals", [&](const PGresult* r) { visit(ScoreKey{integerAt(r, 0, 0), integerAt(r, 0, 1)}); });
+}
+
+void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
+  stream("all_entries", [&](const PGresult* r) {
+    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2), ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)},
+                      integerAt(r, 0, 5)});
+  });
+}
+
+int64_t PostgresStorage::rankOf(ScoreKey key) {
   auto c = lease();
-  auto r = c->run("max_seq", {});
-  return integerAt(r.get(), 0, 0);
+  return integerAt(c->run("rank_of", {std::to_string(key.score), std::to_string(key.seq)}).get(), 0, 0);
 }
 
 bool PostgresStorage::healthy() {

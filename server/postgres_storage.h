@@ -7,6 +7,8 @@
 #include "server/connection_pool.h"
 #include "server/storage.h"
 
+struct pg_result;
+
 namespace tc::server {
 
 // The same tables on PostgreSQL through libpq; every statement is prepared on
@@ -16,21 +18,32 @@ class PostgresStorage : public Storage {
   PostgresStorage(const std::string& url, int poolSize);
   ~PostgresStorage() override;
 
-  TotalChange postTotal(const Profile& player, int64_t score, int64_t seq) override;
-  LevelPostResult postLevel(const Profile& player, int level, int64_t score, int64_t seq) override;
+  TotalChange postTotal(const Profile& player, int64_t score) override;
+  LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
-  int64_t maxSeq() override;
   bool healthy() override;
+
+  // For several server processes over one database: every player as stored
+  // (rev: the seq of the post that last wrote the row), and a rank counted in
+  // the store (slow: it walks every index entry above the key).
+  struct PlayerEntry {
+    std::string id, name, avatar;
+    ScoreKey total;
+    int64_t rev = 0;
+  };
+  void forEachPlayer(const std::function<void(const PlayerEntry&)>& visit);
+  int64_t rankOf(ScoreKey key);
 
   struct Connection;
 
  private:
   ConnectionPool<Connection>::Lease lease();
+  void stream(const char* statement, const std::function<void(const ::pg_result*)>& visit);
 
   std::string url_;
   ConnectionPool<Connection> pool_;

@@ -48,6 +48,7 @@ void Server::start() {
     throw std::runtime_error("--base must start and end with '/', e.g. / or /leaderboard/");
 
   int threads = threadCount(config_);
+  config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
 

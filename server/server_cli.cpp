@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "server/fields.h"
+#include "server/redis_connection.h"
 
 #ifndef TC_SERVER_CONFIG_FILE
 #define TC_SERVER_CONFIG_FILE "/etc/tumblecrate/server.conf"
@@ -46,6 +47,8 @@ std::string usageText() {
          "  --max-connections N    open connections at most (default 1024)\n"
          "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
          "  --level-top N          players in a level's top list (default 20)\n"
+         "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
+         "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n"
          "  --metrics-listen HOST:PORT  serve /metrics on this address only (default: on --listen)\n"
          "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
          "                         " TC_SERVER_CONFIG_FILE " when it exists); the command line wins\n"
@@ -85,6 +88,12 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 1, 1000);
       if (!n) return std::string("--level-top needs a number from 1 to 1000");
       cfg.leaderboard.levelTopSize = static_cast<int>(*n);
+    } else if (arg == "--rank") {
+      if (value != "index") {
+        auto address = parseRedisAddress(value);
+        if (auto* problem = std::get_if<std::string>(&address)) return *problem;
+      }
+      cfg.leaderboard.ranks.target = value;
     } else {
       return "unknown option " + arg;
     }

@@ -213,12 +213,13 @@ struct SqliteStorage::Connection {
 
   // Keeps the best total; returns what changed for the rank index.
   TotalChange upsertTotal(const Profile& p, int64_t score, int64_t seq) {
+    // SQLite runs one write transaction at a time, so seq order is commit order.
     Use sel(selTotal);
     sel->bind(1, p.id);
     std::optional<ScoreKey> before;
     if (sel->step()) before = ScoreKey{sel->integer(0), sel->integer(1)};
     sel.stmt.reset();
-    TotalChange change{before, before.value_or(ScoreKey{score, seq})};
+    TotalChange change{before, before.value_or(ScoreKey{score, seq}), seq};
     if (!before || score > before->score) {
       // A new player and a better total bind the same six values.
       if (before) change.after = ScoreKey{score, seq};
@@ -239,20 +240,25 @@ struct SqliteStorage::Connection {
 
 SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
   pool_.open(poolSize, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
+  auto c = lease();
+  Use s(c->maxSeq);
+  s->step();
+  lastSeq_ = s->integer(0);
 }
 
 SqliteStorage::~SqliteStorage() = default;
 
 ConnectionPool<SqliteStorage::Connection>::Lease SqliteStorage::lease() { return pool_.lease(); }
 
-TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score, int64_t seq) {
+TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score) {
   auto c = lease();
-  return c->transaction([&] { return c->upsertTotal(player, score, seq); });
+  return c->transaction([&] { return c->upsertTotal(player, score, ++lastSeq_); });
 }
 
-LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score) {
   auto c = lease();
   return c->transaction([&] {
+    int64_t seq = ++lastSeq_;
     LevelPostResult result;
     // An unknown player joins with total 0; the level score is not a total.
     result.total = c->upsertTotal(player, 0, seq);
@@ -322,13 +328,6 @@ void SqliteStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
   auto c = lease();
   Use s(c->allTotals);
   while (s->step()) visit(ScoreKey{s->integer(0), s->integer(1)});
-}
-
-int64_t SqliteStorage::maxSeq() {
-  auto c = lease();
-  Use s(c->maxSeq);
-  s->step();
-  return s->integer(0);
 }
 
 bool SqliteStorage::healthy() {

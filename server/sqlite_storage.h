@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +17,14 @@ class SqliteStorage : public Storage {
   SqliteStorage(const std::string& path, int poolSize);
   ~SqliteStorage() override;
 
-  TotalChange postTotal(const Profile& player, int64_t score, int64_t seq) override;
-  LevelPostResult postLevel(const Profile& player, int level, int64_t score, int64_t seq) override;
+  TotalChange postTotal(const Profile& player, int64_t score) override;
+  LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
-  int64_t maxSeq() override;
   bool healthy() override;
 
   struct Connection;
@@ -33,6 +33,8 @@ class SqliteStorage : public Storage {
   ConnectionPool<Connection>::Lease lease();
 
   ConnectionPool<Connection> pool_;
+  // Taken inside each write transaction, which SQLite runs one at a time.
+  std::atomic<int64_t> lastSeq_{0};
 };
 
 }  // namespace tc::server

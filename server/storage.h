@@ -48,6 +48,9 @@ struct LevelBest {
 struct TotalChange {
   std::optional<ScoreKey> before;  // empty: the player is new
   ScoreKey after;
+  // The seq this post took. For one player it grows in commit order, so the
+  // last writer of a name can be told apart from an earlier one.
+  int64_t rev = 0;
 };
 
 struct LevelPostResult {
@@ -56,15 +59,16 @@ struct LevelPostResult {
 };
 
 // Players and their level bests. Writes keep a best score: a lower post only
-// refreshes name and avatar. `seq` is stored with a score only when the score
-// improves; it orders equal scores (first to reach it ranks higher).
-// Implementations are safe to call from many threads; callers serialise writes.
+// refreshes name and avatar. Every post takes the next `seq` of the store,
+// inside its transaction; it is stored with a score only when the score
+// improves and orders equal scores (first to reach it ranks higher).
+// Implementations are safe to call from many threads.
 class Storage {
  public:
   virtual ~Storage() = default;
 
-  virtual TotalChange postTotal(const Profile& player, int64_t score, int64_t seq) = 0;
-  virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score, int64_t seq) = 0;
+  virtual TotalChange postTotal(const Profile& player, int64_t score) = 0;
+  virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score) = 0;
 
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
@@ -72,9 +76,8 @@ class Storage {
   virtual std::vector<LevelBest> levelBests(const std::string& id) = 0;
   virtual std::vector<LevelRow> levelTop(int level, int limit) = 0;
 
-  // Start-up: every player's total key, and the highest seq in use.
+  // Start-up: every player's total key.
   virtual void forEachTotal(const std::function<void(ScoreKey)>& visit) = 0;
-  virtual int64_t maxSeq() = 0;
 
   virtual bool healthy() = 0;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,18 @@ std::unique_ptr<tc::Engine> makeEngine(uint64_t seed) {
   return e;
 }
 
-itemGrid* openLevel(tc::Engine& e, int level) {
+// `endless`: moves and a target out of reach, so that repeated sweeps measure frames and never
+// finish the level (a won or lost level waits for its end popup, which this scene does not have).
+itemGrid* openLevel(tc::Engine& e, int level, bool endless = false) {
   StageLoader* sl = StageLoader::instance.get();
   sl->Stage = level;
   if (!sl->LoadLevel(false)) {
     std::fprintf(stderr, "level %d: %s\n", level, sl->lastError().c_str());
     std::exit(1);
+  }
+  if (endless) {
+    sl->moves = 100000;
+    sl->target1Amount = 1000000;
   }
   e.loadSceneNow(kPlaySceneName);
   e.frame(tc::kHeadlessStep);
@@ -94,6 +101,66 @@ Node* chooseTap(itemGrid& g) {
   return best;
 }
 
+// A board that shows no change a player could see (state, moves, score, targets, the lock) for
+// a minute of game time is stuck: the run fails with what replays it instead of waiting for ever.
+class StuckWatch {
+ public:
+  static constexpr double kSeconds = 60;
+  explicit StuckWatch(const tc::Engine& e) : engine_(e), since_(e.time().time) {}
+  // Throws once the board has been unchanged for kSeconds.
+  void check(const itemGrid& g) {
+    const Look now = look(g);
+    const double t = engine_.time().time;
+    if (now != last_) {
+      last_ = now;
+      since_ = t;
+    } else if (t - since_ >= kSeconds) {
+      throw std::runtime_error("stuck for " + std::to_string(static_cast<int>(t - since_)) + " game seconds at " +
+                               describe(last_));
+    }
+  }
+
+ private:
+  // Compared every frame, so plain numbers; the words only for the failure.
+  struct Look {
+    GAME_STATE state = GAME_STATE::PREPARING_LEVEL;
+    bool locked = false;
+    int moves = 0, score = 0;
+    int targets[4] = {};
+    bool operator==(const Look&) const = default;
+  };
+  static Look look(const itemGrid& g) {
+    Look l{g.state, g.lockSwap, g.moveLeft, g.score, {}};
+    for (int slot = 1; slot <= 4; ++slot) l.targets[slot - 1] = g.TargetLeft(slot);
+    return l;
+  }
+  static std::string describe(const Look& l) {
+    std::string s = std::string(enumName(l.state)) + (l.locked ? " locked" : "") + " moves " +
+                    std::to_string(l.moves) + " score " + std::to_string(l.score) + " targets";
+    for (int t : l.targets) s += " " + std::to_string(t);
+    return s;
+  }
+  const tc::Engine& engine_;
+  Look last_;
+  double since_;
+};
+
+// The taps of a level run as driver commands, so a failure can be replayed with
+// `tumblecrate --headless --driver`.
+std::string driverScript(int level, uint64_t seed, const std::vector<std::pair<int, int>>& taps) {
+  std::string out = "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
+  for (auto [i, j] : taps)
+    out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"tap\",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) + "}\n";
+  out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"state\"}\n";
+  return out;
+}
+
+[[noreturn]] void failRun(const std::string& what, const std::string& replay) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "FAILED: %s\nto replay:\n%s", what.c_str(), replay.c_str());
+  std::exit(1);
+}
+
 struct Frames {
   double cpu = 0;  // seconds of CPU spent in frames
   long count = 0;
@@ -129,14 +196,18 @@ struct LevelRun {
 };
 
 LevelRun playLevel(int level, uint64_t seed) {
+  std::vector<std::pair<int, int>> taps;
+  try {
   auto e = makeEngine(seed);
   itemGrid* g = openLevel(*e, level);
   tc::HeadlessBackend backend(*e);
   LevelRun r{level, 0, {}, 0, 0, "time cap"};
+  StuckWatch watch(*e);
   const double start = e->time().time;
   const double wall0 = wallNow();
   constexpr double kCapSeconds = 900;
   while (e->time().time - start < kCapSeconds) {
+    watch.check(*g);
     // Only an end popup leaves the board in OPENING_POPUP once the opening is over.
     if (const char* end = g->state == GAME_STATE::OPENING_POPUP && e->time().time - start > 3 ? levelEnd(*e) : nullptr) {
       r.end = end;
@@ -152,6 +223,7 @@ LevelRun playLevel(int level, uint64_t seed) {
         r.end = "no move";  // the reshuffle that would follow is not on the board yet
         break;
       }
+      taps.emplace_back(n->i, n->j);
       tapTimed(*e, backend, *g, n, r.frames);
       ++r.taps;
       continue;
@@ -161,6 +233,10 @@ LevelRun playLevel(int level, uint64_t seed) {
   r.wall = wallNow() - wall0;
   r.gameSeconds = e->time().time - start;
   return r;
+  } catch (const std::exception& ex) {
+    failRun("level " + std::to_string(level) + " seed " + std::to_string(seed) + ": " + ex.what(),
+            driverScript(level, seed, taps));
+  }
 }
 
 // A full 9 x 9 board of plain pieces with breakers of every kind and a rainbow piece in the middle.
@@ -219,6 +295,15 @@ Sweep sweepOnce(tc::Engine& e, tc::HeadlessBackend& backend, itemGrid& g, int br
   return s;
 }
 
+// Frames until the board takes taps again, failing the run when it is stuck.
+void settleWatched(tc::Engine& e, tc::HeadlessBackend& backend, itemGrid& g) {
+  StuckWatch watch(e);
+  while (!settled(g)) {
+    watch.check(g);
+    backend.step();
+  }
+}
+
 double percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -264,12 +349,15 @@ int main(int argc, char** argv) {
   std::printf("%-8s %-5s %8s %10s %10s %10s %10s\n", "pool", "run", "frames", "worst ms", "2nd ms", "p99 ms", "mean us");
   std::vector<double> coldWorst, warmWorst;
   for (int run = 0; run < 10 * rounds; ++run) {
-    auto e = makeEngine(77 + static_cast<uint64_t>(run));
-    itemGrid* g = openLevel(*e, StageLoader::kTestLevel);
+    const uint64_t seed = 77 + static_cast<uint64_t>(run);
+    auto e = makeEngine(seed);
+    itemGrid* g = openLevel(*e, StageLoader::kTestLevel, true);
     tc::HeadlessBackend backend(*e);
-    while (!settled(*g)) backend.step();
     const int warmSweeps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
-    for (int k = 0; k <= warmSweeps; ++k) {
+    int k = 0;
+    try {
+    settleWatched(*e, backend, *g);
+    for (; k <= warmSweeps; ++k) {
       const char* pool = k == 0 ? "cold" : "warm";
       Sweep s = sweepOnce(*e, backend, *g, 12);
       std::vector<double> sorted = s.each;
@@ -285,7 +373,14 @@ int main(int argc, char** argv) {
         const size_t w = static_cast<size_t>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin());
         std::printf("         objects before %ld, after %ld\n", w ? s.objects[w - 1] : -1, s.objects[w]);
       }
-      while (!settled(*g)) backend.step();
+      settleWatched(*e, backend, *g);
+    }
+    } catch (const std::exception& ex) {
+      // The sweeps dress the board directly, which no driver command does: the bench replays it.
+      failRun("rainbow sweep run " + std::to_string(run) + " (seed " + std::to_string(seed) + "), after sweep " +
+                  std::to_string(k) + ": " + ex.what(),
+              std::string(argv[0]) + " " + std::to_string(run / 10 + 1) + " sweep" +
+                  (argc > 3 ? std::string(" ") + argv[3] : std::string()) + "\n");
     }
   }
   std::printf("worst frame over %zu sweeps: cold pool median %.3f ms, max %.3f ms; warm pool median %.3f ms, max %.3f "

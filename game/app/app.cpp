@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "audio_setup.h"
 #include "auto_player.h"
 #include "json_driver.h"
 #include "map_scene_builder.h"
@@ -12,6 +13,7 @@
 #include "play_scene.h"
 #include "stage_loader.h"
 #include "scenes.h"
+#include "services.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
 #include "tc/log.h"
@@ -91,6 +93,7 @@ StartPlan prepareStart(Engine& engine, const AppOptions& o) {
   if (o.clockUnixMs) engine.clock().pin(*o.clockUnixMs);
   registerPrefabs(engine);
   plan.scene = registerScenes(engine);
+  installAdsAndReminders(engine, o);
   if (o.scene) {
     if (!engine.hasScene(*o.scene)) {
       plan.exitCode = 2;
@@ -133,17 +136,21 @@ int runApp(const AppOptions& o) {
     return start.exitCode;
   }
 
+  startAudio(engine, o);
   if (o.driver) {
     const int rc = runDriver(engine, std::cin, std::cout, start.scene);
+    stopAudio(engine);
     engine.notifyQuit();  // what a closing game saves, so the next start sees it
     return rc;
   }
-  if (o.bot) startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best);
+  if (o.bot)
+    startAutoPlayer(engine, *o.bot == "worst" ? AutoPlayer::Style::Worst : AutoPlayer::Style::Best, o.botWatchAds);
 
   if (o.headless) {
     HeadlessBackend backend(engine);
     engine.loadSceneNow(start.scene);
     backend.run(o.frames);
+    stopAudio(engine);
     return 0;
   }
 
@@ -162,7 +169,9 @@ int runApp(const AppOptions& o) {
     return 1;
   }
   engine.loadSceneNow(start.scene);
-  return backend.run();
+  const int rc = backend.run();
+  stopAudio(engine);
+  return rc;
 }
 
 }  // namespace tc

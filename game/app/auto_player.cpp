@@ -10,8 +10,8 @@ namespace tc {
 
 namespace {
 bool waitsForPlayer(const itemGrid& g) {
-  return g.state == GAME_STATE::WAITING_USER_SWAP && !g.lockSwap && g.destroyingItems == 0 && g.droppingItems == 0 &&
-         g.flyingItems == 0 && !g.Settling();
+  return g.state == GAME_STATE::WAITING_USER_SWAP && !g.lockSwap && g.destroyingItems() == 0 && g.droppingItems() == 0 &&
+         g.flyingItems() == 0 && !g.Settling();
 }
 
 // A group to clear, or a special piece to fire when no group stands.
@@ -43,6 +43,7 @@ void AutoPlayer::update() {
     releasePending_ = false;
     return;
   }
+  if (handleAds()) return;
   // The board chains a refill pass every fraction of a second while it waits, so the pause
   // runs from the last tap rather than from the last busy frame.
   wait_ -= e.time().deltaTime;
@@ -67,10 +68,12 @@ void AutoPlayer::update() {
   wait_ = thinkSeconds;
 }
 
-void startAutoPlayer(Engine& engine, AutoPlayer::Style style) {
+void startAutoPlayer(Engine& engine, AutoPlayer::Style style, bool watchAds) {
   GameObject* holder = engine.createObject("Auto Player");
   engine.dontDestroyOnLoad(holder);
-  holder->addComponent<AutoPlayer>()->style = style;
+  auto* bot = holder->addComponent<AutoPlayer>();
+  bot->style = style;
+  bot->watchAds = watchAds;
 }
 
 }  // namespace tc

@@ -48,9 +48,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
                             name == "--server" || name == "--level" || name == "--scene" ||
-                            name == "--bot" || name == "--clock" || name == "--size";
-    const bool isFlag =
-        name == "--help" || name == "-h" || name == "--version" || name == "--headless" || name == "--driver";
+                            name == "--bot" || name == "--clock" || name == "--size" || name == "--audio-out";
+    const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
+                        name == "--driver" || name == "--bot-watch-ads";
     if (!takesValue && !isFlag) {
       if (name.rfind("-", 0) == 0) return error("unknown option '" + args[i] + "'");
       return error("unexpected argument '" + name + "'");
@@ -79,6 +79,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (name == "--driver") {
       o.driver = true;
+    } else if (name == "--bot-watch-ads") {
+      o.botWatchAds = true;
     } else if (name == "--level") {
       auto v = parseUnsigned(value);
       if (!v || *v == 0 || *v > 100000) return error("option --level needs a level number of at least 1, not '" + value + "'");
@@ -105,6 +107,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
         return error("option --server needs an http:// or https:// address, not '" + value + "'");
       o.server = value;
+    } else if (name == "--audio-out") {
+      if (value.empty()) return error("option --audio-out needs a file name");
+      o.audioOut = value;
     } else if (name == "--clock") {
       auto v = parseUnsigned(value);
       // Up to the year 9999, which the packed save times still hold.
@@ -122,6 +127,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   }
   if (o.scene && o.level) return error("--level opens the play scene; it can not be used with --scene");
   if (o.driver && o.bot) return error("--bot plays by itself; the driver takes the taps from its input");
+  if (o.botWatchAds && !o.bot) return error("--bot-watch-ads tells the bot what to do; add --bot");
   if (o.driver && !o.headless) return error("--driver runs headless; add --headless");
   if (o.driver && o.frames > 0) return error("--driver reads commands until its input ends; --frames does not apply");
   if (o.headless && !o.screenshot.empty())
@@ -141,11 +147,13 @@ std::string usageText(std::string_view program) {
          "  --seed N            seed the random generator (same seed, same game)\n"
          "  --frames N          stop after N frames\n"
          "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
+         "  --audio-out FILE    also write the mixed sound to FILE as WAV (window or headless)\n"
          "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
          "  --level N           start straight in level N\n"
          "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"
          "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
          "  --bot best|worst    the game taps by itself: the biggest or the smallest group\n"
+         "  --bot-watch-ads     with --bot: watch the free booster video instead of closing the offer\n"
          "  --clock UNIX_MS     pin the wall clock (lives, rewards) at this time, in ms since 1970 UTC\n"
          "  --size WxH          window size in points, such as 450x800 or 1280x720 (default 450x800)\n"
          "  --version           print the version and exit\n"

@@ -21,8 +21,10 @@ struct AppOptions {
   std::optional<std::string> scene;              // start in this scene instead of the first
   bool driver = false;                           // JSON-lines commands on stdin (headless)
   std::optional<std::string> bot;                // "best" or "worst": the game taps by itself
+  bool botWatchAds = false;                      // the bot watches the free booster video instead of closing the offer
   std::optional<int64_t> clockUnixMs;            // the wall clock pinned here (ms since 1970 UTC)
   std::optional<std::pair<int, int>> size;       // window size in points (headless: the screen it fits)
+  std::optional<std::filesystem::path> audioOut;  // the mixed sound also written to this WAV file
 };
 
 struct ParsedOptions {

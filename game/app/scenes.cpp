@@ -1,5 +1,6 @@
 #include "scenes.h"
 
+#include "audio_content.h"
 #include "board_prefabs.h"
 #include "core_kit/core_kit_demo.h"
 #include "core_kit/core_kit_prefabs.h"
@@ -25,6 +26,7 @@ void registerPrefabs(Engine& engine) {
   registerBoardPrefabs(engine);
   registerLevelScreenPrefabs(engine);
   registerMapPrefabs(engine);
+  registerAudioPrefabs(engine);
   registerShellPrefabs(engine);
 }
 

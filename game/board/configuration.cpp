@@ -1,6 +1,7 @@
 #include "configuration.h"
 
 #include <cmath>
+#include <type_traits>
 #include <variant>
 
 #include "tc/engine.h"
@@ -11,7 +12,8 @@ tc::Ref<Configuration> Configuration::instance;
 
 namespace {
 
-using Field = std::variant<int Configuration::*, float Configuration::*, bool Configuration::*>;
+// The lives' tunables are fields of the configuration's lives.
+using Field = std::variant<int Configuration::*, float Configuration::*, bool Configuration::*, int LifeState::*>;
 struct Tunable {
   const char* name;
   Field field;
@@ -59,11 +61,11 @@ const std::vector<Tunable>& tunables() {
       {"maxLevel", &Configuration::maxLevel},
       {"checkSwap", &Configuration::checkSwap},
       {"encouragingPopup", &Configuration::encouragingPopup},
-      {"maxLife", &Configuration::maxLife},
-      {"lifeRecoveryHour", &Configuration::lifeRecoveryHour},
-      {"lifeRecoveryMinute", &Configuration::lifeRecoveryMinute},
-      {"lifeRecoverySecond", &Configuration::lifeRecoverySecond},
-      {"recoveryCostPerLife", &Configuration::recoveryCostPerLife},
+      {"maxLife", &LifeState::maxLife},
+      {"lifeRecoveryHour", &LifeState::lifeRecoveryHour},
+      {"lifeRecoveryMinute", &LifeState::lifeRecoveryMinute},
+      {"lifeRecoverySecond", &LifeState::lifeRecoverySecond},
+      {"recoveryCostPerLife", &LifeState::recoveryCostPerLife},
   };
   return list;
 }
@@ -83,7 +85,7 @@ bool fail(std::string* error, std::string why) {
 bool fits(const Field& f, const nlohmann::json& v, const char* name, std::string* error) {
   if (std::holds_alternative<bool Configuration::*>(f)) {
     if (!v.is_boolean()) return fail(error, std::string("\"") + name + "\" takes true or false");
-  } else if (std::holds_alternative<int Configuration::*>(f)) {
+  } else if (std::holds_alternative<int Configuration::*>(f) || std::holds_alternative<int LifeState::*>(f)) {
     bool integral = v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>());
     if (!integral || v.get<double>() < -2147483648.0 || v.get<double>() > 2147483647.0)
       return fail(error, std::string("\"") + name + "\" takes a whole number");
@@ -96,6 +98,7 @@ bool fits(const Field& f, const nlohmann::json& v, const char* name, std::string
 void assign(Configuration& c, const Field& f, const nlohmann::json& v) {
   if (auto* b = std::get_if<bool Configuration::*>(&f)) c.*(*b) = v.get<bool>();
   else if (auto* i = std::get_if<int Configuration::*>(&f)) c.*(*i) = static_cast<int>(v.get<double>());
+  else if (auto* l = std::get_if<int LifeState::*>(&f)) c.lives.*(*l) = static_cast<int>(v.get<double>());
   else c.*(std::get<float Configuration::*>(f)) = v.get<float>();
 }
 
@@ -136,7 +139,13 @@ bool Configuration::ApplyTunables(const std::string& text, std::string* error) {
 
 void Configuration::ResetTunables() {
   static const Configuration defaults;
-  for (auto& t : tunables()) std::visit([&](auto member) { this->*member = defaults.*member; }, t.field);
+  for (auto& t : tunables())
+    std::visit(
+        [&](auto member) {
+          if constexpr (std::is_same_v<decltype(member), int LifeState::*>) lives.*member = defaults.lives.*member;
+          else this->*member = defaults.*member;
+        },
+        t.field);
   if (!gameObject()) return;
   if (auto text = engine().resources().text(tunablesResource)) {
     std::string why;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "board_types.h"
+#include "data_keys.h"
 #include "life_state.h"
 #include "tc/object.h"
 
-class Configuration : public tc::Component, public LifeState {
+// The key strings of the player data (DataKeys) are the configuration's names as well:
+// Configuration::player_coin.
+class Configuration : public tc::Component, public DataKeys, public LifeHolder {
  public:
   static tc::Ref<Configuration> instance;
 
@@ -26,9 +29,9 @@ class Configuration : public tc::Component, public LifeState {
   int bonus3Star = 30;
   int package1Amount = 3;
   int package2Amount = 10;
-  int beginFiveMovesLevel = 4;
-  int beginRainbowLevel = 6;
-  int beginBombBreakerLevel = 8;
+  int beginFiveMovesLevel = 10;
+  int beginRainbowLevel = 20;
+  int beginBombBreakerLevel = 23;
   int beginFiveMovesCost1 = 100;
   int beginFiveMovesCost2 = 250;
   int beginRainbowCost1 = 150;
@@ -59,30 +62,12 @@ class Configuration : public tc::Component, public LifeState {
   int maxLevel = 100;
   bool checkSwap = false;
   int encouragingPopup = 3;  // special pieces one tap must set off for "Great"
-  // The lives (life, timer, exitDateTime, maxLife, the recovery time and the refill price) come
-  // from LifeState, so the lives bar, the popups and the board share one set.
+  // The lives (life, timer, exitDateTime, maxLife, the recovery time and the refill price), so
+  // the lives bar, the popups and the win share one set.
+  LifeState lives{this};
+  LifeState& Lives() override { return lives; }
 
   static constexpr int maxItems = 6;
-
-  // --- key strings of the player data file and the settings store
-  static constexpr const char* game_data = "items.dat";
-  static constexpr const char* player_coin = "player_coin";
-  static constexpr const char* opened_level = "opened_level";
-  static constexpr const char* single_breaker = "single_breaker";
-  static constexpr const char* row_breaker = "row_breaker";
-  static constexpr const char* column_breaker = "column_breaker";
-  static constexpr const char* rainbow_breaker = "rainbow_breaker";
-  static constexpr const char* oven_breaker = "oven_breaker";
-  static constexpr const char* begin_five_moves = "begin_five_moves";
-  static constexpr const char* begin_rainbow = "begin_rainbow";
-  static constexpr const char* begin_bomb_breaker = "begin_bomb_breaker";
-  static constexpr const char* level_statistics = "level_statistics";
-  static constexpr const char* level_number = "level_number";
-  static constexpr const char* level_score = "level_score";
-  static constexpr const char* level_star = "level_star";
-  static constexpr const char* exit_date_time = "string_exit_date_time";
-  static constexpr const char* stringLife = "string_life";
-  static constexpr const char* stringTimer = "string_timer";
 
   // Text resource holding the tunable values; a field it leaves out keeps its built-in value.
   static constexpr const char* tunablesResource = "Levels/tunables";
@@ -90,8 +75,8 @@ class Configuration : public tc::Component, public LifeState {
   void awake() override;
   void onDestroy() override;
   // The lives are saved when the application is paused or closed.
-  void onApplicationPause(bool paused) override { LifeApplicationPause(paused); }
-  void onApplicationQuit() override { LifeApplicationQuit(); }
+  void onApplicationPause(bool paused) override { lives.LifeApplicationPause(paused); }
+  void onApplicationQuit() override { lives.LifeApplicationQuit(); }
 
   // Sets one tunable by its field name from a JSON value of the field's type. Run-time fields
   // (autoPopup, the chosen pre-level boosters, touchIsSwallowed, life, timer, exitDateTime) are

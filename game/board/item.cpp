@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "item_grid.h"
 #include "node.h"
 
 namespace {
 int v(ITEM_TYPE t) { return static_cast<int>(t); }
 ITEM_TYPE kind(int value) { return static_cast<ITEM_TYPE>(value); }
 }  // namespace
+
+void Item::playSound(const char* operation) {
+  if (itemGrid* g = board.get()) g->events.sound(operation);
+}
 
 bool Item::Movable() const {
   if (!Movable(type)) return false;
@@ -43,6 +48,23 @@ bool Item::IsBreaker(ITEM_TYPE check) {
   return IsColumnBreaker(check) || IsRowBreaker(check) || IsBombBreaker(check) || IsXBreaker(check);
 }
 
+namespace {
+ITEM_TYPE ofColour(int c, int first, int step = 1, int count = 6) {
+  return c >= 1 && c <= count ? kind(first + (c - 1) * step) : ITEM_TYPE::NONE;
+}
+}  // namespace
+
+ITEM_TYPE Item::CookieOf(int c) { return ofColour(c, v(ITEM_TYPE::BlueBox), 4); }
+ITEM_TYPE Item::ColumnBreakerOf(int c) { return ofColour(c, v(ITEM_TYPE::BlueBox_COLUMN), 4); }
+ITEM_TYPE Item::RowBreakerOf(int c) { return ofColour(c, v(ITEM_TYPE::BlueBox_ROW), 4); }
+ITEM_TYPE Item::BombBreakerOf(int c) { return ofColour(c, v(ITEM_TYPE::BlueBox_BOMB), 4); }
+ITEM_TYPE Item::XBreakerOf(int c) { return ofColour(c, v(ITEM_TYPE::BlueBox_Cross)); }
+ITEM_TYPE Item::RocketOf(int c) { return ofColour(c, v(ITEM_TYPE::ROCKET_1)); }
+ITEM_TYPE Item::RockCandyOf(int c) { return ofColour(c, v(ITEM_TYPE::ROCK_CANDY_1)); }
+ITEM_TYPE Item::ToyMineOf(int layers) { return ofColour(layers, v(ITEM_TYPE::MINE_1_LAYER)); }
+ITEM_TYPE Item::CollectibleOf(int n) { return ofColour(n, v(ITEM_TYPE::COLLECTIBLE_1), 1, 20); }
+int Item::MineLayers(ITEM_TYPE check) { return IsChocolate(check) ? v(check) - v(ITEM_TYPE::MINE_1_LAYER) + 1 : 0; }
+
 int Item::FamilyColor(ITEM_TYPE check) {
   int x = v(check);
   if (x >= 3 && x <= 26) return (x + 1) / 4;
@@ -61,23 +83,23 @@ int Item::ColorOf(ITEM_TYPE check) {
 
 ITEM_TYPE Item::GetCookie(ITEM_TYPE check) {
   int c = FamilyColor(check);
-  return c ? kind(4 * c - 1) : ITEM_TYPE::NONE;
+  return CookieOf(c);
 }
 ITEM_TYPE Item::GetColumnBreaker(ITEM_TYPE check) {
   int c = FamilyColor(check);
-  return c ? kind(4 * c) : ITEM_TYPE::NONE;
+  return ColumnBreakerOf(c);
 }
 ITEM_TYPE Item::GetRowBreaker(ITEM_TYPE check) {
   int c = FamilyColor(check);
-  return c ? kind(4 * c + 1) : ITEM_TYPE::NONE;
+  return RowBreakerOf(c);
 }
 ITEM_TYPE Item::GetBombBreaker(ITEM_TYPE check) {
   int c = FamilyColor(check);
-  return c ? kind(4 * c + 2) : ITEM_TYPE::NONE;
+  return BombBreakerOf(c);
 }
 ITEM_TYPE Item::GetXBreaker(ITEM_TYPE check) {
   int c = FamilyColor(check);
-  return c ? kind(47 + c) : ITEM_TYPE::NONE;
+  return XBreakerOf(c);
 }
 ITEM_TYPE Item::GetColRowBreaker(ITEM_TYPE check, tc::Vec3 direction) {
   return std::fabs(direction.x) > std::fabs(direction.y) ? GetRowBreaker(check) : GetColumnBreaker(check);

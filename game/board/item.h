@@ -2,6 +2,7 @@
 // One piece on the board: its kind, colour and the flags the tap, fall and destruction read.
 #include <vector>
 
+#include "board_events.h"
 #include "board_types.h"
 #include "tc/coroutine.h"
 #include "tc/object.h"
@@ -9,6 +10,17 @@
 
 class itemGrid;
 class Node;
+
+// What a group earns by its size. The tapped group: exactly 5 a column (or row) breaker, exactly
+// 6 a bomb breaker, 7 or more an X breaker. A group left standing on the board when the pass
+// starts: exactly 6 a column or row breaker, 10 or more a rainbow piece.
+namespace group_size {
+inline constexpr int kColRowBreaker = 5;
+inline constexpr int kBombBreaker = 6;
+inline constexpr int kXBreaker = 7;
+inline constexpr size_t kStandingColRowBreaker = 6;
+inline constexpr size_t kStandingRainbow = 10;
+}  // namespace group_size
 
 class Item : public tc::Component {
  public:
@@ -128,11 +140,29 @@ class Item : public tc::Component {
   // Row breaker when the direction is more horizontal than vertical, else the column breaker.
   static ITEM_TYPE GetColRowBreaker(ITEM_TYPE check, tc::Vec3 direction);
 
+  // The kind of a colour 1..6 (of a collectible number 1..20, of a mine's layers 1..6); NONE
+  // outside. Every place that makes a kind from a number goes through these.
+  static ITEM_TYPE CookieOf(int color);
+  static ITEM_TYPE ColumnBreakerOf(int color);
+  static ITEM_TYPE RowBreakerOf(int color);
+  static ITEM_TYPE BombBreakerOf(int color);
+  static ITEM_TYPE XBreakerOf(int color);
+  static ITEM_TYPE RocketOf(int color);
+  static ITEM_TYPE RockCandyOf(int color);
+  static ITEM_TYPE ToyMineOf(int layers);
+  static ITEM_TYPE CollectibleOf(int number);
+  // Layers left on a toy mine (1..6), else 0.
+  static int MineLayers(ITEM_TYPE check);
+
   // Colour 1..6 of a kind in the five coloured families, else 0.
   static int FamilyColor(ITEM_TYPE check);
   // The colour number a piece of this kind carries (collectible n carries n).
   static int ColorOf(ITEM_TYPE check);
 
  private:
+  // Sent through the board's events.
+  void playSound(const char* operation);
   tc::Vec3 dropEnd_{};  // where the running fall ends
+  // Held while the destroy animation runs and while the piece falls.
+  WorkToken destroyWork_, dropWork_;
 };

@@ -5,8 +5,6 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
-#include "r_ui_top.h"
-#include "ui_effects.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -30,7 +28,7 @@ void Item::Destroy(bool forced) {
     n->CageExplode();  // the cage takes the hit; the piece stays
     return;
   }
-  if (itemGrid* g = board.get()) ++g->destroyingItems;
+  if (itemGrid* g = board.get()) destroyWork_ = g->destroying_.hold();
   engine()
       .tweens()
       .scaleTo(gameObject(), tc::Vec3::zero())
@@ -46,8 +44,10 @@ void Item::OnStartDestroy() {
   if (g) {
     g->CollectItem(this);
     g->DestroyNeighborItems(this);
-    if (effect != BREAKER_EFFECT::NORMAL || IsBreaker(type) || type == ITEM_TYPE::ITEM_COLORCONE)
+    if (effect != BREAKER_EFFECT::NORMAL || IsBreaker(type) || type == ITEM_TYPE::ITEM_COLORCONE) {
       ++g->specialsFiredThisMove;
+      g->events.specialFired(type);
+    }
   }
   if (effect == BREAKER_EFFECT::COLUMN_EFFECT) return ColumnBreakerExplosion();
   if (effect == BREAKER_EFFECT::ROW_EFFECT) return RowBreakerExplosion();
@@ -71,34 +71,29 @@ void Item::OnCompleteDestroy() {
   if (g) {
     const bool finishing = g->state == GAME_STATE::PRE_WIN_AUTO_PLAYING;
     const int unit = cfg ? (finishing ? cfg->finishedScoreItem : cfg->scoreItem) : 0;
-    g->score += g->dropTime * unit;
+    g->score_ += g->dropTime * unit;
     g->UpdateScoreTargets();
-    if (R_UITop* top = g->UITop.get()) {
-      top->UpdateProgressBar(g->score);
-      top->UpdateScoreAmount(g->score);
-    }
+    g->events.scoreChanged(g->score);
   }
 
   Node* n = node.get();
   if (n && next != ITEM_TYPE::NONE) {
     if (nextSound) {
-      if (IsBombBreaker(next) || IsXBreaker(next)) playSound(engine(), "BombBreakerAudio");
-      else if (IsColumnBreaker(next) || IsRowBreaker(next)) playSound(engine(), "ColRowBreakerAudio");
-      else if (next == ITEM_TYPE::ITEM_COLORCONE) playSound(engine(), "RainbowAudio");
+      if (IsBombBreaker(next) || IsXBreaker(next)) playSound("BombBreakerAudio");
+      else if (IsColumnBreaker(next) || IsRowBreaker(next)) playSound("ColRowBreakerAudio");
+      else if (next == ITEM_TYPE::ITEM_COLORCONE) playSound("RainbowAudio");
     }
     n->GenerateItem(next);
   } else if (n && IsChocolate() && type != ITEM_TYPE::MINE_1_LAYER) {
     // One layer less; the new mine sits exactly on the cell.
-    n->GenerateItem(static_cast<ITEM_TYPE>(static_cast<int>(type) - 1));
+    n->GenerateItem(ToyMineOf(MineLayers(type) - 1));
   } else if (n && n->item == this) {
     n->item.reset();
   }
 
   if (!destroying) return;
-  if (g) {
-    --g->destroyingItems;
-    if (dropping) --g->droppingItems;
-  }
+  destroyWork_.release();
+  if (dropping) dropWork_.release();
   engine().destroy(gameObject());
 }
 
@@ -108,32 +103,32 @@ tc::Task Item::ResetDestroying() {
 }
 
 void Item::CookieExplosion() {
-  playSound(engine(), "CookieCrushAudio");
+  playSound("CookieCrushAudio");
   spawnAt(Configuration::pieceExplosionPath(color), *this);
 }
 
 void Item::GingerbreadExplosion() {
-  playSound(engine(), "GingerbreadExplodeAudio");
+  playSound("GingerbreadExplodeAudio");
   spawnAt(Configuration::pieceExplosionPath(color), *this);
 }
 
 void Item::ChocolateExplosion() {
-  playSound(engine(), "ChocolateExplodeAudio");
+  playSound("ChocolateExplodeAudio");
   spawnAt(Configuration::MineExplosion(), *this);
 }
 
 void Item::MarshmallowExplosion() {
-  playSound(engine(), "MarshmallowExplodeAudio");
+  playSound("MarshmallowExplodeAudio");
   spawnAt(Configuration::BreakableExplosion(), *this);
 }
 
 void Item::RockCandyExplosion() {
-  playSound(engine(), "RockCandyExplodeAudio");
+  playSound("RockCandyExplodeAudio");
   spawnAt(Configuration::pieceExplosionPath(color), *this);
 }
 
 void Item::CollectibleExplosion() {
-  playSound(engine(), "CollectibleExplodeAudio");
+  playSound("CollectibleExplodeAudio");
 }
 
 // --- in-place kind changes
@@ -157,7 +152,7 @@ void Item::ChangeToGingerbread(ITEM_TYPE check) {
       break;
     }
   }
-  playSound(engine(), "GingerbreadAudio");
+  playSound("GingerbreadAudio");
   if (IsCookie()) spawnAt(Configuration::pieceExplosionPath(color), *this);
   if (!IsGingerbread(check)) return;
   color = ColorOf(check);
@@ -167,7 +162,7 @@ void Item::ChangeToGingerbread(ITEM_TYPE check) {
 
 void Item::ChangeSpriteAndType(int itemColor) {
   if (itemColor < 1 || itemColor > Configuration::maxItems) return;
-  ChangeType(static_cast<ITEM_TYPE>(4 * itemColor - 1));
+  ChangeType(CookieOf(itemColor));
 }
 
 void Item::ChangeToRainbow() {

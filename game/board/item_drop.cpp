@@ -6,7 +6,6 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
-#include "ui_effects.h"
 #include "tc/engine.h"
 
 namespace {
@@ -30,7 +29,7 @@ void Item::Drop() {
     if (near(dropEnd_, target)) return;
     engine().tweens().stopByName(kDropTween, gameObject());
     dropping = false;
-    --g->droppingItems;
+    dropWork_.release();
     if (!dropPath.empty() && !near(dropPath.back(), target)) dropPath.clear();
   }
   dropping = true;
@@ -43,7 +42,7 @@ void Item::Drop() {
       dropping = false;
       return;
     }
-    ++g->droppingItems;
+    dropWork_ = g->dropping_.hold();
     dropEnd_ = target;
     const float seconds = std::max(0.f, (current.y - target.y) / itemGrid::NodeSize() * perCell);
     engine()
@@ -58,7 +57,7 @@ void Item::Drop() {
     return;
   }
 
-  ++g->droppingItems;
+  dropWork_ = g->dropping_.hold();
   while (current.y > dropPath.front().y + 0.1f)
     dropPath.insert(dropPath.begin(), dropPath.front() + tc::Vec3(0, itemGrid::NodeSize(), 0));
   dropEnd_ = dropPath.back();
@@ -80,8 +79,8 @@ void Item::Drop() {
 
 void Item::OnCompleteDrop() {
   if (!dropping) return;
-  playSound(engine(), "DropAudio");
+  playSound("DropAudio");
   dropPath.clear();
-  if (itemGrid* g = board.get()) --g->droppingItems;
+  dropWork_.release();
   dropping = false;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "configuration.h"
-#include "level_opening.h"
-#include "r_help.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -23,13 +21,10 @@ void itemGrid::awake() {
 }
 
 void itemGrid::start() {
-  state = GAME_STATE::PREPARING_LEVEL;
+  state_ = GAME_STATE::PREPARING_LEVEL;
   if (StageLoader* sl = level()) {
-    moveLeft = sl->moves;
-    target1Left = sl->target1Amount;
-    target2Left = sl->target2Amount;
-    target3Left = sl->target3Amount;
-    target4Left = sl->target4Amount;
+    moveLeft_ = sl->moves;
+    for (int slot = 1; slot <= 4; ++slot) targetSlot(slot) = sl->targetAmount(slot);
   }
   UpdateScoreTargets();
   GenerateBoard();
@@ -247,20 +242,23 @@ std::vector<std::vector<Item*>> itemGrid::GetMatches(FIND_DIRECTION direction, i
 // --- opening
 
 tc::Task itemGrid::StartTargetPopup() {
-  if (!openingPopups) {
-    // A board set up without its level's screens keeps only the opening's timing.
-    state = GAME_STATE::OPENING_POPUP;
-    co_await tc::wait::seconds(2.0f);
-    state = GAME_STATE::WAITING_USER_SWAP;
-    co_return;
-  }
-  // The target popup, then play: the tutorial's next page when it is on, else the hint search.
-  tc::Task opening = ::StartTargetPopup(*this, [this] {
-    R_Help* help = R_Help::instance.get();
-    if (help && help->help) help->Show();
-    else Hint();
-  });
-  co_await opening;
+  state_ = GAME_STATE::OPENING_POPUP;
+  co_await tc::wait::seconds(0.5f);
+  playSound("PopupTargetAudio");
+  events.noticeShown(BoardNotice::TARGETS);
+  co_await tc::wait::seconds(1.0f);
+  events.noticeHidden(BoardNotice::TARGETS);
+  co_await tc::wait::seconds(0.5f);
+  state_ = GAME_STATE::WAITING_USER_SWAP;
+  NextTurn();
+  if (Configuration::instance && Configuration::instance->beginFiveMoves) startCoroutine(Plus5MovesPopup());
+}
+
+tc::Task itemGrid::Plus5MovesPopup() {
+  if (Configuration::instance) Configuration::instance->beginFiveMoves = false;
+  events.noticeShown(BoardNotice::PLUS_5_MOVES);
+  co_await tc::wait::seconds(1.0f);
+  events.noticeHidden(BoardNotice::PLUS_5_MOVES);
 }
 
 void itemGrid::onMessage(std::string_view message) {

@@ -1,14 +1,12 @@
 // The tap on the board while an in-level booster is armed, the five booster effects and the
 // pre-level boosters placed when the board has been made.
-#include "booster.h"
+#include "booster_count.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "item_grid.h"
-#include "r_help.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "ui_effects.h"
 
 namespace {
 constexpr float kSweepStep = 0.1f;
@@ -26,16 +24,46 @@ void boosterHit(Item* p) {
     if (StageLoader* sl = level()) p->DestroyItemsSameColor(sl->RandomColor());
   p->Destroy(false);
 }
-
-bool tutorialAtStep(int step, std::initializer_list<int> levels) {
-  R_Help* help = R_Help::instance.get();
-  StageLoader* sl = level();
-  if (!help || !sl || help->step != step) return false;
-  for (int l : levels)
-    if (sl->Stage == l) return true;
-  return false;
-}
 }  // namespace
+
+// --- commands of the booster bar and the shops
+
+bool itemGrid::PressBooster(BOOSTER_TYPE kind) {
+  if (!IsInLevelBooster(kind) || state != GAME_STATE::WAITING_USER_SWAP || lockSwap) return false;
+  // The other buttons are not pressable while one booster is armed.
+  if (booster != BOOSTER_TYPE::NONE && booster != kind) return false;
+  dropTime_ = kind == BOOSTER_TYPE::OVEN_BREAKER ? 0 : 1;
+  return true;
+}
+
+bool itemGrid::ArmBooster(BOOSTER_TYPE kind) {
+  if (!IsInLevelBooster(kind) || ended_ != Ended::NO) return false;
+  booster_ = kind;
+  return true;
+}
+
+void itemGrid::DisarmBooster() {
+  // A half-made oven swap goes with the oven, so a later one starts afresh.
+  if (booster == BOOSTER_TYPE::OVEN_BREAKER)
+    if (Item* first = ovenTouchItem.get()) {
+      if (Node* n = first->node.get()) n->RemoveOvenBoosterActive();
+      ovenTouchItem_.reset();
+    }
+  booster_ = BOOSTER_TYPE::NONE;
+}
+
+void itemGrid::spendBooster() {
+  const BOOSTER_TYPE used = booster;
+  DisarmBooster();
+  if (const int n = BoosterCount(used); n >= 1) SetBoosterCount(used, n - 1);
+  events.boosterUsed(used);
+}
+
+bool itemGrid::UseBoosterOn(Item* piece) {
+  if (!piece || booster == BOOSTER_TYPE::NONE || !AcceptsTouches()) return false;
+  DestroyBoosterItems(piece);
+  return true;
+}
 
 void itemGrid::DestroyBoosterItems(Item* boosterItem) {
   if (!boosterItem) return;
@@ -43,33 +71,27 @@ void itemGrid::DestroyBoosterItems(Item* boosterItem) {
     if (booster == BOOSTER_TYPE::RAINBOW_BREAKER && !boosterItem->IsCookie()) return;
     switch (booster) {
       case BOOSTER_TYPE::SINGLE_BREAKER:
-        lockSwap = true;
+        lockSwap_ = true;
         DestroySingleBooster(boosterItem);
         break;
       case BOOSTER_TYPE::COLUMN_BREAKER:
-        lockSwap = true;
+        lockSwap_ = true;
         startCoroutine(DestroyColumnBooster(boosterItem));
         break;
       case BOOSTER_TYPE::ROW_BREAKER:
-        lockSwap = true;
+        lockSwap_ = true;
         startCoroutine(DestroyRowBooster(boosterItem));
         break;
       case BOOSTER_TYPE::RAINBOW_BREAKER:
-        lockSwap = true;
+        lockSwap_ = true;
         startCoroutine(DestroyRainbowBooster(boosterItem));
         break;
       default:
         return;  // not an in-level booster
     }
-    if (Booster* bar = Booster::instance.get()) {
-      bar->BoosterComplete();
-    } else {
-      // A board without its bar still spends what it used.
-      const BOOSTER_TYPE used = booster;
-      booster = BOOSTER_TYPE::NONE;
-      if (const int n = Booster::Count(used); n >= 1) Booster::SetCount(used, n - 1);
-    }
-    if (tutorialAtStep(2, {7, 12, 15, 18})) R_Help::instance->Hide();
+    const BOOSTER_TYPE used = booster;
+    spendBooster();
+    events.boosterFired(used);
     return;
   }
   if (booster == BOOSTER_TYPE::OVEN_BREAKER && boosterItem->Movable()) startCoroutine(DestroyOvenBooster(boosterItem));
@@ -77,7 +99,7 @@ void itemGrid::DestroyBoosterItems(Item* boosterItem) {
 
 void itemGrid::DestroySingleBooster(Item* item) {
   HideHint();
-  playSound(engine(), "SingleBoosterAudio");
+  playSound("SingleBoosterAudio");
   boosterHit(item);
   DestroyMatches();
 }
@@ -95,7 +117,7 @@ tc::Task itemGrid::sweepBooster(std::vector<Item*> line) {
 
 tc::Task itemGrid::DestroyColumnBooster(Item* item) {
   HideHint();
-  playSound(engine(), "ColumnBoosterAudio");
+  playSound("ColumnBoosterAudio");
   Node* n = item ? item->node.get() : nullptr;
   tc::Task sweep = sweepBooster(n ? ColumnItems(n->j) : std::vector<Item*>{});
   co_await sweep;
@@ -103,7 +125,7 @@ tc::Task itemGrid::DestroyColumnBooster(Item* item) {
 
 tc::Task itemGrid::DestroyRowBooster(Item* item) {
   HideHint();
-  playSound(engine(), "RowBoosterAudio");
+  playSound("RowBoosterAudio");
   Node* n = item ? item->node.get() : nullptr;
   tc::Task sweep = sweepBooster(n ? RowItems(n->i) : std::vector<Item*>{});
   co_await sweep;
@@ -111,7 +133,7 @@ tc::Task itemGrid::DestroyRowBooster(Item* item) {
 
 tc::Task itemGrid::DestroyRainbowBooster(Item* item) {
   HideHint();
-  playSound(engine(), "RainbowBoosterAudio");
+  playSound("RainbowBoosterAudio");
   if (item) item->DestroyItemsSameColor(item->color);
   co_return;
 }
@@ -121,23 +143,23 @@ tc::Task itemGrid::DestroyOvenBooster(Item* item) {
   HideHint();
   Item* first = ovenTouchItem.get();
   if (!first) {
-    ovenTouchItem = item;
+    ovenTouchItem_ = item;
     if (Node* n = item->node.get()) n->AddOvenBoosterActive();
-    playSound(engine(), "ButtonClickAudio");
+    playSound("ButtonClickAudio");
     co_return;
   }
   if (first == item) {
     if (Node* n = item->node.get()) n->RemoveOvenBoosterActive();
-    ovenTouchItem.reset();
-    playSound(engine(), "ButtonClickAudio");
+    ovenTouchItem_.reset();
+    playSound("ButtonClickAudio");
     co_return;
   }
   tc::Ref<Item> firstRef = first;
-  lockSwap = true;
-  if (tutorialAtStep(2, {25})) R_Help::instance->Hide();
+  lockSwap_ = true;
+  events.boosterFired(BOOSTER_TYPE::OVEN_BREAKER);
   if (Node* n = item->node.get()) n->AddOvenBoosterActive();
-  playSound(engine(), "OvenBoosterAudio");
-  playSound(engine(), "ButtonClickAudio");
+  playSound("OvenBoosterAudio");
+  playSound("ButtonClickAudio");
   const float t = swapSeconds();
   const tc::Vec3 a = first->transform().position(), b = item->transform().position();
   engine().tweens().moveTo(first->gameObject(), b).time(t).ease(tc::Ease::Linear);
@@ -161,14 +183,8 @@ tc::Task itemGrid::DestroyOvenBooster(Item* item) {
     q->transform().setLocalPosition(NodeLocalPosition(np->i, np->j));
   }
   co_await tc::wait::endOfFrame();
-  ovenTouchItem.reset();
-  if (Booster* bar = Booster::instance.get()) {
-    bar->BoosterComplete();
-  } else {
-    booster = BOOSTER_TYPE::NONE;
-    if (const int n = Booster::Count(BOOSTER_TYPE::OVEN_BREAKER); n >= 1)
-      Booster::SetCount(BOOSTER_TYPE::OVEN_BREAKER, n - 1);
-  }
+  ovenTouchItem_.reset();
+  spendBooster();
   co_await tc::wait::seconds(0.1f);
   DestroyMatches();
 }
@@ -192,7 +208,7 @@ void itemGrid::BeginBooster() {
   auto spend = [](int owned) { return owned > 0 ? owned - 1 : 0; };
   if (cfg->beginFiveMoves) {
     if (data) data->SaveBeginFiveMoves(spend(data->GetBeginFiveMoves()));
-    moveLeft += cfg->plusMoves;
+    moveLeft_ += cfg->plusMoves;
   }
   if (cfg->beginRainbow) {
     cfg->beginRainbow = false;

@@ -31,7 +31,7 @@ void itemGrid::Drop() {
   GenerateNewItems(true, tc::Vec3::zero());
   Move();
   DropItems();
-  dropTime = 0;
+  dropTime_ = 0;
 }
 
 void itemGrid::SetDropTargets() {

@@ -6,17 +6,14 @@
 
 #include "configuration.h"
 #include "item_grid.h"
-#include "popup.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "ui_effects.h"
 
 namespace {
 constexpr float kPoll = 0.1f;
 constexpr const char* kHintAnimation = "HintAnimation";
-constexpr const char* kNoMatchesPopupName = "NoMatchesdPopup(Clone)";
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kWiggleDegrees = 50;
 constexpr float kWiggleSeconds = 1.0f;
@@ -27,14 +24,7 @@ constexpr int kRandomRecolours = 30;
 Configuration* config() { return Configuration::instance.get(); }
 StageLoader* level() { return StageLoader::instance.get(); }
 
-bool hintable(const Item* p, int color) {
-  if (!p || p->color != color) return false;
-  const ITEM_TYPE t = p->type;
-  if (t == ITEM_TYPE::ITEM_COLORCONE || t == ITEM_TYPE::BREAKABLE) return false;
-  if (Item::IsChocolate(t) || Item::IsRockCandy(t)) return false;
-  const int v = static_cast<int>(t);
-  return !(v >= static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) && v <= static_cast<int>(ITEM_TYPE::COLLECTIBLE_9));
-}
+bool hintable(const Item* p, int color) { return p && p->color == color && p->Matchable(); }
 
 Item* pieceOf(const Node* n) { return n ? n->item.get() : nullptr; }
 bool movablePiece(const Node* n) {
@@ -52,9 +42,9 @@ void itemGrid::Hint() { startCoroutine(CheckHint()); }
 
 tc::Task itemGrid::CheckHint() {
   ++hintSearches;
-  checkHintCall += 1;
+  checkHintCall_ += 1;
   if (checkHintCall > 1) {
-    checkHintCall -= 1;
+    checkHintCall_ -= 1;
     co_return;
   }
   Configuration* cfg = config();
@@ -66,22 +56,24 @@ tc::Task itemGrid::CheckHint() {
 
   if (GetHintByRainbowItem() || GetHintByBreaker() || GetHintByColor()) {
     startCoroutine(ShowHint());
-    checkHintCall -= 1;
+    checkHintCall_ -= 1;
     co_return;
   }
   // A board without a single piece has nothing to recolour.
   const bool anyPiece = std::any_of(nodes.begin(), nodes.end(), [](const tc::Ref<Node>& n) { return n && n->item; });
-  if (!anyPiece || findOpenPopup(engine(), kNoMatchesPopupName)) {
-    checkHintCall -= 1;
+  if (!anyPiece || noMatchesShowing_) {
+    checkHintCall_ -= 1;
     co_return;
   }
 
-  state = GAME_STATE::NO_MATCHES_REGENERATING;
-  lockSwap = true;
-  playSound(engine(), "PopupNoMatchesAudio");
-  if (PopupOpener* p = noMatchesPopup.get()) p->OpenPopup();
+  state_ = GAME_STATE::NO_MATCHES_REGENERATING;
+  lockSwap_ = true;
+  playSound("PopupNoMatchesAudio");
+  noMatchesShowing_ = true;
+  events.noticeShown(BoardNotice::NO_MATCHES);
   co_await tc::wait::seconds(1.0f);
-  closePopup(engine(), kNoMatchesPopupName);
+  noMatchesShowing_ = false;
+  events.noticeHidden(BoardNotice::NO_MATCHES);
   co_await tc::wait::seconds(0.5f);
 
   tc::Vec3 home = transform().position();
@@ -114,27 +106,26 @@ tc::Task itemGrid::CheckHint() {
   engine().tweens().moveTo(gameObject(), {0, home.y, home.z}).time(kSlideSeconds).ease(tc::Ease::EaseOutBack);
   co_await tc::wait::seconds(kSlideSeconds);
   if (found) {
-    state = GAME_STATE::WAITING_USER_SWAP;
+    state_ = GAME_STATE::WAITING_USER_SWAP;
     DestroyMatches();
-    checkHintCall -= 1;
+    checkHintCall_ -= 1;
     co_return;
   }
   // No recolouring can ever give this board a move: the level is lost as if the moves had run
   // out, and the lose popup offers its usual ways on.
   tc::logLine("No move is possible on this board");
   hintItems.clear();
-  checkHintCall -= 1;
-  state = GAME_STATE::OPENING_POPUP;
-  if (PopupOpener* p = losePopup.get()) p->OpenPopup();
-  playSound(engine(), "PopupLoseAudio");
-  ShowPopupAds();
-  lockSwap = false;
+  checkHintCall_ -= 1;
+  state_ = GAME_STATE::OPENING_POPUP;
+  EndLost();
+  playSound("PopupLoseAudio");
+  lockSwap_ = false;
 }
 
 tc::Task itemGrid::ShowHint() {
-  showHintCall += 1;
+  showHintCall_ += 1;
   if (showHintCall > 1) {
-    showHintCall -= 1;
+    showHintCall_ -= 1;
     co_return;
   }
   Configuration* cfg = config();
@@ -171,7 +162,7 @@ tc::Task itemGrid::ShowHint() {
         .onComplete([this, piece] { OnCompleteShowHint(piece.get()); });
   }
   if (any) co_await tc::wait::seconds(1.5f);
-  showHintCall -= 1;
+  showHintCall_ -= 1;
   startCoroutine(CheckHint());
 }
 

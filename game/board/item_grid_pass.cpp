@@ -4,12 +4,7 @@
 
 #include "configuration.h"
 #include "item_grid.h"
-#include "level_opening.h"
-#include "popup.h"
-#include "r_help.h"
-#include "r_ui_settings.h"
-#include "r_ui_top.h"
-#include "ui_effects.h"
+#include "level_result.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -28,37 +23,105 @@ Item* itemGrid::ItemAtScreen(tc::Vec2 screen) const {
   return hit ? hit->gameObject()->getComponent<Item>() : nullptr;
 }
 
+bool itemGrid::AcceptsTouches() const {
+  if (touchGate_ && !touchGate_()) return false;
+  for (const auto& held : touchHolds_)
+    if (held()) return false;
+  if (state != GAME_STATE::WAITING_USER_SWAP || lockSwap || moveLeft < 1) return false;
+  if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed) return false;
+  return true;
+}
+
 void itemGrid::update() {
-  if (!R_UISettings::isclick) return;
-  if (state != GAME_STATE::WAITING_USER_SWAP || lockSwap || moveLeft < 1) return;
-  if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed) return;
+  if (!AcceptsTouches()) return;
   const tc::Input& in = engine().input();
   if (booster != BOOSTER_TYPE::NONE) {
     if (in.pointerDown)
-      if (Item* piece = ItemAtScreen(in.pointerPosition)) DestroyBoosterItems(piece);
+      if (Item* piece = ItemAtScreen(in.pointerPosition)) UseBoosterOn(piece);
     return;
   }
-  if (in.pointerDown) {
-    if (Item* piece = ItemAtScreen(in.pointerPosition)) {
-      piece->drag = true;
-      piece->mousePostion = engine().screenToWorld(in.pointerPosition);
-      piece->deltaPosition = tc::Vec3::zero();
-      movingGingerbread = false;
-      generatingGingerbread = false;
-      skipGenerateGingerbread = false;
-    }
-  }
+  if (in.pointerDown)
+    if (Item* piece = ItemAtScreen(in.pointerPosition)) TapPiece(piece, engine().screenToWorld(in.pointerPosition));
   if (in.pointerUp)
     if (Item* piece = ItemAtScreen(in.pointerPosition)) piece->drag = false;
 }
 
+bool itemGrid::TapPiece(Item* piece, tc::Vec3 worldPoint) {
+  if (!piece || piece->board.get() != this || booster != BOOSTER_TYPE::NONE || !AcceptsTouches()) return false;
+  // The piece runs the tap in its own step this frame.
+  piece->drag = true;
+  piece->mousePostion = worldPoint;
+  piece->deltaPosition = tc::Vec3::zero();
+  movingGingerbread = false;
+  generatingGingerbread = false;
+  skipGenerateGingerbread = false;
+  return true;
+}
+
+bool itemGrid::TapCell(int i, int j) {
+  Node* n = GetNode(i, j);
+  Item* piece = n ? n->item.get() : nullptr;
+  if (!piece) return false;
+  const tc::Vec3 at = piece->transform().position();
+  return booster != BOOSTER_TYPE::NONE ? UseBoosterOn(piece) : TapPiece(piece, at);
+}
+
+// --- the ways on after a popup
+
+bool itemGrid::PauseForPopup() {
+  if (state != GAME_STATE::WAITING_USER_SWAP) return false;
+  state_ = GAME_STATE::OPENING_POPUP;
+  return true;
+}
+
+bool itemGrid::ResumeAfterPopup() {
+  // A won or lost level, and the bonus phase, keep their own state.
+  if (ended_ != Ended::NO || state == GAME_STATE::PRE_WIN_AUTO_PLAYING) return false;
+  state_ = GAME_STATE::WAITING_USER_SWAP;
+  return true;
+}
+
+bool itemGrid::KeepPlaying(int moves) {
+  if (ended_ != Ended::LOST || moves < 1) return false;
+  ended_ = Ended::NO;
+  moveLeft_ = moves;
+  events.movesGranted(moveLeft);
+  state_ = GAME_STATE::WAITING_USER_SWAP;
+  checkHintCall_ = 0;
+  Hint();
+  return true;
+}
+
+bool itemGrid::SkipLevel(int level) {
+  if (ended_ != Ended::LOST) return false;
+  star_ = SaveLevelResult(level, score);
+  return true;
+}
+
+void itemGrid::NextTurn() {
+  if (tutorial_) events.tutorialTurn();
+  else Hint();
+}
+
+void itemGrid::EndWon() {
+  ended_ = Ended::WON;
+  events.levelWon();
+}
+
+void itemGrid::EndLost() {
+  ended_ = Ended::LOST;
+  events.levelLost();
+}
+
 bool itemGrid::Settling() const {
-  return passesRefilling > 0 || runningSweeps > 0 || runningColorClears > 0 || destroyingItems > 0 ||
-         droppingItems > 0 || flyingItems > 0;
+  return passesRefilling > 0 || runningSweeps > 0 || runningColorClears > 0 || destroyingItems() > 0 ||
+         droppingItems() > 0 || flyingItems() > 0;
 }
 
 bool itemGrid::AnyTargetLeft() const {
-  return target1Left != 0 || target2Left != 0 || target3Left != 0 || target4Left != 0;
+  for (int left : targetLeft)
+    if (left != 0) return true;
+  return false;
 }
 
 void itemGrid::DestroyMatches() { startCoroutine(DestroyMatchesPass()); }
@@ -70,28 +133,28 @@ tc::Task itemGrid::DestroyMatchesPass() {
   const auto combines = GetMatches(FIND_DIRECTION::NONE, 2);
   bool movecheck = true;
   for (const auto& list : combines) {
-    if (list.size() == 6) SetColRowBreakerCombine(list);
-    else if (list.size() >= 10) SetRainbowCombine(list);
+    if (list.size() == group_size::kStandingColRowBreaker) SetColRowBreakerCombine(list);
+    else if (list.size() >= group_size::kStandingRainbow) SetRainbowCombine(list);
     for (Item* piece : list) {
       if (!contains(list, piece->swapItem.get())) continue;
       if (movecheck) {
-        moveLeft -= 1;
-        if (R_UITop* top = UITop.get()) top->DecreaseMoves(1);
+        moveLeft_ -= 1;
+        events.moveSpent(moveLeft);
         movecheck = false;
       }
       for (Item* member : list) member->Destroy(false);
     }
   }
 
-  while (destroyingItems > 0) co_await tc::wait::seconds(kPoll);
+  while (destroyingItems() > 0) co_await tc::wait::seconds(kPoll);
   co_await tc::wait::nextFrame();
   Drop();
-  while (droppingItems > 0) co_await tc::wait::seconds(kPoll);
+  while (droppingItems() > 0) co_await tc::wait::seconds(kPoll);
   co_await tc::wait::nextFrame();
   passesRefilling -= 1;
   CollectCollectible();
-  dropTime += 1;
-  while (flyingItems > 0) co_await tc::wait::seconds(kPoll);
+  dropTime_ += 1;
+  while (flyingItems() > 0) co_await tc::wait::seconds(kPoll);
   co_await tc::wait::nextFrame();
 
   // Another pass is still between its first and last step: it takes the decision.
@@ -104,10 +167,8 @@ tc::Task itemGrid::DestroyMatchesPass() {
     const bool targetsLeft = AnyTargetLeft();
     if (moveLeft > 0 && targetsLeft) {
       // A tap whose breakers set each other off earns praise once it has settled.
-      if (specialsFiredThisMove > 0) {
-        ShowInspiringPopup(*this, specialsFiredThisMove);
-        specialsFiredThisMove = 0;
-      }
+      events.passSettled(specialsFiredThisMove);
+      specialsFiredThisMove = 0;
       Configuration* cfg = Configuration::instance.get();
       co_await tc::wait::seconds(cfg ? cfg->swapTime : 0.2f);
       co_await tc::wait::seconds(kSettle);
@@ -116,28 +177,25 @@ tc::Task itemGrid::DestroyMatchesPass() {
         co_await tc::wait::seconds(kSettle);
         DestroyMatches();
       }
-      R_Help* help = R_Help::instance.get();
-      if (help && help->help) help->Show();
-      else Hint();
+      NextTurn();
     } else if (moveLeft > 0) {
       startCoroutine(PreWinAutoPlay());
     } else if (moveLeft == 0 && !targetsLeft) {
       SaveLevelInfo();
-      state = GAME_STATE::OPENING_POPUP;
-      if (PopupOpener* p = winPopup.get()) p->OpenPopup();
+      state_ = GAME_STATE::OPENING_POPUP;
+      EndWon();
       SetSaveAndDataBase();
-      playSound(engine(), "PopupWinAudio");
+      playSound("PopupWinAudio");
     } else if (moveLeft == 0) {
-      state = GAME_STATE::OPENING_POPUP;
-      if (PopupOpener* p = losePopup.get()) p->OpenPopup();
-      playSound(engine(), "PopupLoseAudio");
-      ShowPopupAds();
+      state_ = GAME_STATE::OPENING_POPUP;
+      EndLost();
+      playSound("PopupLoseAudio");
     }
   }
 
   matching -= 1;
   co_await tc::wait::seconds(kSettle);
-  lockSwap = false;
+  lockSwap_ = false;
 }
 
 namespace {

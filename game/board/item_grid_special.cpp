@@ -65,7 +65,7 @@ tc::Task itemGrid::StartDestroySameColorList() {
   // Overlapping clears each hold the board in DESTROYING_ITEMS; the state found by the first
   // one comes back when the last one ends, so play never stays stuck there.
   if (runningColorClears++ == 0) stateBeforeColorClears = state;
-  state = GAME_STATE::DESTROYING_ITEMS;
+  state_ = GAME_STATE::DESTROYING_ITEMS;
   co_await tc::wait::seconds(0.1f);
   for (size_t k = 0; k < sameColorList.size(); ++k) {
     Item* piece = sameColorList[k].get();
@@ -74,7 +74,7 @@ tc::Task itemGrid::StartDestroySameColorList() {
     co_await tc::wait::seconds(0.1f);
   }
   sameColorList.clear();
-  if (--runningColorClears == 0) state = stateBeforeColorClears;
+  if (--runningColorClears == 0) state_ = stateBeforeColorClears;
   DestroyMatches();
 }
 

@@ -1,11 +1,11 @@
 // The board's side of the targets, and the blockers that the destruction of a piece reaches.
-// The flying markers to the target panel come with the level screens; the counting is here.
+// The flying markers to the target panel come with the level screens, which hear of every
+// counted piece; the counting is here.
 #include <algorithm>
 
 #include "configuration.h"
 #include "item_grid.h"
 #include "stage_loader.h"
-#include "target_collection.h"
 #include "tc/engine.h"
 
 namespace {
@@ -15,36 +15,59 @@ bool sparesNeighbours(const Item& p) {
   return p.IsMarshmallow() || p.IsGingerbread() || p.IsChocolate() || p.IsRockCandy() || p.IsCollectible();
 }
 
-// A waffle's, cage's or collectible's marker is a little smaller than a piece's.
-void launchSmall(itemGrid& g, const char* name, const std::string& sprite, tc::Vec3 at, int slot, float scale) {
-  if (tc::GameObject* marker = LaunchMarker(g, name, sprite, at, slot))
-    marker->transform().setLocalScale({scale, scale, 1});
-}
+// A waffle's or cage's marker is a little smaller than a piece's.
+constexpr float kSmallMarkerScale = 0.75f;
 }  // namespace
 
-int& itemGrid::TargetLeft(int slot) {
-  switch (slot) {
-    case 1: return target1Left;
-    case 2: return target2Left;
-    case 3: return target3Left;
-    default: return target4Left;
+std::optional<MarkerKind> MarkerKindFor(ITEM_TYPE type) {
+  using C = Configuration;
+  if (Item::IsCookie(type)) return MarkerKind{TARGET_TYPE::ITEM, "Flying Cookie", C::itemPath(Item::ColorOf(type))};
+  if (Item::IsGingerbread(type)) return MarkerKind{TARGET_TYPE::ROCKET, "Flying Gingerbread", C::RocketGeneric()};
+  if (Item::IsMarshmallow(type)) return MarkerKind{TARGET_TYPE::BREAKABLE, "Flying Marshmallow", C::Breakable()};
+  if (Item::IsColumnBreaker(type) || Item::IsRowBreaker(type))
+    return MarkerKind{TARGET_TYPE::COLUMN_ROW_BREAKER, "Flying Column Row Breaker", C::ColumnRowBreaker()};
+  if (Item::IsBombBreaker(type)) return MarkerKind{TARGET_TYPE::BOMB_BREAKER, "Flying Bomb Breaker", C::GenericBombBreaker()};
+  if (Item::IsXBreaker(type)) return MarkerKind{TARGET_TYPE::X_BREAKER, "Flying X Breaker", C::GenericXBreaker()};
+  if (type == ITEM_TYPE::ITEM_COLORCONE) return MarkerKind{TARGET_TYPE::COLORCONE, "Flying Rainbow", C::ItemColorCone()};
+  if (Item::IsRockCandy(type)) return MarkerKind{TARGET_TYPE::ROCK_CANDY, "Flying Rock Candy", C::LegoBoxGeneric()};
+  if (Item::IsChocolate(type)) return MarkerKind{TARGET_TYPE::TOYMINE, "Flying Chocolate", C::toyMinePath(1)};
+  return std::nullopt;
+}
+
+int itemGrid::ChooseTargetSlot(TARGET_TYPE type, int color) {
+  StageLoader* sl = level();
+  if (!sl) return 0;
+  for (int n = 1; n <= 4; ++n) {
+    if (sl->targetType(n) != type) continue;
+    if (type == TARGET_TYPE::ITEM && sl->targetColor(n) != color) continue;
+    if (int& left = targetSlot(n); left > 0) {
+      --left;
+      return n;
+    }
   }
+  return 0;
 }
 
 void itemGrid::CollectItem(Item* item) {
-  if (item) ::CollectItem(*this, *item);
+  if (!item) return;
+  std::optional<MarkerKind> kind = MarkerKindFor(item->type);
+  if (!kind) return;
+  const int slot = ChooseTargetSlot(kind->target, item->color);
+  if (slot == 0) return;
+  events.targetCollected({slot, kind->name, kind->sprite, item->transform().position(), 1});
 }
 
 void itemGrid::CollectWaffle(Waffle* waffle) {
   if (!waffle) return;
-  if (int slot = ChooseTargetSlot(*this, TARGET_TYPE::WAFFLE, 0))
-    launchSmall(*this, "Flying Waffle", Configuration::Waffle1(), waffle->transform().position(), slot, 0.75f);
+  if (int slot = ChooseTargetSlot(TARGET_TYPE::WAFFLE, 0))
+    events.targetCollected(
+        {slot, "Flying Waffle", Configuration::Waffle1(), waffle->transform().position(), kSmallMarkerScale});
 }
 
 void itemGrid::CollectCage(Cage* cage) {
   if (!cage) return;
-  if (int slot = ChooseTargetSlot(*this, TARGET_TYPE::LOCK, 0))
-    launchSmall(*this, "Flying Cage", Configuration::Lock1(), cage->transform().position(), slot, 0.75f);
+  if (int slot = ChooseTargetSlot(TARGET_TYPE::LOCK, 0))
+    events.targetCollected({slot, "Flying Cage", Configuration::Lock1(), cage->transform().position(), kSmallMarkerScale});
 }
 
 // --- neighbour damage: only plain pieces, breakers and the rainbow piece hurt their neighbours
@@ -103,10 +126,7 @@ bool itemGrid::CheckGenerateMarshmallow() const {
   return any && MarshmallowOnBoard() < wanted + sl->marshmallowMoreThanTarget;
 }
 
-ITEM_TYPE itemGrid::ColorToCollectible(int color) {
-  if (color < 1 || color > 20) return ITEM_TYPE::NONE;
-  return static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + color - 1);
-}
+ITEM_TYPE itemGrid::ColorToCollectible(int color) { return Item::CollectibleOf(color); }
 
 int itemGrid::CollectibleOnBoard(int color) const {
   int count = 0;
@@ -149,9 +169,9 @@ bool itemGrid::CollectCollectible() {
         (n->i == rows() - 1 && std::find(columnsMarked.begin(), columnsMarked.end(), n->j) != columnsMarked.end()) ||
         std::find(cellsMarked.begin(), cellsMarked.end(), n->OrderOnBoard()) != cellsMarked.end();
     if (!atExit) continue;
-    const int slot = ChooseTargetSlot(*this, TARGET_TYPE::COLLECTIBLE, p->color);
+    const int slot = ChooseTargetSlot(TARGET_TYPE::COLLECTIBLE, p->color);
     if (slot == 0) continue;
-    LaunchMarker(*this, "Flying Collectible", Configuration::collectiblePath(p->color), p->transform().position(), slot);
+    events.targetCollected({slot, "Flying Collectible", Configuration::collectiblePath(p->color), p->transform().position(), 1});
     p->Destroy(true);
     return true;
   }

@@ -5,18 +5,13 @@
 #include "configuration.h"
 #include "item_grid.h"
 #include "level_result.h"
-#include "n_profile_manager.h"
-#include "popup.h"
-#include "r_ui_top.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
-#include "ui_effects.h"
 
 namespace {
 constexpr float kPoll = 0.1f;
 constexpr float kStarFlight = 0.2f;
-constexpr const char* kCompletedPopupName = "CompletedPopup(Clone)";
 // Far more rounds than any board needs; a piece that never goes away must not hold the win.
 constexpr int kMaxFiringRounds = 2000;
 
@@ -44,15 +39,14 @@ std::vector<Item*> itemGrid::GetAllSpecialItems() const {
   return out;
 }
 
-tc::Task itemGrid::settleCounter(const int* counter) {
-  while (*counter > 0) co_await tc::wait::seconds(kPoll);
+tc::Task itemGrid::settleCounter(const WorkCount* counter) {
+  while (counter->count() > 0) co_await tc::wait::seconds(kPoll);
   co_await tc::wait::endOfFrame();
 }
 
 tc::Task itemGrid::flyStar(tc::Vec3 to) {
   tc::Vec3 from = transform().position();
-  if (R_UITop* top = UITop.get())
-    if (tc::Text* moves = top->movesText.get()) from = moves->transform().position();
+  if (tc::GameObject* counter = movesCounter_.get()) from = counter->transform().position();
   tc::GameObject* star = engine().createObject("StarGold");
   auto* sr = star->addComponent<tc::SpriteRenderer>();
   sr->sprite = engine().resources().sprite(Configuration::StarGold());
@@ -77,16 +71,16 @@ tc::Task itemGrid::flyStar(tc::Vec3 to) {
 tc::Task itemGrid::PreWinAutoPlay() {
   ++preWinAutoPlays;
   HideHint();
-  dropTime = 1;
-  state = GAME_STATE::OPENING_POPUP;
+  dropTime_ = 1;
+  state_ = GAME_STATE::OPENING_POPUP;
   co_await tc::wait::seconds(0.5f);
-  if (PopupOpener* p = completedPopup.get()) p->OpenPopup();
-  playSound(engine(), "PopupCompletedAudio");
+  events.noticeShown(BoardNotice::COMPLETED);
+  playSound("PopupCompletedAudio");
   co_await tc::wait::seconds(1.0f);
-  closePopup(engine(), kCompletedPopupName);
+  events.noticeHidden(BoardNotice::COMPLETED);
   co_await tc::wait::seconds(0.5f);
 
-  state = GAME_STATE::PRE_WIN_AUTO_PLAYING;
+  state_ = GAME_STATE::PRE_WIN_AUTO_PLAYING;
   std::vector<tc::Ref<Item>> drawn;
   for (Item* p : GetRandomItems(moveLeft)) drawn.emplace_back(p);
   for (auto& ref : drawn) {
@@ -94,8 +88,8 @@ tc::Task itemGrid::PreWinAutoPlay() {
     if (!p) continue;
     p->SetRandomNextType();
     p->nextSound = false;
-    moveLeft -= 1;
-    if (R_UITop* top = UITop.get()) top->DecreaseMoves(1);
+    moveLeft_ -= 1;
+    events.moveSpent(moveLeft);
     tc::Task star = flyStar(p->transform().position());
     co_await star;
     if (Item* q = ref.get()) q->Destroy(false);
@@ -110,42 +104,40 @@ tc::Task itemGrid::PreWinAutoPlay() {
       if (p->type == ITEM_TYPE::ITEM_COLORCONE)
         if (StageLoader* sl = level()) p->DestroyItemsSameColor(sl->RandomColor());
       p->Destroy(false);
-      tc::Task a = settleCounter(&destroyingItems);
+      tc::Task a = settleCounter(&destroying_);
       co_await a;
       Drop();
-      tc::Task b = settleCounter(&droppingItems);
+      tc::Task b = settleCounter(&dropping_);
       co_await b;
       continue;
     }
     tc::Task pass = DestroyMatchesPass();
     co_await pass;
     if (!GetAllSpecialItems().empty()) continue;
-    tc::Task a = settleCounter(&destroyingItems);
+    tc::Task a = settleCounter(&destroying_);
     co_await a;
-    tc::Task b = settleCounter(&droppingItems);
+    tc::Task b = settleCounter(&dropping_);
     co_await b;
     co_await tc::wait::seconds(0.5f);
     break;
   }
 
-  state = GAME_STATE::OPENING_POPUP;
+  state_ = GAME_STATE::OPENING_POPUP;
   SaveLevelInfo();
-  playSound(engine(), "PopupWinAudio");
-  if (PopupOpener* p = winPopup.get()) p->OpenPopup();
+  playSound("PopupWinAudio");
+  EndWon();
   SetSaveAndDataBase();
 }
 
 void itemGrid::SaveLevelInfo() {
   StageLoader* sl = level();
   if (!sl) return;
-  star = SaveLevelResult(sl->Stage, score);
+  star_ = SaveLevelResult(sl->Stage, score);
 }
 
 void itemGrid::SetSaveAndDataBase() {
   StageLoader* sl = level();
-  NProfileManager::currentLevel = sl ? sl->Stage : 0;
-  NProfileManager::currentScoreLevel = score;
-  // The level's leaderboard panel takes it from here once it is in the scene.
+  events.levelResult(sl ? sl->Stage : 0, score);
 }
 
 void itemGrid::UpdateScoreTargets() {
@@ -154,6 +146,6 @@ void itemGrid::UpdateScoreTargets() {
   for (int slot = 1; slot <= 4; ++slot)
     if (sl->targetType(slot) == TARGET_TYPE::SCORE) {
       const int left = sl->targetAmount(slot) - score;
-      TargetLeft(slot) = left > 0 ? left : 0;
+      targetSlot(slot) = left > 0 ? left : 0;
     }
 }

@@ -7,7 +7,6 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
-#include "ui_effects.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
@@ -143,7 +142,7 @@ void Item::simpleRowBreakerDestroy(Item* thisItem, Item* otherItem) {
 // --- explosions
 
 void Item::ColumnBreakerExplosion() {
-  playSound(engine(), "ColRowBreakerExplodeAudio");
+  playSound("ColRowBreakerExplodeAudio");
   ColumnDestroy(-1);
   if (IsColumnBreaker(type)) {
     effectAt(*this, Configuration::stripedPath(color));
@@ -152,7 +151,7 @@ void Item::ColumnBreakerExplosion() {
 }
 
 void Item::RowBreakerExplosion() {
-  playSound(engine(), "ColRowBreakerExplodeAudio");
+  playSound("ColRowBreakerExplodeAudio");
   RowDestroy(-1);
   if (IsRowBreaker(type)) {
     effectAt(*this, Configuration::stripedPath(color));
@@ -161,13 +160,13 @@ void Item::RowBreakerExplosion() {
 }
 
 void Item::BombBreakerExplosion() {
-  playSound(engine(), "BombExplodeAudio");
+  playSound("BombExplodeAudio");
   BombBreakerDestroy();
   effectAt(*this, Configuration::bombExplosionPath(color));
 }
 
 void Item::XBreakerExplosion() {
-  playSound(engine(), "ColRowBreakerExplodeAudio");
+  playSound("ColRowBreakerExplodeAudio");
   XBreakerDestroy();
   effectAt(*this, Configuration::stripedPath(color));
   stripe(*this, Configuration::stripeAnimationPath(color), 45);
@@ -175,7 +174,7 @@ void Item::XBreakerExplosion() {
 }
 
 void Item::RainbowExplosion() {
-  playSound(engine(), "RainbowExplodeAudio");
+  playSound("RainbowExplodeAudio");
   effectAt(*this, Configuration::RainbowExplosion());
 }
 

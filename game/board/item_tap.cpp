@@ -3,7 +3,6 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
-#include "ui_effects.h"
 #include "tc/components.h"
 
 namespace {
@@ -72,10 +71,10 @@ void Item::getNeighbor() {
 
 void Item::OnStartSwap() {
   setSorting(*this, board_sorting::kPiece + 1);
-  playSound(engine(), "SwapAudio");
+  playSound("SwapAudio");
   if (itemGrid* g = board.get()) {
-    g->lockSwap = true;
-    g->dropTime = 1;
+    g->lockSwap_ = true;
+    g->dropTime_ = 1;
     g->specialsFiredThisMove = 0;
   }
 }
@@ -101,12 +100,14 @@ void Item::OnCompleteSwap() {
     simpleRowBreakerDestroy(this, partner);
   } else {
     const tc::Vec3 diff = transform().position() - partner->transform().position();
-    if (countA == 5) next = GetColRowBreaker(type, diff);
-    else if (countB == 5) partner->next = GetColRowBreaker(partner->type, diff);
-    else if (countA >= 7) next = GetXBreaker(type);
-    else if (countB >= 7) partner->next = GetXBreaker(partner->type);
-    else if (countA == 6) next = GetBombBreaker(type);
-    else if (countB == 6) partner->next = GetBombBreaker(partner->type);
+    using namespace group_size;
+    if (countA == kColRowBreaker) next = GetColRowBreaker(type, diff);
+    else if (countB == kColRowBreaker) partner->next = GetColRowBreaker(partner->type, diff);
+    else if (countA >= kXBreaker) next = GetXBreaker(type);
+    else if (countB >= kXBreaker) partner->next = GetXBreaker(partner->type);
+    else if (countA == kBombBreaker) next = GetBombBreaker(type);
+    else if (countB == kBombBreaker) partner->next = GetBombBreaker(partner->type);
+    if (countA < 2 && countB < 2) playSound("SwapBackAudio");  // nothing to clear: the tap bounces
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }
   clearSwap();

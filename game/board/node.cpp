@@ -29,6 +29,10 @@ Node* Node::lookAround(Side side) const {
   return g ? g->GetNode(i + kSideRow[side], j + kSideColumn[side]) : nullptr;
 }
 
+void Node::playSound(const char* operation) {
+  if (itemGrid* g = grid.get()) g->events.sound(operation);
+}
+
 void Node::learnAround() const {
   // Only once the whole board exists; until then every question is looked up afresh.
   itemGrid* g = grid.get();
@@ -91,16 +95,15 @@ int randomColour() {
 }  // namespace
 
 void Node::GenerateRandomCookie() {
-  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(4 * c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::CookieOf(c));
 }
 
 void Node::GenerateRandomGingerbread() {
-  if (int c = randomColour()) InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCKET_1) + c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::RocketOf(c));
 }
 
 void Node::GenerateRandomRockCandy() {
-  if (int c = randomColour())
-    InstantiateItem(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCK_CANDY_1) + c - 1));
+  if (int c = randomColour()) InstantiateItem(Item::RockCandyOf(c));
 }
 
 void Node::AddOvenBoosterActive() {
@@ -147,7 +150,8 @@ std::optional<std::vector<Item*>> Node::FindMatches(FIND_DIRECTION direction, in
   auto need = static_cast<size_t>(std::max(matches, 0));
   if (direction != FIND_DIRECTION::COLUMN) {
     FindMoreMatches(piece->color, found, FIND_DIRECTION::ROW);
-    if (found.size() < need) found.clear();
+    // Either way floods the whole group: one too small by rows is as small by columns.
+    if (found.size() < need) return std::vector<Item*>{};
   }
   if (direction != FIND_DIRECTION::ROW) {
     FindMoreMatches(piece->color, found, FIND_DIRECTION::COLUMN);

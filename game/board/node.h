@@ -31,6 +31,8 @@ class MatchMap {
 class Node : public tc::Component {
  public:
   tc::Ref<itemGrid> grid;
+  // Sent through the board's events.
+  void playSound(const char* operation);
   tc::Ref<Tile> tile;
   tc::Ref<Waffle> waffle;
   tc::Ref<Item> item;

@@ -3,7 +3,6 @@
 #include "effect_pool.h"
 #include "item_grid.h"
 #include "node.h"
-#include "ui_effects.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -74,7 +73,7 @@ void Node::WaffleExplode() {
   Item* piece = item.get();
   if (!w || !piece) return;
   if (!piece->IsCookie() && !Item::IsBreaker(piece->type) && piece->type != ITEM_TYPE::ITEM_COLORCONE) return;
-  playSound(engine(), "WaffleExplodeAudio");
+  playSound("WaffleExplodeAudio");
   if (itemGrid* g = grid.get()) g->CollectWaffle(w);
   if (w->type == WAFFLE_TYPE::WAFFLE_1) {
     engine().destroy(w->gameObject());
@@ -93,7 +92,7 @@ void Node::CageExplode() {
   if (piece && (piece->IsCookie() || Item::IsBreaker(piece->type)))
     EffectPool::Spawn(Configuration::pieceExplosionPath(piece->color), piece->transform().position());
   if (itemGrid* g = grid.get()) g->CollectCage(c);
-  playSound(engine(), "CageExplodeAudio");
+  playSound("CageExplodeAudio");
   engine().destroy(c->gameObject());
   cage.reset();
   if (piece) piece->startCoroutine(piece->ResetDestroying());

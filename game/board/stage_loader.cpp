@@ -265,10 +265,10 @@ class LevelReader {
       if (flags[k] != 1) continue;
       int c = static_cast<int>(k) + 1;
       if (rockets) {
-        out_.rocketToys.push_back(static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::ROCKET_1) + c - 1));
+        out_.rocketToys.push_back(Item::RocketOf(c));
         out_.rockettoysWeight.push_back(weights[k]);
       } else {
-        out_.usingItems.push_back(static_cast<ITEM_TYPE>(4 * c - 1));
+        out_.usingItems.push_back(Item::CookieOf(c));
         out_.usingColors.push_back(c);
         out_.itemWeight.push_back(weights[k]);
       }
@@ -447,16 +447,16 @@ ITEM_TYPE StageLoader::ItemTypeOfName(const std::string& n) {
     const char* words[] = {"blue", "green", "orange", "purple", "red", "yellow"};
     for (int c = 1; c <= 6; ++c) {
       std::string w = words[c - 1];
-      t[w + "box"] = static_cast<ITEM_TYPE>(4 * c - 1);
-      t[w + "_column"] = static_cast<ITEM_TYPE>(4 * c);
-      t[w + "_row"] = static_cast<ITEM_TYPE>(4 * c + 1);
-      t[w + "_bomb"] = static_cast<ITEM_TYPE>(4 * c + 2);
-      t[w + "_cross"] = static_cast<ITEM_TYPE>(47 + c);
-      t[w + "_CollectableToy"] = static_cast<ITEM_TYPE>(28 + c);
-      t[w + "_lego_box"] = static_cast<ITEM_TYPE>(41 + c);
-      t["toymine_" + std::to_string(c)] = static_cast<ITEM_TYPE>(34 + c);
+      t[w + "box"] = Item::CookieOf(c);
+      t[w + "_column"] = Item::ColumnBreakerOf(c);
+      t[w + "_row"] = Item::RowBreakerOf(c);
+      t[w + "_bomb"] = Item::BombBreakerOf(c);
+      t[w + "_cross"] = Item::XBreakerOf(c);
+      t[w + "_CollectableToy"] = Item::RocketOf(c);
+      t[w + "_lego_box"] = Item::RockCandyOf(c);
+      t["toymine_" + std::to_string(c)] = Item::ToyMineOf(c);
     }
-    for (int n = 1; n <= 20; ++n) t["collectible_" + std::to_string(n)] = static_cast<ITEM_TYPE>(53 + n);
+    for (int n = 1; n <= 20; ++n) t["collectible_" + std::to_string(n)] = Item::CollectibleOf(n);
     return t;
   }();
   auto it = table.find(n);

@@ -25,6 +25,33 @@ std::vector<std::string> openPopups(tc::Engine& engine) {
   return out;
 }
 
+namespace {
+nlohmann::ordered_json targetsOf(itemGrid& board) {
+  using nlohmann::ordered_json;
+  StageLoader* sl = StageLoader::instance.get();
+  ordered_json targets = ordered_json::array();
+  for (int slot = 1; slot <= 4; ++slot) {
+    ordered_json t;
+    t["type"] = std::string(enumName(sl ? sl->targetType(slot) : TARGET_TYPE::NONE));
+    t["amount"] = sl ? sl->targetAmount(slot) : 0;
+    t["color"] = sl ? sl->targetColor(slot) : 0;
+    t["left"] = board.TargetLeft(slot);
+    targets.push_back(std::move(t));
+  }
+  return targets;
+}
+}  // namespace
+
+nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board) {
+  nlohmann::ordered_json s;
+  s["state"] = std::string(enumName(board.state));
+  s["moveLeft"] = board.moveLeft;
+  s["score"] = board.score;
+  s["targets"] = targetsOf(board);
+  s["popups"] = openPopups(engine);
+  return s;
+}
+
 nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   using nlohmann::ordered_json;
   StageLoader* sl = StageLoader::instance.get();
@@ -37,17 +64,7 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   s["moveLeft"] = board.moveLeft;
   s["score"] = board.score;
   s["star"] = board.star;
-  const int left[4] = {board.target1Left, board.target2Left, board.target3Left, board.target4Left};
-  ordered_json targets = ordered_json::array();
-  for (int slot = 1; slot <= 4; ++slot) {
-    ordered_json t;
-    t["type"] = std::string(enumName(sl ? sl->targetType(slot) : TARGET_TYPE::NONE));
-    t["amount"] = sl ? sl->targetAmount(slot) : 0;
-    t["color"] = sl ? sl->targetColor(slot) : 0;
-    t["left"] = left[slot - 1];
-    targets.push_back(std::move(t));
-  }
-  s["targets"] = std::move(targets);
+  s["targets"] = targetsOf(board);
   s["popups"] = openPopups(engine);
   CoreData* data = CoreData::instance.get();
   s["coins"] = data ? data->GetPlayerCoin() : 0;

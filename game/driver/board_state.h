@@ -13,3 +13,6 @@ itemGrid* findBoard(tc::Engine& engine);
 // Names of the popups open under "Canvas" (instance names ending in "(Clone)").
 std::vector<std::string> openPopups(tc::Engine& engine);
 nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board);
+// What a bot reads between taps: "state", "moveLeft", "score", "targets" and "popups", the same
+// fields as in boardState(), without the cells and the player's stock.
+nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board);

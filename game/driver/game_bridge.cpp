@@ -2,7 +2,9 @@
 
 #include "core_kit/ox_transitioner.h"
 #include "core_kit/transition.h"
+#include "house_ad_view.h"
 #include "map_scene_builder.h"
+#include "n_freeboost.h"
 #include "popup.h"
 
 namespace driver_bridge {
@@ -18,6 +20,13 @@ bool popupAnimating(tc::Engine& engine) {
   for (Popup* p : engine.findObjectsOfType<Popup>())
     if (!p->gameObject()->isDestroying() && p->animationState() != "Open") return true;
   return false;
+}
+
+std::optional<bool> adsWaitForPlayer(tc::Engine& engine) {
+  if (engine.find(ads::HouseAdView::kObjectName)) return true;
+  NFreeboost* offer = NFreeboost::Instance.get();
+  if (offer && offer->engine().id() == engine.id() && offer->isShowFreeBoost) return offer->PopupOpen();
+  return std::nullopt;
 }
 
 }  // namespace driver_bridge

@@ -1,6 +1,8 @@
 #pragma once
 // What the driver needs to know of the game's screens and managers beyond the board, in one
 // place, so that moving those classes around touches this file and board_state.cpp only.
+#include <optional>
+
 #include "tc/engine.h"
 
 namespace driver_bridge {
@@ -12,5 +14,8 @@ void makeStartObjects(tc::Engine& engine);
 bool sceneChanging(tc::Engine& engine);
 // A popup is growing in or shrinking away.
 bool popupAnimating(tc::Engine& engine);
+// The free booster offer or an ad waits for the player (true), the offer is still to come
+// (false), or neither is up (empty).
+std::optional<bool> adsWaitForPlayer(tc::Engine& engine);
 
 }  // namespace driver_bridge

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
+#include "audio_report.h"
 #include "board_prefabs.h"
 #include "booster.h"
 #include "core_data.h"
@@ -12,8 +15,7 @@
 #include "configuration.h"
 #include "game_bridge.h"
 #include "item_grid.h"
-#include "play_scene.h"
-#include "shell_scenes.h"
+#include "board_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
@@ -26,6 +28,9 @@ using nlohmann::ordered_json;
 namespace {
 
 bool isInt(const json& cmd, const char* key) { return cmd.contains(key) && cmd[key].is_number_integer(); }
+
+// {"cmd":"audio"}: the sources playing now and the effect clips started since the last ask.
+ordered_json handleAudio(tc::Engine& engine, const json& /*cmd*/) { return audioReport(engine); }
 
 const char* const kBeginFlags[] = {"beginFiveMoves", "beginRainbow", "beginBombBreaker"};
 
@@ -82,6 +87,10 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("press", [this](const json& c) { return press(c); });
   addCommand("clock", [this](const json& c) { return clock(c); });
   addCommand("settings", [this](const json& c) { return settings(c); });
+  addCommand("ads", [this](const json&) { return ads(); });
+  addCommand("ad", [this](const json& c) { return ad(c); });
+  addCommand("notifications", [this](const json&) { return notifications(); });
+  addCommand("audio", [this](const json& c) { return handleAudio(engine_, c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();
@@ -127,6 +136,7 @@ ordered_json JsonDriver::load(const json& cmd) {
     for (auto& [key, value] : config.items())
       if (!scratch.SetTunable(key, value, &why)) return error("config: " + why);
   }
+  if (cmd.contains("offer") && !cmd["offer"].is_boolean()) return error("\"offer\" takes true or false");
   const json begin = cmd.contains("begin") ? cmd["begin"] : json::object();
   if (!begin.is_object()) return error("\"begin\" must be an object");
   for (auto& [key, value] : begin.items()) {
@@ -137,10 +147,8 @@ ordered_json JsonDriver::load(const json& cmd) {
   }
 
   if (!engine_.resources().hasPrefab(Configuration::NodePrefab())) registerBoardPrefabs(engine_);
-  if (!engine_.hasScene(kPlaySceneName)) {
-    registerShellPrefabs(engine_);
-    engine_.registerScene(kPlaySceneName, buildShellPlayScene);
-  }
+  // The program registers the play scene with its screens.
+  if (!engine_.hasScene(kPlaySceneName)) return error("the program has no play scene");
   ensureBoardManagers(engine_);
   if (!CoreData::instance) engine_.createObject("CoreData")->addComponent<CoreData>();
   StageLoader* sl = StageLoader::instance.get();
@@ -167,6 +175,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   cfg->tutorialPages = cmd.value("tutorial", false);
 
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  offerAtLevelStart(cmd.value("offer", false));
   engine_.loadSceneNow(kPlaySceneName);
   step();  // the board is generated when its scene starts
   itemGrid* board = findBoard(engine_);
@@ -199,15 +208,30 @@ ordered_json JsonDriver::tap(const json& cmd) {
 bool JsonDriver::settled() {
   for (const std::string& popup : openPopups(engine_))
     if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
+  if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
+  // Out of moves the board takes no tap: the win or lose popup is still to come.
+  if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;
   return true;
 }
 
+namespace {
+// settle and run answer the compact state unless the command asks for all of it.
+std::optional<std::string> checkStateFlag(const json& cmd) {
+  if (cmd.contains("state") && !cmd["state"].is_boolean()) return "\"state\" must be true or false";
+  return std::nullopt;
+}
+ordered_json answerState(tc::Engine& engine, itemGrid& board, const json& cmd) {
+  return cmd.value("state", false) ? boardState(engine, board) : compactBoardState(engine, board);
+}
+}  // namespace
+
 ordered_json JsonDriver::settle(const json& cmd) {
+  if (auto bad = checkStateFlag(cmd)) return error(*bad);
   double max = 60;
   if (cmd.contains("max")) {
     if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0)
@@ -233,7 +257,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
     ordered_json a = ok();
     a["seconds"] = t.time - start;
     a["timeout"] = timeout;
-    a["state"] = boardState(engine_, *findBoard(engine_));
+    a["state"] = answerState(engine_, *findBoard(engine_), cmd);
     return a;
   }
 
@@ -260,7 +284,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
   a["seconds"] = t.time - start;
   a["timeout"] = timeout;
   a["scene"] = engine_.activeSceneName();
-  if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
+  if (itemGrid* board = findBoard(engine_)) a["state"] = answerState(engine_, *board, cmd);
   return a;
 }
 
@@ -275,10 +299,11 @@ ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
       cmd["seconds"].get<double>() < 0)
     return error("run needs \"seconds\", a number of 0 or more");
+  if (auto bad = checkStateFlag(cmd)) return error(*bad);
   const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
   while (engine_.time().unscaledTime < end) step();
   ordered_json a = ok();
-  if (itemGrid* board = findBoard(engine_)) a["state"] = boardState(engine_, *board);
+  if (itemGrid* board = findBoard(engine_)) a["state"] = answerState(engine_, *board, cmd);
   return a;
 }
 

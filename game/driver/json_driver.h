@@ -58,6 +58,11 @@ class JsonDriver {
   // The wall clock and the settings store (driver_store.cpp).
   Answer clock(const nlohmann::json& cmd);
   Answer settings(const nlohmann::json& cmd);
+  // Ads, the free booster offer and the reminders (driver_ads.cpp).
+  Answer ads();
+  Answer ad(const nlohmann::json& cmd);
+  Answer notifications();
+  void offerAtLevelStart(bool on);
   // The board waits for the player, or a win or lose popup is open.
   bool settled();
   // Outside a level: a tween, a popup animation or a scrolling area is moving.

@@ -33,7 +33,7 @@ constexpr Slot kSlots[] = {
 
 Booster* buildBoosterBar(tc::GameObject& bar, itemGrid& grid) {
   auto* b = bar.addComponent<Booster>();
-  b->board = &grid;
+  b->Listen(grid);
   tc::GameObject* openers = grid.engine().createObject("Booster Popups");
   float x = -2 * kSpacing;
   for (const Slot& s : kSlots) {

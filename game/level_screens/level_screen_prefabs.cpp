@@ -13,6 +13,7 @@
 #include "r_ui_shop_popup_play.h"
 #include "r_ui_target_popup.h"
 #include "r_ui_win_popup.h"
+#include "sound_switches.h"
 #include "tc/engine.h"
 #include "ui_build.h"
 
@@ -166,17 +167,19 @@ void buildShopPopup(tc::GameObject& root) {
 }
 
 void buildSettingsPopup(tc::GameObject& root) {
-  panelRoot(root, {560, 520}, "Paused");
+  panelRoot(root, {560, 640}, "Paused");
   root.addComponent<Popup>();
   auto* s = root.addComponent<R_UISettingsPopup>();
   s->toMap = addToMap(root);
-  tc::Button* resume = button(root, "ResumeButton", "Resume", {0, 95}, {360, 104}, "UI/button_green", 44);
+  tc::Button* resume = button(root, "ResumeButton", "Resume", {0, 165}, {360, 104}, "UI/button_green", 44);
   resume->addListener([s] { s->CloseButtonClick(); });
-  tc::Button* replay = button(root, "ReplayButton", "Replay", {0, -30}, {360, 104}, "UI/button_blue", 44);
+  tc::Button* replay = button(root, "ReplayButton", "Replay", {0, 40}, {360, 104}, "UI/button_blue", 44);
   replay->addListener([s] { s->Replay(); });
-  tc::Button* map = button(root, "MapButton", "Map", {0, -155}, {360, 104}, "UI/button_red", 44);
+  tc::Button* map = button(root, "MapButton", "Map", {0, -85}, {360, 104}, "UI/button_red", 44);
   map->addListener([s] { s->GoToMap(); });
-  tc::Button* close = closeButton(root, {250, 230});
+  attachMusicSwitch(*button(root, "MusicButton", "Music: On", {-130, -215}, {240, 96}, "UI/button_green", 32));
+  attachSoundSwitch(*button(root, "SoundButton", "Sound: On", {130, -215}, {240, 96}, "UI/button_green", 32));
+  tc::Button* close = closeButton(root, {250, 290});
   close->addListener([s] { s->CloseButtonClick(); });
 }
 

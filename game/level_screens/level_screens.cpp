@@ -4,15 +4,18 @@
 #include <string>
 
 #include "item_grid.h"
+#include "level_opening.h"
 #include "level_popups.h"
 #include "level_screen_prefabs.h"
 #include "popup.h"
 #include "r_ui_settings.h"
 #include "r_ui_target.h"
 #include "r_ui_top.h"
+#include "target_collection.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
 #include "ui_build.h"
+#include "ui_effects.h"
 
 using namespace ui_build;
 
@@ -71,7 +74,7 @@ R_UITop* buildTopBar(tc::GameObject& canvas) {
   top->movesText->outlineColor = kOutline;
 
   // The bar and its three star markers at the first, second and third star fills.
-  const float barW = 600;
+  const float barW = R_UITop::kProgressBarLength;
   sliced(*bar, "ProgressBack", "UI/progress_back", {0, -68}, {barW, 36}, 14);
   tc::Image* fill = picture(*bar, "Progress", "UI/progress_fill", {0, -68}, {barW - 8, 28});
   fill->type = tc::ImageType::Filled;
@@ -86,7 +89,7 @@ R_UITop* buildTopBar(tc::GameObject& canvas) {
   return top;
 }
 
-R_UITarget* buildTargetPanel(tc::GameObject& canvas, itemGrid& grid) {
+R_UITarget* buildTargetPanel(tc::GameObject& canvas, std::array<tc::Ref<tc::GameObject>, 4>& slots) {
   tc::GameObject* panel = anchoredTop(canvas, "UITarget", kTargetPanelSize, kTargetPanelFromTop,
                                       kTargetPanelSize.x + 4 * kSettingsFromPanelEdge);
   sliced(*panel, "Panel", "UI/panel", {0, 0}, kTargetPanelSize, 48);
@@ -95,13 +98,12 @@ R_UITarget* buildTargetPanel(tc::GameObject& canvas, itemGrid& grid) {
   tc::Ref<tc::Image>* icons[4] = {&t->target1, &t->target2, &t->target3, &t->target4};
   tc::Ref<tc::Text>* amounts[4] = {&t->target1Amount, &t->target2Amount, &t->target3Amount, &t->target4Amount};
   tc::Ref<tc::Image>* ticks[4] = {&t->target1Tick, &t->target2Tick, &t->target3Tick, &t->target4Tick};
-  tc::Ref<tc::GameObject>* destinations[4] = {&grid.target1, &grid.target2, &grid.target3, &grid.target4};
   for (int n = 1; n <= 4; ++n) {
     TargetSlotParts s = buildTargetSlot(*panel, n, -1.5f * kSlotSpacing + kSlotSpacing * (n - 1), 0, 112);
     *icons[n - 1] = s.icon;
     *amounts[n - 1] = s.amount;
     *ticks[n - 1] = s.tick;
-    *destinations[n - 1] = s.icon->gameObject();
+    slots[static_cast<size_t>(n - 1)] = s.icon->gameObject();
   }
   return t;
 }
@@ -118,6 +120,8 @@ void buildSettingsButton(tc::GameObject& canvas, tc::GameObject& popups, itemGri
   auto* settings = holder->addComponent<R_UISettings>();
   settings->settingsPopup = addPopupOpener(popups, level_popups::kSettings);
   settings->itmInstance = &grid;
+  // While the settings popup is open the board takes no taps.
+  grid.SetTouchGate([] { return R_UISettings::isclick; });
   b->addListener([settings] { settings->SettingsClick(); });
 }
 
@@ -132,7 +136,65 @@ tc::GameObject* buildBoosterBarRoom(tc::GameObject& canvas) {
 
 }  // namespace
 
-void buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
+void LevelScreens::Listen(itemGrid& grid) {
+  board = &grid;
+  if (R_UITop* top = UITop.get())
+    if (tc::Text* moves = top->movesText.get()) grid.SetMovesCounter(moves->gameObject());
+  auto& ev = grid.events;
+  subscriptions_.push_back(ev.moveSpent.subscribe([this](int) {
+    if (R_UITop* top = UITop.get()) top->DecreaseMoves(1);
+  }));
+  subscriptions_.push_back(ev.movesGranted.subscribe([this](int) {
+    if (R_UITop* top = UITop.get()) top->Set5Moves();
+  }));
+  subscriptions_.push_back(ev.scoreChanged.subscribe([this](int score) {
+    if (R_UITop* top = UITop.get()) {
+      top->UpdateProgressBar(score);
+      top->UpdateScoreAmount(score);
+    }
+  }));
+  subscriptions_.push_back(ev.targetCollected.subscribe([this](const TargetCollected& t) {
+    if (tc::GameObject* marker = LaunchMarker(*this, t.name, t.sprite, t.from, t.slot); marker && t.scale != 1)
+      marker->transform().setLocalScale({t.scale, t.scale, 1});
+  }));
+  subscriptions_.push_back(ev.passSettled.subscribe([this](int specials) {
+    if (specials > 0) ShowInspiringPopup(*this, specials);
+  }));
+  subscriptions_.push_back(ev.noticeShown.subscribe([this](BoardNotice n) {
+    if (PopupOpener* p = NoticeOpener(n)) p->OpenPopup();
+  }));
+  subscriptions_.push_back(ev.noticeHidden.subscribe([this](BoardNotice n) { closePopup(engine(), NoticeName(n)); }));
+  subscriptions_.push_back(ev.levelWon.subscribe([this] {
+    if (PopupOpener* p = winPopup.get()) p->OpenPopup();
+  }));
+  subscriptions_.push_back(ev.levelLost.subscribe([this] {
+    if (PopupOpener* p = losePopup.get()) p->OpenPopup();
+  }));
+  // The board's sounds are the screens' to play.
+  subscriptions_.push_back(ev.sound.subscribe([this](const char* operation) { playSound(engine(), operation); }));
+}
+
+PopupOpener* LevelScreens::NoticeOpener(BoardNotice notice) const {
+  switch (notice) {
+    case BoardNotice::TARGETS: return targetPopup.get();
+    case BoardNotice::PLUS_5_MOVES: return plus5MovesPopup.get();
+    case BoardNotice::COMPLETED: return completedPopup.get();
+    case BoardNotice::NO_MATCHES: return noMatchesPopup.get();
+  }
+  return nullptr;
+}
+
+const char* LevelScreens::NoticeName(BoardNotice notice) {
+  switch (notice) {
+    case BoardNotice::TARGETS: return "Target(Clone)";
+    case BoardNotice::PLUS_5_MOVES: return "Plus5MovesPopup(Clone)";
+    case BoardNotice::COMPLETED: return "CompletedPopup(Clone)";
+    case BoardNotice::NO_MATCHES: return "NoMatchesdPopup(Clone)";
+  }
+  return "";
+}
+
+LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   if (!engine.resources().hasPrefab(level_popups::kWin)) registerLevelScreenPrefabs(engine);
   tc::GameObject* canvas = engine.find("Canvas");
   if (!canvas) {
@@ -142,20 +204,27 @@ void buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   if (auto* c = canvas->getComponent<tc::Canvas>()) c->layout();
 
   buildBoosterBarRoom(*canvas);
-  grid.UITop = buildTopBar(*canvas);
-  grid.UITarget = buildTargetPanel(*canvas, grid);
+  R_UITop* top = buildTopBar(*canvas);
+  std::array<tc::Ref<tc::GameObject>, 4> slots;
+  R_UITarget* targets = buildTargetPanel(*canvas, slots);
 
   // The openers live on their own object; popups open above everything built so far.
   tc::GameObject* popups = engine.createObject("Level Popups");
+  auto* screens = popups->addComponent<LevelScreens>();
+  screens->UITop = top;
+  screens->UITarget = targets;
+  screens->targetSlots = slots;
   namespace P = level_popups;
-  grid.targetPopup = addPopupOpener(*popups, P::kTarget);
-  grid.completedPopup = addPopupOpener(*popups, P::kCompleted);
-  grid.winPopup = addPopupOpener(*popups, P::kWin);
-  grid.losePopup = addPopupOpener(*popups, P::kLose);
-  grid.noMatchesPopup = addPopupOpener(*popups, P::kNoMatches);
-  grid.plus5MovesPopup = addPopupOpener(*popups, P::kPlus5Moves);
-  grid.amazingPopup = addPopupOpener(*popups, P::kAmazing);
-  grid.excellentPopup = addPopupOpener(*popups, P::kExcellent);
-  grid.greatPopup = addPopupOpener(*popups, P::kGreat);
+  screens->targetPopup = addPopupOpener(*popups, P::kTarget);
+  screens->completedPopup = addPopupOpener(*popups, P::kCompleted);
+  screens->winPopup = addPopupOpener(*popups, P::kWin);
+  screens->losePopup = addPopupOpener(*popups, P::kLose);
+  screens->noMatchesPopup = addPopupOpener(*popups, P::kNoMatches);
+  screens->plus5MovesPopup = addPopupOpener(*popups, P::kPlus5Moves);
+  screens->amazingPopup = addPopupOpener(*popups, P::kAmazing);
+  screens->excellentPopup = addPopupOpener(*popups, P::kExcellent);
+  screens->greatPopup = addPopupOpener(*popups, P::kGreat);
   buildSettingsButton(*canvas, *popups, grid);
+  screens->Listen(grid);
+  return screens;
 }

@@ -7,13 +7,12 @@
 #include "core_kit/scene_transition.h"
 #include "item_grid.h"
 #include "level_popups.h"
-#include "level_result.h"
 #include "popup.h"
-#include "r_ui_top.h"
 #include "tc/engine.h"
 #include "ui_effects.h"
 
 namespace {
+constexpr int kKeepPlayingMoves = 5;
 int coinsOwned() { return CoreData::instance ? CoreData::instance->GetPlayerCoin() : 0; }
 // Takes `price` coins; false (nothing taken) when the player has fewer.
 bool pay(int price) {
@@ -59,7 +58,7 @@ void R_UILosePopup::SkipButtonClick() {
   playSound(e, "CoinPayAudio");
   refreshCoins();
   const int level = level_popups::currentLevel();
-  if (itemGrid* board = level_popups::findBoard(e)) board->star = SaveLevelResult(level, board->score);
+  if (itemGrid* board = level_popups::findBoard(e)) board->SkipLevel(level);
   if (cfg) cfg->autoPopup = level < cfg->maxLevel ? level + 1 : level;
   if (toMap) toMap->PerformTransition();
 }
@@ -76,12 +75,7 @@ void R_UILosePopup::KeepButtonClick() {
   }
   playSound(e, "CoinPayAudio");
   refreshCoins();
-  if (itemGrid* board = level_popups::findBoard(e)) {
-    board->moveLeft = 5;
-    if (board->UITop) board->UITop->Set5Moves();
-    board->state = GAME_STATE::WAITING_USER_SWAP;
-    board->checkHintCall = 0;
-    board->gameObject()->sendMessage("CheckHint");
-  }
+  // The top bar hears of the five moves from the board.
+  if (itemGrid* board = level_popups::findBoard(e)) board->KeepPlaying(kKeepPlayingMoves);
   closePopup(e, "LosePopup(Clone)");
 }

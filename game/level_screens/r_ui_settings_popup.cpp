@@ -15,7 +15,7 @@ void R_UISettingsPopup::CloseButtonClick() {
   R_UISettings::isclick = true;
   ButtonClickAudio();
   engine().settings().setInt("canvas", 1);
-  if (itemGrid* board = level_popups::findBoard(engine())) board->state = GAME_STATE::WAITING_USER_SWAP;
+  if (itemGrid* board = level_popups::findBoard(engine())) board->ResumeAfterPopup();
   if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
 }
 

@@ -37,15 +37,15 @@ float R_UITop::FillFor(int score, int t1, int t2, int t3, int* bandMarker) {
   int marker = 0;
   float fill;
   if (score < t1) {
-    fill = s / static_cast<float>(t1) * 0.33f;
+    fill = s / static_cast<float>(t1) * kStar1Fill;
   } else if (score < t2) {
-    fill = 0.33f + (s - t1) / static_cast<float>(t2 - t1) * (0.66f - 0.33f);
+    fill = kStar1Fill + (s - t1) / static_cast<float>(t2 - t1) * (kStar2Fill - kStar1Fill);
     marker = 1;
   } else if (score < t3) {
-    fill = 0.66f + (s - t2) / static_cast<float>(t3 - t2) * (1 - 0.66f);
+    fill = kStar2Fill + (s - t2) / static_cast<float>(t3 - t2) * (kStar3Fill - kStar2Fill);
     marker = 2;
   } else {
-    fill = 1;
+    fill = kStar3Fill;
     marker = 3;
   }
   if (bandMarker) *bandMarker = marker;

@@ -16,8 +16,12 @@ class R_UITop : public tc::Component {
   tc::Ref<tc::Image> progess;
   tc::Ref<tc::Image> doll;
   tc::Ref<tc::Image> progressStar1, progressStar2, progressStar3;
+  // The bar's fill at the first, second and third star score, and its length in reference units.
+  static constexpr float kStar1Fill = 0.33f, kStar2Fill = 0.66f, kStar3Fill = 1.0f;
+  static constexpr float kProgressBarLength = 600;
+
   float progress = 0;
-  float progress1 = 0.33f, progress2 = 0.66f, progress3 = 1.0f;
+  float progress1 = kStar1Fill, progress2 = kStar2Fill, progress3 = kStar3Fill;
   int star1 = 0, star2 = 0, star3 = 0;
   bool greeting1 = false, greeting2 = false, greeting3 = false;
   float duration = 0.5f;

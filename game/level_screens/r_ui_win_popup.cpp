@@ -27,7 +27,7 @@ void R_UIWinPopup::start() {
   if (scoreText) scoreText->text = "Score: " + std::to_string(board ? board->score : 0);
   if (cfg && buttonText && level == cfg->maxLevel) buttonText->text = "Close";
   // The life taken when the level started comes back with the win.
-  if (cfg) cfg->life = std::min(cfg->life + 1, cfg->maxLife);
+  if (cfg) cfg->lives.life = std::min(cfg->lives.life + 1, cfg->lives.maxLife);
   startCoroutine(ShowStars());
 }
 

@@ -3,12 +3,11 @@
 // countdown, catching up from the wall clock for the time the map was not shown.
 #include <string>
 
+#include "life_state.h"
 #include "tc/object.h"
 #include "tc/ui.h"
 
-class LifeState;
-
-class Life : public tc::Component {
+class Life : public tc::Component, public LifeCountdown {
  public:
   float oneLifeRecoveryTime = 0;  // seconds
   bool runTimer = false;
@@ -18,6 +17,8 @@ class Life : public tc::Component {
   void start() override;
   void update() override;
   void onDestroy() override;
+
+  void RestartCountdown() override { runTimer = false; }
 
   void AddLife(int count);
   // Spends lives (never below 0) and stamps the time, so the countdown is caught up later.

@@ -6,11 +6,12 @@
 #include "life.h"
 #include "life_state.h"
 #include "popup.h"
+#include "sound_service.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
-// Map and sound operations are reached by name, as the scene places them: the map controller
-// "MapScene" and the sound manager "SFXManager" take the operation's name as a message.
+// The map controller "MapScene" is reached by name, as the scene places it, and takes the
+// operation's name as a message.
 void LifePopup::sendTo(const char* object, const char* message) {
   if (auto* go = engine().find(object)) go->sendMessage(message);
 }
@@ -57,7 +58,7 @@ void LifePopup::RecoveryButtonClick() {
     return;
   }
   CoreData::instance->SavePlayerCoin(coins - price);
-  sendTo("SFXManager", "CoinPayAudio");
+  playSound(engine(), "CoinPayAudio");
   sendTo("MapScene", "UpdateCoinAmountLabel");
   Life* bar = nullptr;
   if (auto* go = engine().find("LifeBar")) bar = go->getComponent<Life>();
@@ -66,7 +67,7 @@ void LifePopup::RecoveryButtonClick() {
   showFull(l->maxLife);
 }
 
-void LifePopup::ButtonClickAudio() { sendTo("SFXManager", "ButtonClickAudio"); }
+void LifePopup::ButtonClickAudio() { playSound(engine(), "ButtonClickAudio"); }
 
 void LifePopup::Close() {
   if (auto* p = gameObject()->getComponent<Popup>()) p->Close();

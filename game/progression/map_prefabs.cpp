@@ -9,7 +9,7 @@
 #include "map_art.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_popup.h"

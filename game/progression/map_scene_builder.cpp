@@ -13,7 +13,7 @@
 #include "map_art.h"
 #include "map_scene.h"
 #include "map_ui.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
@@ -95,12 +95,12 @@ void ensureProgressionManagers(tc::Engine& engine) {
   if (!LifeState::Find(engine)) {
     auto* keeper = engine.createObject("Lives")->addComponent<LifeKeeper>();
     if (Configuration* c = Configuration::instance.get()) {
-      keeper->maxLife = c->maxLife;
-      keeper->life = c->maxLife;
-      keeper->lifeRecoveryHour = c->lifeRecoveryHour;
-      keeper->lifeRecoveryMinute = c->lifeRecoveryMinute;
-      keeper->lifeRecoverySecond = c->lifeRecoverySecond;
-      keeper->recoveryCostPerLife = c->recoveryCostPerLife;
+      keeper->maxLife = c->lives.maxLife;
+      keeper->life = c->lives.maxLife;
+      keeper->lifeRecoveryHour = c->lives.lifeRecoveryHour;
+      keeper->lifeRecoveryMinute = c->lives.lifeRecoveryMinute;
+      keeper->lifeRecoverySecond = c->lives.lifeRecoverySecond;
+      keeper->recoveryCostPerLife = c->lives.recoveryCostPerLife;
     }
   }
 }

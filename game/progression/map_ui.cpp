@@ -1,5 +1,6 @@
 #include "map_ui.h"
 
+#include "sound_service.h"
 #include "tc/engine.h"
 
 namespace map_ui {
@@ -84,9 +85,7 @@ tc::Button* iconButton(tc::GameObject& parent, const std::string& name, tc::Vec3
   return img->gameObject()->addComponent<tc::Button>();
 }
 
-void sfx(tc::Engine& engine, const char* operation) {
-  if (auto* go = engine.find("SFXManager")) go->sendMessage(operation);
-}
+void sfx(tc::Engine& engine, const char* operation) { playSound(engine, operation); }
 
 bool hasLevelFile(tc::Engine& engine, int level) {
   if (level < 1) return false;

@@ -44,8 +44,8 @@ tc::Button* pillButton(tc::GameObject& parent, const std::string& name, tc::Vec3
 tc::Button* iconButton(tc::GameObject& parent, const std::string& name, tc::Vec3 at, tc::Vec2 size,
                        std::shared_ptr<tc::Sprite> sprite, tc::Color fallback);
 
-// The sound manager "SFXManager" takes each game sound's operation name as a message
-// ("ButtonClickAudio", "CoinPayAudio"); without one the game is silent.
+// A game sound by its operation name ("ButtonClickAudio", "CoinPayAudio"), through the
+// engine's sound service.
 void sfx(tc::Engine& engine, const char* operation);
 
 // True when the engine has a level file for that level number.

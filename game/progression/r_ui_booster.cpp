@@ -1,5 +1,6 @@
 #include "r_ui_booster.h"
 
+#include "booster.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "item_grid.h"
@@ -8,14 +9,6 @@
 #include "r_ui_level_popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-
-// The level's booster bar comes with the board; until it is there, buying arms the board directly.
-#if __has_include("booster.h")
-#include "booster.h"
-#define TC_HAVE_BOOSTER_BAR 1
-#else
-#define TC_HAVE_BOOSTER_BAR 0
-#endif
 
 namespace {
 struct Row {
@@ -160,23 +153,20 @@ void R_UI_Booster::armOnBoard() {
   tc::Engine& e = engine();
   tc::GameObject* boardGo = e.find("Board");
   itemGrid* board = boardGo ? boardGo->getComponent<itemGrid>() : nullptr;
-  bool armed = false;
-#if TC_HAVE_BOOSTER_BAR
   if (Booster* bar = Booster::instance.get()) {
     bar->ActiveBooster(booster);
     bar->SetBoost();
-    armed = true;
+  } else if (board) {
+    board->ArmBooster(booster);
   }
-#endif
-  if (!armed && board) board->booster = booster;
-  if (closePopup(e, PopupInstanceName(booster)) && board) board->state = GAME_STATE::WAITING_USER_SWAP;
+  if (closePopup(e, PopupInstanceName(booster)) && board) board->ResumeAfterPopup();
 }
 
 void R_UI_Booster::CloseButtonClick() {
   tc::Engine& e = engine();
   ButtonClickAudio();
   if (tc::GameObject* go = e.find("Board"))
-    if (auto* board = go->getComponent<itemGrid>()) board->state = GAME_STATE::WAITING_USER_SWAP;
+    if (auto* board = go->getComponent<itemGrid>()) board->ResumeAfterPopup();
   if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
   else e.destroy(gameObject());
 }

@@ -3,11 +3,19 @@
 #include "configuration.h"
 #include "core_data.h"
 #include "item_grid.h"
+#include "n_freeboost.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tutorial_pages.h"
 
 namespace shell {
+
+namespace {
+bool offerShowing() {
+  NFreeboost* offer = NFreeboost::Instance.get();
+  return offer && offer->isShowFreeBoost;
+}
+}  // namespace
 
 bool tutorialPagesOn() {
   Configuration* cfg = Configuration::instance.get();
@@ -37,7 +45,7 @@ void R_Help::awake() {
 
 void R_Help::start() {
   if (onMap) return;
-  if (tutorial::isBoardLevel(Level()) && tutorialPagesOn()) help = true;
+  if (tutorial::isBoardLevel(Level()) && tutorialPagesOn()) SetHelp(true);
   else SelfDisactive();
 }
 
@@ -56,7 +64,20 @@ tc::GameObject* R_Help::OpenPage(int level, int step, bool begin, tc::GameObject
   return page;
 }
 
+tc::Task R_Help::ShowAfterOffer() {
+  co_await tc::wait::until([] { return !offerShowing(); });
+  waitingForOffer = false;
+  Show();
+}
+
 void R_Help::Show() {
+  if (offerShowing()) {
+    if (!waitingForOffer) {
+      waitingForOffer = true;
+      startCoroutine(ShowAfterOffer());
+    }
+    return;
+  }
   const int level = Level();
   if (Passed(level)) {
     SelfDisactive();
@@ -87,11 +108,20 @@ void R_Help::Hide() {
   }
 }
 
+void R_Help::BoosterPressed(int level) {
+  Hide();
+  // The page on how to aim the booster follows the one that asked for its button.
+  if (step == 1) {
+    OpenPage(level, 2, false, gameObject());
+    step = 2;
+  }
+}
+
 void R_Help::SelfDisactive() {
   // The hint search the tutorial stood in for; a board still laying itself out starts its own.
   if (tc::GameObject* board = engine().find("Board"))
     if (auto* grid = board->getComponent<itemGrid>(); grid && grid->state == GAME_STATE::WAITING_USER_SWAP) grid->Hint();
-  help = false;
+  SetHelp(false);
   if (Configuration* cfg = Configuration::instance.get()) cfg->touchIsSwallowed = false;
   gameObject()->setActive(false);
 }

@@ -6,7 +6,6 @@
 #include "map_scene_builder.h"
 #include "menu.h"
 #include "n_review.h"
-#include "play_scene.h"
 #include "shell_effects.h"
 #include "tc/ui.h"
 
@@ -16,13 +15,6 @@ constexpr const char* kScriptedMarker = "ScriptedRun";
 // Above the scene's own canvas and its popups, below the colour fade.
 constexpr int kHelpSortingOrder = 20;
 constexpr int kReviewSortingOrder = 15;
-
-void buildHelpOverlay(tc::Engine& e, bool onMap) {
-  tc::GameObject* help = e.createObject("Help");
-  help->addComponent<tc::Canvas>()->sortingOrder = kHelpSortingOrder;
-  auto* overlay = help->addComponent<shell::R_Help>();
-  overlay->onMap = onMap;
-}
 
 // The animations a player expects on the map's buttons: the lives heart beats, the plus signs
 // turn, and the daily reward's button shakes while a reward waits.
@@ -35,6 +27,20 @@ void animateMapButtons(tc::Engine& e) {
 }
 
 }  // namespace
+
+shell::R_Help* buildHelpOverlay(tc::Engine& e, bool onMap) {
+  tc::GameObject* help = e.createObject("Help");
+  help->addComponent<tc::Canvas>()->sortingOrder = kHelpSortingOrder;
+  auto* overlay = help->addComponent<shell::R_Help>();
+  overlay->onMap = onMap;
+  return overlay;
+}
+
+void animateBoosterBar(tc::Engine& e) {
+  if (tc::GameObject* bar = e.find("Canvas/BoosterBar"))
+    for (tc::GameObject* slot : bar->transform().children())
+      if (tc::GameObject* plus = slot->transform().find("Plus")) plus->addComponent<AddButtonRotation>();
+}
 
 void markScriptedRun(tc::Engine& e) {
   if (!e.find(kScriptedMarker)) e.dontDestroyOnLoad(e.createObject(kScriptedMarker));
@@ -58,14 +64,6 @@ void buildShellMapScene(tc::Engine& e) {
   buildMainMenu(e, reviewCanvas);
   // Back on the map, what the last level loaded and nothing shows any more is let go.
   e.createObject("Memory")->addComponent<NMemory>();
-}
-
-void buildShellPlayScene(tc::Engine& e) {
-  buildPlayScene(e);
-  buildHelpOverlay(e, false);
-  if (tc::GameObject* bar = e.find("Canvas/BoosterBar"))
-    for (tc::GameObject* slot : bar->transform().children())
-      if (tc::GameObject* plus = slot->transform().find("Plus")) plus->addComponent<AddButtonRotation>();
 }
 
 void registerShellPrefabs(tc::Engine& e) { registerHelpPrefabs(e); }

@@ -68,7 +68,7 @@ TEST(HeadlessBackend, SoundAdvancesSilentlyWithTheFrames) {
   HeadlessBackend backend(f.engine);
   for (int i = 0; i < 30; ++i) backend.step();
   ASSERT_TRUE(f.engine.mixer().position(v).has_value());
-  EXPECT_NEAR(*f.engine.mixer().position(v), 0.5, 1e-6);  // 30 x 735 frames = 0.5 s exactly
+  EXPECT_NEAR(*f.engine.mixer().position(v), 0.5, 1e-6);  // 30 x 800 frames = 0.5 s exactly
   EXPECT_FALSE(f.engine.mixer().isPlaying(s));            // a short clip ends on time
 }
 

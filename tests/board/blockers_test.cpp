@@ -58,14 +58,14 @@ TEST(Blockers, WaffleLayersAndMineLayersCountOncePerHit) {
     ASSERT_TRUE(board_test::settle(*engine, g));
     Waffle* w = g.GetNode(0, 0)->waffle.get();
     EXPECT_EQ(w ? w->type : WAFFLE_TYPE::NONE, layers[k]) << "tap " << k;
-    EXPECT_EQ(g.target1Left, 2 - k);
+    EXPECT_EQ(g.TargetLeft(1), 2 - k);
   }
   EXPECT_EQ(board_test::kindAt(g, 0, 2), "MINE_3_LAYER") << "the pair beside it took three layers";
-  EXPECT_EQ(g.target2Left, 3);
+  EXPECT_EQ(g.TargetLeft(2), 3);
   for (int layers = 3; layers >= 1; --layers) {
     board_test::pieceAt(g, 0, 2)->Destroy(false);
-    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems == 0; }));
+    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems() == 0; }));
     EXPECT_EQ(board_test::kindAt(g, 0, 2), layers > 1 ? std::string(enumName(static_cast<ITEM_TYPE>(34 + layers - 1))) : "-");
   }
-  EXPECT_EQ(g.target2Left, 0) << "every layer counted once";
+  EXPECT_EQ(g.TargetLeft(2), 0) << "every layer counted once";
 }

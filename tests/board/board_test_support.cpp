@@ -4,7 +4,7 @@
 
 #include "board_prefabs.h"
 #include "configuration.h"
-#include "play_scene.h"
+#include "board_scene.h"
 #include "stage_loader.h"
 
 using nlohmann::json;
@@ -109,7 +109,8 @@ std::unique_ptr<tc::Engine> makeEngine() {
   cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
   auto e = std::make_unique<tc::Engine>(std::move(cfg));
   registerBoardPrefabs(*e);
-  e->registerScene(kPlaySceneName, buildPlayScene);
+  // The board alone: its tests see it through its state and its events.
+  e->registerScene(kPlaySceneName, [](tc::Engine& engine) { buildBoardScene(engine); });
   ensureBoardManagers(*e);
   // Boards drawn for tests hold colours their level does not deal, which the hint search would
   // take for a board without moves and recolour; the hint tests switch it back on.
@@ -155,16 +156,51 @@ bool settled(const itemGrid& g) {
   return true;
 }
 
-bool levelEnded(tc::Engine& engine) {
-  if (tc::GameObject* canvas = engine.find("Canvas"))
-    for (tc::GameObject* c : canvas->transform().children())
-      if (!c->isDestroying() && (c->name == "WinPopup(Clone)" || c->name == "LosePopup(Clone)")) return true;
-  return false;
-}
+bool levelEnded(const itemGrid& g) { return g.Won() || g.Lost(); }
 
 bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds) {
-  // The bonus phase of a win holds the board in other states until the win popup opens.
-  return runUntil(engine, [&] { return settled(g) || levelEnded(engine); }, maxSeconds);
+  // The bonus phase of a win holds the board in other states until the level is won.
+  return runUntil(engine, [&] { return settled(g) || levelEnded(g); }, maxSeconds);
+}
+
+EventLog::EventLog(itemGrid& g) {
+  auto& ev = g.events;
+  auto add = [this](std::string line) { lines.push_back(std::move(line)); };
+  auto number = [add](const char* what) { return [add, what](int n) { add(std::string(what) + " " + std::to_string(n)); }; };
+  auto notice = [](BoardNotice n) {
+    switch (n) {
+      case BoardNotice::TARGETS: return "TARGETS";
+      case BoardNotice::PLUS_5_MOVES: return "PLUS_5_MOVES";
+      case BoardNotice::COMPLETED: return "COMPLETED";
+      case BoardNotice::NO_MATCHES: return "NO_MATCHES";
+    }
+    return "?";
+  };
+  subs_.push_back(ev.sound.subscribe([add](const char* op) { add(std::string("sound ") + op); }));
+  subs_.push_back(ev.moveSpent.subscribe(number("moveSpent")));
+  subs_.push_back(ev.movesGranted.subscribe(number("movesGranted")));
+  subs_.push_back(ev.scoreChanged.subscribe(number("scoreChanged")));
+  subs_.push_back(ev.passSettled.subscribe(number("passSettled")));
+  subs_.push_back(ev.targetCollected.subscribe([add](const TargetCollected& t) {
+    add("targetCollected " + std::to_string(t.slot) + " " + t.name);
+  }));
+  subs_.push_back(ev.specialFired.subscribe([add](ITEM_TYPE t) { add("specialFired " + std::string(enumName(t))); }));
+  subs_.push_back(ev.noticeShown.subscribe([add, notice](BoardNotice n) { add(std::string("noticeShown ") + notice(n)); }));
+  subs_.push_back(ev.noticeHidden.subscribe([add, notice](BoardNotice n) { add(std::string("noticeHidden ") + notice(n)); }));
+  subs_.push_back(ev.tutorialTurn.subscribe([add] { add("tutorialTurn"); }));
+  subs_.push_back(ev.boosterUsed.subscribe([add](BOOSTER_TYPE b) { add("boosterUsed " + std::string(enumName(b))); }));
+  subs_.push_back(ev.boosterFired.subscribe([add](BOOSTER_TYPE b) { add("boosterFired " + std::string(enumName(b))); }));
+  subs_.push_back(ev.levelWon.subscribe([add] { add("levelWon"); }));
+  subs_.push_back(ev.levelLost.subscribe([add] { add("levelLost"); }));
+  subs_.push_back(ev.levelResult.subscribe(
+      [add](int level, int score) { add("levelResult " + std::to_string(level) + " " + std::to_string(score)); }));
+}
+
+std::vector<std::string> EventLog::only(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  return out;
 }
 
 Item* pieceAt(const itemGrid& g, int i, int j) {

@@ -10,6 +10,13 @@
 #include "item_grid.h"
 #include "tc/engine.h"
 
+// A board's level state, set up directly where reaching it by play would take long.
+struct BoardTestAccess {
+  static int& score(itemGrid& g) { return g.score_; }
+  static int& moveLeft(itemGrid& g) { return g.moveLeft_; }
+  static int& targetLeft(itemGrid& g, int slot) { return g.targetLeft_[static_cast<size_t>(slot - 1)]; }
+};
+
 namespace board_test {
 
 // Every tile name of the map editor's tileset, in id order.
@@ -53,8 +60,8 @@ itemGrid& ready(tc::Engine& engine, const LevelSpec& layout);
 void tapCell(tc::Engine& engine, itemGrid& g, int i, int j);
 // The board waits for the player again: nothing destroying, falling or locked.
 bool settled(const itemGrid& g);
-// The win or the lose popup is open.
-bool levelEnded(tc::Engine& engine);
+// The level was won or lost.
+bool levelEnded(const itemGrid& g);
 // Runs frames until settled (or a popup ended the level); false when `maxSeconds` ran out.
 bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds = 30);
 // Frames until `pred` holds; false when `maxSeconds` ran out.
@@ -66,6 +73,19 @@ bool runUntil(tc::Engine& engine, Pred pred, float maxSeconds = 10) {
   }
   return pred();
 }
+
+// Every event the board raises, one line each ("moveSpent 19", "sound SwapAudio", "levelWon"),
+// from the moment it is made.
+class EventLog {
+ public:
+  explicit EventLog(itemGrid& g);
+  std::vector<std::string> lines;
+  // The lines that start with `prefix`.
+  std::vector<std::string> only(const std::string& prefix) const;
+
+ private:
+  std::vector<tc::Subscription> subs_;
+};
 
 // The kind in a cell by its name, "-" for an empty cell.
 std::string kindAt(const itemGrid& g, int i, int j);

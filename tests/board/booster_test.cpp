@@ -1,12 +1,11 @@
-// In-level boosters from the bar: arming, what each one destroys, what it costs, the oven's
-// two-tap swap; and the pre-level boosters placed on a new board.
-#include "booster.h"
-
+// In-level boosters through the board's commands: arming, what each one destroys, what it costs,
+// the oven's two-tap swap; and the pre-level boosters placed on a new board.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "board_test_support.h"
+#include "booster_count.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "tc/engine.h"
@@ -14,19 +13,14 @@
 using board_test::LevelSpec;
 
 namespace {
-// Player data kept in memory (the test engine has no data folder) and a bar on the board.
-struct Bar {
-  CoreData* data;
-  Booster* bar;
-};
-Bar addBar(tc::Engine& e, itemGrid& g) {
+// Player data kept in memory (the test engine has no data folder).
+CoreData* addData(tc::Engine& e) {
   CoreData* data = CoreData::instance.get();
-  if (!data) data = e.createObject("CoreData")->addComponent<CoreData>();
-  Booster* bar = Booster::instance.get();
-  if (!bar) bar = e.createObject("BoosterBar")->addComponent<Booster>();
-  bar->board = &g;
-  return {data, bar};
+  return data ? data : e.createObject("CoreData")->addComponent<CoreData>();
 }
+
+// What the bar's button does once the player owns one: a press, then arming.
+bool arm(itemGrid& g, BOOSTER_TYPE kind) { return g.PressBooster(kind) && g.ArmBooster(kind); }
 
 LevelSpec stripes(int rows = 9, int cols = 9) {
   LevelSpec s;
@@ -63,13 +57,16 @@ TEST(Boosters, EachBoosterDestroysItsShapeSpendsOneAndNoMove) {
     s.tiles[6][3] = '#';
     s.items[6][3] = '-';
     itemGrid& g = board_test::ready(*engine, s);
-    auto [data, bar] = addBar(*engine, g);
-    Booster::SetCount(c.kind, 2);
-    bar->Click(c.kind);
+    addData(*engine);
+    board_test::EventLog log(g);
+    SetBoosterCount(c.kind, 2);
+    ASSERT_TRUE(arm(g, c.kind));
     ASSERT_EQ(g.booster, c.kind);
     board_test::tapCell(*engine, g, c.i, c.j);
     EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE) << "spent and disarmed at once";
-    EXPECT_EQ(Booster::Count(c.kind), 1);
+    EXPECT_EQ(BoosterCount(c.kind), 1);
+    const std::string name(enumName(c.kind));
+    EXPECT_EQ(log.only("booster"), (std::vector<std::string>{"boosterUsed " + name, "boosterFired " + name}));
     // Every piece that starts going, and when the last one did.
     std::set<const Item*> hit;
     float last = 0;
@@ -86,7 +83,7 @@ TEST(Boosters, EachBoosterDestroysItsShapeSpendsOneAndNoMove) {
   }
 }
 
-TEST(Boosters, ArmingNeedsACountAndRefusedTapsKeepTheBoosterArmed) {
+TEST(Boosters, PressesAreCheckedAndRefusedTapsKeepTheBoosterArmed) {
   auto engine = board_test::makeEngine();
   LevelSpec s = stripes(5, 5);
   s.items[0][0] = 'x';
@@ -94,29 +91,29 @@ TEST(Boosters, ArmingNeedsACountAndRefusedTapsKeepTheBoosterArmed) {
   s.items[0][1] = '5';
   s.lock = {"---c-", "-----", "-----", "-----", "-----"};
   itemGrid& g = board_test::ready(*engine, s);
-  auto [data, bar] = addBar(*engine, g);
+  addData(*engine);
 
-  bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);  // none owned: the shop is asked for, nothing armed
-  EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
-  EXPECT_EQ(g.state, GAME_STATE::WAITING_USER_SWAP) << "no shop to open: the board does not wait for one";
-
-  Booster::SetCount(BOOSTER_TYPE::RAINBOW_BREAKER, 1);
-  bar->Click(BOOSTER_TYPE::RAINBOW_BREAKER);
-  bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);  // another button while one is armed: ignored
+  EXPECT_FALSE(g.PressBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES)) << "not a booster of the bar";
+  EXPECT_FALSE(g.ArmBooster(BOOSTER_TYPE::NONE));
+  SetBoosterCount(BOOSTER_TYPE::RAINBOW_BREAKER, 1);
+  ASSERT_TRUE(arm(g, BOOSTER_TYPE::RAINBOW_BREAKER));
+  EXPECT_FALSE(g.PressBooster(BOOSTER_TYPE::SINGLE_BREAKER)) << "another button while one is armed: refused";
+  EXPECT_TRUE(g.PressBooster(BOOSTER_TYPE::RAINBOW_BREAKER)) << "the armed one's button still works";
   EXPECT_EQ(g.booster, BOOSTER_TYPE::RAINBOW_BREAKER);
   board_test::tapCell(*engine, g, 0, 0);  // the rainbow booster takes plain pieces only
   EXPECT_EQ(g.booster, BOOSTER_TYPE::RAINBOW_BREAKER);
   EXPECT_FALSE(g.lockSwap);
-  bar->Click(BOOSTER_TYPE::RAINBOW_BREAKER);  // pressed again: disarmed, nothing spent
+  g.DisarmBooster();  // pressed again: disarmed, nothing spent
   EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
-  EXPECT_EQ(Booster::Count(BOOSTER_TYPE::RAINBOW_BREAKER), 1);
+  EXPECT_EQ(BoosterCount(BOOSTER_TYPE::RAINBOW_BREAKER), 1);
 
-  Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 1);
-  bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);
+  SetBoosterCount(BOOSTER_TYPE::SINGLE_BREAKER, 1);
+  ASSERT_TRUE(arm(g, BOOSTER_TYPE::SINGLE_BREAKER));
   board_test::tapCell(*engine, g, 0, 1);  // a collectible is passed by
   EXPECT_EQ(g.booster, BOOSTER_TYPE::SINGLE_BREAKER);
   board_test::tapCell(*engine, g, 0, 3);  // a caged piece only loses its cage
-  EXPECT_EQ(Booster::Count(BOOSTER_TYPE::SINGLE_BREAKER), 0);
+  EXPECT_FALSE(g.PressBooster(BOOSTER_TYPE::ROW_BREAKER)) << "no presses while the board settles";
+  EXPECT_EQ(BoosterCount(BOOSTER_TYPE::SINGLE_BREAKER), 0);
   ASSERT_TRUE(board_test::settle(*engine, g));
   EXPECT_FALSE(g.GetNode(0, 3)->cage);
   EXPECT_EQ(board_test::kindAt(g, 0, 3), "GreenBox");
@@ -129,9 +126,10 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   s.items[0][0] = 'b';
   s.items[4][4] = 'y';
   itemGrid& g = board_test::ready(*engine, s);
-  auto [data, bar] = addBar(*engine, g);
-  Booster::SetCount(BOOSTER_TYPE::OVEN_BREAKER, 1);
-  bar->Click(BOOSTER_TYPE::OVEN_BREAKER);
+  addData(*engine);
+  SetBoosterCount(BOOSTER_TYPE::OVEN_BREAKER, 1);
+  ASSERT_TRUE(arm(g, BOOSTER_TYPE::OVEN_BREAKER));
+  EXPECT_EQ(g.dropTime, 0) << "the oven's swap starts a move that scores from nothing";
   Item* blue = board_test::pieceAt(g, 0, 0);
   Item* yellow = board_test::pieceAt(g, 4, 4);
 
@@ -140,7 +138,7 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   EXPECT_TRUE(g.GetNode(0, 0)->ovenActive);
   board_test::tapCell(*engine, g, 0, 0);  // the same piece again: chosen no more
   EXPECT_FALSE(g.ovenTouchItem);
-  EXPECT_EQ(Booster::Count(BOOSTER_TYPE::OVEN_BREAKER), 1);
+  EXPECT_EQ(BoosterCount(BOOSTER_TYPE::OVEN_BREAKER), 1);
   EXPECT_EQ(g.booster, BOOSTER_TYPE::OVEN_BREAKER);
 
   board_test::tapCell(*engine, g, 0, 0);
@@ -153,7 +151,7 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   EXPECT_NEAR(blue->transform().position().x, g.transform().transformPoint(g.NodeLocalPosition(4, 4)).x, 1e-3);
   EXPECT_FALSE(g.GetNode(0, 0)->ovenActive);
   EXPECT_FALSE(g.GetNode(4, 4)->ovenActive);
-  EXPECT_EQ(Booster::Count(BOOSTER_TYPE::OVEN_BREAKER), 0);
+  EXPECT_EQ(BoosterCount(BOOSTER_TYPE::OVEN_BREAKER), 0);
   EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
   EXPECT_EQ(g.moveLeft, 20);
   EXPECT_EQ(g.score, 0) << "the swap itself clears nothing";

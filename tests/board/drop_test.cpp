@@ -46,21 +46,21 @@ TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(at(board_test::pieceAt(g, i, 0)->transform().localPosition(), g.NodeLocalPosition(i - 3, 0)))
         << "new piece " << i << " starts three cells above its own";
-  EXPECT_EQ(g.droppingItems, 5);
+  EXPECT_EQ(g.droppingItems(), 5);
   EXPECT_EQ(g.dropTime, 0) << "a drop resets the score multiplier";
 
   const float perCell = Configuration::instance->dropTime;
   const float redTime = landing(*engine, red);
   EXPECT_NEAR(redTime, 2 * perCell, 1.5f * board_test::kFrame) << "two cells";
   EXPECT_NEAR(redTime + landing(*engine, blue), 3 * perCell, 1.5f * board_test::kFrame) << "three cells";
-  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems == 0; }, 2));
+  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems() == 0; }, 2));
   for (int i = 0; i < 5; ++i) {
     Item* p = board_test::pieceAt(g, i, 0);
     EXPECT_TRUE(at(p->transform().localPosition(), g.NodeLocalPosition(i, 0))) << "row " << i;
     EXPECT_FALSE(p->dropping);
   }
   g.Drop();
-  EXPECT_EQ(g.droppingItems, 0) << "a piece already in its cell does not animate";
+  EXPECT_EQ(g.droppingItems(), 0) << "a piece already in its cell does not animate";
 }
 
 TEST(DropAndRefill, PassThroughCellsAreFallenThroughAndNeverHoldAPiece) {
@@ -106,7 +106,7 @@ TEST(DropAndRefill, CellsUnderAHoleOrACageAreFedDiagonallyLeftFirst) {
     EXPECT_TRUE(at(slider->dropPath.front(), g.NodeLocalPosition(c.slidei, c.slidej)) ||
                 slider->dropPath.front().y > g.NodeLocalPosition(c.slidei, c.slidej).y)
         << "the path runs down from the source";
-    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems == 0; }, 3));
+    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems() == 0; }, 3));
     EXPECT_TRUE(at(slider->transform().localPosition(), g.NodeLocalPosition(c.i, c.j)));
     EXPECT_TRUE(slider->dropPath.empty());
   }

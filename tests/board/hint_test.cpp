@@ -34,9 +34,11 @@ std::vector<std::string> hintCells(const itemGrid& g) {
 
 // The searches are checked by hand: no search runs by itself meanwhile.
 itemGrid& quietBoard(tc::Engine& engine, const LevelSpec& layout) {
-  Configuration::instance->showHint = false;
-  itemGrid& g = board_test::ready(engine, layout);
-  g.checkHintCall = 0;
+  itemGrid& g = board_test::play(engine, layout);
+  // The opening's turn goes to a tutorial page instead of the hint search.
+  g.SetTutorial(true);
+  board_test::skipOpening(engine, g);
+  g.SetTutorial(false);
   Configuration::instance->showHint = true;
   return g;
 }

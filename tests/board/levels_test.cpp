@@ -61,8 +61,10 @@ TEST(ShippedLevels, LoadBuildAndCanBeFinished) {
     EXPECT_LT(0, s.score_Star_1);
     EXPECT_LT(s.score_Star_1, s.score_Star_2);
     EXPECT_LT(s.score_Star_2, s.score_Star_3);
-    // The top star asks for about the score of a good game: no more than ten pieces' worth per move.
-    EXPECT_LE(s.score_Star_3, s.moves * 10 * Configuration::instance->scoreItem);
+    // The top star asks for about the score of a good game: no more than ten pieces' worth per
+    // move, and for the moves left at the end, the bonus breakers' nine pieces each.
+    const Configuration& cfg = *Configuration::instance;
+    EXPECT_LE(s.score_Star_3, s.moves * 10 * cfg.scoreItem + s.moves * 9 * cfg.finishedScoreItem);
     EXPECT_FALSE(s.targetlbl.empty());
     EXPECT_GE(s.usingColors.size(), 3u);
 

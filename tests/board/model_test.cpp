@@ -127,6 +127,40 @@ TEST(BoardModel, KindConversions) {
   EXPECT_EQ(Item::GetColRowBreaker(T::ROCKET_1, {1, 0, 0}), T::NONE);
 }
 
+TEST(BoardModel, KindsMadeFromANumberAreTheOnesThatNumberNames) {
+  struct Case {
+    const char* family;
+    ITEM_TYPE (*make)(int);
+    bool (*is)(ITEM_TYPE);
+    int count;
+    T first, last;
+  };
+  const Case cases[] = {
+      {"piece", Item::CookieOf, Item::IsCookie, 6, T::BlueBox, T::YELLOWBOX},
+      {"column breaker", Item::ColumnBreakerOf, Item::IsColumnBreaker, 6, T::BlueBox_COLUMN, T::YELLOWBOX_COLUMN},
+      {"row breaker", Item::RowBreakerOf, Item::IsRowBreaker, 6, T::BlueBox_ROW, T::YELLOWBOX_ROW},
+      {"bomb breaker", Item::BombBreakerOf, Item::IsBombBreaker, 6, T::BlueBox_BOMB, T::YELLOWBOX_BOMB},
+      {"X breaker", Item::XBreakerOf, Item::IsXBreaker, 6, T::BlueBox_Cross, T::YELLOWBOX_Cross},
+      {"rocket toy", Item::RocketOf, Item::IsGingerbread, 6, T::ROCKET_1, T::ROCKET_6},
+      {"lego box", Item::RockCandyOf, Item::IsRockCandy, 6, T::ROCK_CANDY_1, T::ROCK_CANDY_6},
+      {"toy mine", Item::ToyMineOf, Item::IsChocolate, 6, T::MINE_1_LAYER, T::MINE_6_LAYER},
+      {"collectible", Item::CollectibleOf, Item::IsCollectible, 20, T::COLLECTIBLE_1, T::COLLECTIBLE_20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    EXPECT_EQ(c.make(1), c.first);
+    EXPECT_EQ(c.make(c.count), c.last);
+    EXPECT_EQ(c.make(0), T::NONE);
+    EXPECT_EQ(c.make(c.count + 1), T::NONE);
+    for (int n = 1; n <= c.count; ++n) {
+      EXPECT_TRUE(c.is(c.make(n))) << n;
+      // A mine's number is its layers; every other number is the colour the piece carries.
+      EXPECT_EQ(c.make == Item::ToyMineOf ? Item::MineLayers(c.make(n)) : Item::ColorOf(c.make(n)), n);
+    }
+  }
+  EXPECT_EQ(Item::MineLayers(T::BlueBox), 0);
+}
+
 TEST(BoardModel, ResourcePaths) {
   struct Case {
     std::string path, expected;

@@ -62,8 +62,8 @@ TEST(RocketToys, MadeOnlyWhileWantedAndNeverAboveTheMaximum) {
     }
     EXPECT_EQ(askUntilMade(g, 12, &ignored), 0) << "two on the board is the maximum";
 
-    g.target1Left = 0;
-    g.target2Left = 0;
+    BoardTestAccess::targetLeft(g, 1) = 0;
+    BoardTestAccess::targetLeft(g, 2) = 0;
     for (auto& n : g.nodes)
       if (n->item && n->item->IsGingerbread()) n->item->ChangeSpriteAndType(1);
     EXPECT_EQ(askUntilMade(g, 12, &ignored), 0) << "no rocket target left";

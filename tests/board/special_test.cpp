@@ -73,8 +73,8 @@ TEST(SpecialPieces, EachBreakerReachesItsShapeAndSpendsNoMove) {
     ASSERT_TRUE(board_test::settle(*engine, g));
     EXPECT_EQ(g.moveLeft, 20);
     EXPECT_EQ(g.score, static_cast<int>(c.reached.size()) * 10);
-    EXPECT_EQ(g.destroyingItems, 0);
-    EXPECT_EQ(g.droppingItems, 0);
+    EXPECT_EQ(g.destroyingItems(), 0);
+    EXPECT_EQ(g.droppingItems(), 0);
     for (auto& n : g.nodes) {
       EXPECT_TRUE(!n->CanStoreItem() || n->item) << "cell " << n->i << "," << n->j << " refilled";
     }
@@ -205,19 +205,24 @@ TEST(SpecialPieces, ATapWhoseBreakersSetEachOtherOffEarnsPraise) {
   layout.items[3][0] = 'H';
   layout.items[6][0] = 'H';
   itemGrid& g = board_test::ready(*engine, layout);
+  board_test::EventLog log(g);
   board_test::tapCell(*engine, g, 0, 0);
   int most = 0;
   board_test::runUntil(*engine, [&] { most = std::max(most, g.specialsFiredThisMove); return false; }, 1);
   ASSERT_EQ(most, 3)
       << "the column breaker and the two row breakers it reached";
-  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return engine->find("GreatPopup(Clone)") != nullptr; }, 5))
-      << "three specials in one tap: \"Great\"";
-  EXPECT_EQ(g.specialsFiredThisMove, 0) << "praised once";
+  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return !log.only("passSettled").empty(); }, 5));
+  EXPECT_EQ(log.only("passSettled"), std::vector<std::string>{"passSettled 3"})
+      << "the settled tap is reported with the three specials, which earn \"Great\"";
+  EXPECT_EQ(log.only("specialFired").size(), 3u);
+  EXPECT_EQ(g.specialsFiredThisMove, 0) << "reported once";
 
-  // A plain group earns nothing.
+  // A plain group sets nothing off.
   itemGrid& plain = board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."},
                                                          .items = {"rgr", "bbg", "grg"}});
+  board_test::EventLog plainLog(plain);
   board_test::tapCell(*engine, plain, 1, 0);
   ASSERT_TRUE(board_test::settle(*engine, plain));
-  EXPECT_EQ(engine->find("GreatPopup(Clone)"), nullptr);
+  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return !plainLog.only("passSettled").empty(); }, 2));
+  for (const std::string& pass : plainLog.only("passSettled")) EXPECT_EQ(pass, "passSettled 0");
 }

@@ -76,7 +76,7 @@ TEST(StandingGroups, AMarkedSixLeavesItsMarkAndTheTapsBomb) {
     ASSERT_TRUE(board_test::settle(*engine, g));
     ASSERT_EQ(nextAt(g, 0, 0), "BlueBox_COLUMN");
     board_test::tapCell(*engine, g, c.tapi, c.tapj);
-    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems == 0; }));
+    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems() == 0; }));
     std::vector<std::string> specials;
     for (auto& n : g.nodes)
       if (Item* p = n->item.get(); p && Item::IsBreaker(p->type))

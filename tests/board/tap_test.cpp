@@ -4,8 +4,6 @@
 
 #include "board_test_support.h"
 #include "configuration.h"
-#include "r_ui_settings.h"
-#include "r_ui_top.h"
 #include "tc/engine.h"
 
 using board_test::LevelSpec;
@@ -15,14 +13,6 @@ namespace {
 // Refills bring only purple pieces, so what a tap leaves is easy to tell apart.
 const std::map<std::string, nlohmann::json> kPurpleRefill = {{"items", "0,0,0,1,0,0"}};
 
-// The win and lose popups open under "Canvas".
-std::vector<std::string> endPopups(tc::Engine& e) {
-  std::vector<std::string> out;
-  if (tc::GameObject* canvas = e.find("Canvas"))
-    for (tc::GameObject* c : canvas->transform().children())
-      if (c->name == "WinPopup(Clone)" || c->name == "LosePopup(Clone)") out.push_back(c->name);
-  return out;
-}
 
 }  // namespace
 
@@ -55,14 +45,21 @@ TEST(Taps, TheGroupSizeDecidesTheMoveTheScoreAndThePieceLeft) {
     auto engine = board_test::makeEngine();
     itemGrid& g = board_test::ready(
         *engine, LevelSpec{.tiles = {"........."}, .items = {c.row}, .names = c.names, .properties = kPurpleRefill});
+    board_test::EventLog log(g);
     board_test::tapCell(*engine, g, 0, c.tap);
     ASSERT_TRUE(board_test::settle(*engine, g));
-    engine->runFor(0.6f);  // the top bar's count-up
     EXPECT_EQ(g.moveLeft, c.moves);
-    EXPECT_EQ(g.UITop->moves, c.moves) << "the top bar is told of every move";
+    const std::vector<std::string> spent =
+        c.moves < 20 ? std::vector<std::string>{"moveSpent " + std::to_string(c.moves)} : std::vector<std::string>{};
+    EXPECT_EQ(log.only("moveSpent"), spent) << "the move is reported once";
     EXPECT_EQ(g.score, c.score);
-    ASSERT_TRUE(g.UITop->scoreText);
-    EXPECT_EQ(g.UITop->scoreText->text, std::to_string(c.score)) << "and of the score";
+    const auto scores = log.only("scoreChanged");
+    if (c.score > 0) {
+      ASSERT_FALSE(scores.empty());
+      EXPECT_EQ(scores.back(), "scoreChanged " + std::to_string(c.score)) << "and every step of the score";
+    } else {
+      EXPECT_TRUE(scores.empty());
+    }
     EXPECT_EQ(board_test::kindAt(g, 0, c.tap), c.left);
     for (int j = 0; j < 9; ++j) EXPECT_NE(board_test::pieceAt(g, 0, j), nullptr) << "cell " << j << " was refilled";
   }
@@ -82,7 +79,7 @@ TEST(Taps, ACagedPieceInATappedGroupLosesItsCageAndStays) {
   EXPECT_EQ(board_test::kindAt(g, 0, 1), "PURPLEBOX");
   EXPECT_EQ(g.moveLeft, 19);
   EXPECT_EQ(g.score, 10) << "only the piece that went counts";
-  EXPECT_EQ(g.target1Left, 9);
+  EXPECT_EQ(g.TargetLeft(1), 9);
 }
 
 TEST(Taps, ABombEarnedByAGroupScoresForItselfAndWhatItDestroysWithoutAMove) {
@@ -124,26 +121,28 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   untouched("a button holds the touch");
   Configuration::instance->touchIsSwallowed = false;
 
-  R_UISettings::isclick = false;
-  untouched("the settings popup is open");
-  R_UISettings::isclick = true;
+  bool gateOpen = false;
+  g.SetTouchGate([&gateOpen] { return gateOpen; });
+  untouched("a screen's popup holds the touches");
+  gateOpen = true;
 
   // The oven only picks the piece it will swap, so the touch can be seen not to start a tap.
-  g.booster = BOOSTER_TYPE::OVEN_BREAKER;
+  ASSERT_TRUE(g.ArmBooster(BOOSTER_TYPE::OVEN_BREAKER));
   untouched("a booster is armed");
   EXPECT_EQ(g.ovenTouchItem.get(), board_test::pieceAt(g, 0, 2)) << "the touch went to the booster";
-  g.ovenTouchItem->node->RemoveOvenBoosterActive();
-  g.ovenTouchItem.reset();
-  g.booster = BOOSTER_TYPE::NONE;
+  g.DisarmBooster();
+  EXPECT_FALSE(g.ovenTouchItem) << "disarming drops the half-made swap";
+  EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
 
-  g.state = GAME_STATE::OPENING_POPUP;
+  ASSERT_TRUE(g.PauseForPopup());
   untouched("a popup is opening");
-  g.state = GAME_STATE::WAITING_USER_SWAP;
+  EXPECT_FALSE(g.TapCell(0, 2)) << "the command checks the same";
+  ASSERT_TRUE(g.ResumeAfterPopup());
 
   const int moves = g.moveLeft;
-  g.moveLeft = 0;
+  BoardTestAccess::moveLeft(g) = 0;
   untouched("no moves left");
-  g.moveLeft = moves;
+  BoardTestAccess::moveLeft(g) = moves;
 
   board_test::tapCell(*engine, g, 1, 2);  // a hole
   EXPECT_FALSE(g.lockSwap) << "a press on a hole does nothing";
@@ -158,15 +157,15 @@ TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {
     int moves;
     const char* target;
     GAME_STATE state;
-    std::vector<std::string> popups;
+    std::vector<std::string> ends;
     int autoplays;
     int movesAfter;
   };
   const Case cases[] = {
-      {"the last move meets the target", 1, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 0, 0},
-      {"the last move falls short", 1, "2,3,1", GAME_STATE::OPENING_POPUP, {"LosePopup(Clone)"}, 0, 0},
+      {"the last move meets the target", 1, "2,2,1", GAME_STATE::OPENING_POPUP, {"levelWon"}, 0, 0},
+      {"the last move falls short", 1, "2,3,1", GAME_STATE::OPENING_POPUP, {"levelLost"}, 0, 0},
       // The moves left become breakers, then the level is won.
-      {"targets met with moves to spare", 3, "2,2,1", GAME_STATE::OPENING_POPUP, {"WinPopup(Clone)"}, 1, 0},
+      {"targets met with moves to spare", 3, "2,2,1", GAME_STATE::OPENING_POPUP, {"levelWon"}, 1, 0},
       {"moves and targets left: play on", 3, "2,3,1", GAME_STATE::WAITING_USER_SWAP, {}, 0, 2},
   };
   for (const Case& c : cases) {
@@ -176,11 +175,14 @@ TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {
     props["moves"] = c.moves;
     props["target_1"] = c.target;
     itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = props});
+    board_test::EventLog log(g);
     board_test::tapCell(*engine, g, 0, 0);
     board_test::settle(*engine, g);
     engine->runFor(1);
     EXPECT_EQ(g.state, c.state);
-    EXPECT_EQ(endPopups(*engine), c.popups);
+    auto ends = log.only("levelWon");
+    for (auto& l : log.only("levelLost")) ends.push_back(l);
+    EXPECT_EQ(ends, c.ends);
     EXPECT_EQ(g.preWinAutoPlays, c.autoplays);
     EXPECT_EQ(g.moveLeft, c.movesAfter);
   }

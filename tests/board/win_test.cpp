@@ -23,7 +23,6 @@ LevelSpec smallWin() {
   return s;
 }
 
-bool winPopupOpen(tc::Engine& e) { return e.find("WinPopup(Clone)") != nullptr; }
 }  // namespace
 
 TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
@@ -31,6 +30,7 @@ TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
   CoreData* data = engine->createObject("CoreData")->addComponent<CoreData>();
   data->SavePlayerCoin(7);
   itemGrid& g = board_test::ready(*engine, smallWin());
+  board_test::EventLog log(g);
   board_test::tapCell(*engine, g, 0, 0);
 
   std::set<const Item*> converted;
@@ -42,7 +42,7 @@ TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
         for (auto& n : g.nodes)
           if (Item* p = n->item.get(); p && p->next != ITEM_TYPE::NONE && g.state == GAME_STATE::PRE_WIN_AUTO_PLAYING)
             converted.insert(p);
-        return winPopupOpen(*engine);
+        return g.Won();
       },
       40));
   EXPECT_TRUE(sawAutoplay);
@@ -56,6 +56,15 @@ TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
   EXPECT_EQ(data->GetLevelScore(StageLoader::kTestLevel), g.score);
   EXPECT_EQ(data->GetLevelStar(StageLoader::kTestLevel), 2);
   EXPECT_EQ(data->GetPlayerCoin(), 7 + Configuration::instance->bonus2Star);
+  // One move for the tap and one for each breaker made; the win after the bonus phase's notice.
+  EXPECT_EQ(log.only("moveSpent"),
+            (std::vector<std::string>{"moveSpent 4", "moveSpent 3", "moveSpent 2", "moveSpent 1", "moveSpent 0"}));
+  const std::vector<std::string> end = {"sound PopupWinAudio", "levelWon",
+                                        "levelResult " + std::to_string(StageLoader::kTestLevel) + " " + std::to_string(g.score)};
+  ASSERT_GE(log.lines.size(), end.size());
+  EXPECT_EQ(std::vector<std::string>(log.lines.end() - 3, log.lines.end()), end);
+  const auto notices = log.only("notice");
+  EXPECT_EQ(notices, (std::vector<std::string>{"noticeShown COMPLETED", "noticeHidden COMPLETED"}));
 }
 
 TEST(LevelEnd, AScoreTargetIsMetOnceTheScoreReachesIt) {
@@ -63,17 +72,17 @@ TEST(LevelEnd, AScoreTargetIsMetOnceTheScoreReachesIt) {
   LevelSpec s = smallWin();
   s.properties["target_1"] = "1,30";
   itemGrid& g = board_test::ready(*engine, s);
-  EXPECT_EQ(g.target1Left, 30);
+  EXPECT_EQ(g.TargetLeft(1), 30);
   board_test::tapCell(*engine, g, 0, 0);
   ASSERT_TRUE(board_test::runUntil(
       *engine, [&] { return g.score >= 20 && !g.lockSwap; }, 5));
-  EXPECT_EQ(g.target1Left, 10) << "the slot follows the score down";
+  EXPECT_EQ(g.TargetLeft(1), 10) << "the slot follows the score down";
   EXPECT_EQ(g.state, GAME_STATE::WAITING_USER_SWAP);
   // Any other pair makes it: red pair at (0,2)/(1,2).
   board_test::tapCell(*engine, g, 0, 2);
   ASSERT_TRUE(board_test::runUntil(
-      *engine, [&] { return winPopupOpen(*engine); }, 40));
-  EXPECT_EQ(g.target1Left, 0) << "never below 0";
+      *engine, [&] { return g.Won(); }, 40));
+  EXPECT_EQ(g.TargetLeft(1), 0) << "never below 0";
 }
 
 TEST(LevelEnd, AWinStoresStarsRecordNextLevelAndCoins) {
@@ -99,7 +108,7 @@ TEST(LevelEnd, AWinStoresStarsRecordNextLevelAndCoins) {
     data->SaveOpendedLevel(c.opened);
     data->SavePlayerCoin(10);
     StageLoader::instance->Stage = c.stage;
-    g.score = c.score;
+    BoardTestAccess::score(g) = c.score;
     g.SaveLevelInfo();
     EXPECT_EQ(g.star, c.star);
     EXPECT_EQ(data->GetLevelStar(c.stage), c.star);

@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "configuration.h"
 #include "json_driver.h"
+#include "play_scene.h"
 #include "stage_loader.h"
 #include "tc/log.h"
 
@@ -20,7 +23,9 @@ const std::string kFixtures = TC_DRIVER_FIXTURES;
 std::unique_ptr<tc::Engine> makeEngine() {
   tc::EngineConfig cfg;
   cfg.resourceRoots = {TC_SOURCE_DIR "/resources"};
-  return std::make_unique<tc::Engine>(std::move(cfg));
+  auto e = std::make_unique<tc::Engine>(std::move(cfg));
+  e->registerScene(kPlaySceneName, buildPlayScene);
+  return e;
 }
 
 // Runs a whole session and returns one parsed answer per answered line.
@@ -264,19 +269,20 @@ std::pair<int, int> aPair(const json& state) {
 }
 
 // Loads level 1 with a seed, plays `taps` moves on the first pair found each time, and returns
-// the final state.
-json playScripted(int taps) {
+// the final state (and the moves the level started with).
+json playScripted(int taps, int* movesAtStart = nullptr) {
   auto engine = makeEngine();
   JsonDriver driver(*engine);
   EXPECT_EQ(driver.handle(R"({"cmd":"load","level":1,"seed":42})")["ok"], true);
-  json state = driver.handle(R"({"cmd":"settle"})")["state"];
+  json state = driver.handle(R"({"cmd":"settle","state":true})")["state"];
+  if (movesAtStart) *movesAtStart = state["moveLeft"].get<int>();
   for (int k = 0; k < taps; ++k) {
     auto [i, j] = aPair(state);
     if (i < 0) break;
     json answer = driver.handle("{\"cmd\":\"tap\",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) + "}");
     EXPECT_EQ(answer["ok"], true);
     EXPECT_TRUE(answer["item"].is_string());
-    json settled = driver.handle(R"({"cmd":"settle","max":30})");
+    json settled = driver.handle(R"({"cmd":"settle","max":30,"state":true})");
     EXPECT_EQ(settled["timeout"], false) << "tap " << k;
     state = settled["state"];
   }
@@ -286,8 +292,10 @@ json playScripted(int taps) {
 }  // namespace
 
 TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
-  const json first = playScripted(6);
-  EXPECT_EQ(first["moveLeft"], 20 - 6) << "each tap on a pair spent one move";
+  int moves = 0;
+  const json first = playScripted(6, &moves);
+  EXPECT_GT(moves, 6);
+  EXPECT_EQ(first["moveLeft"], moves - 6) << "each tap on a pair spent one move";
   EXPECT_GT(first["score"].get<int>(), 6 * 2 * 10 - 1);
   EXPECT_EQ(first["state"], "WAITING_USER_SWAP");
   EXPECT_EQ(first["lockSwap"], false);
@@ -298,17 +306,51 @@ TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
   EXPECT_EQ(playScripted(6), first) << "same seed, same taps, same board";
 }
 
+TEST(Driver, SettleAndRunAnswerTheCountersAndTheWholeStateOnlyWhenAsked) {
+  auto engine = makeEngine();
+  auto answers = session(*engine, {
+                                      R"({"cmd":"load","level":1,"seed":7})",              // 0
+                                      R"({"cmd":"settle"})",                               // 1
+                                      R"({"cmd":"settle","state":true})",                  // 2
+                                      R"({"cmd":"state"})",                                // 3
+                                      R"({"cmd":"run","seconds":0.1})",                    // 4
+                                      R"({"cmd":"run","seconds":0,"state":true})",         // 5
+                                      R"({"cmd":"state"})",                                // 6
+                                      R"({"cmd":"settle","state":"yes"})",                 // 7
+                                      R"({"cmd":"run","seconds":1,"state":1})",            // 8
+                                      R"({"cmd":"settle","max":0,"state":false})",         // 9
+                                  });
+  ASSERT_EQ(answers.size(), 10u);
+  const json& compact = answers[1]["state"];
+  std::vector<std::string> keys;
+  for (auto& [k, v] : compact.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"state", "moveLeft", "score", "targets", "popups"})) << compact.dump();
+  EXPECT_EQ(answers[2]["state"], answers[3]["state"]) << "asked for, the whole state as `state` answers it";
+  EXPECT_TRUE(answers[2]["state"].contains("cells"));
+  for (const char* k : {"state", "moveLeft", "score", "targets", "popups"})
+    EXPECT_EQ(compact[k], answers[2]["state"][k]) << k << ": the compact fields are the whole state's";
+  EXPECT_FALSE(answers[4]["state"].contains("cells"));
+  EXPECT_EQ(answers[4]["state"]["moveLeft"], answers[3]["state"]["moveLeft"]);
+  EXPECT_EQ(answers[5]["state"], answers[6]["state"]);
+  for (int k : {7, 8}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(answers[k]["ok"], false);
+    EXPECT_EQ(answers[k]["error"], "\"state\" must be true or false");
+  }
+  EXPECT_EQ(answers[9]["state"], compact) << "\"state\":false is the compact form";
+}
+
 TEST(Driver, BoostersAndThePlayerDataThroughTheDriver) {
   auto engine = makeEngine();
   auto answers = session(
       *engine,
       {
           R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"showHint":false}})",  // 0
-          R"({"cmd":"settle"})",                                                     // 1
+          R"({"cmd":"settle","state":true})",                                        // 1
           R"({"cmd":"booster","type":"SINGLE_BREAKER"})",                            // 2 none owned
           R"({"cmd":"booster","type":"SINGLE_BREAKER","count":3})",                  // 3 armed
           R"({"cmd":"tap","i":0,"j":3})",                                            // 4 used on a piece
-          R"({"cmd":"settle"})",                                                     // 5
+          R"({"cmd":"settle","state":true})",                                        // 5
           R"({"cmd":"booster","type":"OVEN_BREAKER","count":1})",                    // 6
           R"({"cmd":"booster","type":"OVEN_BREAKER"})",                              // 7 pressed again
           R"({"cmd":"booster","type":"BEGIN_FIVE_MOVES"})",                          // 8 not on the bar

@@ -89,7 +89,7 @@ TEST(DriverScreens, FromTheMapThroughALevelWonAndBackToTheNextLevelsPopup) {
   // Play spends a life and fades into the level.
   EXPECT_EQ(game.must(R"({"cmd":"press","path":"Canvas/LevelPopup(Clone)/PlayButton"})")["hit"],
             "Canvas/LevelPopup(Clone)/PlayButton");
-  json settled = game.must(R"({"cmd":"settle"})");
+  json settled = game.must(R"({"cmd":"settle","state":true})");
   EXPECT_EQ(settled["scene"], "Play");
   ASSERT_TRUE(settled.contains("state"));
   EXPECT_EQ(settled["state"]["state"], "WAITING_USER_SWAP");
@@ -107,7 +107,7 @@ TEST(DriverScreens, FromTheMapThroughALevelWonAndBackToTheNextLevelsPopup) {
     const std::string tap = biggestGroupTap(state);
     ASSERT_FALSE(tap.empty()) << "nothing to tap";
     game.must(tap);
-    state = game.must(R"({"cmd":"settle"})")["state"];
+    state = game.must(R"({"cmd":"settle","state":true})")["state"];
   }
   game.must(R"({"cmd":"run","seconds":0.5})");  // the popup has grown in
   ui = game.must(R"({"cmd":"ui"})");
@@ -196,7 +196,7 @@ TEST(DriverScreens, TheScoreTextShowsTheCountUpAndEndsOnTheScore) {
   TempDataDir data;
   GameSession game(data.path);
   game.must(R"({"cmd":"load","level":1,"seed":11})");
-  json state = game.must(R"({"cmd":"settle"})")["state"];
+  json state = game.must(R"({"cmd":"settle","state":true})")["state"];
   game.must(biggestGroupTap(state));
   // The score counts up from 0 once the pieces are gone, over half a second.
   std::set<std::string> shown;

@@ -18,14 +18,13 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "tc/sdl/screenshot.h"
-#include "tc/sdl/sdl_backend.h"
-#include "window_frames.h"
+#include "showcase_window.h"
 
 namespace {
-constexpr float kFrame = WindowFrames::kFrame;
+constexpr float kFrame = ShowcaseWindow::kFrame;
 
-struct Show : WindowFrames {
+struct Show : ShowcaseWindow {
+  void shot(const std::string& name) { frame(name); }
   itemGrid* board() {
     tc::GameObject* go = e.find("Board");
     return go ? go->getComponent<itemGrid>() : nullptr;
@@ -94,11 +93,20 @@ bool bestGroup(itemGrid& g, int& i, int& j) {
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/showcase";
+  std::filesystem::create_directories(dir);
   const std::filesystem::path fixtures = TC_DRIVER_FIXTURES;
-  ShowcaseWindow window(dir, 7);
-  if (!window.ok) return 1;
-  tc::Engine& engine = *window.engine;
-  Show s{{engine, *window.sdl, dir}};
+  tc::prepareScenes();
+  tc::AppOptions o;
+  o.dataDir = (dir / "data").string();
+  o.seed = 7;
+  std::filesystem::remove_all(dir / "data");
+  std::filesystem::create_directories(dir / "data");
+  tc::Engine engine(tc::makeEngineConfig(o));
+  tc::registerPrefabs(engine);
+  tc::registerScenes(engine);
+  auto sdl = openShowcaseWindow(engine);
+  if (!sdl) return 1;
+  Show s{{engine, *sdl, dir}};
   engine.loadSceneNow("Map");  // the player data and lives come with the map scene
   s.run(0.5f);
 
@@ -133,8 +141,8 @@ int main(int argc, char** argv) {
     s.frame();
   }
   if (itemGrid* g = s.board())
-    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->target1Left, g->target2Left, g->target3Left,
-                g->target4Left, g->moveLeft, g->score);
+    std::printf("targets left: %d %d %d %d, moves %d, score %d\n", g->TargetLeft(1), g->TargetLeft(2), g->TargetLeft(3),
+                g->TargetLeft(4), g->moveLeft, g->score);
   if (itemGrid* g = s.board())
     for (auto& n : g->nodes)
       if (n->item && n->item->IsCollectible()) std::printf("collectible at %d,%d\n", n->i, n->j);

@@ -35,9 +35,9 @@ std::vector<uint8_t> wav16(int rate, int channels, const std::vector<int16_t>& s
 
 TEST(Audio, WavLoadsAndResamples) {
   std::string err;
-  auto mono = AudioClip::fromWavBytes(wav16(44100, 1, std::vector<int16_t>(44100, 16384)), "tone", &err);
+  auto mono = AudioClip::fromWavBytes(wav16(kAudioRate, 1, std::vector<int16_t>(kAudioRate, 16384)), "tone", &err);
   ASSERT_TRUE(mono) << err;
-  EXPECT_EQ(mono->frames(), 44100);
+  EXPECT_EQ(mono->frames(), kAudioRate);
   EXPECT_NEAR(mono->length(), 1.0f, 1e-6);
   EXPECT_NEAR(mono->samples[0], 0.5f, 1e-4);
   EXPECT_NEAR(mono->samples[1], 0.5f, 1e-4) << "mono is copied to both sides";

@@ -4,6 +4,7 @@
 
 #include "level_opening.h"
 #include "level_popups.h"
+#include "level_screens.h"
 #include "level_screen_prefabs.h"
 #include "popup.h"
 #include "r_ui_lose_popup.h"
@@ -54,8 +55,8 @@ WinTimes watchWin(PopupsScene& s, R_UIWinPopup*& win, double seconds) {
 
 TEST(WinPopup, ThreeStarsAppearAtOneOneAndAHalfAndTwoSecondsAndTheButtonsAtFour) {
   PopupsScene s;
-  s.grid->star = 3;
-  s.grid->score = 3400;
+  BoardTestAccess::star(*s.grid) = 3;
+  BoardTestAccess::score(*s.grid) = 3400;
   R_UIWinPopup* win = nullptr;
   WinTimes t = watchWin(s, win, 4.3);
   EXPECT_NEAR(t.star[0], 1.0, 0.04);
@@ -71,7 +72,7 @@ TEST(WinPopup, ThreeStarsAppearAtOneOneAndAHalfAndTwoSecondsAndTheButtonsAtFour)
 
 TEST(WinPopup, NoStarsShowsNothingAndTheButtonsAfterThreeSeconds) {
   PopupsScene s;
-  s.grid->star = 0;
+  BoardTestAccess::star(*s.grid) = 0;
   R_UIWinPopup* win = nullptr;
   WinTimes t = watchWin(s, win, 3.3);
   for (double st : t.star) EXPECT_LT(st, 0);
@@ -81,12 +82,12 @@ TEST(WinPopup, NoStarsShowsNothingAndTheButtonsAfterThreeSeconds) {
 
 TEST(WinPopup, LastLevelSaysCloseAndLivesStayCappedAtTheMaximum) {
   PopupsScene s(100);
-  s.cfg->life = s.cfg->maxLife;
-  s.grid->star = 1;
+  s.cfg->lives.life = s.cfg->lives.maxLife;
+  BoardTestAccess::star(*s.grid) = 1;
   R_UIWinPopup* win = s.open(P::kWin)->getComponent<R_UIWinPopup>();
   s.step(0.05f);
   EXPECT_EQ(win->buttonText->text, "Close");
-  EXPECT_EQ(s.cfg->life, s.cfg->maxLife);
+  EXPECT_EQ(s.cfg->lives.life, s.cfg->lives.maxLife);
   EXPECT_EQ(win->bonusText->text, std::to_string(s.cfg->bonus1Star));
   // The next start popup the map opens: the next level, or this one again to replay.
   win->MapRefreshPopup();
@@ -95,10 +96,10 @@ TEST(WinPopup, LastLevelSaysCloseAndLivesStayCappedAtTheMaximum) {
 
 TEST(WinPopup, WinGivesBackTheLifeTakenAtTheStart) {
   PopupsScene s(7);
-  s.cfg->life = 2;
+  s.cfg->lives.life = 2;
   R_UIWinPopup* win = s.open(P::kWin)->getComponent<R_UIWinPopup>();
   s.step(0.05f);
-  EXPECT_EQ(s.cfg->life, 3);
+  EXPECT_EQ(s.cfg->lives.life, 3);
   win->MapAutoPopup();
   EXPECT_EQ(s.cfg->autoPopup, 8);
 }
@@ -107,16 +108,19 @@ TEST(WinPopup, WinGivesBackTheLifeTakenAtTheStart) {
 
 struct LoseScene : PopupsScene {
   R_UITop* top = nullptr;
+  LevelScreens* screens = nullptr;
   R_UILosePopup* lose = nullptr;
   LoseScene() {
     tc::GameObject* bar = e.createObject("UITop", canvas);
     top = bar->addComponent<R_UITop>();
     top->movesText = e.createObject("Moves", bar)->addComponent<tc::Text>();
-    grid->UITop = top;
+    screens = e.createObject("Level Popups")->addComponent<LevelScreens>();
+    screens->UITop = top;
+    screens->Listen(*grid);
     step(2.2f);  // past the board's own opening
-    grid->moveLeft = 0;
-    grid->state = GAME_STATE::OPENING_POPUP;
-    grid->score = 400;  // below the first star score
+    BoardTestAccess::moveLeft(*grid) = 0;
+    BoardTestAccess::lose(*grid);
+    BoardTestAccess::score(*grid) = 400;  // below the first star score
     lose = open(P::kLose)->getComponent<R_UILosePopup>();
     step(0.5f);
   }
@@ -169,7 +173,7 @@ TEST(LosePopup, SkippingSavesTheScoreEvenBelowTheFirstStarAndOpensTheNextLevel) 
 TEST(LosePopup, SkippingAnOlderLevelLeavesTheOpenedLevelAndPaysItsStars) {
   LoseScene s;
   s.data->SaveOpendedLevel(30);
-  s.grid->score = 2500;
+  BoardTestAccess::score(*s.grid) = 2500;
   s.data->SavePlayerCoin(s.cfg->skipLevelCost);
   s.lose->SkipButtonClick();
   EXPECT_EQ(s.data->GetOpendedLevel(), 30);
@@ -197,7 +201,7 @@ TEST(Settings, OpenPausesTouchesAndCloseGivesThemBack) {
   EXPECT_FALSE(R_UISettings::isclick);
   Popup* p = findOpenPopup(s.e, "SettingsPopup(Clone)");
   ASSERT_NE(p, nullptr);
-  s.grid->state = GAME_STATE::OPENING_POPUP;
+  BoardTestAccess::state(*s.grid) = GAME_STATE::OPENING_POPUP;
   p->gameObject()->getComponent<R_UISettingsPopup>()->CloseButtonClick();
   EXPECT_TRUE(R_UISettings::isclick);
   EXPECT_EQ(s.grid->state, GAME_STATE::WAITING_USER_SWAP);
@@ -209,17 +213,24 @@ TEST(Settings, OpenPausesTouchesAndCloseGivesThemBack) {
 
 struct OpeningScene : PopupsScene {
   int calls = 0;
+  tc::Subscription turn;
   OpeningScene() {
-    grid->targetPopup = addPopupOpener(*e.createObject("O1"), P::kTarget);
-    grid->plus5MovesPopup = addPopupOpener(*e.createObject("O2"), P::kPlus5Moves);
+    auto* screens = e.createObject("Level Popups")->addComponent<LevelScreens>();
+    screens->targetPopup = addPopupOpener(*e.createObject("O1"), P::kTarget);
+    screens->plus5MovesPopup = addPopupOpener(*e.createObject("O2"), P::kPlus5Moves);
+    screens->Listen(*grid);
+    // The turn that follows the opening, seen as the tutorial's.
+    grid->SetTutorial(true);
+    turn = grid->events.tutorialTurn.subscribe([this] { ++calls; });
   }
 };
 
 TEST(Opening, TargetPopupForASecondThenPlayAndTheFiveMovesNotice) {
   OpeningScene s;
-  s.cfg->beginFiveMoves = true;
   s.step(2.2f);  // let the board's own opening finish
-  s.grid->startCoroutine(StartTargetPopup(*s.grid, [&s] { ++s.calls; }));
+  s.cfg->beginFiveMoves = true;
+  s.calls = 0;
+  s.grid->startCoroutine(s.grid->StartTargetPopup());
   EXPECT_EQ(s.grid->state, GAME_STATE::OPENING_POPUP);
   s.step(0.45f);
   EXPECT_EQ(s.e.find("Target(Clone)"), nullptr);
@@ -248,23 +259,26 @@ TEST(Encouraging, CascadeLengthPicksThePraise) {
 
 TEST(Encouraging, OneShowsAtATimeOnlyWhilePlayGoesOn) {
   PopupsScene s;
-  s.grid->greatPopup = addPopupOpener(*s.e.createObject("G"), P::kGreat);
-  s.grid->amazingPopup = addPopupOpener(*s.e.createObject("A"), P::kAmazing);
+  auto* screens = s.e.createObject("Level Popups")->addComponent<LevelScreens>();
+  screens->greatPopup = addPopupOpener(*s.e.createObject("G"), P::kGreat);
+  screens->amazingPopup = addPopupOpener(*s.e.createObject("A"), P::kAmazing);
+  screens->Listen(*s.grid);
   s.step(2.2f);
-  s.grid->state = GAME_STATE::DESTROYING_ITEMS;
-  EXPECT_FALSE(ShowInspiringPopup(*s.grid, 5));
-  s.grid->state = GAME_STATE::WAITING_USER_SWAP;
-  EXPECT_FALSE(ShowInspiringPopup(*s.grid, 1));
-  EXPECT_TRUE(ShowInspiringPopup(*s.grid, s.cfg->encouragingPopup));
-  EXPECT_TRUE(s.grid->showingInspiringPopup);
-  EXPECT_FALSE(ShowInspiringPopup(*s.grid, 9));
+  BoardTestAccess::state(*s.grid) = GAME_STATE::DESTROYING_ITEMS;
+  EXPECT_FALSE(ShowInspiringPopup(*screens, 5));
+  BoardTestAccess::state(*s.grid) = GAME_STATE::WAITING_USER_SWAP;
+  EXPECT_FALSE(ShowInspiringPopup(*screens, 1));
+  // The board's report of a settled pass is what opens it in play.
+  s.grid->events.passSettled(s.cfg->encouragingPopup);
+  EXPECT_TRUE(screens->showingInspiringPopup);
+  EXPECT_FALSE(ShowInspiringPopup(*screens, 9));
   EXPECT_NE(findOpenPopup(s.e, "GreatPopup(Clone)"), nullptr);
   s.step(1.05f);
   EXPECT_EQ(findOpenPopup(s.e, "GreatPopup(Clone)"), nullptr);
-  EXPECT_TRUE(s.grid->showingInspiringPopup);
+  EXPECT_TRUE(screens->showingInspiringPopup);
   s.step(1.0f);
-  EXPECT_FALSE(s.grid->showingInspiringPopup);
-  EXPECT_TRUE(ShowInspiringPopup(*s.grid, 9));
+  EXPECT_FALSE(screens->showingInspiringPopup);
+  EXPECT_TRUE(ShowInspiringPopup(*screens, 9));
   EXPECT_NE(findOpenPopup(s.e, "AmazingPopup(Clone)"), nullptr);
 }
 

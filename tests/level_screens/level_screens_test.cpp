@@ -26,36 +26,41 @@ Box screenBox(tc::Engine& e, tc::GameObject* go) {
 }
 
 struct ScreensBuilt : LevelScene {
+  LevelScreens* screens = nullptr;
   ScreensBuilt() {
     setTarget(1, TARGET_TYPE::ITEM, 10, 2);
     setTarget(2, TARGET_TYPE::BREAKABLE, 6);
-    buildLevelScreens(e, *grid);
+    screens = buildLevelScreens(e, *grid);
     step(0.05f);
   }
 };
 
-TEST(LevelScreens, WireTheBarsSlotsAndEveryPopupIntoTheBoard) {
+TEST(LevelScreens, WireTheBarsSlotsAndEveryPopupToTheBoard) {
   ScreensBuilt s;
-  ASSERT_TRUE(s.grid->UITop);
-  ASSERT_TRUE(s.grid->UITarget);
-  EXPECT_EQ(R_UITop::instance.get(), s.grid->UITop.get());
-  EXPECT_EQ(s.grid->UITop->levelText->text, "Level 12");
-  EXPECT_EQ(s.grid->UITop->movesText->text, "20");
-  EXPECT_EQ(s.grid->UITarget->target1Amount->text, "10");
-  EXPECT_TRUE(s.grid->target1);
-  EXPECT_EQ(s.grid->target1.get(), s.grid->UITarget->target1->gameObject());
+  LevelScreens& screens = *s.screens;
+  ASSERT_TRUE(screens.UITop);
+  ASSERT_TRUE(screens.UITarget);
+  EXPECT_EQ(screens.board.get(), s.grid);
+  EXPECT_EQ(R_UITop::instance.get(), screens.UITop.get());
+  EXPECT_EQ(screens.UITop->levelText->text, "Level 12");
+  EXPECT_EQ(screens.UITop->movesText->text, "20");
+  EXPECT_EQ(screens.UITarget->target1Amount->text, "10");
+  EXPECT_TRUE(screens.targetSlots[0]);
+  EXPECT_EQ(screens.targetSlots[0].get(), screens.UITarget->target1->gameObject());
 
   struct Opener {
     tc::Ref<PopupOpener>* opener;
     const char* instance;
   };
   const Opener openers[] = {
-      {&s.grid->targetPopup, "Target(Clone)"},         {&s.grid->completedPopup, "CompletedPopup(Clone)"},
-      {&s.grid->winPopup, "WinPopup(Clone)"},          {&s.grid->losePopup, "LosePopup(Clone)"},
-      {&s.grid->noMatchesPopup, "NoMatchesdPopup(Clone)"}, {&s.grid->plus5MovesPopup, "Plus5MovesPopup(Clone)"},
-      {&s.grid->amazingPopup, "AmazingPopup(Clone)"},  {&s.grid->excellentPopup, "ExcellentPopup(Clone)"},
-      {&s.grid->greatPopup, "GreatPopup(Clone)"},
+      {&screens.targetPopup, "Target(Clone)"},         {&screens.completedPopup, "CompletedPopup(Clone)"},
+      {&screens.winPopup, "WinPopup(Clone)"},          {&screens.losePopup, "LosePopup(Clone)"},
+      {&screens.noMatchesPopup, "NoMatchesdPopup(Clone)"}, {&screens.plus5MovesPopup, "Plus5MovesPopup(Clone)"},
+      {&screens.amazingPopup, "AmazingPopup(Clone)"},  {&screens.excellentPopup, "ExcellentPopup(Clone)"},
+      {&screens.greatPopup, "GreatPopup(Clone)"},
   };
+  s.step(2.2f);  // the board's opening shows and takes away the targets notice
+  EXPECT_TRUE(s.e.findObjectsOfType<Popup>().empty());
   for (const Opener& o : openers) {
     ASSERT_TRUE(*o.opener) << o.instance;
     tc::GameObject* go = (*o.opener)->OpenPopup();
@@ -79,8 +84,8 @@ TEST(LevelScreens, BarsFitAboveTheBoardAndTheBoosterRoomBelowItOnAPhoneScreen) {
     ScreensBuilt s;
     s.e.setScreenSize(w, h);
     s.step(0.05f);
-    Box top = screenBox(s.e, s.grid->UITop->gameObject());
-    Box targets = screenBox(s.e, s.grid->UITarget->gameObject());
+    Box top = screenBox(s.e, s.screens->UITop->gameObject());
+    Box targets = screenBox(s.e, s.screens->UITarget->gameObject());
     Box boosters = screenBox(s.e, s.e.find(kBoosterBarName));
     // The board of a 9 x 9 level: centred one unit below the middle of the view.
     const float half = 9 * 0.96f / 2;

@@ -39,6 +39,19 @@ inline void writePngStub(const std::filesystem::path& file) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// The board's level state, set up directly for screens tested on their own.
+struct BoardTestAccess {
+  static GAME_STATE& state(itemGrid& g) { return g.state_; }
+  static int& moveLeft(itemGrid& g) { return g.moveLeft_; }
+  static int& score(itemGrid& g) { return g.score_; }
+  static int& star(itemGrid& g) { return g.star_; }
+  static int& targetLeft(itemGrid& g, int slot) { return g.targetLeft_[static_cast<size_t>(slot - 1)]; }
+  static void lose(itemGrid& g) {
+    g.state_ = GAME_STATE::OPENING_POPUP;
+    g.ended_ = itemGrid::Ended::LOST;
+  }
+};
+
 struct LevelScene : ScreensScene {
   Configuration* cfg = nullptr;
   StageLoader* level = nullptr;
@@ -59,10 +72,11 @@ struct LevelScene : ScreensScene {
   }
   void setTarget(int slot, TARGET_TYPE type, int amount, int color = 0) {
     switch (slot) {
-      case 1: level->target1Type = type, level->target1Amount = amount, level->target1Color = color, grid->target1Left = amount; break;
-      case 2: level->target2Type = type, level->target2Amount = amount, level->target2Color = color, grid->target2Left = amount; break;
-      case 3: level->target3Type = type, level->target3Amount = amount, level->target3Color = color, grid->target3Left = amount; break;
-      case 4: level->target4Type = type, level->target4Amount = amount, level->target4Color = color, grid->target4Left = amount; break;
+      case 1: level->target1Type = type, level->target1Amount = amount, level->target1Color = color; break;
+      case 2: level->target2Type = type, level->target2Amount = amount, level->target2Color = color; break;
+      case 3: level->target3Type = type, level->target3Amount = amount, level->target3Color = color; break;
+      case 4: level->target4Type = type, level->target4Amount = amount, level->target4Color = color; break;
     }
+    if (slot >= 1 && slot <= 4) BoardTestAccess::targetLeft(*grid, slot) = amount;
   }
 };

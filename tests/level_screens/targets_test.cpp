@@ -7,6 +7,7 @@
 
 #include "item.h"
 #include "level_screen_prefabs.h"
+#include "level_screens.h"
 #include "r_ui_target.h"
 #include "screens_fixture.h"
 #include "target_collection.h"
@@ -15,6 +16,7 @@ namespace {
 
 struct TargetScene : LevelScene {
   R_UITarget* panel = nullptr;
+  LevelScreens* screens = e.createObject("Level Popups")->addComponent<LevelScreens>();
   TargetSlotParts slots[4];
   std::filesystem::path art = std::filesystem::temp_directory_path() / ("tc_screens_target_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
 
@@ -29,15 +31,15 @@ struct TargetScene : LevelScene {
     tc::Ref<tc::Text>* amounts[4] = {&panel->target1Amount, &panel->target2Amount, &panel->target3Amount,
                                      &panel->target4Amount};
     tc::Ref<tc::Image>* ticks[4] = {&panel->target1Tick, &panel->target2Tick, &panel->target3Tick, &panel->target4Tick};
-    tc::Ref<tc::GameObject>* dest[4] = {&grid->target1, &grid->target2, &grid->target3, &grid->target4};
     for (int n = 1; n <= 4; ++n) {
       slots[n - 1] = buildTargetSlot(*p, n, -180.0f + 120 * (n - 1), 0, 100);
       *icons[n - 1] = slots[n - 1].icon;
       *amounts[n - 1] = slots[n - 1].amount;
       *ticks[n - 1] = slots[n - 1].tick;
-      *dest[n - 1] = slots[n - 1].icon->gameObject();
+      screens->targetSlots[static_cast<size_t>(n - 1)] = slots[n - 1].icon->gameObject();
     }
-    grid->UITarget = panel;
+    screens->UITarget = panel;
+    screens->Listen(*grid);
   }
   // A piece of `type` standing on the board at `at`.
   Item* piece(ITEM_TYPE type, tc::Vec3 at = {0, -2, 0}) {
@@ -122,24 +124,24 @@ TEST(TargetCollection, TwoSlotsOfOneColourFillInOrderAndAFullSlotMakesNoMarker) 
   s.setTarget(2, TARGET_TYPE::ITEM, 2, 5);
   s.setTarget(3, TARGET_TYPE::ITEM, 1, 5);
   s.step(0.02f);
-  for (int i = 0; i < 3; ++i) CollectItem(*s.grid, *s.piece(ITEM_TYPE::REDBOX));
-  EXPECT_EQ(s.grid->target1Left, 1);
-  EXPECT_EQ(s.grid->target2Left, 0);
-  EXPECT_EQ(s.grid->target3Left, 0);
+  for (int i = 0; i < 3; ++i) s.grid->CollectItem(s.piece(ITEM_TYPE::REDBOX));
+  EXPECT_EQ(s.grid->TargetLeft(1), 1);
+  EXPECT_EQ(s.grid->TargetLeft(2), 0);
+  EXPECT_EQ(s.grid->TargetLeft(3), 0);
   EXPECT_EQ(s.markers("Flying Cookie").size(), 3u);
   // Every red slot is spoken for: the fourth red piece counts for nothing.
-  CollectItem(*s.grid, *s.piece(ITEM_TYPE::REDBOX));
+  s.grid->CollectItem(s.piece(ITEM_TYPE::REDBOX));
   EXPECT_EQ(s.markers("Flying Cookie").size(), 3u);
   // A piece of another kind or colour is not counted either.
-  CollectItem(*s.grid, *s.piece(ITEM_TYPE::GreenBox));
-  CollectItem(*s.grid, *s.piece(ITEM_TYPE::BREAKABLE));
+  s.grid->CollectItem(s.piece(ITEM_TYPE::GreenBox));
+  s.grid->CollectItem(s.piece(ITEM_TYPE::BREAKABLE));
   EXPECT_EQ(s.markers("Flying Cookie").size(), 3u);
   s.step(2.0f);
   EXPECT_EQ(s.shown(2), "0");
   EXPECT_TRUE(s.slots[1].tick->gameObject()->activeSelf());
   EXPECT_EQ(s.shown(3), "0");
   EXPECT_EQ(s.shown(1), "1");
-  EXPECT_EQ(s.grid->flyingItems, 0);
+  EXPECT_EQ(s.grid->flyingItems(), 0);
   EXPECT_TRUE(s.markers("Flying Cookie").empty());
 }
 
@@ -147,8 +149,8 @@ TEST(TargetCollection, EachMarkerInFlightSlowsTheNextAndTheAmountDropsPerLanding
   TargetScene s;
   s.setTarget(1, TARGET_TYPE::ITEM, 5, 5);
   s.step(0.02f);
-  for (int i = 0; i < 5; ++i) CollectItem(*s.grid, *s.piece(ITEM_TYPE::REDBOX, {-2.0f + i, -3, 0}));
-  EXPECT_EQ(s.grid->target1Left, 0);
+  for (int i = 0; i < 5; ++i) s.grid->CollectItem(s.piece(ITEM_TYPE::REDBOX, {-2.0f + i, -3, 0}));
+  EXPECT_EQ(s.grid->TargetLeft(1), 0);
   // Landings 0.4 x (2 + 0.25 k) seconds after take-off: 0.9, 1.0, 1.1, 1.2, 1.3.
   std::vector<double> landed;
   const double t0 = s.e.time().time;
@@ -156,7 +158,7 @@ TEST(TargetCollection, EachMarkerInFlightSlowsTheNextAndTheAmountDropsPerLanding
   int peakFlying = 0;
   while (s.e.time().time - t0 < 1.6) {
     s.e.frame(1.0f / 60);
-    peakFlying = std::max(peakFlying, s.grid->flyingItems);
+    peakFlying = std::max(peakFlying, s.grid->flyingItems());
     int now = std::stoi(s.shown(1).empty() ? "0" : s.shown(1));
     if (!s.slots[0].amount->gameObject()->activeSelf()) now = 0;
     for (; lastShown > now; --lastShown) landed.push_back(s.e.time().time - t0);
@@ -166,14 +168,14 @@ TEST(TargetCollection, EachMarkerInFlightSlowsTheNextAndTheAmountDropsPerLanding
   for (int k = 0; k < 5; ++k) EXPECT_NEAR(landed[k], 0.4 * MarkerFlightSpeed(k + 1), 0.05) << k;
   EXPECT_TRUE(s.slots[0].tick->gameObject()->activeSelf());
   EXPECT_FALSE(s.slots[0].amount->gameObject()->activeSelf());
-  EXPECT_EQ(s.grid->flyingItems, 0);
+  EXPECT_EQ(s.grid->flyingItems(), 0);
 }
 
 TEST(TargetCollection, MarkerEndsItsFlightOnItsSlot) {
   TargetScene s;
   s.setTarget(2, TARGET_TYPE::BREAKABLE, 1);
   s.step(0.02f);
-  CollectItem(*s.grid, *s.piece(ITEM_TYPE::BREAKABLE, {1, -4, 0}));
+  s.grid->CollectItem(s.piece(ITEM_TYPE::BREAKABLE, {1, -4, 0}));
   auto ms = s.markers("Flying Marshmallow");
   ASSERT_EQ(ms.size(), 1u);
   tc::Ref<tc::GameObject> m = ms[0];

@@ -53,10 +53,11 @@ struct MapWorld {
   std::unique_ptr<tc::Engine> engine;
   MessageLog* sound = nullptr;
 
-  explicit MapWorld(const std::function<void(tc::Engine&)>& prepare = nullptr, bool open = true) {
+  explicit MapWorld(const std::function<void(tc::Engine&)>& prepare = nullptr, bool open = true,
+                    std::filesystem::path resources = TC_MAP_RESOURCES) {
     tc::EngineConfig cfg;
     cfg.dataDir = dir.path;
-    cfg.resourceRoots = {TC_MAP_RESOURCES};
+    cfg.resourceRoots = {std::move(resources)};
     engine = std::make_unique<tc::Engine>(std::move(cfg));
     engine->clock().pin(1'797'000'000'000);
     registerCoreKitPrefabs(*engine);
@@ -160,8 +161,17 @@ TEST(MapScene, LevelButtonsShowStatusAndStarsFromThePlayersProgress) {
 }
 
 TEST(MapScene, LevelsWithoutALevelFileStayLockedAndCanNotBeStarted) {
-  // Level 11 has no file: after winning level 10 it is the opened level, but it is not offered.
-  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(11); });
+  // A game whose files stop at level 10: after winning level 10, level 11 is the opened level,
+  // but it is not offered.
+  TempDir shipped;
+  const std::filesystem::path from = std::filesystem::path(TC_MAP_RESOURCES) / "Levels";
+  std::filesystem::create_directories(shipped.path / "Levels");
+  for (const char* name : {"tileset.json", "tunables.json"}) std::filesystem::copy(from / name, shipped.path / "Levels" / name);
+  for (int level = 1; level <= 10; ++level) {
+    const std::string name = std::to_string(level) + ".json";
+    std::filesystem::copy(from / name, shipped.path / "Levels" / name);
+  }
+  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(11); }, true, shipped.path);
   EXPECT_EQ(w.button(10).status, MAP_LEVEL_STATUS::OPENED);
   EXPECT_EQ(w.button(11).status, MAP_LEVEL_STATUS::LOCKED);
   EXPECT_FALSE(w.button(11).playable());
@@ -316,10 +326,11 @@ TEST(LevelPopup, BoosterSlotsLockBelowTheirLevelAndShowTheOwnedCount) {
 
 TEST(LevelPopup, ChoosingABoosterTogglesItsFlagAndSpendsNothingOrOpensItsShop) {
   MapWorld w([](tc::Engine&) {
-    CoreData::instance->SaveOpendedLevel(8);
+    // Level 23 is the first that offers all three pre-level boosters.
+    CoreData::instance->SaveOpendedLevel(23);
     CoreData::instance->SaveBeginFiveMoves(2);
   });
-  R_UI_Level* p = w.startPopup(8);
+  R_UI_Level* p = w.startPopup(23);
   ASSERT_TRUE(p);
   p->BeginBoosterClick(1);
   EXPECT_TRUE(w.config().beginFiveMoves);
@@ -426,11 +437,11 @@ TEST(BoosterShop, PricesAndPackagesOfEveryBooster) {
 }
 
 TEST(BoosterShop, BuyingAPreLevelBoosterWithExactlyThePriceSelectsItInTheStartPopup) {
-  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(7); });
+  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(20); });  // the rainbow's first level
   const int price = w.config().beginRainbowCost2;
   w.data().SavePlayerCoin(price);
   w.map().UpdateCoinAmountLabel();
-  R_UI_Level* p = w.startPopup(7);
+  R_UI_Level* p = w.startPopup(20);
   ASSERT_TRUE(p);
   p->BeginBoosterClick(2);
   w.run(0.5f);
@@ -492,7 +503,7 @@ TEST(BoosterShop, BuyingAnInLevelBoosterArmsItAndTheBoardTakesTouchesAgain) {
   board->setEnabled(false);  // only its state and armed booster matter here, not a running level
   w.engine->createObject("Canvas")->addComponent<tc::Canvas>();
   w.engine->frame(kFrame);
-  board->state = GAME_STATE::OPENING_POPUP;
+  EXPECT_NE(board->state, GAME_STATE::WAITING_USER_SWAP);
   w.data().SavePlayerCoin(1000);
   auto* opener = addPopupOpener(*w.engine->createObject("Openers"), R_UI_Booster::ResourcePath(BOOSTER_TYPE::COLUMN_BREAKER));
   w.engine->frame(kFrame);
@@ -507,7 +518,7 @@ TEST(BoosterShop, BuyingAnInLevelBoosterArmsItAndTheBoardTakesTouchesAgain) {
   EXPECT_EQ(board->state, GAME_STATE::WAITING_USER_SWAP);
   EXPECT_FALSE(findOpenPopup(*w.engine, "ColumnBoosterPopup(Clone)"));
   // Closing a shop unbought also gives the board back its touches.
-  board->state = GAME_STATE::OPENING_POPUP;
+  ASSERT_TRUE(board->PauseForPopup());
   opener->OpenPopup();
   w.run(0.4f);
   w.openPopup<R_UI_Booster>("ColumnBoosterPopup(Clone)")->CloseButtonClick();

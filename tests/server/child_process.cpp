@@ -21,6 +21,10 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ChildOptions options) 
       int null = ::open("/dev/null", O_WRONLY);
       if (null >= 0) ::dup2(null, 2);
     }
+    if (!options.stderrFile.empty()) {
+      int file = ::open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (file >= 0) ::dup2(file, 2);
+    }
     ::close(fds[0]);
     ::close(fds[1]);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);

@@ -13,6 +13,7 @@ struct ChildOptions {
   std::string cwd;               // empty: the test's own
   std::vector<std::string> env;  // "NAME=value" added to the test's environment
   Stderr stderrTo = Stderr::Keep;
+  std::string stderrFile;  // when set: stderr appended to this file instead
 };
 
 // A program started by a test, its standard output read through a pipe.
@@ -27,6 +28,7 @@ class ChildProcess {
   std::string readLine();  // "" at the end of the output
   std::string readAll();
   void signal(int sig);
+  pid_t pid() const { return pid_; }
   // The exit status, or 128 + the signal that ended it.
   int wait();
 

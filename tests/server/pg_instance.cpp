@@ -18,57 +18,11 @@
 #include <vector>
 
 #include "test_http.h"
+#include "test_process.h"
 
 namespace tc::server::test {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-uint16_t freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(fd);
-    throw std::runtime_error("no free port");
-  }
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
-// Forks and runs argv, as the postgres user when we are root.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile) {
-  passwd* pg = ::geteuid() == 0 ? ::getpwnam("postgres") : nullptr;
-  if (::geteuid() == 0 && pg == nullptr) throw std::runtime_error("running as root but there is no postgres user");
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (pg != nullptr) {
-      if (::initgroups(pg->pw_name, pg->pw_gid) != 0 || ::setgid(pg->pw_gid) != 0 || ::setuid(pg->pw_uid) != 0)
-        ::_exit(126);
-    }
-    // If the test program dies, take the database server with it.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    FILE* log = std::fopen(logFile.c_str(), "a");
-    if (log != nullptr) {
-      ::dup2(fileno(log), 1);
-      ::dup2(fileno(log), 2);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-}  // namespace
 
 std::string PgInstance::binDir() {
   std::string best;
@@ -81,11 +35,13 @@ std::string PgInstance::binDir() {
 }
 
 PgInstance& PgInstance::shared() {
-  static std::unique_ptr<PgInstance> instance(new PgInstance());
+  static std::unique_ptr<PgInstance> instance(new PgInstance(false));
   return *instance;
 }
 
-PgInstance::PgInstance() {
+std::unique_ptr<PgInstance> PgInstance::start(bool durable) { return std::unique_ptr<PgInstance>(new PgInstance(durable)); }
+
+PgInstance::PgInstance(bool durable) {
   std::string bin = binDir();
   if (bin.empty()) throw std::runtime_error("no PostgreSQL binaries under /usr/lib/postgresql");
   dir_ = makeTempDir();
@@ -99,15 +55,17 @@ PgInstance::PgInstance() {
   std::string log = dir_ + "/log.txt";
 
   pid_t init = spawn(
-      {bin + "/initdb", "-D", data, "-A", "trust", "-U", "tc", "-E", "UTF8", "--no-sync", "--no-instructions"}, log);
+      {bin + "/initdb", "-D", data, "-A", "trust", "-U", "tc", "-E", "UTF8", "--no-sync", "--no-instructions"}, log,
+      "postgres");
   int status = 0;
   ::waitpid(init, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("initdb failed; see " + log);
 
   uint16_t port = freePort();
   pid_ = spawn({bin + "/postgres", "-D", data, "-p", std::to_string(port), "-k", dir_, "-c",
-                "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off"},
-               log);
+                "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
+                durable ? "synchronous_commit=on" : "synchronous_commit=off", "-c", "max_connections=200"},
+               log, "postgres");
   url_ = "postgresql://tc@127.0.0.1:" + std::to_string(port) + "/postgres";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (PQping(url_.c_str()) != PQPING_OK) {
@@ -137,7 +95,7 @@ void PgInstance::dropTables() {
   }
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
-  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores");
+  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores; DROP SEQUENCE IF EXISTS players_seq");
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   PQfinish(c);

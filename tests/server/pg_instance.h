@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace tc::server::test {
@@ -15,6 +16,9 @@ class PgInstance {
   static std::string binDir();
   // Starts the shared instance on first use; throws when it cannot start.
   static PgInstance& shared();
+  // A separate instance; durable syncs every commit to disk as a real server
+  // does (the shared one does not, for speed).
+  static std::unique_ptr<PgInstance> start(bool durable);
 
   ~PgInstance();
   const std::string& url() const { return url_; }
@@ -22,7 +26,7 @@ class PgInstance {
   void dropTables();
 
  private:
-  PgInstance();
+  explicit PgInstance(bool durable);
 
   std::string dir_;
   std::string url_;

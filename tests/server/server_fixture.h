@@ -7,25 +7,35 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "pg_instance.h"
 #include "server/server.h"
 #include "test_http.h"
+#include "test_process.h"
 
 namespace tc::server::test {
 
 // A server on a free loopback port over a fresh store: a SQLite file in a
-// temporary folder, or the shared test PostgreSQL with its tables dropped.
+// temporary folder, or the shared test PostgreSQL with its tables dropped
+// ("postgres"), with the world order in the shared test Redis ("redis").
 class ServerFixture {
  public:
-  // Returns false (and says why in `skip`) when the backend is not available.
+  // Returns false (and says why in `skip`) when the backend is not available;
+  // in CI a missing service throws instead, so it fails loudly.
   bool open(const std::string& backend, std::string& skip) {
-    if (backend == "postgres") {
-      if (PgInstance::binDir().empty()) {
-        skip = "no PostgreSQL binaries under /usr/lib/postgresql: PostgreSQL storage not tested";
-        return false;
-      }
+    if (backend == "postgres" || backend == "redis") {
+      if (PgInstance::binDir().empty())
+        return missing("no PostgreSQL binaries under /usr/lib/postgresql: PostgreSQL storage not tested", skip);
+      if (backend == "redis" && RedisInstance::binary().empty())
+        return missing("no redis-server installed: Redis ranks not tested", skip);
       PgInstance::shared().dropTables();
       db = PgInstance::shared().url();
+      if (backend == "redis") {
+        RedisInstance::shared().flushAll();
+        rank = RedisInstance::shared().url();
+      }
     } else {
       dir = makeTempDir();
       db = dir + "/board.db";
@@ -44,6 +54,7 @@ class ServerFixture {
     cfg.db = db;
     cfg.threads = 4;
     cfg.leaderboard.postsPerMinute = 0;
+    cfg.leaderboard.ranks.target = rank;
     cfg.logSink = [this](std::string_view line) {
       std::lock_guard lock(logMutex);
       logLines.emplace_back(line);
@@ -56,6 +67,19 @@ class ServerFixture {
     server = std::make_unique<Server>(cfg);
     server->start();
     base = cfg.base;
+    if (!cfg.leaderboard.ranks.target.empty()) waitForLog("ranks: Redis is filled; answering from it");
+  }
+
+  // Waits (at most 20 s) for a log line that contains `text`.
+  bool waitForLog(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& line : log())
+        if (line.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "no log line with \"" << text << "\"";
+    return false;
   }
   void restart() {
     server->stop();
@@ -72,8 +96,15 @@ class ServerFixture {
     return logLines;
   }
 
+  static bool missing(const std::string& why, std::string& skip) {
+    if (inCi()) throw std::runtime_error(why + " (CI must test it: install it with scripts/install-deps.sh)");
+    skip = why;
+    return false;
+  }
+
   std::string dir;
   std::string db;
+  std::string rank;
   std::string base = "/";
   std::unique_ptr<Server> server;
   std::mutex logMutex;

@@ -10,6 +10,7 @@
 #include "server/form.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
+#include "server/redis_connection.h"
 #include "server/score_token.h"
 #include "server/server_cli.h"
 
@@ -146,8 +147,34 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadValues) {
                                                                             {"--listen"},
                                                                             {"--db", ""},
                                                                             {"--threads", "0"},
+                                                                            {"--rank", "redis://h"},
+                                                                            {"--rank", "memcached://h:1"},
                                                                             {"--bogus", "1"}}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine(bad))) << bad[0];
+  }
+  auto ranked = parseCommandLine({"--rank", "redis://10.0.0.5:6380/2"});
+  ASSERT_TRUE(std::holds_alternative<ServerConfig>(ranked));
+  EXPECT_EQ(std::get<ServerConfig>(ranked).leaderboard.ranks.target, "redis://10.0.0.5:6380/2");
+}
+
+TEST(RedisAddress, ReadsHostPortAndDatabaseAndRefusesTheRest) {
+  struct Case {
+    std::string url, host;
+    int port, db;
+  };
+  for (const Case& c : std::vector<Case>{{"redis://127.0.0.1:6379", "127.0.0.1", 6379, 0},
+                                         {"redis://ranks.internal:7000/3", "ranks.internal", 7000, 3},
+                                         {"redis://[::1]:6379/0", "::1", 6379, 0}}) {
+    auto a = parseRedisAddress(c.url);
+    ASSERT_TRUE(std::holds_alternative<RedisAddress>(a)) << c.url;
+    EXPECT_EQ(std::get<RedisAddress>(a).host, c.host) << c.url;
+    EXPECT_EQ(std::get<RedisAddress>(a).port, c.port) << c.url;
+    EXPECT_EQ(std::get<RedisAddress>(a).db, c.db) << c.url;
+  }
+  // A password in the address would sit in the process list: it is refused, not read.
+  for (const char* bad : {"redis://:secret@host:6379", "redis://host", "redis://host:0", "redis://host:6379/x",
+                          "redis://:6379", "rediss://host:6379", "redis://host:6379/1/2", "host:6379"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(parseRedisAddress(bad))) << bad;
   }
 }
 

@@ -32,6 +32,14 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(Program({"--frobnicate", "1"}).wait(), 2);
   EXPECT_EQ(Program({"--db", "/nonexistent-dir/x/board.db", "--listen", "127.0.0.1:0"}).wait(), 1);
   EXPECT_EQ(Program({"--base", "lb", "--listen", "127.0.0.1:0"}).wait(), 1);
+  EXPECT_EQ(Program({"--rank", "redis://127.0.0.1"}).wait(), 2);
+  {
+    // Shared ranks need a store that several processes can share.
+    std::string dir = makeTempDir();
+    EXPECT_EQ(Program({"--rank", "redis://127.0.0.1:6379", "--db", dir + "/board.db", "--listen", "127.0.0.1:0"}).wait(),
+              1);
+    removeTree(dir);
+  }
   Program help({"--help"});
   EXPECT_NE(help.readLine().find("Usage: tumblecrate-server"), std::string::npos);
   EXPECT_EQ(help.wait(), 0);

@@ -164,6 +164,16 @@ TEST_P(Protocol, KeepsEverythingAcrossARestart) {
             nlohmann::json::array({levelEntry("Bob", "22", 70), levelEntry("Cid", "33", 70)}));
 }
 
+TEST_P(Protocol, AFriendsListAsLongAsAllowedAnswersAndOneMoreIsRefused) {
+  call("PostData.php", totalForm("22", "Bob", 800));
+  call("PostData.php", totalForm("4999", "Ann", 900));
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += std::to_string(i) + ",";
+  EXPECT_EQ(friends(list), line("Ann", "4999", 900) + line("Bob", "22", 800));
+  auto reply = call("GetDataFriend.php", {{"table", "user"}, {"limit", "50"}, {"fb_list", list + "5000"}});
+  EXPECT_EQ(reply.status, 400u) << reply.body;
+}
+
 Fields with(Fields fields, const std::string& name, const std::string& value) {
   for (auto& [k, v] : fields)
     if (k == name) v = value;
@@ -250,7 +260,7 @@ TEST_P(Protocol, HostileRequestsGetAClearErrorAndChangeNothing) {
   EXPECT_EQ(record("66"), "null");
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, Protocol, ::testing::Values("sqlite", "postgres"),
+INSTANTIATE_TEST_SUITE_P(Storage, Protocol, ::testing::Values("sqlite", "postgres", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

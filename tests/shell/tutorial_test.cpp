@@ -301,3 +301,19 @@ TEST(Tutorial, TheMapPagePointsAtThePreLevelBooster) {
   // The slot took the press under the window: with none owned it offers the five moves for coins.
   EXPECT_TRUE(game.engine().find("Canvas/BeginBooster1Popup(Clone)"));
 }
+
+// The free booster offer comes up as play begins, like level 1's first page: the page waits
+// under it and shows once the offer is closed, so it never covers the offer's buttons.
+TEST(Tutorial, TheFirstPageWaitsForTheFreeBoosterOffer) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  game.must(R"({"cmd":"load","level":1,"tutorial":true,"offer":true})");
+  settle(game);
+  ASSERT_EQ(game.must(R"({"cmd":"ads"})")["offer"]["showing"], true);
+  EXPECT_EQ(pageShown(), "") << "no page over the offer";
+  game.must(R"({"cmd":"press","name":"CloseButton"})");
+  game.must(R"({"cmd":"run","seconds":1})");
+  EXPECT_EQ(game.must(R"({"cmd":"ads"})")["offer"]["showing"], false);
+  EXPECT_EQ(pageShown(), "Level 1 Step 1");
+  EXPECT_EQ(R_Help::instance->step, 1);
+}

@@ -2,7 +2,9 @@
 // tumblecrate-artgen --icons DIR
 // Draws the placeholder art for every sprite resource into OUTDIR.
 
+#include "ad_art.h"
 #include "art_writer.h"
+#include "background_art.h"
 #include "board_art.h"
 #include "board_preview.h"
 #include "blocker_art.h"
@@ -80,10 +82,13 @@ int run(int argc, char** argv) {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
       artgen::DailyArt::writeAll, artgen::ShellArt::writeAll,
+      artgen::AdArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
   }
+  for (int k = 1; k <= artgen::BackgroundArt::kCount; ++k)
+    families.push_back([k](artgen::ArtWriter& w) { artgen::BackgroundArt::write(w, k); });
   std::vector<artgen::ArtWriter> parts(families.size(), artgen::ArtWriter(outDir));
   std::vector<std::thread> threads;
   for (size_t k = 0; k < families.size(); ++k) threads.emplace_back(std::cref(families[k]), std::ref(parts[k]));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sndfile.h>
+
 #include "tc/files.h"
 
 namespace tc {
@@ -11,6 +13,23 @@ namespace tc {
 namespace {
 uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// Interleaved stereo at `rate` to interleaved stereo at kAudioRate, by linear interpolation.
+std::vector<float> toMixRate(const std::vector<float>& in, uint32_t rate) {
+  const size_t inFrames = in.size() / 2;
+  if (rate == static_cast<uint32_t>(kAudioRate) || inFrames == 0) return in;
+  const double ratio = static_cast<double>(rate) / kAudioRate;
+  const size_t outFrames = static_cast<size_t>(std::floor(inFrames / ratio));
+  std::vector<float> out(outFrames * 2);
+  for (size_t i = 0; i < outFrames; ++i) {
+    double src = i * ratio;
+    size_t a = static_cast<size_t>(src);
+    size_t b = std::min(a + 1, inFrames - 1);
+    float t = static_cast<float>(src - a);
+    for (int ch = 0; ch < 2; ++ch) out[i * 2 + ch] = in[a * 2 + ch] * (1 - t) + in[b * 2 + ch] * t;
+  }
+  return out;
+}
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file, std::string* error) {
@@ -63,127 +82,52 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b
     std::memcpy(&f, p, 4);
     return f;
   };
+  std::vector<float> in(inFrames * 2);
+  for (size_t i = 0; i < inFrames; ++i)
+    for (int ch = 0; ch < 2; ++ch) in[i * 2 + ch] = sampleAt(i, channels == 1 ? 0 : ch);
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
-  double ratio = static_cast<double>(rate) / kAudioRate;
-  size_t outFrames = static_cast<size_t>(std::floor(inFrames / ratio));
-  clip->samples.resize(outFrames * 2);
-  for (size_t i = 0; i < outFrames; ++i) {
-    double src = i * ratio;
-    size_t a = static_cast<size_t>(src);
-    size_t bIdx = std::min(a + 1, inFrames - 1);
-    float t = static_cast<float>(src - a);
-    for (int ch = 0; ch < 2; ++ch) {
-      int c = channels == 1 ? 0 : ch;
-      clip->samples[i * 2 + ch] = sampleAt(a, c) * (1 - t) + sampleAt(bIdx, c) * t;
-    }
-  }
+  clip->samples = toMixRate(in, rate);
   return clip;
 }
 
-VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, VoiceParams p) {
-  if (!clip || clip->frames() == 0) return 0;
-  std::lock_guard lock(mu_);
-  Voice v;
-  v.id = next_++;
-  v.clip = std::move(clip);
-  v.p = p;
-  v.pos = std::clamp<int64_t>(static_cast<int64_t>(p.startSeconds * kAudioRate), 0, v.clip->frames() - 1);
-  v.delayFrames = static_cast<int64_t>(p.delaySeconds * kAudioRate);
-  voices_.push_back(std::move(v));
-  return voices_.back().id;
-}
 
-void Mixer::stop(VoiceId id) {
-  std::lock_guard lock(mu_);
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }), voices_.end());
-}
-
-bool Mixer::isPlaying(VoiceId id) const {
-  std::lock_guard lock(mu_);
-  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; });
-}
-
-#define TC_WITH_VOICE(id, body)              \
-  std::lock_guard lock(mu_);                 \
-  for (auto& v : voices_)                    \
-    if (v.id == (id)) { body; }
-
-void Mixer::setVolume(VoiceId id, float volume) { TC_WITH_VOICE(id, v.p.volume = volume) }
-void Mixer::setPan(VoiceId id, float pan) { TC_WITH_VOICE(id, v.p.pan = std::clamp(pan, -1.f, 1.f)) }
-void Mixer::setLoop(VoiceId id, bool loop) { TC_WITH_VOICE(id, v.p.loop = loop) }
-void Mixer::setPosition(VoiceId id, double s) {
-  TC_WITH_VOICE(id, v.pos = std::clamp<int64_t>(static_cast<int64_t>(s * kAudioRate), 0, v.clip->frames() - 1))
-}
-#undef TC_WITH_VOICE
-
-std::optional<double> Mixer::position(VoiceId id) const {
-  std::lock_guard lock(mu_);
-  for (auto& v : voices_)
-    if (v.id == id) return static_cast<double>(v.pos) / kAudioRate;
-  return std::nullopt;
-}
-
-void Mixer::setPaused(bool paused) {
-  std::lock_guard lock(mu_);
-  paused_ = paused;
-}
-void Mixer::setMasterVolume(float v) {
-  std::lock_guard lock(mu_);
-  master_ = std::clamp(v, 0.f, 1.f);
-}
-float Mixer::masterVolume() const {
-  std::lock_guard lock(mu_);
-  return master_;
-}
-size_t Mixer::voiceCount() const {
-  std::lock_guard lock(mu_);
-  return voices_.size();
-}
-void Mixer::stopAll() {
-  std::lock_guard lock(mu_);
-  voices_.clear();
-}
-
-void Mixer::render(float* out, int frames) {
-  if (out) std::fill(out, out + frames * 2, 0.f);
-  std::lock_guard lock(mu_);
-  if (paused_) return;
-  for (auto& v : voices_) {
-    const auto& s = v.clip->samples;
-    const int64_t len = v.clip->frames();
-    // Equal-power pan keeps a centred sound as loud as before.
-    float angle = (v.p.pan + 1) * 0.25f * 3.14159265f;
-    float gl = std::cos(angle) * 1.41421356f * v.p.volume * master_;
-    float gr = std::sin(angle) * 1.41421356f * v.p.volume * master_;
-    int f = 0;
-    if (v.delayFrames > 0) {
-      int skip = static_cast<int>(std::min<int64_t>(v.delayFrames, frames));
-      v.delayFrames -= skip;
-      f = skip;
-    }
-    if (!out) {
-      // Silent: only the position moves.
-      int64_t n = frames - f;
-      v.pos = v.p.loop ? (v.pos + n) % len : std::min(len, v.pos + n);
-      continue;
-    }
-    for (; f < frames; ++f) {
-      if (v.pos >= len) {
-        if (!v.p.loop) break;
-        v.pos = 0;
-      }
-      out[f * 2] += s[v.pos * 2] * gl;
-      out[f * 2 + 1] += s[v.pos * 2 + 1] * gr;
-      ++v.pos;
-    }
-    if (v.pos >= len && v.p.loop) v.pos = 0;
+std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& file, std::string* error,
+                                                double streamAboveSeconds) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  if (!f) {
+    if (error) *error = sf_strerror(nullptr);
+    return nullptr;
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return !v.p.loop && v.delayFrames <= 0 && v.pos >= v.clip->frames(); }),
-                voices_.end());
-  if (out)
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = file.stem().string();
+  const bool usable = info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0;
+  if (!usable) {
+    sf_close(f);
+    if (error) *error = "unsupported channel count, rate or an empty file";
+    return nullptr;
+  }
+  if (static_cast<double>(info.frames) / info.samplerate > streamAboveSeconds) {
+    clip->streamFile = file;
+    clip->streamFrames = info.frames;
+    clip->streamRate = info.samplerate;
+    sf_close(f);
+    return clip;
+  }
+  std::vector<float> raw(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
+  sf_close(f);
+  if (got <= 0) {
+    if (error) *error = "no sound could be decoded";
+    return nullptr;
+  }
+  std::vector<float> stereo(static_cast<size_t>(got) * 2);
+  for (sf_count_t i = 0; i < got; ++i)
+    for (int ch = 0; ch < 2; ++ch)
+      stereo[static_cast<size_t>(i) * 2 + ch] = raw[static_cast<size_t>(i) * info.channels + (info.channels == 1 ? 0 : ch)];
+  clip->samples = toMixRate(stereo, static_cast<uint32_t>(info.samplerate));
+  return clip;
 }
 
 }  // namespace tc

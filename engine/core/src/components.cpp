@@ -59,20 +59,20 @@ void AudioSource::start() {
 void AudioSource::play() {
   stop();
   if (!clip) return;
-  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, 0, 0});
+  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, 0, 0, pitch});
 }
 
 void AudioSource::playDelayed(float seconds) {
   stop();
   if (!clip) return;
-  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, seconds, 0});
+  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, seconds, 0, pitch});
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
   if (!c) return;
   auto& m = engine().mixer();
   std::erase_if(oneShots_, [&](VoiceId v) { return !m.isPlaying(v); });
-  oneShots_.push_back(m.play(std::move(c), {mute ? 0.f : volume * volumeScale, panStereo, false, 0, 0}));
+  oneShots_.push_back(m.play(std::move(c), {mute ? 0.f : volume * volumeScale, panStereo, false, 0, 0, pitch}));
 }
 
 void AudioSource::stop() {
@@ -98,6 +98,7 @@ void AudioSource::apply() {
   m.setVolume(voice_, mute ? 0.f : volume);
   m.setPan(voice_, panStereo);
   m.setLoop(voice_, loop);
+  m.setPitch(voice_, pitch);
 }
 
 void AudioSource::onDestroy() {

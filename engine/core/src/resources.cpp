@@ -72,9 +72,9 @@ std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;
   std::shared_ptr<AudioClip> c;
-  if (auto file = locate(path, {".wav"})) {
+  if (auto file = locate(path, {".ogg", ".wav"})) {
     std::string err;
-    c = AudioClip::loadWav(*file, &err);
+    c = file->extension() == ".wav" ? AudioClip::loadWav(*file, &err) : AudioClip::loadSound(*file, &err);
     if (!c) logWarning("Can not load sound " + file->string() + ": " + err);
     else c->name = baseName(path);
   }

@@ -66,6 +66,7 @@ class AudioSource : public Component {
   std::shared_ptr<AudioClip> clip;
   float volume = 1;
   float panStereo = 0;
+  float pitch = 1;
   bool loop = false;
   bool mute = false;
   bool playOnAwake = false;
@@ -80,6 +81,8 @@ class AudioSource : public Component {
   void setTime(float seconds);
   // Pushes volume, pan, loop and mute to the playing voice.
   void apply();
+  // The mixer voice of the clip started by play(); 0 when none.
+  VoiceId voiceId() const { return voice_; }
 
   void start() override;
   void update() override { apply(); }

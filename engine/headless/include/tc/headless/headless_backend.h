@@ -8,7 +8,7 @@
 namespace tc {
 
 constexpr float kHeadlessStep = 1.0f / 60.0f;
-constexpr int kHeadlessAudioFramesPerStep = kAudioRate / 60;  // 735: exact at 44100 Hz
+constexpr int kHeadlessAudioFramesPerStep = kAudioRate / 60;  // 800: exact at 48000 Hz
 
 class HeadlessBackend {
  public:

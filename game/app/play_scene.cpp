@@ -1,0 +1,45 @@
+#include "play_scene.h"
+
+#include "bg_controller.h"
+#include "booster_bar.h"
+#include "item_grid.h"
+#include "level_screens.h"
+#include "help_overlay.h"
+#include "n_profile_manager.h"
+#include "shell_scenes.h"
+#include "tc/signal.h"
+
+namespace {
+// A won level's number and score go to the player profile that the leaderboard posts.
+class LevelResultToProfile : public tc::Component {
+ public:
+  void Listen(itemGrid& grid) {
+    result_ = grid.events.levelResult.subscribe([](int level, int score) {
+      NProfileManager::currentLevel = level;
+      NProfileManager::currentScoreLevel = score;
+      // The level's leaderboard panel takes it from here once it is in the scene.
+    });
+  }
+
+ private:
+  tc::Subscription result_;
+};
+
+itemGrid* buildPlaySceneBoard(tc::Engine& engine) {
+  itemGrid* grid = buildBoardScene(engine);
+  buildLevelBackground(engine);
+  grid->gameObject()->addComponent<LevelResultToProfile>()->Listen(*grid);
+  // The top bar, the target panel and the level's popups, listening to the board.
+  buildLevelScreens(engine, *grid);
+  if (tc::GameObject* bar = engine.find(std::string("Canvas/") + kBoosterBarName)) buildBoosterBar(*bar, *grid);
+  return grid;
+}
+}  // namespace
+
+void buildPlayScene(tc::Engine& engine) { buildPlaySceneBoard(engine); }
+
+void buildShellPlayScene(tc::Engine& engine) {
+  itemGrid* grid = buildPlaySceneBoard(engine);
+  buildHelpOverlay(engine, false)->Listen(*grid);
+  animateBoosterBar(engine);
+}

@@ -1,0 +1,154 @@
+#include "booster.h"
+
+#include <string>
+
+#include "item_grid.h"
+#include "popup.h"
+#include "r_help.h"
+#include "stage_loader.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+#include "ui_effects.h"
+
+tc::Ref<Booster> Booster::instance;
+
+void Booster::awake() {
+  if (instance && instance.get() != this) {
+    inert_ = true;
+    engine().destroy(this);
+    return;
+  }
+  instance = this;
+}
+
+void Booster::onDestroy() {
+  if (instance == this) instance.reset();
+}
+
+void Booster::start() {
+  if (inert_) return;
+  for (BOOSTER_TYPE kind : kInLevel)
+    if (tc::GameObject* b = parts(kind).button) b->setActive(false);
+  SetBoost();
+}
+
+Booster::Parts Booster::parts(BOOSTER_TYPE kind) const {
+  switch (kind) {
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return {singleBooster.get(), singleActive.get(), singleAmount.get(), plus_singleActive.get(),
+              singleBoosterPopup.get()};
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return {rowBooster.get(), rowActive.get(), rowAmount.get(), plus_rowActive.get(), rowBoosterPopup.get()};
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return {columnBooster.get(), columnActive.get(), columnAmount.get(), plus_columnActive.get(),
+              columnBoosterPopup.get()};
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return {rainbowBooster.get(), rainbowActive.get(), rainbowAmount.get(), plus_rainbowActive.get(),
+              rainbowBoosterPopup.get()};
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return {ovenBooster.get(), ovenActive.get(), ovenAmount.get(), plus_ovenActive.get(), ovenBoosterPopup.get()};
+    default:
+      return {nullptr, nullptr, nullptr, nullptr, nullptr};
+  }
+}
+
+int Booster::Count(BOOSTER_TYPE kind) { return BoosterCount(kind); }
+
+void Booster::SetCount(BOOSTER_TYPE kind, int count) { SetBoosterCount(kind, count); }
+
+void Booster::SetBoost() {
+  for (BOOSTER_TYPE kind : kInLevel) {
+    Parts p = parts(kind);
+    const int count = Count(kind);
+    if (p.button) p.button->setActive(true);
+    if (p.plus) p.plus->setActive(count == 0);
+    if (p.amount) p.amount->text = std::to_string(count);
+  }
+}
+
+void Booster::setInteractable(tc::GameObject* button, bool on) {
+  if (!button) return;
+  if (auto* b = button->getComponent<tc::Button>()) b->interactable = on;
+  for (auto* b : button->getComponentsInChildren<tc::Button>(true)) b->interactable = on;
+}
+
+void Booster::ShowPopup(BOOSTER_TYPE check) {
+  PopupOpener* opener = parts(check).popup;
+  itemGrid* g = board.get();
+  // Without a shop to open the board would wait for a popup that never closes.
+  if (!opener || !g || !engine().resources().hasPrefab(opener->popupPrefab)) {
+    tc::logLine("Booster: no shop popup for " + std::string(enumName(check)));
+    return;
+  }
+  if (!g->PauseForPopup()) return;
+  opener->OpenPopup();
+}
+
+void Booster::ActiveBooster(BOOSTER_TYPE check) {
+  if (itemGrid* g = board.get()) g->ArmBooster(check);
+  showArmed(check, true);
+}
+
+void Booster::CancelBooster(BOOSTER_TYPE check) {
+  if (itemGrid* g = board.get()) g->DisarmBooster();
+  showArmed(check, false);
+}
+
+void Booster::showArmed(BOOSTER_TYPE check, bool armed) {
+  for (BOOSTER_TYPE kind : kInLevel) {
+    Parts p = parts(kind);
+    if (kind == check) {
+      if (p.active) p.active->setActive(armed);
+    } else {
+      setInteractable(p.button, !armed);
+    }
+  }
+}
+
+void Booster::BoosterComplete(BOOSTER_TYPE kind) {
+  showArmed(kind, false);
+  SetBoost();
+}
+
+void Booster::Listen(itemGrid& grid) {
+  board = &grid;
+  used_ = grid.events.boosterUsed.subscribe([this](BOOSTER_TYPE kind) { BoosterComplete(kind); });
+}
+
+namespace {
+// The level that introduces each in-level booster in the tutorial; 0 for none.
+int introLevel(BOOSTER_TYPE kind) {
+  switch (kind) {
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return 7;
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return 12;
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return 15;
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return 18;
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return 25;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
+void Booster::Click(BOOSTER_TYPE kind) {
+  if (introLevel(kind) == 0) return;  // not one of the bar's boosters
+  itemGrid* g = board.get();
+  if (!g || !g->PressBooster(kind)) return;
+  playSound(engine(), "ButtonClickAudio");
+
+  StageLoader* sl = StageLoader::instance.get();
+  const int intro = introLevel(kind);
+  if (R_Help* help = R_Help::instance.get(); help && sl && sl->Stage == intro) help->BoosterPressed(intro);
+
+  if (Count(kind) < 1)
+    ShowPopup(kind);
+  else if (g->booster == BOOSTER_TYPE::NONE)
+    ActiveBooster(kind);
+  else
+    CancelBooster(kind);
+}

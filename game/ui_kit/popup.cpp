@@ -1,0 +1,139 @@
+#include "popup.h"
+
+#include <memory>
+
+#include "tc/engine.h"
+#include "ui_build.h"
+#include "tc/log.h"
+#include "tc/texture.h"
+#include "tc/ui.h"
+
+namespace {
+constexpr const char* kCanvasName = "Canvas";
+constexpr const char* kBackgroundName = "PopupBackground";
+// The level's leaderboard panel takes "Hide" when a popup closes over it.
+constexpr const char* kLeaderboardPanelName = "NLeaderBoardTopPanel";
+
+// Alpha of the dimming layer, kept in the image colour so the sprite keeps backgroundColor.
+void setBackgroundAlpha(tc::GameObject* bg, float a) {
+  if (!bg) return;
+  if (auto* img = bg->getComponent<tc::Image>()) img->color.a = a;
+}
+}  // namespace
+
+// --- Popup
+
+void Popup::start() {
+  if (opened_) return;
+  opened_ = true;
+  tc::GameObject* go = gameObject();
+  // An opener leaves the popup at scale zero for this animation to grow; a popup placed by
+  // other means is shown as it stands.
+  if (go->transform().localScale() == tc::Vec3::zero()) {
+    engine().tweens().scaleTo(go, tc::Vec3::one()).time(kOpenTime).ease(tc::Ease::EaseOutBack).named("PopupOpen")
+        .onComplete([this] {
+          if (state_ == "Opening") state_ = "Open";
+        });
+  } else {
+    state_ = "Open";
+  }
+}
+
+void Popup::Open() { AddBackground(); }
+
+void Popup::AddBackground() {
+  tc::Engine& e = engine();
+  tc::GameObject* canvas = e.find(kCanvasName);
+  if (!canvas) {
+    tc::logWarning("Popup: no \"Canvas\" for the dimming layer");
+    return;
+  }
+  if (m_background) e.destroy(m_background.get());
+  tc::GameObject* bg = e.createObject(kBackgroundName);
+  auto* rect = bg->addComponent<tc::UIRect>();
+  auto* img = bg->addComponent<tc::Image>();
+  img->sprite = tc::Sprite::whole(tc::Texture::solid(backgroundColor), kBackgroundName);
+  img->color = tc::Color(1, 1, 1, 0);
+  bg->transform().setParent(canvas, false);
+  bg->transform().setLocalScale(tc::Vec3::one());
+  bg->transform().setLocalPosition(tc::Vec3::zero());
+  auto* canvasRect = canvas->getComponent<tc::UIRect>();
+  auto* canvasComp = canvas->getComponent<tc::Canvas>();
+  rect->size = canvasRect ? canvasRect->size : (canvasComp ? canvasComp->size() : ui_build::kReferenceSize);
+  // Just below the popup: a popup over another popup dims only what lies under it.
+  tc::GameObject* self = gameObject();
+  if (self->transform().parentObject() == canvas) bg->transform().setSiblingIndex(self->transform().siblingIndex());
+  m_background = bg;
+  e.tweens().value(bg, 0, 1, [bg](float a) { setBackgroundAlpha(bg, a); }).time(kBackgroundFadeIn)
+      .ease(tc::Ease::Linear).named("PopupBackgroundIn");
+}
+
+void Popup::Close() {
+  if (closing()) return;
+  tc::Engine& e = engine();
+  tc::GameObject* go = gameObject();
+  if (state_ == "Open") {
+    e.tweens().stopByName("PopupOpen", go);
+    e.tweens().scaleTo(go, tc::Vec3::zero()).time(kCloseTime).ease(tc::Ease::EaseInBack).named("PopupClose");
+  }
+  state_ = "Close";
+  if (auto* panel = e.find(kLeaderboardPanelName)) panel->sendMessage("Hide");
+  if (tc::GameObject* bg = m_background.get()) {
+    e.tweens().stopByName("PopupBackgroundIn", bg);
+    float from = 1;
+    if (auto* img = bg->getComponent<tc::Image>()) from = img->color.a;
+    e.tweens().value(bg, from, 0, [bg](float a) { setBackgroundAlpha(bg, a); }).time(kBackgroundFadeOut)
+        .ease(tc::Ease::Linear).named("PopupBackgroundOut");
+    e.destroy(bg, kRemoveDelay);
+  }
+  e.destroy(go, kRemoveDelay);
+}
+
+void Popup::onDestroy() {
+  // A popup removed with its scene or by hand takes its dimming layer along.
+  if (m_background && !m_background->isDestroying()) engine().destroy(m_background.get());
+}
+
+// --- PopupOpener
+
+void PopupOpener::start() {
+  if (!m_canvas) m_canvas = engine().find(kCanvasName);
+}
+
+std::string PopupOpener::instanceName() const { return tc::Resources::baseName(popupPrefab) + "(Clone)"; }
+
+tc::GameObject* PopupOpener::OpenPopup() {
+  tc::Engine& e = engine();
+  if (!m_canvas) m_canvas = e.find(kCanvasName);
+  tc::GameObject* go = e.instantiate(popupPrefab);
+  if (!go) return nullptr;
+  go->setActive(true);
+  go->transform().setLocalScale(tc::Vec3::zero());
+  if (m_canvas) go->transform().setParent(m_canvas.get(), false);
+  else tc::logWarning("PopupOpener: no \"Canvas\" for " + popupPrefab);
+  Popup* popup = go->getComponent<Popup>();
+  if (!popup) popup = go->addComponent<Popup>();
+  popup->AddBackground();
+  return go;
+}
+
+// --- lookups
+
+Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName) {
+  for (Popup* p : engine.findObjectsOfType<Popup>())
+    if (p->gameObject()->name == instanceName && !p->closing() && !p->gameObject()->isDestroying()) return p;
+  return nullptr;
+}
+
+bool closePopup(tc::Engine& engine, const std::string& instanceName) {
+  Popup* p = findOpenPopup(engine, instanceName);
+  if (!p) return false;
+  p->Close();
+  return true;
+}
+
+PopupOpener* addPopupOpener(tc::GameObject& holder, const std::string& popupPrefab) {
+  auto* o = holder.addComponent<PopupOpener>();
+  o->popupPrefab = popupPrefab;
+  return o;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "server/connection_pool.h"
+#include "server/rank_backend.h"
+#include "server/redis_connection.h"
+
+namespace tc::server {
+
+class PostgresStorage;
+
+// The world order in a Redis sorted set shared by every server process over
+// one PostgreSQL. A member is the player's seq (19 digits) followed by the
+// id, with the negated score as its value: ascending order is then score
+// descending, ties by seq ascending, a total order that Redis keeps itself.
+// A hash maps each id to its current member, another to the name and avatar
+// the world and friends lists show, tagged with the seq of the post that
+// wrote them. Writes merge in Lua, keeping the better key and the later
+// profile, so posts from several processes may land in any order.
+//
+// When Redis is empty (first start, flushed, restarted) or a write to it
+// failed, this process answers from the store (slower, never wrong) while a
+// background thread fills Redis from the store under a lock that only one
+// process holds at a time.
+class RedisRanks : public RankBackend {
+ public:
+  RedisRanks(RedisAddress address, int connections, PostgresStorage& store, RequestLog& log);
+  ~RedisRanks() override;
+
+  void load() override;
+  std::unique_lock<std::mutex> lockWrites() override { return {}; }
+  void follow(const Profile& player, const TotalChange& change) override;
+  int64_t rankOf(const std::string& id, ScoreKey key) override;
+  std::optional<RankedPlayer> myRank(const std::string& id) override;
+  std::vector<PlayerRow> worldTop(int limit) override;
+  std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
+  size_t playerCount() override;
+
+  // True while answers come from Redis rather than from the store.
+  bool serving() const { return usable_; }
+
+  static std::string member(const std::string& id, ScoreKey key);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  using Lease = ConnectionPool<RedisConnection>::Lease;
+
+  // Runs ask on a Redis connection when Redis is filled and reachable; false
+  // (answer from the store) otherwise. ask returns false when Redis says it
+  // holds no filled order.
+  template <class Ask>
+  bool fromRedis(Ask ask);
+  void notFilled();
+  void wentDown();
+  void wakeFiller();
+  bool down() const;
+
+  void fillLoop();
+  bool tryToServe(bool mayFill);
+  bool fill(RedisConnection& c, const std::string& token);
+  // Rows from triples of member, value and profile; false if one lacks its profile.
+  bool rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows);
+
+  PostgresStorage& store_;
+  RequestLog& log_;
+  ConnectionPool<RedisConnection> pool_;
+
+  std::atomic<bool> usable_{false};
+  std::atomic<int64_t> downUntilMs_{0};
+  // Writes that missed Redis; a fill that started after the last one makes up for them.
+  std::atomic<uint64_t> missedWrites_{0};
+  uint64_t missedAtLastFill_ = 0;  // fill thread only
+  bool saidDown_ = false;          // fill thread only
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> stopping_{false};
+  std::thread filler_;
+};
+
+}  // namespace tc::server

@@ -1,0 +1,62 @@
+// Not a test: opens level 1 in a window, opens the settings popup and saves pictures of its
+// music and sound switches, on and then off, for looking at.
+//
+//   xvfb-run -a build/<dir>/tests/audio/tumblecrate-settings-showcase /tmp/settings
+#include <cstdio>
+#include <filesystem>
+
+#include "app.h"
+#include "options.h"
+#include "r_ui_settings.h"
+#include "scenes.h"
+#include "stage_loader.h"
+#include "tc/sdl/screenshot.h"
+#include "tc/sdl/sdl_backend.h"
+#include "audio_setup.h"
+#include "play_scene.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/settings";
+  std::filesystem::remove_all(dir / "data");
+  std::filesystem::create_directories(dir / "data");
+  tc::AppOptions o;
+  o.dataDir = (dir / "data").string();
+  o.seed = 7;
+  tc::Engine engine(tc::makeEngineConfig(o));
+  tc::registerPrefabs(engine);
+  tc::registerScenes(engine);
+  tc::startAudio(engine, o);
+  tc::SdlOptions so;
+  so.softwareRenderer = true;
+  so.audio = false;
+  so.vsync = false;
+  tc::SdlBackend sdl(engine, so);
+  std::string why;
+  if (!sdl.open(&why)) {
+    std::printf("no window: %s\n", why.c_str());
+    return 1;
+  }
+  ensureBoardManagers(engine);
+  StageLoader::instance->Stage = 1;
+  StageLoader::instance->LoadLevel(false);
+  engine.loadSceneNow(kPlaySceneName);
+  auto run = [&](float seconds, const char* shot = nullptr) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) sdl.frame(1.0f / 60);
+    if (shot) {
+      sdl.frame(1.0f / 60, false);
+      tc::DrawList list;
+      engine.buildDrawList(list);
+      sdl.painter().paint(list, sdl.view());
+      const auto file = dir / (std::string(shot) + ".png");
+      if (tc::saveScreenshot(sdl.renderer(), file, &why)) std::printf("%s\n", file.c_str());
+    }
+  };
+  run(4);
+  if (auto* s = engine.findObjectOfType<R_UISettings>()) s->SettingsClick();
+  run(1, "settings-on");
+  for (const char* name : {"MusicButton", "SoundButton"})
+    if (tc::GameObject* b = engine.find(name)) b->getComponent<tc::Button>()->click();
+  run(0.5f, "settings-off");
+  tc::stopAudio(engine);
+  return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A real window for the showcase programs: each frame drawn as the game draws it, and a picture
+// of a frame saved on request.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tc/engine.h"
+#include "tc/sdl/screenshot.h"
+#include "tc/sdl/sdl_backend.h"
+
+struct ShowcaseWindow {
+  static constexpr float kFrame = 1.0f / 60;
+  tc::Engine& e;
+  tc::SdlBackend& sdl;
+  std::filesystem::path dir;
+
+  // One frame; with a name, its picture is saved as DIR/NAME.png.
+  void frame(const std::string& shot = {}) {
+    sdl.pumpEvents();
+    e.beginFrame(kFrame);
+    tc::DrawList list;
+    e.buildDrawList(list);
+    sdl.painter().paint(list, sdl.view());
+    e.endFrame();
+    if (!shot.empty()) {
+      std::string why;
+      const auto file = dir / (shot + ".png");
+      if (tc::saveScreenshot(sdl.renderer(), file, &why))
+        std::printf("%s\n", file.c_str());
+      else
+        std::printf("could not write %s: %s\n", file.c_str(), why.c_str());
+    }
+    SDL_RenderPresent(sdl.renderer());
+    sdl.painter().endFrame();
+    e.input().endFrame();
+  }
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) frame();
+  }
+};
+
+// A software-drawn window without sound; null (and the reason printed) when none opens.
+inline std::unique_ptr<tc::SdlBackend> openShowcaseWindow(tc::Engine& engine, int w = 450, int h = 800) {
+  tc::SdlOptions so;
+  so.softwareRenderer = true;
+  so.audio = false;
+  so.vsync = false;
+  so.windowW = w;
+  so.windowH = h;
+  auto sdl = std::make_unique<tc::SdlBackend>(engine, so);
+  std::string why;
+  if (!sdl->open(&why)) {
+    std::printf("no window: %s\n", why.c_str());
+    return nullptr;
+  }
+  return sdl;
+}
