@@ -1,12 +1,13 @@
 # Entry points. Each target installs missing system packages first.
 #   make play   build and start the game in a window
 #   make test   build and run every test
+#   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS (default 300)
 #   make install PREFIX=/usr/local [DESTDIR=/tmp/stage]   build and install
 #   make package   the Debian packages tumblecrate and tumblecrate-server, checked
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan bench soak balance build build-asan install package format clean
+.PHONY: deps play headless test test-asan fuzz fuzz-short build-fuzz bench soak balance build build-asan install package format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,8 +30,21 @@ test: build
 	$(RUN_DISPLAY) ctest --preset release -j $(JOBS)
 
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(RUN_DISPLAY) ctest --preset asan -j $(JOBS)
+
+# libFuzzer targets (clang): `make fuzz` runs each for FUZZ_SECONDS (default 300), all at once.
+FUZZ_SECONDS ?= 300
+build-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_targets
+
+fuzz: build-fuzz
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The short run CI makes.
+fuzz-short: build-fuzz
+	bash scripts/fuzz.sh 20
 
 PREFIX ?= /usr/local
 install: deps

@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang clang-format clang-tidy
+  clang clang-format clang-tidy libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   nlohmann-json3-dev libfmt-dev libcairo2-dev
   libfluidsynth-dev libsndfile1-dev musescore-general-soundfont-small
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
   libhiredis-dev redis-server

@@ -93,8 +93,24 @@ void HttpSession::onHeader(beast::error_code ec) {
 }
 
 void HttpSession::readBody() {
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+  if (!parser_->chunked()) {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+    return;
+  }
+  // The parser does not hold trailer lines after a chunked body to the header limit, so the body
+  // is read piece by piece and the lines counted as they come.
+  http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    if (!ec && self->headerBytes() > self->host_.config().headerLimit) ec = http::error::header_limit;
+    if (ec || self->parser_->is_done()) return self->onRead(ec);
+    self->readBody();
+  });
+}
+
+size_t HttpSession::headerBytes() const {
+  size_t n = 0;
+  for (const auto& field : parser_->get()) n += field.name_string().size() + field.value().size() + 4;  // ": ", CRLF
+  return n;
 }
 
 void HttpSession::onRead(beast::error_code ec) {
@@ -165,8 +181,22 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   if (metricsOnly_) return makeResponse(404, kText, "Error: no such endpoint", req.version());
 
   std::string_view base = cfg.base;
-  if (path.size() <= base.size() || path.substr(0, base.size()) != base ||
-      !Leaderboard::isEndpoint(path.substr(base.size()))) {
+  std::string_view name = path.size() > base.size() && path.substr(0, base.size()) == base
+                              ? path.substr(base.size())
+                              : std::string_view();
+  if (Accounts::isAvatarPath(name)) {
+    if (req.method() != http::verb::get) {
+      auto res = makeResponse(405, kText, "Error: use GET", req.version());
+      res.set(http::field::allow, "GET");
+      return res;
+    }
+    Reply picture = host_.accounts().avatar(name);
+    auto res = makeResponse(picture.status, std::move(picture.contentType), std::move(picture.body), req.version());
+    if (picture.status == 200) res.set(http::field::cache_control, "public, max-age=86400");
+    return res;
+  }
+  bool ours = Accounts::isEndpoint(name);
+  if (name.empty() || !(ours || Leaderboard::isEndpoint(name))) {
     return makeResponse(404, kText, "Error: no such endpoint", req.version());
   }
   if (req.method() != http::verb::post) {
@@ -181,7 +211,8 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   }
   Reply reply;
   try {
-    reply = host_.leaderboard().handle(path.substr(base.size()), req.body(), peer_);
+    reply = ours ? host_.accounts().handle(name, req.body(), peer_)
+                 : host_.leaderboard().handle(name, req.body(), peer_);
   } catch (const std::exception& e) {
     // Whatever went wrong, this connection gets an answer and the server stays up.
     host_.log().note(std::string("internal error: ") + e.what());

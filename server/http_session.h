@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "server/accounts.h"
 #include "server/leaderboard.h"
 #include "server/metrics.h"
 #include "server/request_log.h"
@@ -22,6 +23,7 @@ class SessionHost {
   virtual ~SessionHost() = default;
   virtual const ServerConfig& config() const = 0;
   virtual Leaderboard& leaderboard() = 0;
+  virtual Accounts& accounts() = 0;
   virtual RequestLog& log() = 0;
   virtual void forget(HttpSession* session) = 0;
   virtual bool stopping() const = 0;
@@ -51,6 +53,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void readNext();
   void onHeader(boost::beast::error_code ec);
   void readBody();
+  size_t headerBytes() const;
   void onRead(boost::beast::error_code ec);
   Response answer(const Request& req, std::string& playerId);
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,

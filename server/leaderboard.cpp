@@ -6,6 +6,7 @@
 
 #include "server/fields.h"
 #include "server/form.h"
+#include "server/replies.h"
 #include "server/score_token.h"
 
 namespace tc::server {
@@ -18,11 +19,7 @@ constexpr std::array<std::string_view, 7> kEndpoints = {
 };
 
 Reply error(unsigned status, std::string message, std::string playerId = {}) {
-  Reply r;
-  r.status = status;
-  r.body = "Error: " + message;
-  r.playerId = std::move(playerId);
-  return r;
+  return errorReply(status, std::move(message), std::move(playerId));
 }
 
 Reply refused(Reply r, PostRefusal why) {
@@ -30,12 +27,7 @@ Reply refused(Reply r, PostRefusal why) {
   return r;
 }
 
-Reply text(std::string body, std::string playerId = {}) {
-  Reply r;
-  r.body = std::move(body);
-  r.playerId = std::move(playerId);
-  return r;
-}
+Reply text(std::string body, std::string playerId = {}) { return textReply(std::move(body), std::move(playerId)); }
 
 // One player per line, "name;avatar;score;id", each ended by a line feed.
 std::string listLines(const std::vector<PlayerRow>& rows) {
@@ -79,10 +71,7 @@ Reply Leaderboard::handle(std::string_view name, std::string_view body, const st
     if (name == "GetLoadData.php") return getLoadData(form);
     if (name == "GetLevelTopScore.php") return getLevelTopScore(form);
   } catch (const StorageError& e) {
-    log_.note(std::string("storage failure: ") + e.what());
-    Reply r = error(503, "storage unavailable, nothing was stored");
-    r.storeFailure = true;
-    return r;
+    return storageFailureReply(log_, e);
   }
   return error(404, "no such endpoint");
 }
@@ -99,6 +88,8 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   in.email("email");
   in.deviceId("idDevice");
   if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
+  if (postCheck_)
+    if (auto refusal = postCheck_(form, p.id)) return *refusal;
   auto score = decodeScoreToken(token, k);
   if (auto* problem = std::get_if<std::string>(&score))
     return refused(error(400, *problem, p.id), PostRefusal::BadScore);
@@ -123,6 +114,8 @@ Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
   std::string k = in.text("k", 20);
   int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
   if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
+  if (postCheck_)
+    if (auto refusal = postCheck_(form, p.id)) return *refusal;
   auto score = decodeScoreToken(token, k);
   if (auto* problem = std::get_if<std::string>(&score))
     return refused(error(400, *problem, p.id), PostRefusal::BadScore);

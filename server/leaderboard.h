@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,10 @@ class Leaderboard {
 
   size_t playerCount() { return ranks_->playerCount(); }
 
+  // Asked before every post is stored: an answer refuses the post with it.
+  using PostCheck = std::function<std::optional<Reply>(const class Form& form, const std::string& playerId)>;
+  void setPostCheck(PostCheck check) { postCheck_ = std::move(check); }
+
  private:
   Reply postData(const class Form& form, const std::string& peer);
   Reply postLevelScore(const Form& form, const std::string& peer);
@@ -65,6 +70,7 @@ class Leaderboard {
   RequestLog& log_;
   std::unique_ptr<RankBackend> ranks_;
   RateLimiter postLimiter_;
+  PostCheck postCheck_;
 };
 
 }  // namespace tc::server

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Metrics::Endpoint::Co
 };
 
 constexpr std::array<std::string_view, static_cast<size_t>(PostRefusal::Count)> kRefusalNames = {
-    "", "invalid_field", "bad_score", "rate_limited", "not_a_form",
+    "", "invalid_field", "bad_score", "rate_limited", "not_a_form", "bad_token",
 };
 
 std::string seconds(double value) {

@@ -11,7 +11,7 @@
 namespace tc::server {
 
 // Why a post was refused before anything was stored.
-enum class PostRefusal { None, InvalidField, BadScore, RateLimited, NotAForm, Count };
+enum class PostRefusal { None, InvalidField, BadScore, RateLimited, NotAForm, BadToken, Count };
 
 // The numbers behind GET /metrics, written in the Prometheus text format.
 // Every label value is one of a fixed set (unknown paths count as "other"),

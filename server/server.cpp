@@ -51,6 +51,7 @@ void Server::start() {
   config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
+  startAccounts();
 
   boundPort_ = listen(acceptor_, ioc_, config_.host, config_.port, "--listen");
   if (!config_.metricsHost.empty())
@@ -73,15 +74,20 @@ void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
     if (ec || stopping_) return;  // closed: stop() is under way
     std::shared_ptr<HttpSession> session;
     {
+      boost::system::error_code peerError;
+      auto peer = socket.remote_endpoint(peerError);
+      std::string address = peerError ? std::string() : peer.address().to_string();
       std::lock_guard lock(sessionsMutex_);
-      bool full = sessions_.size() >= config_.maxConnections;
+      bool full = sessions_.size() >= config_.maxConnections || perAddress_[address] >= addressShare();
       SessionHost& host = *this;
       session = std::make_shared<HttpSession>(std::move(socket), host, !full, metricsOnly);
       if (full) {
+        if (perAddress_[address] == 0) perAddress_.erase(address);
         session->refuse();
         session.reset();
       } else {
-        sessions_.emplace(session.get(), session);
+        sessions_.emplace(session.get(), OpenSession{session, address});
+        ++perAddress_[address];
       }
     }
     if (session) session->run();
@@ -91,7 +97,16 @@ void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
 
 void Server::forget(HttpSession* session) {
   std::lock_guard lock(sessionsMutex_);
-  sessions_.erase(session);
+  auto it = sessions_.find(session);
+  if (it == sessions_.end()) return;
+  auto count = perAddress_.find(it->second.address);
+  if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  sessions_.erase(it);
+}
+
+size_t Server::addressShare() const {
+  if (config_.maxConnectionsPerAddress > 0) return config_.maxConnectionsPerAddress;
+  return std::max<size_t>(1, config_.maxConnections / 4);
 }
 
 std::string Server::metricsText() {
@@ -118,8 +133,8 @@ void Server::stop() {
   std::vector<std::shared_ptr<HttpSession>> live;
   {
     std::lock_guard lock(sessionsMutex_);
-    for (auto& [ptr, weak] : sessions_)
-      if (auto s = weak.lock()) live.push_back(std::move(s));
+    for (auto& [ptr, open] : sessions_)
+      if (auto s = open.session.lock()) live.push_back(std::move(s));
   }
   for (auto& s : live) s->stop();
   live.clear();
@@ -128,6 +143,7 @@ void Server::stop() {
   for (auto& t : threads_) t.join();
   threads_.clear();
   leaderboard_.reset();
+  accounts_.reset();
   log_.note("stopped");
 }
 

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,7 @@ class Server : private SessionHost {
  private:
   const ServerConfig& config() const override { return config_; }
   Leaderboard& leaderboard() override { return *leaderboard_; }
+  Accounts& accounts() override { return *accounts_; }
   RequestLog& log() override { return log_; }
   void forget(HttpSession* session) override;
   bool stopping() const override { return stopping_; }
@@ -52,11 +54,14 @@ class Server : private SessionHost {
   std::string metricsText() override;
 
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
+  size_t addressShare() const;
+  void startAccounts();  // in accounts_hook.cpp
 
   ServerConfig config_;
   RequestLog log_;
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
+  std::unique_ptr<Accounts> accounts_;
   boost::asio::io_context ioc_;
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
   std::optional<boost::asio::ip::tcp::acceptor> metricsAcceptor_;
@@ -66,8 +71,13 @@ class Server : private SessionHost {
   std::atomic<bool> stopping_{false};
   bool started_ = false;
 
+  struct OpenSession {
+    std::weak_ptr<HttpSession> session;
+    std::string address;
+  };
   mutable std::mutex sessionsMutex_;
-  std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> sessions_;
+  std::unordered_map<HttpSession*, OpenSession> sessions_;
+  std::unordered_map<std::string, size_t> perAddress_;  // open connections by client address
 };
 
 }  // namespace tc::server

@@ -45,11 +45,17 @@ std::string usageText() {
          "  --base PATH            path in front of the endpoints (default /)\n"
          "  --threads N            worker threads (default: one per core, at most 16)\n"
          "  --max-connections N    open connections at most (default 1024)\n"
+         "  --max-connections-per-address N  open connections one client address may hold\n"
+         "                         (default: a quarter of --max-connections)\n"
          "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
          "  --level-top N          players in a level's top list (default 20)\n"
          "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
          "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n"
          "  --metrics-listen HOST:PORT  serve /metrics on this address only (default: on --listen)\n"
+         "  --require-token [yes|no]  refuse posts without the token of the player they name (default no)\n"
+         "  --register-limit N     new accounts per minute per client address (default 1, burst 5, 0 = no "
+         "limit)\n"
+         "  --avatars DIR          folder of the avatar pictures 0.png ... (default: those the build drew)\n"
          "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
          "                         " TC_SERVER_CONFIG_FILE " when it exists); the command line wins\n"
          "  --version              print the version and exit\n";
@@ -60,6 +66,14 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CliHelp{};
+    if (arg == "--require-token") {
+      // A switch on the command line; "yes" or "no" in the settings file.
+      std::string next = i + 1 < args.size() ? args[i + 1] : "";
+      if (next == "yes" || next == "no") ++i;
+      else if (!next.empty() && next.rfind("--", 0) != 0) return std::string("--require-token takes yes or no");
+      cfg.accounts.requireToken = next != "no";
+      continue;
+    }
     if (i + 1 >= args.size()) return "missing value after " + arg;
     const std::string& value = args[++i];
     if (arg == "--listen" || arg == "--metrics-listen") {
@@ -80,6 +94,10 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 1, 1000000);
       if (!n) return std::string("--max-connections needs a number from 1 to 1000000");
       cfg.maxConnections = static_cast<size_t>(*n);
+    } else if (arg == "--max-connections-per-address") {
+      auto n = number(value, 1, 1000000);
+      if (!n) return std::string("--max-connections-per-address needs a number from 1 to 1000000");
+      cfg.maxConnectionsPerAddress = static_cast<size_t>(*n);
     } else if (arg == "--post-limit") {
       auto n = number(value, 0, 1000000);
       if (!n) return std::string("--post-limit needs a number from 0 to 1000000");
@@ -94,6 +112,13 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
         if (auto* problem = std::get_if<std::string>(&address)) return *problem;
       }
       cfg.leaderboard.ranks.target = value;
+    } else if (arg == "--register-limit") {
+      auto n = number(value, 0, 1000000);
+      if (!n) return std::string("--register-limit needs a number from 0 to 1000000");
+      cfg.accounts.registersPerMinute = static_cast<int>(*n);
+    } else if (arg == "--avatars") {
+      if (value.empty()) return std::string("--avatars needs a folder");
+      cfg.accounts.avatarDir = value;
     } else {
       return "unknown option " + arg;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "server/accounts.h"
 #include "server/leaderboard.h"
 #include "server/request_log.h"
 
@@ -20,6 +21,9 @@ struct ServerConfig {
   std::string base = "/";  // starts and ends with '/'
   int threads = 0;         // 0: one per core, at most 16
   size_t maxConnections = 1024;
+  // Open connections one client address may hold; 0: a quarter of maxConnections (at least 1),
+  // so slow clients from one address leave the rest of the cap to everyone else.
+  size_t maxConnectionsPerAddress = 0;
   size_t headerLimit = 8 * 1024;
   size_t bodyLimit = 516 * 1024;  // the longest friends list plus the other fields
   // A whole request must arrive within this time, counted from when the
@@ -27,6 +31,7 @@ struct ServerConfig {
   std::chrono::milliseconds requestTimeout{15000};
   std::chrono::milliseconds writeTimeout{10000};
   LeaderboardOptions leaderboard;
+  AccountOptions accounts;  // avatarDir empty: the pictures the build drew
   RequestLog::Sink logSink;  // empty: stderr
 };
 

@@ -78,7 +78,8 @@ EngineConfig makeEngineConfig(const AppOptions& o) {
     cfg.seed = (static_cast<uint64_t>(rd()) << 32) ^ rd();
   }
   // Headless runs stay offline: a reply arriving at a different frame would make runs differ.
-  cfg.transport = o.headless ? std::make_unique<OfflineTransport>() : makeCurlTransport();
+  // A server named on the command line is reached even headless (the driver signs in through it).
+  cfg.transport = o.headless && !o.server ? std::make_unique<OfflineTransport>() : makeCurlTransport();
   if (o.size && o.headless) {
     // The game view a window of that size would show: the largest 9:16 area inside it.
     const Letterbox view = Letterbox::fit(o.size->first, o.size->second, o.size->first, o.size->second);

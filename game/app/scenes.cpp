@@ -5,6 +5,7 @@
 #include "core_kit/core_kit_demo.h"
 #include "core_kit/core_kit_prefabs.h"
 #include "engine_demo.h"
+#include "leaderboard_screens.h"
 #include "level_screen_prefabs.h"
 #include "map_scene_builder.h"
 #include "play_scene.h"
@@ -13,8 +14,14 @@
 namespace tc {
 
 std::string registerScenes(Engine& engine) {
-  engine.registerScene(kMapSceneName, buildShellMapScene);  // build index 0: the menu, then the map
-  engine.registerScene(kPlaySceneName, buildShellPlayScene);  // the board, its screens and tutorial
+  engine.registerScene(kMapSceneName, [](Engine& e) {  // build index 0: the menu, then the map
+    buildShellMapScene(e);
+    leaderboard::addToMap(e);
+  });
+  engine.registerScene(kPlaySceneName, [](Engine& e) {  // the board, its screens and tutorial
+    buildShellPlayScene(e);
+    leaderboard::addToPlay(e);
+  });
   engine.registerScene(kEngineDemoScene, buildEngineDemo);
   registerCoreKitDemo(engine);  // "Kit Demo A" and "Kit Demo B": the colour fade between scenes
   return kMapSceneName;
@@ -27,6 +34,7 @@ void registerPrefabs(Engine& engine) {
   registerLevelScreenPrefabs(engine);
   registerMapPrefabs(engine);
   registerAudioPrefabs(engine);
+  leaderboard::registerPrefabs(engine);
   registerShellPrefabs(engine);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ox_canary.h"
 #include "sfx_manager.h"
+#include "tc/json.h"
 #include "tc/log.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool parseMusicList(const std::string& json, MusicList& out, std::string* error)
     if (error) *error = why;
     return false;
   };
-  auto doc = nlohmann::json::parse(json, nullptr, false);
+  auto doc = tc::parseJson(json);
   if (!doc.is_object() || !doc.contains("sets") || !doc["sets"].is_array()) return fail("is not a set list");
   MusicList list;
   std::set<int> types;

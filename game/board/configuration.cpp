@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -125,7 +126,7 @@ bool Configuration::SetTunable(const std::string& name, const nlohmann::json& va
 }
 
 bool Configuration::ApplyTunables(const std::string& text, std::string* error) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  auto doc = tc::parseJson(text);
   if (doc.is_discarded() || !doc.is_object()) return fail(error, "not a JSON object");
   // Checked whole before anything changes, so a bad file leaves every value as it was.
   for (auto& [key, value] : doc.items()) {

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "item.h"
 #include "tc/engine.h"
 #include "tc/files.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -66,8 +69,9 @@ class LevelReader {
   LevelReader(StageLevel& out, const StageLoader::TilesetReader& readTileset) : out_(out), readTileset_(readTileset) {}
 
   bool read(const std::string& text) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
+    std::string why;
+    json doc = tc::parseJson(text, &why);
+    if (doc.is_discarded()) return fail(why);
     if (!doc.is_object()) return fail("the top level is not a JSON object");
     return size(doc) && tileset(doc) && layers(doc) && properties(doc);
   }
@@ -92,6 +96,10 @@ class LevelReader {
     if (!integerKey(doc, "width", out_.column) || !integerKey(doc, "height", out_.row)) return false;
     if (out_.column <= 0 || out_.row <= 0)
       return fail("the board is " + std::to_string(out_.column) + " x " + std::to_string(out_.row));
+    constexpr int side = StageLoader::kMaxBoardSide, cells = StageLoader::kMaxBoardCells;
+    if (out_.column > side || out_.row > side || static_cast<int64_t>(out_.column) * out_.row > cells)
+      return fail("the board is " + std::to_string(out_.column) + " x " + std::to_string(out_.row) + ", more than " +
+                  std::to_string(side) + " rows or columns or " + std::to_string(cells) + " cells");
     return true;
   }
 
@@ -108,8 +116,10 @@ class LevelReader {
       std::string source = first["source"].get<std::string>();
       auto text = readTileset_ ? readTileset_(source) : std::nullopt;
       if (!text) return fail("tileset \"" + source + "\" not found");
-      external = json::parse(*text, nullptr, false);
-      if (external.is_discarded() || !external.is_object()) return fail("tileset \"" + source + "\" is not valid JSON");
+      std::string why;
+      external = tc::parseJson(*text, &why);
+      if (external.is_discarded()) return fail("tileset \"" + source + "\" is " + why);
+      if (!external.is_object()) return fail("tileset \"" + source + "\" is not valid JSON");
       holder = &external;
     }
     auto tiles = holder->find("tiles");
@@ -145,7 +155,7 @@ class LevelReader {
     if (data == l.end() || !data->is_array())
       return fail("layer \"" + name + "\" has no \"data\" array (write layers uncompressed, as CSV)");
     for (const json& v : *data) {
-      if (!v.is_number_integer() || v.get<int64_t>() < 0) return fail("layer \"" + name + "\" holds " + v.dump());
+      if (!v.is_number_integer() || v.get<int64_t>() < 0) return fail("layer \"" + name + "\" holds " + tc::jsonExcerpt(v));
       uint64_t gid = v.get<uint64_t>() & ~kFlipFlags;
       int key = 0;
       if (gid != 0) {
@@ -226,7 +236,7 @@ class LevelReader {
     const std::string* t = nullptr;
     if (!required(key, t)) return false;
     auto v = parseInt(*t);
-    if (!v) return fail(std::string("property \"") + key + "\" is not an integer: \"" + *t + "\"");
+    if (!v) return fail(std::string("property \"") + key + "\" is not an integer: \"" + tc::textExcerpt(*t) + "\"");
     out = *v;
     return true;
   }
@@ -234,7 +244,7 @@ class LevelReader {
     const std::string* t = prop(key);
     if (!t || trim(*t).empty()) return true;
     auto v = parseInt(*t);
-    if (!v) return fail(std::string("property \"") + key + "\" is not an integer: \"" + *t + "\"");
+    if (!v) return fail(std::string("property \"") + key + "\" is not an integer: \"" + tc::textExcerpt(*t) + "\"");
     out = *v;
     return true;
   }
@@ -243,7 +253,7 @@ class LevelReader {
     for (const std::string& e : split(text)) {
       if (e.empty() && skipEmpty) continue;
       auto v = parseInt(e);
-      if (!v) return fail(std::string("property \"") + key + "\" holds \"" + e + "\", not an integer");
+      if (!v) return fail(std::string("property \"") + key + "\" holds \"" + tc::textExcerpt(e) + "\", not an integer");
       out.push_back(*v);
     }
     return true;
@@ -263,6 +273,9 @@ class LevelReader {
                   " weights for " + std::to_string(flags.size()) + " flags of \"" + flagsKey + "\"");
     for (size_t k = 0; k < flags.size() && k < 6; ++k) {
       if (flags[k] != 1) continue;
+      if (weights[k] > StageLoader::kMaxColourWeight)
+        return fail(std::string("property \"") + weightsKey + "\" holds " + std::to_string(weights[k]) +
+                    ", more than the most a weight may be, " + std::to_string(StageLoader::kMaxColourWeight));
       int c = static_cast<int>(k) + 1;
       if (rockets) {
         out_.rocketToys.push_back(Item::RocketOf(c));
@@ -286,9 +299,12 @@ class LevelReader {
     int values[3] = {0, 0, 0};
     for (size_t k = 0; k < entries.size() && k < 3; ++k) {
       auto v = parseInt(entries[k]);
-      if (!v) return fail("property \"" + key + "\" holds \"" + entries[k] + "\", not an integer");
+      if (!v) return fail("property \"" + key + "\" holds \"" + tc::textExcerpt(entries[k]) + "\", not an integer");
       values[k] = *v;
     }
+    if (values[1] > StageLoader::kMaxColourWeight)
+      return fail("property \"" + key + "\" asks for " + std::to_string(values[1]) + ", more than " +
+                  std::to_string(StageLoader::kMaxColourWeight));
     type = StageLoader::DataToTargetType(values[0]);
     amount = values[1];
     color = values[2];
@@ -365,16 +381,18 @@ bool StageLoader::LoadLevel(bool debug) {
 }
 
 bool StageLoader::LoadLevelFile(const std::filesystem::path& file, int stage) {
-  auto text = tc::readFile(file);
+  std::string why;
+  auto text = tc::readRegularFile(file, kMaxLevelFileBytes, &why);
   if (!text) {
     tc::logLine("Can not load level data");
-    lastError_ = file.string() + ": can not read the file";
+    lastError_ = file.string() + ": " + why;
     return false;
   }
   int previous = Stage;
   Stage = stage;
   auto dir = file.parent_path();
-  bool ok = LoadLevelText(*text, file.string(), [dir](const std::string& source) { return tc::readFile(dir / source); });
+  bool ok = LoadLevelText(*text, file.string(),
+                          [dir](const std::string& source) { return tc::readRegularFile(dir / source, kMaxLevelFileBytes); });
   if (!ok) Stage = previous;
   return ok;
 }
@@ -495,15 +513,23 @@ TARGET_TYPE StageLoader::DataToTargetType(int data) {
 namespace {
 ITEM_TYPE weightedDraw(tc::Random& random, const std::vector<ITEM_TYPE>& kinds, const std::vector<int>& weights,
                        bool (*accept)(ITEM_TYPE), const char* what) {
-  std::vector<ITEM_TYPE> pool;
+  // One draw over the sum of the weights, walked back to its kind: the same draw as picking from
+  // a list holding each kind once per unit of weight, without building that list.
+  auto counts = [&](size_t k) { return accept(kinds[k]) && weights[k] > 0; };
+  int64_t total = 0;
   for (size_t k = 0; k < kinds.size() && k < weights.size(); ++k)
-    if (accept(kinds[k]))
-      for (int w = 0; w < weights[k]; ++w) pool.push_back(kinds[k]);
-  if (pool.empty()) {
+    if (counts(k)) total += weights[k];
+  if (total <= 0 || total > std::numeric_limits<int>::max()) {
     tc::logError(std::string("No ") + what + " colour with a positive weight in this level");
     return ITEM_TYPE::NONE;
   }
-  return pool[static_cast<size_t>(random.range(0, static_cast<int>(pool.size())))];
+  int64_t r = random.range(0, static_cast<int>(total));
+  for (size_t k = 0; k < kinds.size() && k < weights.size(); ++k) {
+    if (!counts(k)) continue;
+    if (r < weights[k]) return kinds[k];
+    r -= weights[k];
+  }
+  return ITEM_TYPE::NONE;  // not reached: r < total
 }
 }  // namespace
 

@@ -1,11 +1,13 @@
 #include "json_driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "audio_report.h"
 #include "board_prefabs.h"
@@ -19,6 +21,7 @@
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/ui.h"
 
@@ -67,6 +70,8 @@ ordered_json JsonDriver::ok() {
 JsonDriver::JsonDriver(tc::Engine& engine) : engine_(engine) { addBuiltInCommands(); }
 
 void JsonDriver::step() {
+  // Frames run faster than a server answers: give a request in flight a moment of real time.
+  if (engine_.http().inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine_.frame(kFrameSeconds);
   // Sound advances silently as in any headless run, so clips end and music moves on.
   engine_.mixer().render(nullptr, tc::kHeadlessAudioFramesPerStep);
@@ -91,6 +96,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("ad", [this](const json& c) { return ad(c); });
   addCommand("notifications", [this](const json&) { return notifications(); });
   addCommand("audio", [this](const json& c) { return handleAudio(engine_, c); });
+  addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
     return ok();
@@ -98,8 +104,10 @@ void JsonDriver::addBuiltInCommands() {
 }
 
 ordered_json JsonDriver::handle(const std::string& line) {
-  json cmd = json::parse(line, nullptr, false);
-  if (cmd.is_discarded() || !cmd.is_object()) return error("not a JSON object");
+  std::string why;
+  json cmd = tc::parseJson(line, &why);
+  if (cmd.is_discarded()) return error("not a JSON object: " + why);
+  if (!cmd.is_object()) return error("not a JSON object");
   try {
     return dispatch(cmd);
   } catch (const std::exception& e) {
@@ -234,8 +242,9 @@ ordered_json JsonDriver::settle(const json& cmd) {
   if (auto bad = checkStateFlag(cmd)) return error(*bad);
   double max = 60;
   if (cmd.contains("max")) {
-    if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0)
-      return error("\"max\" must be a number of seconds, 0 or more");
+    if (!cmd["max"].is_number() || !std::isfinite(cmd["max"].get<double>()) || cmd["max"].get<double>() < 0 ||
+        cmd["max"].get<double>() > kMaxRunSeconds)
+      return error("\"max\" must be a number of seconds, 0 to " + std::to_string(int(kMaxRunSeconds)));
     max = cmd["max"].get<double>();
   }
   const tc::Time& t = engine_.time();
@@ -290,6 +299,7 @@ ordered_json JsonDriver::settle(const json& cmd) {
 
 bool JsonDriver::screenBusy() {
   if (engine_.tweens().anyEnding() || driver_bridge::popupAnimating(engine_)) return true;
+  if (engine_.http().inFlight() > 0) return true;  // a reply is still to change the screen
   for (tc::ScrollRect* s : engine_.findObjectsOfType<tc::ScrollRect>())
     if (s->dragging() || s->velocity.x != 0 || s->velocity.y != 0) return true;
   return false;
@@ -297,8 +307,8 @@ bool JsonDriver::screenBusy() {
 
 ordered_json JsonDriver::run(const json& cmd) {
   if (!cmd.contains("seconds") || !cmd["seconds"].is_number() || !std::isfinite(cmd["seconds"].get<double>()) ||
-      cmd["seconds"].get<double>() < 0)
-    return error("run needs \"seconds\", a number of 0 or more");
+      cmd["seconds"].get<double>() < 0 || cmd["seconds"].get<double>() > kMaxRunSeconds)
+    return error("run needs \"seconds\", a number from 0 to " + std::to_string(int(kMaxRunSeconds)));
   if (auto bad = checkStateFlag(cmd)) return error(*bad);
   const double end = engine_.time().unscaledTime + cmd["seconds"].get<float>() - 1e-6;
   while (engine_.time().unscaledTime < end) step();

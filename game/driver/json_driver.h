@@ -37,6 +37,8 @@ class JsonDriver {
   // Outside a level, settle waits for this long with nothing moving, so a popup that a screen
   // opens by itself a moment after it starts is waited for too.
   static constexpr double kQuietSeconds = 0.6;
+  // The longest "run" or "settle" one command may ask for, in seconds: an hour of play.
+  static constexpr double kMaxRunSeconds = 3600;
 
  private:
   void addBuiltInCommands();
@@ -63,6 +65,8 @@ class JsonDriver {
   Answer ad(const nlohmann::json& cmd);
   Answer notifications();
   void offerAtLevelStart(bool on);
+  // Text into the focused text field, through the keyboard's path (driver_text.cpp).
+  Answer type(const nlohmann::json& cmd);
   // The board waits for the player, or a win or lose popup is open.
   bool settled();
   // Outside a level: a tween, a popup animation or a scrolling area is moving.

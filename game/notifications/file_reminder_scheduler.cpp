@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tc/files.h"
+#include "tc/json.h"
 #include "tc/log.h"
 
 namespace reminders {
@@ -13,7 +14,7 @@ FileReminderScheduler::FileReminderScheduler(std::filesystem::path file) : file_
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   auto text = tc::readFile(file_);
-  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  nlohmann::json j = text ? tc::parseJson(*text) : nlohmann::json();
   bool good = j.is_array();
   if (good) {
     for (const auto& r : j) {

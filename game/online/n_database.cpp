@@ -6,6 +6,7 @@
 #include "n_profile_manager.h"
 #include "online_codec.h"
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -111,6 +112,11 @@ void NDatabase::refreshLinks() {
   linkGetLevelTopScore = serverUrl + "GetLevelTopScore.php";
 }
 
+void NDatabase::addToken(tc::FormFields& form) const {
+  std::string token = socialKit ? socialKit->accessToken() : std::string();
+  if (!token.empty()) form.emplace_back("token", std::move(token));
+}
+
 bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn(); }
 
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
@@ -158,6 +164,7 @@ tc::Task NDatabase::PostScore() {
       {"email", NProfileManager::email},
       {"idDevice", device},
   };
+  addToken(form);
   std::string reply;
   co_await request(linkPost, std::move(form), reply);
   consume(callbackPostData);
@@ -184,6 +191,7 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
       {"k", std::to_string(k)},
       {"level", std::to_string(level)},
   };
+  addToken(form);
   std::string reply;
   co_await request(linkPostScoreLevel, std::move(form), reply);
   tc::logLine(reply);
@@ -299,7 +307,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     tc::logWarning("GetFriendListFB: " + result.error);
     return;
   }
-  auto json = nlohmann::json::parse(result.rawResult, nullptr, false);
+  auto json = tc::parseJson(result.rawResult);
   if (json.is_discarded() || !json.is_object() || !json.contains("friends") || !json["friends"].is_object() ||
       !json["friends"].contains("data") || !json["friends"]["data"].is_array()) {
     tc::logWarning("GetFriendListFB: no friends list in the reply");

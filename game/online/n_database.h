@@ -112,5 +112,7 @@ class NDatabase : public tc::Component {
   // `reply` is the reply text, or "" when the request failed.
   tc::Task request(std::string url, tc::FormFields form, std::string& reply);
   std::string deviceId();
+  // Posts carry the account's token (in the body) when the kit has one.
+  void addToken(tc::FormFields& form) const;
   static bool chosenByCaller_;
 };

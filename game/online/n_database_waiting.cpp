@@ -29,8 +29,8 @@ void NDatabaseWaiting::onDestroy() {
   }
 }
 
-void NDatabaseWaiting::registerDefaultPrefab(tc::Resources& resources) {
-  resources.registerPrefab(kPrefabPath, [](tc::GameObject& root) {
+void NDatabaseWaiting::registerDefaultPrefab(tc::Resources& resources, const char* path) {
+  resources.registerPrefab(path, [](tc::GameObject& root) {
     auto* dim = root.addComponent<tc::Image>();
     dim->color = tc::Color(0, 0, 0, 0.55f);  // takes the pointer too: no taps while waiting
     tc::GameObject* label = root.engine().createObject("Label", &root);

@@ -25,7 +25,7 @@ class NDatabaseWaiting : public tc::Component {
   bool hideScheduled() const { return hideRoutine_ != 0; }
 
   // A plain dimming layer with a "Loading..." line, used unless the game registered its own.
-  static void registerDefaultPrefab(tc::Resources& resources);
+  static void registerDefaultPrefab(tc::Resources& resources, const char* path = kPrefabPath);
 
   void onDestroy() override;
 

@@ -1,12 +1,19 @@
 #pragma once
-// The player's profile as every leaderboard request sends it. Only the shared values live here
-// so far; the login that fills them in builds on this class.
+// The player's profile as every leaderboard request sends it, and the total score.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "tc/object.h"
+#include "tc/texture.h"
 
 class NProfileManager : public tc::Component {
  public:
+  static tc::Ref<NProfileManager> Instance;
+  static constexpr const char* kAllScoreKey = "allScore";
+  // Opens the leaderboard's list (world or friends); the leaderboard screen sets it.
+  static std::function<void()> openLeaderboardView;
+  static std::shared_ptr<tc::Texture> avatar;  // the player's picture
   static std::string id;  // the social network's user id; "" until the profile arrives
   static std::string name;
   static std::string email;      // or "nomail"
@@ -17,4 +24,19 @@ class NProfileManager : public tc::Component {
 
   // Back to the values a fresh start has (tests start every case from here).
   static void resetProfile();
+
+  int coin = 0;
+
+  void awake() override;
+  void onDestroy() override;
+  // Adds to the stored total and keeps it.
+  void SaveScore(int s);
+  // A first sign-in posts the total before the list opens; a returning player's opens at once.
+  void LoadDataDB();
+  int GetPlayerCoin() const { return coin; }
+  // Compares the server's record with what this device earned (the total and every level's
+  // "NStage" best) and posts whatever the server lacks: what was earned offline goes up at the
+  // next chance.
+  void SyncRecord();
+  static constexpr int kLevelsChecked = 1000;  // levels whose bests SyncRecord compares
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tc/texture.h"
 
@@ -23,4 +24,22 @@ class ISocialKit {
   // thread, in this call or in a later frame.
   virtual void graphRequest(const std::string& query, GraphMethod method,
                             std::function<void(const GraphResult&)> onResult) = 0;
+
+  // Logs in with these read permissions, showing the kit's own screen when it must; the
+  // result tells whether the player is logged in now.
+  virtual void logInWithReadPermissions(const std::vector<std::string>& /*perms*/,
+                                        std::function<void(bool loggedIn)> onResult) {
+    onResult(isLoggedIn());
+  }
+  // The current access token's user id and granted permissions.
+  virtual std::string userId() const { return {}; }
+  virtual std::vector<std::string> grantedPermissions() const { return {}; }
+  // The public address of the player's picture, for other players' lists.
+  virtual std::string pictureUrl() const { return {}; }
+  // The secret the score server checks on posts; "" when the kit has none. Sent in the body
+  // of a post only: never logged, never in an address.
+  virtual std::string accessToken() const { return {}; }
+
+  // Told false when the kit's own screen covers the game, true once the game shows again.
+  std::function<void(bool gameShown)> onGameShown;
 };

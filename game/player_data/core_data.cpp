@@ -9,6 +9,7 @@
 #include "string_envelope.h"
 #include "tc/engine.h"
 #include "tc/files.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
 
@@ -94,9 +95,10 @@ void CoreData::Load() {
     if (!text) {
       problems.push_back("broken envelope: " + why);
     } else {
-      doc = ordered_json::parse(*text, nullptr, false);
+      std::string notJson;
+      doc = tc::parseJson<ordered_json>(*text, &notJson);
       if (doc->is_discarded() || !doc->is_object()) {
-        problems.push_back(doc->is_discarded() ? "the content is not JSON" : "the content is not a JSON object");
+        problems.push_back(doc->is_discarded() ? "the content is " + notJson : "the content is not a JSON object");
         doc.reset();
       }
     }

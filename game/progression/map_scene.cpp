@@ -65,6 +65,9 @@ void MapScene::start() {
 void MapScene::update() {
   tc::Engine& e = engine();
   if (!e.input().backPressed) return;
+  // The leaderboard's screens lie over the map and take the back key first.
+  for (const char* overlay : {"SignIn", "LeaderboardPopupCanvas"})
+    if (tc::GameObject* o = e.find(overlay)) return o->sendMessage("Back");
   if (closeDailyRewards(e)) return;
   if (closePopup(e, kLevelPopupName)) {
     if (auto* help = e.find("Help"); help && help->transform().childCount() > 0)

@@ -1,7 +1,11 @@
 // Level files: both editor layouts, every property form, refused files and the colour draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 #include "board_test_support.h"
 #include "stage_loader.h"
@@ -241,6 +245,13 @@ TEST(StageLoader, MalformedFilesAreRefusedAndThePreviousLevelStays) {
       {"a value that is not a tile id", [](json& l) { l["layers"][1]["data"][1] = -4; }, "layer \"breakable\" holds -4"},
       {"no tileset", [](json& l) { l["tilesets"] = json::array(); }, "missing \"tilesets\""},
       {"properties of the wrong kind", [](json& l) { l["properties"] = 3; }, "\"properties\" is neither"},
+      {"a board too wide", [](json& l) { l["width"] = 65; }, "more than 64 rows or columns"},
+      {"a board of a million cells", [](json& l) { l["width"] = 1; l["height"] = 1000000; }, "1 x 1000000"},
+      {"a colour weight past the limit", [&](json& l) { prop(l, "items_weight") = "1,2147483647,1,1,1,1"; },
+       "\"items_weight\" holds 2147483647"},
+      {"a rocket weight past the limit", [&](json& l) { prop(l, "rocket_weight") = "1000001,0,0,0,2,0"; },
+       "\"rocket_weight\" holds 1000001"},
+      {"a target amount past the limit", [&](json& l) { prop(l, "target_2") = "5,100000000"; }, "asks for 100000000"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,6 +275,57 @@ TEST(StageLoader, MalformedFilesAreRefusedAndThePreviousLevelStays) {
   EXPECT_FALSE(loader().LoadLevelFile(kFixtures + "/no_such_level.json", 8));
   expectFixtureLevel(loader());
   EXPECT_EQ(loader().Stage, 7);
+}
+
+// Nesting the parser takes in its stride but a copy or a dump of the value would not survive.
+TEST(StageLoader, DeeplyNestedValuesAreRefusedWithoutCrashing) {
+  const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* what;
+    std::function<void(json&)> mark;
+    const char* placeholder;
+  };
+  const Case cases[] = {
+      {"in a property value", [](json& l) { l["properties"][0]["value"] = "@@nest@@"; }, "\"@@nest@@\""},
+      {"in layer data", [](json& l) { l["layers"][1]["data"][1] = 987654321; }, "987654321"},
+      {"in the top level", [](json& l) { l["width"] = 987654321; }, "987654321"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = board_test::makeEngine();
+    ASSERT_TRUE(loader().LoadLevelFile(kFixtures + "/new_layout.json", 7));
+    json level = board_test::levelJson(richSpec());
+    c.mark(level);
+    std::string text = level.dump();
+    size_t at = text.find(c.placeholder);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.placeholder), nested);
+    tc::LogCapture log;
+    EXPECT_FALSE(loader().LoadLevelText(text, "Levels/57", nullptr));
+    EXPECT_TRUE(log.contains("Levels/57: nested deeper than 256 levels")) << (log.lines().empty() ? "" : log.lines()[0]);
+    expectFixtureLevel(loader());
+  }
+}
+
+TEST(StageLoader, AFileThatIsNotARegularFileOrTooLargeIsRefusedAtOnce) {
+  auto engine = board_test::makeEngine();
+  ASSERT_TRUE(loader().LoadLevelFile(kFixtures + "/new_layout.json", 7));
+  auto big = std::filesystem::temp_directory_path() / ("tc-big-level-" + std::to_string(::getpid()) + ".json");
+  { std::ofstream create(big); }
+  std::filesystem::resize_file(big, StageLoader::kMaxLevelFileBytes + 1);
+  const std::pair<std::string, const char*> cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {"/dev/urandom", "not a regular file"},
+      {kFixtures, "not a regular file"},
+      {big.string(), "larger than"},
+  };
+  for (auto& [file, problem] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(loader().LoadLevelFile(file, 8));
+    EXPECT_NE(loader().lastError().find(problem), std::string::npos) << loader().lastError();
+    EXPECT_EQ(loader().Stage, 7);
+  }
+  std::filesystem::remove(big);
 }
 
 TEST(StageLoader, MissingLevelPrintsTheMessageAndKeepsThePreviousLevel) {
@@ -339,6 +401,15 @@ TEST(StageLoader, WeightedDrawsTakeOnlyEnabledColoursInProportion) {
   EXPECT_EQ(rockets, (std::map<T, int>{{T::ROCKET_3, n}})) << "a weight of 0 removes a colour";
   EXPECT_EQ(colours.size(), 2u);
   EXPECT_NEAR(colours[1] / double(n), 0.75, 0.03);
+
+  // The draws are the ones a list holding each colour once per unit of weight gives, so seeded
+  // replays recorded before stay the same.
+  const std::vector<T> pool = {T::BlueBox, T::BlueBox, T::BlueBox, T::GreenBox};
+  engine->random().setSeed(777);
+  std::vector<T> drawn;
+  for (int k = 0; k < 200; ++k) drawn.push_back(loader().RandomItems());
+  engine->random().setSeed(777);
+  for (int k = 0; k < 200; ++k) ASSERT_EQ(drawn[k], pool[engine->random().range(0, 4)]) << "draw " << k;
 
   // A draw from an empty pool says so and makes nothing.
   tc::LogCapture log;

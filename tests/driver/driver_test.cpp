@@ -383,3 +383,33 @@ TEST(Driver, BoostersAndThePlayerDataThroughTheDriver) {
                         R"("rainbow_breaker":0,"oven_breaker":1,"begin_five_moves":0,"begin_rainbow":0,)"
                         R"("begin_bomb_breaker":0,"level_statistics":[]})"));
 }
+
+// Requests a hostile client could send: each is refused at once and the session goes on.
+TEST(Driver, UnboundedRequestsAreRefusedAtOnce) {
+  auto engine = makeEngine();
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  struct Case {
+    std::string line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"cmd":"load","level":1,"config":)" + deep + "}", "nested deeper than 256 levels"},
+      {R"({"cmd":"load","level":1,"begin":)" + deep + "}", "nested deeper than 256 levels"},
+      {R"({"cmd":"run","seconds":1e9})", "from 0 to 3600"},
+      {R"({"cmd":"run","seconds":1e308})", "from 0 to 3600"},
+      {R"({"cmd":"settle","max":1e9})", "0 to 3600"},
+      {R"({"cmd":"load","file":"/dev/zero"})", "not a regular file"},
+      {R"({"cmd":"load","file":"/dev/urandom"})", "not a regular file"},
+  };
+  std::vector<std::string> lines;
+  for (auto& c : cases) lines.push_back(c.line);
+  lines.push_back(R"({"cmd":"load","level":1,"seed":3})");
+  auto answers = session(*engine, lines);
+  ASSERT_EQ(answers.size(), std::size(cases) + 1);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].line.substr(0, 60));
+    EXPECT_EQ(answers[k]["ok"], false);
+    EXPECT_NE(answers[k]["error"].get<std::string>().find(cases[k].problem), std::string::npos) << answers[k].dump();
+  }
+  EXPECT_EQ(answers.back()["ok"], true) << answers.back().dump();
+}

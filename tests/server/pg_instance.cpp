@@ -95,7 +95,7 @@ void PgInstance::dropTables() {
   }
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
-  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores; DROP SEQUENCE IF EXISTS players_seq");
+  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores, accounts, account_friends; DROP SEQUENCE IF EXISTS players_seq");
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   PQfinish(c);

@@ -73,6 +73,23 @@ TEST_F(Transport, RefusesOversizedAndMalformedRequestsWithoutStoring) {
 
   std::string hugeHeader = "GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n";
   EXPECT_NE(rawExchange(port, hugeHeader).find("HTTP/1.1 431"), std::string::npos);
+  // Many small lines add up the same way, whatever the method.
+  std::string manyLines;
+  for (int i = 0; i < 10000; ++i) manyLines += "X-" + std::to_string(i) + ": a\r\n";
+  const std::string form = "table=user&limit=10";
+  for (std::string head :
+       {"GET /healthz HTTP/1.1\r\nHost: x\r\n", "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n"
+                                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 19\r\n"}) {
+    SCOPED_TRACE(head.substr(0, 20));
+    std::string reply = rawExchange(port, head + manyLines + "\r\n" + form);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 80);
+  }
+  // Trailer lines after a chunked body are header lines too.
+  std::string trailers =
+      "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n13\r\n" + form + "\r\n0\r\n" + manyLines + "\r\n";
+  std::string reply = rawExchange(port, trailers);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 80);
   EXPECT_NE(rawExchange(port, "HELLO THERE\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);
   // A chunked body is held to the same limit as a plain one.
   std::string chunked =
@@ -125,6 +142,7 @@ TEST_F(Transport, AnswersExpectContinueBeforeTheBodyIsSent) {
 TEST_F(Transport, RefusesConnectionsBeyondTheLimit) {
   auto cfg = fx.config();
   cfg.maxConnections = 2;
+  cfg.maxConnectionsPerAddress = 2;
   fx.start(cfg);
   uint16_t port = fx.server->port();
   net::io_context ioc;
@@ -144,6 +162,44 @@ TEST_F(Transport, RefusesConnectionsBeyondTheLimit) {
   for (int i = 0; i < 200 && fx.server->openConnections() > 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(get(port, "/healthz").status, 200u);
+}
+
+// Slow clients from one address hold at most their share of the cap; another address keeps
+// getting answers meanwhile.
+TEST_F(Transport, SlowClientsFromOneAddressLeaveTheRestOfTheCapToOthers) {
+  auto cfg = fx.config();
+  cfg.maxConnections = 40;  // a quarter, 10, for each address
+  fx.start(cfg);
+  uint16_t port = fx.server->port();
+  net::io_context ioc;
+  const auto server = tcp::endpoint(net::ip::make_address("127.0.0.1"), port);
+  std::vector<std::unique_ptr<tcp::socket>> slow;
+  for (int i = 0; i < 40; ++i) {
+    auto socket = std::make_unique<tcp::socket>(ioc);
+    socket->open(tcp::v4());
+    socket->bind(tcp::endpoint(net::ip::make_address("127.0.0.2"), 0));
+    socket->connect(server);
+    boost::system::error_code ec;
+    net::write(*socket, net::buffer("P", 1), ec);  // the start of a request that never ends
+    slow.push_back(std::move(socket));
+  }
+  for (int i = 0; i < 200 && fx.server->openConnections() < 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.server->openConnections(), 10u);
+
+  int failures = 0;
+  for (int round = 0; round < 30; ++round) {
+    for (auto& socket : slow) {  // a byte a round on every connection still open
+      boost::system::error_code ec;
+      net::write(*socket, net::buffer("O", 1), ec);
+    }
+    if (get(port, "/healthz").status != 200) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+  // Once the health checks' connections are gone, the slow address still holds only its share.
+  for (int i = 0; i < 200 && fx.server->openConnections() > 10; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fx.server->openConnections(), 10u);
 }
 
 TEST_F(Transport, ClosesSlowAndIdleConnections) {

@@ -4,6 +4,7 @@
 
 #include "ad_art.h"
 #include "art_writer.h"
+#include "avatar_art.h"
 #include "background_art.h"
 #include "board_art.h"
 #include "board_preview.h"
@@ -81,6 +82,7 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::AvatarArt::writeAll,
       artgen::DailyArt::writeAll, artgen::ShellArt::writeAll,
       artgen::AdArt::writeAll,
   };

@@ -40,8 +40,17 @@ std::shared_ptr<HttpRequest> Http::postForm(const std::string& url, FormFields f
   r->body = encodeForm(fields);
   r->form = std::move(fields);
   r->timeoutMs = timeoutMs;
+  started_.push_back(r);
   transport_->start(r);
   return r;
+}
+
+size_t Http::inFlight() {
+  std::erase_if(started_, [](const std::weak_ptr<HttpRequest>& w) {
+    auto r = w.lock();
+    return !r || r->isDone();
+  });
+  return started_.size();
 }
 
 std::shared_ptr<HttpRequest> Http::get(const std::string& url, long timeoutMs) {
@@ -49,6 +58,7 @@ std::shared_ptr<HttpRequest> Http::get(const std::string& url, long timeoutMs) {
   r->method = "GET";
   r->url = url;
   r->timeoutMs = timeoutMs;
+  started_.push_back(r);
   transport_->start(r);
   return r;
 }

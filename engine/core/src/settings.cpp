@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tc/files.h"
+#include "tc/json.h"
 #include "tc/log.h"
 
 namespace tc {
@@ -16,7 +17,9 @@ void Settings::load() {
   auto text = readFile(file_);
   try {
     if (!text) throw std::runtime_error("unreadable");
-    auto j = nlohmann::json::parse(*text);
+    std::string why;
+    auto j = parseJson(*text, &why);
+    if (j.is_discarded()) throw std::runtime_error(why);
     for (auto& [k, v] : j.at("ints").items()) values_[k] = v.get<int>();
     for (auto& [k, v] : j.at("floats").items()) values_[k] = v.get<float>();
     for (auto& [k, v] : j.at("strings").items()) values_[k] = v.get<std::string>();

@@ -11,6 +11,7 @@ HeadlessBackend::HeadlessBackend(Engine& engine) : engine_(engine) {
 void HeadlessBackend::step() {
   engine_.frame(kHeadlessStep);
   engine_.mixer().render(nullptr, kHeadlessAudioFramesPerStep);
+  engine_.input().textWanted = false;  // no platform text entry to turn on here
   engine_.input().endFrame();
   ++frames_;
 }

@@ -27,6 +27,19 @@ AppEvent EventTranslator::translate(const SDL_Event& e, Input& input, const Lett
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         input.backPressed = true;
+      // While an input method composes, these keys edit the composition, not the field.
+      if (input.textWanted && input.composition.empty()) {
+        if (e.key.keysym.sym == SDLK_BACKSPACE) ++input.erases;
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+          input.submit = true;
+      }
+      return AppEvent::None;
+    case SDL_TEXTINPUT:
+      input.typed += e.text.text;
+      input.composition.clear();
+      return AppEvent::None;
+    case SDL_TEXTEDITING:
+      input.composition = e.edit.text;
       return AppEvent::None;
 
     case SDL_MOUSEBUTTONDOWN: {
@@ -69,6 +82,25 @@ AppEvent EventTranslator::translate(const SDL_Event& e, Input& input, const Lett
     default:
       return AppEvent::None;
   }
+}
+
+void syncTextInput(Input& input, bool& active, const Letterbox& view) {
+  if (input.textWanted) {
+    // The candidate window goes beside the field, in window coordinates.
+    const Rect& t = input.textArea;
+    float px = view.pixelsPerPointX > 0 ? view.pixelsPerPointX : 1, py = view.pixelsPerPointY > 0 ? view.pixelsPerPointY : 1;
+    SDL_Rect r{static_cast<int>((t.x + static_cast<float>(view.x)) / px),
+               static_cast<int>((t.y + static_cast<float>(view.y)) / py), static_cast<int>(t.w / px),
+               static_cast<int>(t.h / py)};
+    SDL_SetTextInputRect(&r);
+    if (!active) SDL_StartTextInput();
+    active = true;
+  } else if (active) {
+    SDL_StopTextInput();
+    input.composition.clear();
+    active = false;
+  }
+  input.textWanted = false;
 }
 
 void PauseGate::set(bool paused) {

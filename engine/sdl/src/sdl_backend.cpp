@@ -158,6 +158,7 @@ void SdlBackend::frame(float dt, bool captureScreenshot) {
   if (captureScreenshot) capture();
   SDL_RenderPresent(renderer_);
   painter_->endFrame();
+  syncTextInput(engine_.input(), textActive_, view_);
   engine_.input().endFrame();
 }
 

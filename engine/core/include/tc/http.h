@@ -44,11 +44,14 @@ class Http {
   std::shared_ptr<HttpRequest> postForm(const std::string& url, FormFields fields, long timeoutMs = 15000);
   std::shared_ptr<HttpRequest> get(const std::string& url, long timeoutMs = 15000);
   void poll() { transport_->poll(); }
+  // Requests started and not yet done (a driver waits for them before calling a screen still).
+  size_t inFlight();
   HttpTransport& transport() { return *transport_; }
   void setTransport(std::unique_ptr<HttpTransport> t) { transport_ = std::move(t); }
 
  private:
   std::unique_ptr<HttpTransport> transport_;
+  std::vector<std::weak_ptr<HttpRequest>> started_;
 };
 
 // A transport for tests: requests wait until the test answers them.

@@ -28,6 +28,10 @@ class EventTranslator {
   std::optional<SDL_FingerID> finger_;
 };
 
+// Turns the platform's text entry (and its input-method window) on while a text field wants
+// it, off otherwise; call once a frame after the game's update.
+void syncTextInput(Input& input, bool& active, const Letterbox& view);
+
 // Delivers pause and resume once per change, from whichever thread reports it.
 class PauseGate {
  public:

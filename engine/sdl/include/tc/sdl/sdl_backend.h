@@ -80,6 +80,7 @@ class SdlBackend {
   bool neverSleeps_ = false;
   double silentFrames_ = 0;  // fractional mixer frames owed when there is no sound device
   bool drawn_ = false;
+  bool textActive_ = true;  // SDL starts with text entry on; the first frame turns it off
   bool screenshotTried_ = false;
   bool screenshotWritten_ = false;
   std::string screenshotError_;

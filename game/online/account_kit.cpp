@@ -1,0 +1,280 @@
+#include "account_kit.h"
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "n_database.h"
+#include "tc/engine.h"
+#include "tc/files.h"
+#include "tc/log.h"
+
+namespace {
+
+// Replies that carry an error say why in their first line; the player sees our own words.
+std::string failureText(const tc::HttpRequest& r) {
+  if (r.state == tc::HttpRequest::State::Failed) return "The score server can not be reached.";
+  if (r.status == 429) return "Too many tries. Please wait a minute.";
+  if (r.status == 400) return "That name can not be used.";
+  return "The score server did not accept that.";
+}
+
+std::vector<std::string> colonParts(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (true) {
+    size_t end = text.find(':', pos);
+    parts.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return parts;
+}
+
+char32_t decode(std::string_view s, size_t& i, bool& ok) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+    ok = false;
+    return 0;
+  }
+  char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+  for (int k = 1; k <= extra; ++k) {
+    auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) ok = false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ok = false;
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
+bool isInvisible(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
+         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
+}
+
+void ensurePump(const std::shared_ptr<AccountKit>& kit) {
+  tc::Engine& e = tc::Engine::current();
+  tc::GameObject* holder = e.find("AccountKit");
+  if (!holder) {
+    holder = e.createObject("AccountKit");
+    e.dontDestroyOnLoad(holder);
+  }
+  auto* pump = holder->getComponent<AccountKitPump>();
+  if (!pump) pump = holder->addComponent<AccountKitPump>();
+  pump->kit = kit;
+}
+
+}  // namespace
+
+AccountKit::AccountKit(std::filesystem::path dataDir) {
+  // Without a data folder nothing is kept: signing in then fails rather than write elsewhere.
+  if (!dataDir.empty()) file_ = std::move(dataDir) / kFileName;
+  load();
+}
+
+std::string AccountKit::avatarUrl(int avatar) { return NDatabase::serverUrl + "avatars/" + std::to_string(avatar) + ".png"; }
+
+std::string AccountKit::pictureUrl() const { return account_ ? avatarUrl(account_->avatar) : std::string(); }
+
+bool AccountKit::isDisplayName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  size_t chars = 0;
+  char32_t first = 0, last = 0;
+  for (size_t i = 0; i < name.size();) {
+    bool ok = true;
+    char32_t cp = decode(name, i, ok);
+    if (!ok || isInvisible(cp) || cp == ';') return false;
+    if (chars++ == 0) first = cp;
+    last = cp;
+  }
+  return chars <= kNameChars && !isBlank(first) && !isBlank(last);
+}
+
+std::string AccountKit::trimmed(std::string_view name) {
+  size_t b = name.find_first_not_of(' '), e = name.find_last_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(name.substr(b, e - b + 1));
+}
+
+void AccountKit::load() {
+  if (file_.empty()) return;
+  auto bytes = tc::readFile(file_);
+  if (!bytes) return;
+  auto j = nlohmann::json::parse(*bytes, nullptr, false);
+  StoredAccount a;
+  bool ok = j.is_object() && j.value("id", "").size() > 0 && j.value("token", "").size() == 64;
+  if (ok) {
+    a.id = j.value("id", "");
+    a.name = j.value("name", "");
+    a.avatar = j.value("avatar", 0);
+    a.friendCode = j.value("friendCode", "");
+    a.token = j.value("token", "");
+  }
+  if (!ok || a.avatar < 0 || a.avatar >= kAvatarCount) {
+    // Kept aside, not overwritten: the token in it is the only key to the account.
+    auto aside = tc::keepAside(file_);
+    tc::logWarning("The account file is broken; signed out" + (aside ? ", kept as " + aside->string() : std::string()));
+    return;
+  }
+  account_ = a;
+}
+
+bool AccountKit::save(const StoredAccount& a) {
+  if (file_.empty()) return false;
+  nlohmann::ordered_json j;
+  j["id"] = a.id;
+  j["name"] = a.name;
+  j["avatar"] = a.avatar;
+  j["friendCode"] = a.friendCode;
+  j["token"] = a.token;
+  return tc::writeFileAtomic(file_, j.dump(2) + "\n", S_IRUSR | S_IWUSR);
+}
+
+void AccountKit::track(std::shared_ptr<tc::HttpRequest> request, std::function<void(const tc::HttpRequest&)> onDone) {
+  pending_.push_back({std::move(request), std::move(onDone)});
+  ensurePump(shared_from_this());
+}
+
+void AccountKit::post(const std::string& endpoint, tc::FormFields form,
+                      std::function<void(const tc::HttpRequest&)> onDone) {
+  track(tc::Engine::current().http().postForm(NDatabase::serverUrl + endpoint, std::move(form), timeoutMs_),
+        std::move(onDone));
+}
+
+void AccountKit::get(const std::string& url, std::function<void(const tc::HttpRequest&)> onDone) {
+  track(tc::Engine::current().http().get(url, timeoutMs_), std::move(onDone));
+}
+
+void AccountKit::poll() {
+  // Handlers may start requests of their own; those wait for the next poll.
+  std::vector<Pending> done;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->request->isDone()) {
+      done.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& p : done) p.onDone(*p.request);
+}
+
+void AccountKitPump::update() {
+  if (auto k = kit.lock()) k->poll();
+}
+
+void AccountKit::graphRequest(const std::string& query, GraphMethod, std::function<void(const GraphResult&)> onResult) {
+  if (!account_) {
+    onResult(GraphResult{"not logged in", {}, nullptr});
+    return;
+  }
+  if (query.rfind("/me/picture", 0) == 0) {
+    get(avatarUrl(account_->avatar), [onResult](const tc::HttpRequest& r) {
+      if (!r.succeeded()) return onResult(GraphResult{"picture download failed", r.response.substr(0, 200), nullptr});
+      onResult(GraphResult{{}, {}, tc::Texture::fromEncoded(std::vector<uint8_t>(r.response.begin(), r.response.end()))});
+    });
+  } else if (query.rfind("/me?fields=friends", 0) == 0) {
+    post("GetFriends.php", {{"token", account_->token}}, [onResult](const tc::HttpRequest& r) {
+      if (!r.succeeded()) return onResult(GraphResult{"friends request failed", {}, nullptr});
+      onResult(GraphResult{{}, r.response, nullptr});
+    });
+  } else if (query.rfind("/me?fields=", 0) == 0) {
+    post("GetProfile.php", {{"id", account_->id}, {"token", account_->token}}, [onResult](const tc::HttpRequest& r) {
+      auto j = nlohmann::json::parse(r.response, nullptr, false);
+      if (!r.succeeded() || !j.is_object()) return onResult(GraphResult{"profile request failed", {}, nullptr});
+      // The kit asks for no e-mail, so none is in the profile.
+      nlohmann::ordered_json out{{"name", j.value("name", "")}, {"id", j.value("id", "")}};
+      onResult(GraphResult{{}, out.dump(), nullptr});
+    });
+  } else {
+    onResult(GraphResult{"unsupported request " + query, {}, nullptr});
+  }
+}
+
+void AccountKit::logInWithReadPermissions(const std::vector<std::string>&, std::function<void(bool loggedIn)> onResult) {
+  if (account_ || !presentSignIn) return onResult(isLoggedIn());
+  pendingLogin_ = std::move(onResult);
+  if (onGameShown) onGameShown(false);
+  presentSignIn();
+}
+
+void AccountKit::endLogin(bool loggedIn) {
+  auto done = std::exchange(pendingLogin_, nullptr);
+  if (onGameShown) onGameShown(true);
+  if (done) done(loggedIn);
+}
+
+void AccountKit::cancelSignIn() { endLogin(false); }
+
+void AccountKit::submitSignIn(const std::string& rawName, int avatar, Done done) {
+  std::string name = trimmed(rawName);
+  if (!isDisplayName(name)) return done("Names have 1 to 20 letters, without ';'.");
+  if (avatar < 0 || avatar >= kAvatarCount) avatar = 0;
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  post("Register.php", {{"name", name}, {"avatar", std::to_string(avatar)}},
+       [self, name, avatar, done](const tc::HttpRequest& r) {
+         auto kit = self.lock();
+         if (!kit) return;
+         auto parts = colonParts(r.response);
+         if (!r.succeeded() || parts.size() != 4 || parts[0] != "Done" || parts[2].size() != 64)
+           return done(failureText(r));
+         StoredAccount a{parts[1], name, avatar, parts[3], parts[2]};
+         if (!kit->save(a)) return done("The account could not be saved on this device.");
+         kit->account_ = a;
+         tc::logLine("Signed in as " + a.id);
+         done("");
+         kit->endLogin(true);
+       });
+}
+
+void AccountKit::rename(const std::string& rawName, int avatar, Done done) {
+  if (!account_) return done("Not signed in.");
+  std::string name = trimmed(rawName);
+  if (!isDisplayName(name)) return done("Names have 1 to 20 letters, without ';'.");
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  post("Rename.php", {{"token", account_->token}, {"name", name}, {"avatar", std::to_string(avatar)}},
+       [self, name, avatar, done](const tc::HttpRequest& r) {
+         auto kit = self.lock();
+         if (!kit || !kit->account_) return;
+         if (!r.succeeded() || r.response != "Done") return done(failureText(r));
+         StoredAccount a = *kit->account_;
+         a.name = name;
+         a.avatar = avatar;
+         if (!kit->save(a)) return done("The account could not be saved on this device.");
+         kit->account_ = a;
+         done("");
+       });
+}
+
+void AccountKit::addFriend(const std::string& code,
+                           std::function<void(const std::string& error, const std::string& name)> done) {
+  if (!account_) return done("Not signed in.", "");
+  post("AddFriend.php", {{"token", account_->token}, {"code", code}}, [done](const tc::HttpRequest& r) {
+    auto parts = colonParts(r.response);
+    if (r.succeeded() && parts.size() >= 3 && parts[0] == "Done") {
+      // The name may hold ':' itself.
+      std::string name = r.response.substr(parts[0].size() + parts[1].size() + 2);
+      return done("", name);
+    }
+    if (r.status == 404) return done("No player has that code.", "");
+    if (r.status == 400) return done("That is not a friend code you can add.", "");
+    done(failureText(r), "");
+  });
+}
+
+void AccountKit::removeFriend(const std::string& code, Done done) {
+  if (!account_) return done("Not signed in.");
+  post("RemoveFriend.php", {{"token", account_->token}, {"code", code}},
+       [done](const tc::HttpRequest& r) { done(r.succeeded() ? "" : failureText(r)); });
+}
+
+void AccountKit::signOut() {
+  account_.reset();
+  if (file_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(file_, ec);
+  if (ec) tc::logWarning("Can not remove " + file_.string() + ": " + ec.message());
+}

@@ -1,0 +1,25 @@
+#include "server/config_file.h"
+#include "server/server.h"
+
+#ifndef TC_AVATAR_DIR
+#define TC_AVATAR_DIR ""
+#endif
+#ifndef TC_INSTALLED_AVATAR_DIR
+#define TC_INSTALLED_AVATAR_DIR "/usr/share/tumblecrate-server/avatars"
+#endif
+
+namespace tc::server {
+
+// Accounts share the store's target and guard the leaderboard's posts.
+void Server::startAccounts() {
+  AccountOptions options = config_.accounts;
+  // The build tree's program serves the pictures the build drew, the installed one its own copy.
+  if (options.avatarDir.empty())
+    options.avatarDir = defaultConfigFile().empty() ? TC_AVATAR_DIR : TC_INSTALLED_AVATAR_DIR;
+  accounts_ = std::make_unique<Accounts>(openAccountStore(config_.db), options, log_);
+  Accounts* accounts = accounts_.get();
+  leaderboard_->setPostCheck(
+      [accounts](const Form& form, const std::string& id) { return accounts->checkPost(form, id); });
+}
+
+}  // namespace tc::server

@@ -1,0 +1,383 @@
+// The leaderboard screens against a real server: the world tab's own 101st row, the level top
+// panel's arithmetic and its post-then-list order, the friends tab, tints, and text that fits.
+#include <nlohmann/json.hpp>
+
+#include "leaderboard_rows.h"
+#include "leaderboard_screens.h"
+#include "level_popups.h"
+#include "level_screen_prefabs.h"
+#include "tc/text_field.h"
+#include "live_fixture.h"
+#include "n_database_waiting.h"
+#include "n_leader_board.h"
+#include "n_leader_board_top_panel.h"
+#include "seed_players.h"
+#include "tc/ui.h"
+
+namespace {
+
+class Screens : public LiveServerTest {
+ protected:
+  void open() {
+    startServer();
+    startGame();
+    leaderboard::registerPrefabs(*engine);
+    canvas = engine->createObject("Canvas");
+    canvas->addComponent<tc::Canvas>();
+  }
+  NLeaderBoard* openPopup() {
+    tc::GameObject* popup = engine->instantiate(NPopupLeaderBoard::resourcePath, canvas);
+    engine->frame(1.0f / 60);
+    return popup ? popup->getComponentInChildren<NLeaderBoard>(true) : nullptr;
+  }
+  static bool tinted(const tc::Ref<tc::GameObject>& row) {
+    auto* p = row ? row->getComponent<NFriendPanel>() : nullptr;
+    return p && p->background && p->background->color == leaderboard::kOwnRow;
+  }
+  static std::string rowName(const tc::Ref<tc::GameObject>& row) {
+    auto* p = row ? row->getComponent<NFriendPanel>() : nullptr;
+    return p && p->name ? p->name->text : "";
+  }
+  size_t logIndex(const std::string& what) {
+    auto lines = logLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(what) != std::string::npos) return i;
+    return std::string::npos;
+  }
+  tc::GameObject* canvas = nullptr;
+};
+
+TEST_F(Screens, AWorldListWithoutThePlayerEndsWithATintedRowHoldingTheTrueRank) {
+  open();
+  for (int i = 0; i < 102; ++i) ASSERT_FALSE(seedPlayer(server->port(), "P" + std::to_string(i), i % 12, 10000 - i, 0).empty());
+  engine->settings().setInt("allScore", 5);
+  profile->awake();
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  EXPECT_TRUE(board->viewFacebook->activeSelf());  // signed out: the prompt
+  ASSERT_TRUE(signIn("Me"));
+  db->LoginFacebook();                             // first sign-in: post, then the list
+  ASSERT_TRUE(pump([&] { return board->globalList.size() == 101; }));
+  EXPECT_FALSE(board->viewFacebook->activeSelf());
+  EXPECT_EQ(rowName(board->globalList[0]), "P0");
+  EXPECT_FALSE(tinted(board->globalList[99]));
+  auto* own = board->globalList[100]->getComponent<NFriendPanel>();
+  EXPECT_EQ(own->rank->text, "103");
+  EXPECT_EQ(own->score->text, "5");
+  EXPECT_TRUE(tinted(board->globalList[100]));
+
+  // Listed among the top: that row is tinted and no rank is asked.
+  NProfileManager::score = 20000;
+  bool posted = false;
+  db->PostData([&] { posted = true; });
+  ASSERT_TRUE(pump([&] { return posted; }));
+  size_t ranksBefore = 0;
+  for (auto& l : logLines()) ranksBefore += l.find("/GetMyRank.php") != std::string::npos;
+  board->ViewGlobal();
+  ASSERT_TRUE(pump([&] { return board->globalList.size() == 100; }));
+  engine->runFor(0.3f);
+  EXPECT_TRUE(tinted(board->globalList[0]));
+  EXPECT_EQ(board->globalList.size(), 100u);
+  size_t ranksAfter = 0;
+  for (auto& l : logLines()) ranksAfter += l.find("/GetMyRank.php") != std::string::npos;
+  EXPECT_EQ(ranksAfter, ranksBefore);
+}
+
+TEST_F(Screens, TheLevelPanelCountsOnlyANewBestPostsBothAndListsAfterTheConfirmation) {
+  open();
+  seedPlayer(server->port(), "Rival", 2, 100, 1000);
+  ASSERT_TRUE(signIn("Me"));
+  leaderboard::addToPlay(*engine);
+  auto* panel = NLeaderBoardTopPanel::Instance.get();
+  ASSERT_TRUE(panel);
+  struct Case {
+    int played, totalAfter, bestAfter;
+    const char* levelRowScore;  // what the server's list then shows for the player
+  };
+  engine->settings().setInt("allScore", 5000);
+  engine->settings().setInt("NStage1", 900);
+  profile->awake();
+  for (const Case& c : {Case{800, 5000, 900, "800"}, Case{1200, 5300, 1200, "1200"}}) {
+    NProfileManager::currentLevel = 1;
+    NProfileManager::currentScoreLevel = c.played;
+    std::string levelPost = "Done:1:" + std::to_string(std::max(c.played, 800));
+    panel->Show(1);
+    EXPECT_EQ(engine->settings().getInt("allScore"), c.totalAfter) << c.played;
+    EXPECT_EQ(engine->settings().getInt("NStage1"), c.bestAfter) << c.played;
+    ASSERT_TRUE(pump([&] {
+      for (auto& r : panel->levelScoreList)
+        if (auto* p = r ? r->getComponent<NFriendPanelTop>() : nullptr; p && p->name->text == "Me")
+          return p->score->text == c.levelRowScore;
+      return false;
+    })) << c.played;
+    // The level was posted before its list was asked for, and the total went too.
+    auto lines = logLines();
+    size_t lastPost = 0, lastList = 0, lastTotal = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find("/PostLevelScore.php 200") != std::string::npos) lastPost = i;
+      if (lines[i].find("/GetLevelTopScore.php 200") != std::string::npos) lastList = i;
+      if (lines[i].find("/PostData.php 200") != std::string::npos) lastTotal = i;
+    }
+    EXPECT_LT(lastPost, lastList);
+    EXPECT_GT(lastTotal, 0u);
+    ASSERT_TRUE(pump([&] {
+      std::optional<std::string> rank;
+      db->GetDataMyRank([&](const std::string& t) { rank = t; });
+      pump([&] { return rank.has_value(); });
+      return rank && rank->substr(rank->rfind(';') + 1) == std::to_string(c.totalAfter);
+    }));
+  }
+  // The player's own entry has its outline tinted; the rival's does not.
+  for (auto& r : panel->levelScoreList) {
+    auto* p = r->getComponent<NFriendPanelTop>();
+    EXPECT_EQ(p->outline->color == leaderboard::kOwnRow, p->name->text == "Me") << p->name->text;
+  }
+}
+
+TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
+  open();
+  ASSERT_TRUE(signIn("Me"));
+  leaderboard::addToPlay(*engine);
+  server->stop();  // the level ends with no server
+  engine->settings().setInt("allScore", 0);
+  profile->awake();
+  NProfileManager::currentLevel = 3;
+  NProfileManager::currentScoreLevel = 1200;
+  NLeaderBoardTopPanel::Instance->Show(3);
+  engine->runFor(1.0f);
+  EXPECT_EQ(engine->settings().getInt("NStage3"), 1200);
+  EXPECT_EQ(engine->settings().getInt("allScore"), 1200);
+  engine->settings().save();
+
+  startServer();  // the same store, back again
+  NProfileManager::resetProfile();
+  signInShown = false;
+  startGame();  // the next start: signed in at once, and the record compared
+  EXPECT_FALSE(signInShown);
+  std::optional<std::string> top;
+  ASSERT_TRUE(pump([&] {
+    if (!top || top->find("1200") == std::string::npos) {
+      top.reset();
+      db->GetLevelTopScore(3, [&](const std::string& t) { top = t; });
+      pump([&] { return top.has_value(); }, 2);
+    }
+    return top && top->find("\"score\":\"1200\"") != std::string::npos;
+  }));
+  std::optional<std::string> rank;
+  db->GetDataMyRank([&](const std::string& t) { rank = t; });
+  ASSERT_TRUE(pump([&] { return rank.has_value(); }));
+  EXPECT_EQ(rank->substr(rank->rfind(';') + 1), "1200");
+}
+
+TEST_F(Screens, WithoutAServerTheListSaysSoInOurWordsAndTheBusyLayerGoes) {
+  open();
+  ASSERT_TRUE(signIn("Me"));
+  server->stop();
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  EXPECT_TRUE(NDatabaseWaiting::Instance()->waiting);
+  engine->runFor(NDatabaseWaiting::kHideAfterSeconds + 0.5f);
+  EXPECT_FALSE(NDatabaseWaiting::Instance()->waiting);
+  EXPECT_TRUE(board->globalList.empty());
+  EXPECT_EQ(board->statusText->text, "The scores could not be loaded.\nCheck your connection.");
+}
+
+TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
+  open();
+  std::string code = seedPlayer(server->port(), "Bob", 4, 700, 0);
+  seedPlayer(server->port(), "Stranger", 5, 900, 0);
+  ASSERT_TRUE(signIn("Ann"));
+  NLeaderBoard* board = openPopup();
+  board->ViewFriend();
+  ASSERT_TRUE(pump([&] { return board->friendList.size() == 0 && engine->scheduler().count() == 0; }));
+  board->codeField->focus();
+  engine->input().queueText(code);
+  engine->frame(1.0f / 60);
+  EXPECT_EQ(board->codeField->value(), code);
+  board->AddFriendClick();
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : board->friendList)
+      if (rowName(r) == "Bob") return true;
+    return false;
+  }));
+  EXPECT_EQ(board->addFriendText->text, "Bob is now your friend!");
+  for (auto& r : board->friendList) EXPECT_NE(rowName(r), "Stranger");
+}
+
+TEST_F(Screens, TheSettingsPopupSignsInRenamesAndSignsOut) {
+  startServer();
+  startGame();
+  registerLevelScreenPrefabs(*engine);
+  leaderboard::registerPrefabs(*engine);
+  canvas = engine->createObject("Canvas");
+  canvas->addComponent<tc::Canvas>();
+  auto pressAccount = [&] {
+    tc::GameObject* settings = engine->instantiate(level_popups::kSettings, canvas);
+    ASSERT_TRUE(settings);
+    tc::GameObject* account = settings->transform().find("AccountButton");
+    ASSERT_TRUE(account);
+    account->getComponent<tc::Button>()->click();
+    engine->destroy(settings);
+    engine->frame(1.0f / 60);
+  };
+  pressAccount();  // signed out: the kit's sign-in
+  EXPECT_TRUE(signInShown);
+  kit->cancelSignIn();
+  ASSERT_TRUE(signIn("Ann"));
+
+  pressAccount();  // signed in: the account screen, with the name to change
+  auto* screen = engine->findObjectOfType<SignInScreen>();
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->accountMode);
+  auto* field = screen->field->getComponent<tc::TextField>();
+  EXPECT_EQ(field->value(), "Ann");
+  engine->input().erases = 3;
+  engine->frame(1.0f / 60);
+  engine->input().queueText("Anneliese");
+  engine->frame(1.0f / 60);
+  screen->Submit();
+  ASSERT_TRUE(pump([&] { return kit->account()->name == "Anneliese"; }));
+  EXPECT_EQ(NProfileManager::name, "Anneliese");
+
+  pressAccount();
+  screen = engine->findObjectOfType<SignInScreen>();
+  ASSERT_TRUE(screen);
+  screen->SignOut();
+  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_FALSE(std::filesystem::exists(kit->file()));
+  EXPECT_EQ(NProfileManager::id, "");
+}
+
+TEST(FitText, LongNamesEndInAnEllipsisAndShortOnesStayWhole) {
+  struct Case {
+    std::string name;
+    bool whole;
+  };
+  for (const Case& c : std::vector<Case>{{"Ann", true},
+                                         {"Maximiliana Wolfgang", false},
+                                         {"山田花子さんのお兄さん", false},
+                                         {"WWWWWWWWWWWWWWW", false},
+                                         {"iiiiiiiiiiii", true}}) {
+    std::string shown = leaderboard::fitText(c.name, 270, 30);
+    EXPECT_EQ(shown == c.name, c.whole) << c.name << " -> " << shown;
+    if (!c.whole) {
+      EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+      // What is kept is a whole number of characters from the start.
+      EXPECT_EQ(c.name.rfind(shown.substr(0, shown.size() - 3), 0), 0u);
+    }
+  }
+}
+
+}  // namespace
+
+#include "json_driver.h"
+
+namespace {
+
+TEST(TextEntry, TheFocusedFieldTakesTypedTextErasesAndCompositionAndTheDriverTypesThroughIt) {
+  tc::Engine e;
+  tc::GameObject* go = e.createObject("Field");
+  tc::Text* shown = go->addComponent<tc::Text>();
+  auto* field = go->addComponent<tc::TextField>();
+  field->display = shown;
+  field->maxChars = 5;
+  std::string submitted;
+  field->onSubmit = [&](const std::string& v) { submitted = v; };
+
+  JsonDriver driver(e);
+  EXPECT_EQ(driver.handle(R"({"cmd":"type","text":"x"})")["ok"], false);  // nothing has the focus
+  field->focus();
+  auto a = driver.handle(R"({"cmd":"type","text":"Zoë山"})");
+  EXPECT_EQ(a["value"], "Zoë山");
+  a = driver.handle(R"({"cmd":"type","text":"abc","erase":1})");  // only one more fits, then one goes
+  EXPECT_EQ(a["value"], "Zoë山");
+  a = driver.handle(R"({"cmd":"type","erase":2,"submit":true})");
+  EXPECT_EQ(a["value"], "Zo");
+  EXPECT_EQ(submitted, "Zo");
+
+  // An input method's composition shows after the text until it is committed.
+  e.input().composition = "ё";
+  e.frame(1.0f / 60);
+  EXPECT_NE(shown->text.find("Zoё"), std::string::npos);
+  EXPECT_EQ(field->value(), "Zo");
+  field->accept = [](const std::string& v) { return v.find(';') == std::string::npos; };
+  e.input().composition.clear();
+  e.input().queueText(";ё");
+  e.frame(1.0f / 60);
+  EXPECT_EQ(field->value(), "Zoё");
+  field->blur();
+  EXPECT_EQ(driver.handle(R"({"cmd":"type","text":"x"})")["ok"], false);
+}
+
+}  // namespace
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// The program itself, driven headless against the server: the sign-in is typed and pressed.
+TEST_F(LiveServerTest, TheDriverSignsInThroughTheProgramWithServer) {
+  startServer();
+  std::filesystem::path data = dir / "program", in = dir / "in.txt", out = dir / "out.txt";
+  std::ofstream(in) << R"({"cmd":"press","name":"LeaderboardButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n"
+                    << R"({"cmd":"press","name":"LoginButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n"
+                    << R"({"cmd":"type","text":"Zoë"})" "\n"
+                    << R"({"cmd":"press","name":"OkButton"})" "\n"
+                    << R"({"cmd":"settle"})" "\n";
+  const std::string cmd = "'" TUMBLECRATE_EXE "' --headless --driver --data-dir '" + data.string() + "' --server " +
+                          base + " < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream answers(out);
+  std::string line, typed;
+  while (std::getline(answers, line))
+    if (line.find("\"value\"") != std::string::npos) typed = line;
+  EXPECT_EQ(typed, R"({"ok":true,"value":"Zoë"})");
+  struct stat st {};
+  ASSERT_EQ(::stat((data / AccountKit::kFileName).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto stored = nlohmann::json::parse(std::ifstream(data / AccountKit::kFileName));
+  bool registered = false;
+  for (const auto& l : logLines()) registered |= l.find("/Register.php 200") != std::string::npos;
+  EXPECT_TRUE(registered);
+  EXPECT_EQ(stored["name"], "Zoë");
+}
+
+}  // namespace
+
+#include "scenes.h"
+
+namespace {
+
+TEST(MapOverlays, TheBackKeyClosesTheSignInAndThePopupBeforeItQuitsTheGame) {
+  NDatabase::resetServerUrl();
+  tc::Engine e;
+  tc::registerPrefabs(e);
+  tc::registerScenes(e);
+  e.loadSceneNow("Map");
+  e.runFor(0.2f);
+  for (bool signIn : {true, false}) {
+    if (signIn)
+      leaderboard::openSignIn(e, false);
+    else
+      leaderboard::openLeaderboard(e);
+    e.runFor(0.5f);
+    e.input().backPressed = true;
+    e.runFor(1.0f);
+    EXPECT_FALSE(e.quitRequested()) << signIn;
+    EXPECT_EQ(e.find(signIn ? "SignIn" : "LeaderboardPopupCanvas"), nullptr) << signIn;
+  }
+  // Then back closes what the map itself shows (a daily reward, say) and at last leaves the game.
+  for (int k = 0; k < 5 && !e.quitRequested(); ++k) {
+    e.input().backPressed = true;
+    e.runFor(0.5f);
+  }
+  EXPECT_TRUE(e.quitRequested());
+  NProfileManager::resetProfile();
+}
+
+}  // namespace
