@@ -1,10 +1,10 @@
 // A request body as the server's form parser reads it.
+#include "server/form.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <variant>
-
-#include "server/form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);

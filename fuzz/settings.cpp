@@ -1,4 +1,6 @@
 // The settings file: a damaged one is kept aside and defaults used, never a crash.
+#include "tc/settings.h"
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "tc/log.h"
-#include "tc/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;

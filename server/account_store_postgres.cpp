@@ -4,13 +4,15 @@
 #include <mutex>
 
 #include "server/account_store.h"
+#include "server/postgres_storage.h"
 #include "server/storage.h"
 
 namespace tc::server {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// One multi-statement text, one transaction, under the schema lock the leaderboard's tables take too.
+constexpr const char* kSchema = TC_PG_SCHEMA_LOCK R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -51,10 +53,10 @@ class PostgresAccountStore : public AccountStore {
 
   bool create(const Account& a, const std::string& tokenHash) override {
     std::lock_guard lock(mutex_);
-    auto r = run(
-        "INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
-        "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
-        {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
+    auto r =
+        run("INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
+            {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
     return std::string(PQcmdTuples(r.get())) == "1";
   }
   std::optional<Account> byId(const std::string& id) override {
@@ -75,12 +77,12 @@ class PostgresAccountStore : public AccountStore {
 
   void addFriend(const std::string& a, const std::string& b) override {
     std::lock_guard lock(mutex_);
-    run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING",
-        {a, b});
+    run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING", {a, b});
   }
   void removeFriend(const std::string& a, const std::string& b) override {
     std::lock_guard lock(mutex_);
-    run("DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = $1)",
+    run("DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = "
+        "$1)",
         {a, b});
   }
   size_t friendCount(const std::string& id) override {
@@ -90,10 +92,10 @@ class PostgresAccountStore : public AccountStore {
   }
   std::vector<Account> friends(const std::string& id) override {
     std::lock_guard lock(mutex_);
-    auto r = run(
-        "SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
-        "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
-        {id});
+    auto r =
+        run("SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
+            "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
+            {id});
     std::vector<Account> out;
     for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(accountAt(r.get(), i));
     return out;

@@ -45,8 +45,9 @@ class SqliteAccountStore : public AccountStore {
 
   bool create(const Account& a, const std::string& tokenHash) override {
     std::lock_guard lock(mutex_);
-    Query q(*this, "INSERT OR IGNORE INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, strftime('%s','now'))");
+    Query q(*this,
+            "INSERT OR IGNORE INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, strftime('%s','now'))");
     q.bind(1, a.id).bind(2, a.name).bind(3, a.avatar).bind(4, a.friendCode).bind(5, tokenHash);
     q.step();
     return sqlite3_changes(db_) == 1;
@@ -115,7 +116,9 @@ class SqliteAccountStore : public AccountStore {
     sqlite3_stmt* stmt = nullptr;
   };
 
-  [[noreturn]] void fail(const char* what) { throw StorageError(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_)); }
+  [[noreturn]] void fail(const char* what) {
+    throw StorageError(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db_));
+  }
 
   void exec(const char* sql) {
     char* err = nullptr;

@@ -52,8 +52,8 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
 }
 
 bool isInvisible(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
-         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
 }
 
 bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
@@ -170,8 +170,9 @@ Reply Accounts::registerAccount(const Form& form, const std::string& peer) {
   int avatar = static_cast<int>(in.integer("avatar", 0, options_.avatarCount - 1));
   if (!name) return error(400, "field \"name\" is missing");
   if (!isDisplayName(*name))
-    return error(400, "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                      "either end");
+    return error(400,
+                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
+                 "either end");
   if (!in.ok()) return error(400, in.error());
   if (!registerLimiter_.allow(peer)) {
     Reply r = error(429, "too many new accounts from this address, try again later");
@@ -183,7 +184,8 @@ Reply Accounts::registerAccount(const Form& form, const std::string& peer) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     Account a{"u-" + randomHex(8), *name, avatar, newFriendCode()};
     std::string token = randomHex(kTokenHexLength / 2);
-    if (store_->create(a, sha256Hex(token))) return text("Done:" + a.id + ":" + token + ":" + shownCode(a.friendCode), a.id);
+    if (store_->create(a, sha256Hex(token)))
+      return text("Done:" + a.id + ":" + token + ":" + shownCode(a.friendCode), a.id);
   }
   return error(503, "could not make an account, try again");
 }
@@ -214,8 +216,10 @@ Reply Accounts::rename(const Form& form) {
   const std::string* name = form.find("name");
   std::string newName = name ? *name : account.name;
   if (!isDisplayName(newName))
-    return error(400, "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                      "either end", account.id);
+    return error(400,
+                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
+                 "either end",
+                 account.id);
   int avatar = account.avatar;
   if (form.find("avatar")) {
     FieldReader in(form);

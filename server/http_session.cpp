@@ -181,9 +181,8 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   if (metricsOnly_) return makeResponse(404, kText, "Error: no such endpoint", req.version());
 
   std::string_view base = cfg.base;
-  std::string_view name = path.size() > base.size() && path.substr(0, base.size()) == base
-                              ? path.substr(base.size())
-                              : std::string_view();
+  std::string_view name =
+      path.size() > base.size() && path.substr(0, base.size()) == base ? path.substr(base.size()) : std::string_view();
   if (Accounts::isAvatarPath(name)) {
     if (req.method() != http::verb::get) {
       auto res = makeResponse(405, kText, "Error: use GET", req.version());
@@ -211,8 +210,8 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
   }
   Reply reply;
   try {
-    reply = ours ? host_.accounts().handle(name, req.body(), peer_)
-                 : host_.leaderboard().handle(name, req.body(), peer_);
+    reply =
+        ours ? host_.accounts().handle(name, req.body(), peer_) : host_.leaderboard().handle(name, req.body(), peer_);
   } catch (const std::exception& e) {
     // Whatever went wrong, this connection gets an answer and the server stays up.
     host_.log().note(std::string("internal error: ") + e.what());

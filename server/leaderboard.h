@@ -20,7 +20,7 @@ struct Reply {
   unsigned status = 200;
   std::string contentType = "text/plain; charset=utf-8";
   std::string body;
-  std::string playerId;  // for the log line only
+  std::string playerId;                     // for the log line only
   PostRefusal refusal = PostRefusal::None;  // for the metrics
   bool storeFailure = false;
 };

@@ -12,8 +12,8 @@ namespace tc::server {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Metrics::Endpoint::Count)> kEndpointNames = {
-    "PostData.php",    "PostLevelScore.php", "GetDataWorld.php", "GetDataFriend.php", "GetMyRank.php",
-    "GetLoadData.php", "GetLevelTopScore.php", "healthz",        "metrics",           "other",
+    "PostData.php",    "PostLevelScore.php",   "GetDataWorld.php", "GetDataFriend.php", "GetMyRank.php",
+    "GetLoadData.php", "GetLevelTopScore.php", "healthz",          "metrics",           "other",
 };
 
 constexpr std::array<std::string_view, static_cast<size_t>(PostRefusal::Count)> kRefusalNames = {
@@ -82,8 +82,8 @@ std::string Metrics::render(const Gauges& gauges) const {
       uint64_t n = requests_[e][s].load(std::memory_order_relaxed);
       if (n == 0) continue;
       std::string status = kStatuses[s] ? std::to_string(kStatuses[s]) : "other";
-      out += "tumblecrate_http_requests_total{endpoint=\"" + std::string(kEndpointNames[e]) + "\",status=\"" +
-             status + "\"} " + std::to_string(n) + "\n";
+      out += "tumblecrate_http_requests_total{endpoint=\"" + std::string(kEndpointNames[e]) + "\",status=\"" + status +
+             "\"} " + std::to_string(n) + "\n";
     }
   }
 

@@ -9,10 +9,8 @@ namespace tc::server {
 
 namespace {
 
-// One multi-statement text runs as one transaction; the advisory lock keeps
-// processes that start together from deadlocking on each other's DDL locks.
-constexpr const char* kSchema = R"sql(
-SELECT pg_advisory_xact_lock(7366021);
+// One multi-statement text runs as one transaction, under the schema lock.
+constexpr const char* kSchema = TC_PG_SCHEMA_LOCK R"sql(
 CREATE TABLE IF NOT EXISTS players (
   id TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -331,8 +329,8 @@ void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
 
 void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
   stream("all_entries", [&](const PGresult* r) {
-    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2), ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)},
-                      integerAt(r, 0, 5)});
+    visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2),
+                      ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)}, integerAt(r, 0, 5)});
   });
 }
 

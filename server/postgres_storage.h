@@ -9,6 +9,11 @@
 
 struct pg_result;
 
+// Every schema set-up on PostgreSQL starts its transaction with this lock, so server processes
+// that start together (the leaderboard's tables and the accounts' alike) never deadlock on each
+// other's DDL locks. A macro so it joins the schema texts as one literal.
+#define TC_PG_SCHEMA_LOCK "SELECT pg_advisory_xact_lock(7366021);\n"
+
 namespace tc::server {
 
 // The same tables on PostgreSQL through libpq; every statement is prepared on

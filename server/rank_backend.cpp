@@ -30,7 +30,8 @@ std::unique_ptr<RankBackend> openRankBackend(const RankOptions& options, Storage
   if (auto* problem = std::get_if<std::string>(&address)) throw std::runtime_error(*problem);
   auto* pg = dynamic_cast<PostgresStorage*>(&storage);
   if (pg == nullptr)
-    throw std::runtime_error("--rank redis:// is for several processes over one PostgreSQL; give --db postgresql://...");
+    throw std::runtime_error(
+        "--rank redis:// is for several processes over one PostgreSQL; give --db postgresql://...");
   return std::make_unique<RedisRanks>(std::get<RedisAddress>(address), options.connections, *pg, log);
 }
 

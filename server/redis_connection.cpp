@@ -90,8 +90,8 @@ RedisReply RedisConnection::send(const std::vector<std::string>& args) {
     argv.push_back(a.data());
     lengths.push_back(a.size());
   }
-  RedisReply r(static_cast<redisReply*>(
-      redisCommandArgv(c_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+  RedisReply r(
+      static_cast<redisReply*>(redisCommandArgv(c_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
   if (!r) failed(args.front());
   if (r->type == REDIS_REPLY_ERROR) throw RedisError("redis: " + args.front() + ": " + std::string(r->str, r->len));
   return r;

@@ -15,11 +15,11 @@ namespace tc::server {
 
 namespace {
 
-const std::string kRanks = "tc:ranks";      // sorted set: member seq+id, value -score
-const std::string kKeys = "tc:keys";        // hash: id -> member
+const std::string kRanks = "tc:ranks";        // sorted set: member seq+id, value -score
+const std::string kKeys = "tc:keys";          // hash: id -> member
 const std::string kProfiles = "tc:profiles";  // hash: id -> "rev;name;avatar" (neither holds a ';')
-const std::string kReady = "tc:ready";      // set once a fill is complete
-const std::string kFilling = "tc:filling";  // the fill lock, holding the filler's token
+const std::string kReady = "tc:ready";        // set once a fill is complete
+const std::string kFilling = "tc:filling";    // the fill lock, holding the filler's token
 
 constexpr int kSeqDigits = 19;
 constexpr size_t kFillBatch = 1000;
@@ -153,7 +153,8 @@ std::pair<std::string, ScoreKey> entryAt(const redisReply* list, size_t i) {
   std::string m = replyString(replyAt(list, i));
   std::string value = replyString(replyAt(list, i + 1));
   if (m.size() <= static_cast<size_t>(kSeqDigits)) throw RedisError("redis: a rank entry that is not ours: " + m);
-  ScoreKey key{-std::llround(std::strtod(value.c_str(), nullptr)), std::strtoll(m.substr(0, kSeqDigits).c_str(), nullptr, 10)};
+  ScoreKey key{-std::llround(std::strtod(value.c_str(), nullptr)),
+               std::strtoll(m.substr(0, kSeqDigits).c_str(), nullptr, 10)};
   return {m.substr(kSeqDigits), key};
 }
 
@@ -164,8 +165,8 @@ std::string digits19(int64_t n) {
 }
 
 // The five merge values of one player.
-void addEntry(std::vector<std::string>& args, const std::string& id, const std::string& name,
-              const std::string& avatar, ScoreKey key, int64_t rev) {
+void addEntry(std::vector<std::string>& args, const std::string& id, const std::string& name, const std::string& avatar,
+              ScoreKey key, int64_t rev) {
   args.push_back(id);
   args.push_back(std::to_string(-key.score));
   args.push_back(digits19(key.seq) + id);
@@ -180,7 +181,9 @@ std::string randomToken() {
   return buf;
 }
 
-std::string describe(const RedisAddress& a) { return a.host + ":" + std::to_string(a.port) + "/" + std::to_string(a.db); }
+std::string describe(const RedisAddress& a) {
+  return a.host + ":" + std::to_string(a.port) + "/" + std::to_string(a.db);
+}
 
 }  // namespace
 
@@ -190,7 +193,8 @@ RedisRanks::RedisRanks(RedisAddress address, int connections, PostgresStorage& s
     : store_(store), log_(log) {
   const char* password = std::getenv("TC_REDIS_PASSWORD");
   log_.note("ranks: in Redis at " + describe(address));
-  pool_.open(connections + 1, [&](int) { return std::make_unique<RedisConnection>(address, password ? password : ""); });
+  pool_.open(connections + 1,
+             [&](int) { return std::make_unique<RedisConnection>(address, password ? password : ""); });
 }
 
 RedisRanks::~RedisRanks() {
@@ -276,8 +280,8 @@ bool RedisRanks::rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows)
       ++missedWrites_;  // an entry without its profile: fill again
       return false;
     }
-    rows.push_back(PlayerRow{id, profile.substr(kSeqDigits + 1, nameEnd - kSeqDigits - 1), profile.substr(nameEnd + 1),
-                             key});
+    rows.push_back(
+        PlayerRow{id, profile.substr(kSeqDigits + 1, nameEnd - kSeqDigits - 1), profile.substr(nameEnd + 1), key});
   }
   return true;
 }

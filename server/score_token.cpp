@@ -1,7 +1,7 @@
 #include "server/score_token.h"
 
-#include "tc/base64.h"
 #include "server/fields.h"
+#include "tc/base64.h"
 
 namespace tc::server {
 

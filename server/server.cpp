@@ -69,30 +69,30 @@ void Server::start() {
 }
 
 void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
-  acceptor.async_accept(net::make_strand(ioc_), [this, &acceptor, metricsOnly](boost::system::error_code ec,
-                                                                                tcp::socket socket) {
-    if (ec || stopping_) return;  // closed: stop() is under way
-    std::shared_ptr<HttpSession> session;
-    {
-      boost::system::error_code peerError;
-      auto peer = socket.remote_endpoint(peerError);
-      std::string address = peerError ? std::string() : peer.address().to_string();
-      std::lock_guard lock(sessionsMutex_);
-      bool full = sessions_.size() >= config_.maxConnections || perAddress_[address] >= addressShare();
-      SessionHost& host = *this;
-      session = std::make_shared<HttpSession>(std::move(socket), host, !full, metricsOnly);
-      if (full) {
-        if (perAddress_[address] == 0) perAddress_.erase(address);
-        session->refuse();
-        session.reset();
-      } else {
-        sessions_.emplace(session.get(), OpenSession{session, address});
-        ++perAddress_[address];
-      }
-    }
-    if (session) session->run();
-    accept(acceptor, metricsOnly);
-  });
+  acceptor.async_accept(
+      net::make_strand(ioc_), [this, &acceptor, metricsOnly](boost::system::error_code ec, tcp::socket socket) {
+        if (ec || stopping_) return;  // closed: stop() is under way
+        std::shared_ptr<HttpSession> session;
+        {
+          boost::system::error_code peerError;
+          auto peer = socket.remote_endpoint(peerError);
+          std::string address = peerError ? std::string() : peer.address().to_string();
+          std::lock_guard lock(sessionsMutex_);
+          bool full = sessions_.size() >= config_.maxConnections || perAddress_[address] >= addressShare();
+          SessionHost& host = *this;
+          session = std::make_shared<HttpSession>(std::move(socket), host, !full, metricsOnly);
+          if (full) {
+            if (perAddress_[address] == 0) perAddress_.erase(address);
+            session->refuse();
+            session.reset();
+          } else {
+            sessions_.emplace(session.get(), OpenSession{session, address});
+            ++perAddress_[address];
+          }
+        }
+        if (session) session->run();
+        accept(acceptor, metricsOnly);
+      });
 }
 
 void Server::forget(HttpSession* session) {
@@ -109,9 +109,7 @@ size_t Server::addressShare() const {
   return std::max<size_t>(1, config_.maxConnections / 4);
 }
 
-std::string Server::metricsText() {
-  return metrics_.render({leaderboard_->playerCount(), openConnections()});
-}
+std::string Server::metricsText() { return metrics_.render({leaderboard_->playerCount(), openConnections()}); }
 
 size_t Server::openConnections() const {
   std::lock_guard lock(sessionsMutex_);

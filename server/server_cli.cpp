@@ -57,7 +57,8 @@ std::string usageText() {
          "limit)\n"
          "  --avatars DIR          folder of the avatar pictures 0.png ... (default: those the build drew)\n"
          "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
-         "                         " TC_SERVER_CONFIG_FILE " when it exists); the command line wins\n"
+         "                         " TC_SERVER_CONFIG_FILE
+         " when it exists); the command line wins\n"
          "  --version              print the version and exit\n";
 }
 
@@ -69,8 +70,10 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
     if (arg == "--require-token") {
       // A switch on the command line; "yes" or "no" in the settings file.
       std::string next = i + 1 < args.size() ? args[i + 1] : "";
-      if (next == "yes" || next == "no") ++i;
-      else if (!next.empty() && next.rfind("--", 0) != 0) return std::string("--require-token takes yes or no");
+      if (next == "yes" || next == "no")
+        ++i;
+      else if (!next.empty() && next.rfind("--", 0) != 0)
+        return std::string("--require-token takes yes or no");
       cfg.accounts.requireToken = next != "no";
       continue;
     }

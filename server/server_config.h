@@ -31,7 +31,7 @@ struct ServerConfig {
   std::chrono::milliseconds requestTimeout{15000};
   std::chrono::milliseconds writeTimeout{10000};
   LeaderboardOptions leaderboard;
-  AccountOptions accounts;  // avatarDir empty: the pictures the build drew
+  AccountOptions accounts;   // avatarDir empty: the pictures the build drew
   RequestLog::Sink logSink;  // empty: stderr
 };
 

@@ -43,11 +43,11 @@ double mixRatio(tc::Mixer& m, double seconds) {
 
 void mixing(tc::Engine& e) {
   std::vector<std::shared_ptr<tc::AudioClip>> effects, music;
-  for (const char* name : {"itemCrush", "bombExplode", "colRowBreakerExplode", "rainbowExplode", "Win", "star3",
-                           "collectTarget", "drop"})
+  for (const char* name :
+       {"itemCrush", "bombExplode", "colRowBreakerExplode", "rainbowExplode", "Win", "star3", "collectTarget", "drop"})
     if (auto c = effectClip(e, name)) effects.push_back(c);
-  for (const char* name : {"Set1_Ruby_0", "Set1_Topaz", "Set1_Emerald", "Set1_Sapphire", "Set1_Ivory",
-                           "Set1_Obsidian", "Overworld1", "Overworld2"})
+  for (const char* name : {"Set1_Ruby_0", "Set1_Topaz", "Set1_Emerald", "Set1_Sapphire", "Set1_Ivory", "Set1_Obsidian",
+                           "Overworld1", "Overworld2"})
     if (auto c = e.resources().audioClip(std::string("Audio/Music/") + name)) music.push_back(c);
   if (effects.size() < 8 || music.size() < 8) {
     std::printf("mixing: the generated clips are missing (build the tc_audio_content target)\n");
@@ -139,9 +139,10 @@ int main() {
   std::printf("\nlevel 1 played for 30 s, heap in use at its peak:\n");
   std::printf("  without audio               %8.1f MB (reference)\n", without / mb);
   std::printf("  with music and effects      %8.1f MB\n", with / mb);
-  std::printf("  audio's share               %8.1f MB (goal <= 16 MB): effect clips %.1f MB, "
-              "stream buffers %.2f MB, %zu voices at most\n",
-              (static_cast<double>(with) - static_cast<double>(without)) / mb, resident / mb, streams / mb, voices);
+  std::printf(
+      "  audio's share               %8.1f MB (goal <= 16 MB): effect clips %.1f MB, "
+      "stream buffers %.2f MB, %zu voices at most\n",
+      (static_cast<double>(with) - static_cast<double>(without)) / mb, resident / mb, streams / mb, voices);
 
   const fs::path out = fs::temp_directory_path() / "tc-bench-audiogen";
   fs::remove_all(out);

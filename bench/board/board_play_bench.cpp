@@ -135,8 +135,8 @@ class StuckWatch {
     return l;
   }
   static std::string describe(const Look& l) {
-    std::string s = std::string(enumName(l.state)) + (l.locked ? " locked" : "") + " moves " +
-                    std::to_string(l.moves) + " score " + std::to_string(l.score) + " targets";
+    std::string s = std::string(enumName(l.state)) + (l.locked ? " locked" : "") + " moves " + std::to_string(l.moves) +
+                    " score " + std::to_string(l.score) + " targets";
     for (int t : l.targets) s += " " + std::to_string(t);
     return s;
   }
@@ -148,7 +148,8 @@ class StuckWatch {
 // The taps of a level run as driver commands, so a failure can be replayed with
 // `tumblecrate --headless --driver`.
 std::string driverScript(int level, uint64_t seed, const std::vector<std::pair<int, int>>& taps) {
-  std::string out = "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
+  std::string out =
+      "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
   for (auto [i, j] : taps)
     out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"tap\",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) + "}\n";
   out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"state\"}\n";
@@ -198,41 +199,42 @@ struct LevelRun {
 LevelRun playLevel(int level, uint64_t seed) {
   std::vector<std::pair<int, int>> taps;
   try {
-  auto e = makeEngine(seed);
-  itemGrid* g = openLevel(*e, level);
-  tc::HeadlessBackend backend(*e);
-  LevelRun r{level, 0, {}, 0, 0, "time cap"};
-  StuckWatch watch(*e);
-  const double start = e->time().time;
-  const double wall0 = wallNow();
-  constexpr double kCapSeconds = 900;
-  while (e->time().time - start < kCapSeconds) {
-    watch.check(*g);
-    // Only an end popup leaves the board in OPENING_POPUP once the opening is over.
-    if (const char* end = g->state == GAME_STATE::OPENING_POPUP && e->time().time - start > 3 ? levelEnd(*e) : nullptr) {
-      r.end = end;
-      break;
-    }
-    if (g->state == GAME_STATE::WAITING_USER_SWAP && !g->AnyTargetLeft() && g->moveLeft > 0) {
-      r.end = "targets met";  // the autoplay that would follow is not on the board yet
-      break;
-    }
-    if (settled(*g)) {
-      Node* n = chooseTap(*g);
-      if (!n) {
-        r.end = "no move";  // the reshuffle that would follow is not on the board yet
+    auto e = makeEngine(seed);
+    itemGrid* g = openLevel(*e, level);
+    tc::HeadlessBackend backend(*e);
+    LevelRun r{level, 0, {}, 0, 0, "time cap"};
+    StuckWatch watch(*e);
+    const double start = e->time().time;
+    const double wall0 = wallNow();
+    constexpr double kCapSeconds = 900;
+    while (e->time().time - start < kCapSeconds) {
+      watch.check(*g);
+      // Only an end popup leaves the board in OPENING_POPUP once the opening is over.
+      if (const char* end =
+              g->state == GAME_STATE::OPENING_POPUP && e->time().time - start > 3 ? levelEnd(*e) : nullptr) {
+        r.end = end;
         break;
       }
-      taps.emplace_back(n->i, n->j);
-      tapTimed(*e, backend, *g, n, r.frames);
-      ++r.taps;
-      continue;
+      if (g->state == GAME_STATE::WAITING_USER_SWAP && !g->AnyTargetLeft() && g->moveLeft > 0) {
+        r.end = "targets met";  // the autoplay that would follow is not on the board yet
+        break;
+      }
+      if (settled(*g)) {
+        Node* n = chooseTap(*g);
+        if (!n) {
+          r.end = "no move";  // the reshuffle that would follow is not on the board yet
+          break;
+        }
+        taps.emplace_back(n->i, n->j);
+        tapTimed(*e, backend, *g, n, r.frames);
+        ++r.taps;
+        continue;
+      }
+      stepTimed(backend, r.frames);
     }
-    stepTimed(backend, r.frames);
-  }
-  r.wall = wallNow() - wall0;
-  r.gameSeconds = e->time().time - start;
-  return r;
+    r.wall = wallNow() - wall0;
+    r.gameSeconds = e->time().time - start;
+    return r;
   } catch (const std::exception& ex) {
     failRun("level " + std::to_string(level) + " seed " + std::to_string(seed) + ": " + ex.what(),
             driverScript(level, seed, taps));
@@ -258,7 +260,7 @@ void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
     if (!p || (n->i == 4 && n->j == 4)) continue;
     ITEM_TYPE base = kinds[k % 4];
     int c = p->color;
-    ITEM_TYPE t = base == ITEM_TYPE::BlueBox_Cross ? Item::GetXBreaker(p->type)
+    ITEM_TYPE t = base == ITEM_TYPE::BlueBox_Cross    ? Item::GetXBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_COLUMN ? Item::GetColumnBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_ROW    ? Item::GetRowBreaker(p->type)
                                                       : Item::GetBombBreaker(p->type);
@@ -317,22 +319,22 @@ int main(int argc, char** argv) {
   const std::string only = argc > 2 ? argv[2] : "";  // "levels" or "sweep" runs one half
 
   if (only != "sweep") {
-  std::printf("Whole levels, bot taps, headless 1/60 s frames, one core\n");
-  std::printf("%-6s %-5s %-12s %6s %9s %11s %11s %10s\n", "level", "seed", "end", "taps", "game s", "frame us",
-              "worst us", "x real");
-  double game = 0, cpu = 0;
-  for (int round = 0; round < rounds; ++round)
-    for (int level = 1; level <= 10; ++level) {
-      const uint64_t seed = 1000 + static_cast<uint64_t>(round);
-      LevelRun r = playLevel(level, seed);
-      game += r.gameSeconds;
-      cpu += r.frames.cpu;
-      std::printf("%-6d %-5llu %-12s %6d %9.1f %11.2f %11.1f %10.0f\n", level, static_cast<unsigned long long>(seed),
-                  r.end, r.taps, r.gameSeconds, r.frames.cpu / static_cast<double>(r.frames.count) * 1e6,
-                  r.frames.worst * 1e6, r.gameSeconds / r.frames.cpu);
-    }
-  std::printf("all levels: %.0f game seconds in %.3f CPU seconds of frames: %.0f x real time (goal >= 5000)\n\n", game,
-              cpu, game / cpu);
+    std::printf("Whole levels, bot taps, headless 1/60 s frames, one core\n");
+    std::printf("%-6s %-5s %-12s %6s %9s %11s %11s %10s\n", "level", "seed", "end", "taps", "game s", "frame us",
+                "worst us", "x real");
+    double game = 0, cpu = 0;
+    for (int round = 0; round < rounds; ++round)
+      for (int level = 1; level <= 10; ++level) {
+        const uint64_t seed = 1000 + static_cast<uint64_t>(round);
+        LevelRun r = playLevel(level, seed);
+        game += r.gameSeconds;
+        cpu += r.frames.cpu;
+        std::printf("%-6d %-5llu %-12s %6d %9.1f %11.2f %11.1f %10.0f\n", level, static_cast<unsigned long long>(seed),
+                    r.end, r.taps, r.gameSeconds, r.frames.cpu / static_cast<double>(r.frames.count) * 1e6,
+                    r.frames.worst * 1e6, r.gameSeconds / r.frames.cpu);
+      }
+    std::printf("all levels: %.0f game seconds in %.3f CPU seconds of frames: %.0f x real time (goal >= 5000)\n\n",
+                game, cpu, game / cpu);
   }
   if (only == "levels") return 0;
 
@@ -346,7 +348,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Rainbow sweep of a full 9 x 9 board with breakers, frames from the tap until the board settles\n");
-  std::printf("%-8s %-5s %8s %10s %10s %10s %10s\n", "pool", "run", "frames", "worst ms", "2nd ms", "p99 ms", "mean us");
+  std::printf("%-8s %-5s %8s %10s %10s %10s %10s\n", "pool", "run", "frames", "worst ms", "2nd ms", "p99 ms",
+              "mean us");
   std::vector<double> coldWorst, warmWorst;
   for (int run = 0; run < 10 * rounds; ++run) {
     const uint64_t seed = 77 + static_cast<uint64_t>(run);
@@ -356,25 +359,24 @@ int main(int argc, char** argv) {
     const int warmSweeps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     int k = 0;
     try {
-    settleWatched(*e, backend, *g);
-    for (; k <= warmSweeps; ++k) {
-      const char* pool = k == 0 ? "cold" : "warm";
-      Sweep s = sweepOnce(*e, backend, *g, 12);
-      std::vector<double> sorted = s.each;
-      std::sort(sorted.rbegin(), sorted.rend());
-      (pool[0] == 'c' ? coldWorst : warmWorst).push_back(sorted[0]);
-      if (run < 3 && k < 2)
-        std::printf("%-8s %-5d %8ld %10.3f %10.3f %10.3f %10.1f   worst at frame %ld\n", pool, run, s.frames.count,
-                    sorted[0] * 1e3,
-                    sorted.size() > 1 ? sorted[1] * 1e3 : 0, percentile(s.each, 0.99) * 1e3,
-                    s.frames.cpu / static_cast<double>(s.frames.count) * 1e6,
-                    static_cast<long>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin()));
-      if (run < 3 && k < 2) {
-        const size_t w = static_cast<size_t>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin());
-        std::printf("         objects before %ld, after %ld\n", w ? s.objects[w - 1] : -1, s.objects[w]);
-      }
       settleWatched(*e, backend, *g);
-    }
+      for (; k <= warmSweeps; ++k) {
+        const char* pool = k == 0 ? "cold" : "warm";
+        Sweep s = sweepOnce(*e, backend, *g, 12);
+        std::vector<double> sorted = s.each;
+        std::sort(sorted.rbegin(), sorted.rend());
+        (pool[0] == 'c' ? coldWorst : warmWorst).push_back(sorted[0]);
+        if (run < 3 && k < 2)
+          std::printf("%-8s %-5d %8ld %10.3f %10.3f %10.3f %10.1f   worst at frame %ld\n", pool, run, s.frames.count,
+                      sorted[0] * 1e3, sorted.size() > 1 ? sorted[1] * 1e3 : 0, percentile(s.each, 0.99) * 1e3,
+                      s.frames.cpu / static_cast<double>(s.frames.count) * 1e6,
+                      static_cast<long>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin()));
+        if (run < 3 && k < 2) {
+          const size_t w = static_cast<size_t>(std::max_element(s.each.begin(), s.each.end()) - s.each.begin());
+          std::printf("         objects before %ld, after %ld\n", w ? s.objects[w - 1] : -1, s.objects[w]);
+        }
+        settleWatched(*e, backend, *g);
+      }
     } catch (const std::exception& ex) {
       // The sweeps dress the board directly, which no driver command does: the bench replays it.
       failRun("rainbow sweep run " + std::to_string(run) + " (seed " + std::to_string(seed) + "), after sweep " +
@@ -383,9 +385,10 @@ int main(int argc, char** argv) {
                   (argc > 3 ? std::string(" ") + argv[3] : std::string()) + "\n");
     }
   }
-  std::printf("worst frame over %zu sweeps: cold pool median %.3f ms, max %.3f ms; warm pool median %.3f ms, max %.3f "
-              "ms (goal <= 0.17 ms)\n",
-              coldWorst.size(), percentile(coldWorst, 0.5) * 1e3, percentile(coldWorst, 1) * 1e3,
-              percentile(warmWorst, 0.5) * 1e3, percentile(warmWorst, 1) * 1e3);
+  std::printf(
+      "worst frame over %zu sweeps: cold pool median %.3f ms, max %.3f ms; warm pool median %.3f ms, max %.3f "
+      "ms (goal <= 0.17 ms)\n",
+      coldWorst.size(), percentile(coldWorst, 0.5) * 1e3, percentile(coldWorst, 1) * 1e3,
+      percentile(warmWorst, 0.5) * 1e3, percentile(warmWorst, 1) * 1e3);
   return 0;
 }

@@ -56,7 +56,9 @@ Seeded generate(const SeedOptions& opt, const std::function<void(const PlayerSee
       if (seen.insert(who).second) level(LevelSeed{lv, "p" + std::to_string(who), score, seq});
     }
   }
-  auto better = [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; };
+  auto better = [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  };
   Seeded out;
   auto mid = order.begin() + static_cast<long>(order.size() / 2 - 1);
   std::nth_element(order.begin(), mid, order.end(), better);
@@ -282,7 +284,8 @@ WrkResult runWrkTogether(const std::vector<WrkRun>& runs) {
 
 bool readOptions(int argc, char** argv, const std::vector<IntOption>& options) {
   for (int i = 1; i < argc; i += 2) {
-    auto known = std::find_if(options.begin(), options.end(), [&](const IntOption& o) { return argv[i] == std::string(o.name); });
+    auto known = std::find_if(options.begin(), options.end(),
+                              [&](const IntOption& o) { return argv[i] == std::string(o.name); });
     if (known == options.end() || i + 1 >= argc) {
       std::string usage = std::string("usage: ") + argv[0];
       for (const auto& o : options) usage += std::string(" [") + o.name + " N]";

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -69,8 +69,8 @@ struct Fleet {
 };
 
 std::vector<std::string> serverArgs(const std::string& db, const std::string& rank, int threads) {
-  std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0", "--threads",
-                                   std::to_string(threads)};
+  std::vector<std::string> args = {"--listen",     "127.0.0.1:0", "--db",      db,
+                                   "--post-limit", "0",           "--threads", std::to_string(threads)};
   if (!rank.empty()) {
     args.push_back("--rank");
     args.push_back(rank);
@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
     double sqliteFirst = 0, pgIndexFirst = 0, fillSeconds = 0, emptyRedisFirst = 0;
     {
       Fleet one;
-      sqliteFirst = firstRankSeconds(serverArgs(sqlite, "", opt.threads), (dir / "sqlite.log").string(),
-                                     seeded.middleId, one);
+      sqliteFirst =
+          firstRankSeconds(serverArgs(sqlite, "", opt.threads), (dir / "sqlite.log").string(), seeded.middleId, one);
       rows.push_back(measure("in-process index, SQLite, 1 proc", {one.processes[0]->port}, dir, opt, scripts));
     }
     {
@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
       auto deadline = Clock::now() + std::chrono::minutes(5);
       std::smatch m;
       std::string text;
-      while (!std::regex_search(text = logText(log), m, std::regex(R"(Redis filled with (\d+) players in ([0-9.]+) s)"))) {
+      while (
+          !std::regex_search(text = logText(log), m, std::regex(R"(Redis filled with (\d+) players in ([0-9.]+) s)"))) {
         if (Clock::now() > deadline) throw std::runtime_error("Redis was not filled; see " + log);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
@@ -193,8 +194,7 @@ int main(int argc, char** argv) {
         ports.push_back(fleet.processes.back()->port);
       }
       rows.push_back(measure(std::to_string(n) + " proc, PostgreSQL + Redis", ports, dir, opt, scripts));
-      if (n == 4)
-        std::printf("  RSS of one of 4 processes %ld MB\n", rssMb(fleet.processes[0]->program.pid()));
+      if (n == 4) std::printf("  RSS of one of 4 processes %ld MB\n", rssMb(fleet.processes[0]->program.pid()));
     }
     // Every process restarted over a filled Redis: each one's first my-rank.
     double restartWorst = 0;
@@ -209,9 +209,10 @@ int main(int argc, char** argv) {
     std::smatch m;
     std::string redisMemory = std::regex_search(memory, m, std::regex(R"(used_memory_human:(\S+))")) ? m[1].str() : "?";
 
-    std::printf("\n%d players; wrk over loopback, %d connections in all (split over the processes), %d s each;\n"
-                "%d worker threads per server process; p99 of several processes is the worst of theirs\n\n",
-                opt.players, opt.connections, opt.duration, opt.threads);
+    std::printf(
+        "\n%d players; wrk over loopback, %d connections in all (split over the processes), %d s each;\n"
+        "%d worker threads per server process; p99 of several processes is the worst of theirs\n\n",
+        opt.players, opt.connections, opt.duration, opt.threads);
     std::printf("%-34s %18s %18s %18s\n", "", "my rank", "world top 100", "post total");
     std::printf("%-34s %9s %8s  %9s %8s  %9s %8s\n", "setup", "req/s", "p99 ms", "req/s", "p99 ms", "req/s", "p99 ms");
     for (const auto& r : rows) printRow(r);

@@ -4,20 +4,28 @@ namespace ads {
 
 const char* formatName(AdFormat f) {
   switch (f) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::Video: return "video";
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Native: return "native";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::Video:
+      return "video";
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Native:
+      return "native";
   }
   return "?";
 }
 
 const char* resultName(AdResult r) {
   switch (r) {
-    case AdResult::Finished: return "finished";
-    case AdResult::Skipped: return "skipped";
-    case AdResult::Failed: return "failed";
+    case AdResult::Finished:
+      return "finished";
+    case AdResult::Skipped:
+      return "skipped";
+    case AdResult::Failed:
+      return "failed";
   }
   return "?";
 }

@@ -1,10 +1,10 @@
 #include "ads_setup.h"
 
+#include "board_scene.h"
 #include "extra_ads_settings.h"
 #include "n_ad_ads_manager.h"
 #include "n_freeboost.h"
 #include "n_mobile_ads.h"
-#include "board_scene.h"
 #include "tc/engine.h"
 #include "video_ad_manager.h"
 

@@ -36,8 +36,8 @@ void ExtraAdsSettings::OnRequestError(const std::string& description) {
 }
 
 void ExtraAdsSettings::OnClosed(AdResult result) {
-  tc::logLine(std::string("interstitial closed with result: ") + ads::resultName(result) + "and message: " +
-              (result == AdResult::Failed ? "could not play" : "closed by the player"));
+  tc::logLine(std::string("interstitial closed with result: ") + ads::resultName(result) +
+              "and message: " + (result == AdResult::Failed ? "could not play" : "closed by the player"));
   if (network) network->load(AdFormat::Interstitial);
 }
 

@@ -47,7 +47,8 @@ void HouseAdNetwork::tick(float unscaledSeconds) {
       why = "no fill";
     } else {
       s.card = nextCard_++ % kCards;
-      if (!engine_.resources().sprite(cardArt(s.card))) why = std::string("card art ") + cardArt(s.card) + " is missing";
+      if (!engine_.resources().sprite(cardArt(s.card)))
+        why = std::string("card art ") + cardArt(s.card) + " is missing";
     }
     if (why.empty()) {
       s.loaded = true;

@@ -19,12 +19,12 @@ namespace ads {
 class HouseAdView;
 
 struct HouseAdOptions {
-  float loadSeconds = 0.8f;       // real time a load takes
-  double noFillChance = 0.15;     // share of loads that come back empty
-  float closeAfterSeconds = 2;    // an interstitial's close button appears after this
-  float videoSeconds = 5;         // length of a rewarded or plain video
-  uint64_t seed = 1;              // its own generator: ads never change the board's draws
-  int firstCard = 0;              // the card of the first ad filled
+  float loadSeconds = 0.8f;     // real time a load takes
+  double noFillChance = 0.15;   // share of loads that come back empty
+  float closeAfterSeconds = 2;  // an interstitial's close button appears after this
+  float videoSeconds = 5;       // length of a rewarded or plain video
+  uint64_t seed = 1;            // its own generator: ads never change the board's draws
+  int firstCard = 0;            // the card of the first ad filled
 };
 
 class HouseAdNetwork : public AdNetwork {

@@ -26,8 +26,10 @@ std::string levelAhead() {
 
 Card cardText(int card, std::string& scratch) {
   switch (card % HouseAdNetwork::kCards) {
-    case 0: return {"Spin the Wheel!", "A free spin every day.\nCoins and boosters to win!"};
-    case 1: return {"Daily gifts!", "Come back each day:\nfive days, bigger gifts."};
+    case 0:
+      return {"Spin the Wheel!", "A free spin every day.\nCoins and boosters to win!"};
+    case 1:
+      return {"Daily gifts!", "Come back each day:\nfive days, bigger gifts."};
     default:
       scratch = levelAhead();
       return {scratch.c_str(), "New toys and tricky boxes\nare ready to play."};
@@ -102,8 +104,10 @@ void HouseAdView::refresh() {
   if (skipButton_) skipButton_->setActive(!over);
   if (progress_) progress_->fillAmount = length > 0 ? std::min(1.0f, shown_ / length) : 1;
   if (tc::Text* t = countdown_.get()) {
-    if (rewarded()) t->text = over ? "Reward earned!" : "Reward in " + std::to_string(left);
-    else t->text = over ? "" : std::to_string(left);
+    if (rewarded())
+      t->text = over ? "Reward earned!" : "Reward in " + std::to_string(left);
+    else
+      t->text = over ? "" : std::to_string(left);
   }
 }
 

@@ -32,7 +32,8 @@ void NAdADSManager::onMessage(std::string_view message) {
   if (inert_) return;
   if (message == "NShowAds") NShowAds();
   // The lose popup's keep-playing button: the moves are paid with coins, the video pays nothing.
-  else if (message == "ShowRewardedVideo") ShowRewardedVideo(nullptr);
+  else if (message == "ShowRewardedVideo")
+    ShowRewardedVideo(nullptr);
 }
 
 bool NAdADSManager::InterstitialsOn() const {
@@ -68,7 +69,9 @@ bool NAdADSManager::ShowAds(bool isShow) {
     case 0:
       if (VideoAdManager* v = VideoAdManager::instance.get()) v->ShowNormal();
       break;
-    case 1: ShowInterstitial(); break;
+    case 1:
+      ShowInterstitial();
+      break;
     default:
       if (ExtraAdsSettings* x = ExtraAdsSettings::instance.get()) x->Show();
       break;

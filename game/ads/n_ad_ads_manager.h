@@ -49,8 +49,8 @@ class NAdADSManager : public tc::Component {
     std::string kind;     // "interstitial", "rewarded", "video", "banner", "native"
     std::string network;  // "mobile", "video", "extra"
     bool shown = false;
-    std::string result;   // "finished", "skipped", "failed", "closed"; empty while up or never shown
-    std::string reason;   // why it was not shown
+    std::string result;  // "finished", "skipped", "failed", "closed"; empty while up or never shown
+    std::string reason;  // why it was not shown
   };
   std::vector<Record> records;
   // Index of a new record (its result filled in when the ad closes).

@@ -83,9 +83,14 @@ namespace {
 void logResult(AdResult r) {
   tc::logLine("Call Back");
   switch (r) {
-    case AdResult::Failed: tc::logLine("I swear this has never happened to me before"); break;
-    case AdResult::Skipped: tc::logLine("Ad skipped. Son, I am dissapointed in you"); break;
-    case AdResult::Finished: break;
+    case AdResult::Failed:
+      tc::logLine("I swear this has never happened to me before");
+      break;
+    case AdResult::Skipped:
+      tc::logLine("Ad skipped. Son, I am dissapointed in you");
+      break;
+    case AdResult::Finished:
+      break;
   }
 }
 }  // namespace

@@ -10,8 +10,8 @@ namespace tc {
 
 namespace {
 bool waitsForPlayer(const itemGrid& g) {
-  return g.state == GAME_STATE::WAITING_USER_SWAP && !g.lockSwap && g.destroyingItems() == 0 && g.droppingItems() == 0 &&
-         g.flyingItems() == 0 && !g.Settling();
+  return g.state == GAME_STATE::WAITING_USER_SWAP && !g.lockSwap && g.destroyingItems() == 0 &&
+         g.droppingItems() == 0 && g.flyingItems() == 0 && !g.Settling();
 }
 
 // A group to clear, or a special piece to fire when no group stands.

@@ -47,8 +47,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
     }
     const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
-                            name == "--server" || name == "--level" || name == "--scene" ||
-                            name == "--bot" || name == "--clock" || name == "--size" || name == "--audio-out";
+                            name == "--server" || name == "--level" || name == "--scene" || name == "--bot" ||
+                            name == "--clock" || name == "--size" || name == "--audio-out";
     const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
                         name == "--driver" || name == "--bot-watch-ads";
     if (!takesValue && !isFlag) {
@@ -83,7 +83,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.botWatchAds = true;
     } else if (name == "--level") {
       auto v = parseUnsigned(value);
-      if (!v || *v == 0 || *v > 100000) return error("option --level needs a level number of at least 1, not '" + value + "'");
+      if (!v || *v == 0 || *v > 100000)
+        return error("option --level needs a level number of at least 1, not '" + value + "'");
       o.level = static_cast<int>(*v);
     } else if (name == "--data-dir") {
       if (value.empty()) return error("option --data-dir needs a folder");
@@ -118,7 +119,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.clockUnixMs = static_cast<int64_t>(*v);
     } else if (name == "--size") {
       auto v = parseSize(value);
-      if (!v) return error("option --size needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720, not '" + value + "'");
+      if (!v)
+        return error("option --size needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720, not '" + value +
+                     "'");
       o.size = *v;
     } else if (name == "--screenshot") {
       if (value.empty()) return error("option --screenshot needs a file name");

@@ -12,18 +12,18 @@ namespace tc {
 
 struct AppOptions {
   bool headless = false;
-  std::optional<std::filesystem::path> dataDir;  // unset: the player's usual save folder
-  std::optional<uint64_t> seed;                  // unset: see makeEngineConfig
-  int64_t frames = 0;                            // 0: run until quit
-  std::filesystem::path screenshot;              // empty: none
-  std::optional<std::string> server;             // leaderboard base address; unset: the setting or default
-  std::optional<int> level;                      // start straight in this level
-  std::optional<std::string> scene;              // start in this scene instead of the first
-  bool driver = false;                           // JSON-lines commands on stdin (headless)
-  std::optional<std::string> bot;                // "best" or "worst": the game taps by itself
-  bool botWatchAds = false;                      // the bot watches the free booster video instead of closing the offer
-  std::optional<int64_t> clockUnixMs;            // the wall clock pinned here (ms since 1970 UTC)
-  std::optional<std::pair<int, int>> size;       // window size in points (headless: the screen it fits)
+  std::optional<std::filesystem::path> dataDir;   // unset: the player's usual save folder
+  std::optional<uint64_t> seed;                   // unset: see makeEngineConfig
+  int64_t frames = 0;                             // 0: run until quit
+  std::filesystem::path screenshot;               // empty: none
+  std::optional<std::string> server;              // leaderboard base address; unset: the setting or default
+  std::optional<int> level;                       // start straight in this level
+  std::optional<std::string> scene;               // start in this scene instead of the first
+  bool driver = false;                            // JSON-lines commands on stdin (headless)
+  std::optional<std::string> bot;                 // "best" or "worst": the game taps by itself
+  bool botWatchAds = false;                       // the bot watches the free booster video instead of closing the offer
+  std::optional<int64_t> clockUnixMs;             // the wall clock pinned here (ms since 1970 UTC)
+  std::optional<std::pair<int, int>> size;        // window size in points (headless: the screen it fits)
   std::optional<std::filesystem::path> audioOut;  // the mixed sound also written to this WAV file
 };
 

@@ -25,7 +25,8 @@ void installAdsAndReminders(Engine& engine, const AppOptions& o) {
   // folder, a pinned clock or headless keeps its reminders in its own file.
   std::unique_ptr<reminders::ReminderScheduler> scheduler;
   if (!o.headless && !o.dataDir && !o.clockUnixMs) {
-    scheduler = reminders::makeDesktopScheduler(engine.dataDir(), reminders::userUnitFolder(), reminders::processRunner());
+    scheduler =
+        reminders::makeDesktopScheduler(engine.dataDir(), reminders::userUnitFolder(), reminders::processRunner());
   } else {
     const auto file = engine.dataDir().empty() ? std::filesystem::path()
                                                : engine.dataDir() / reminders::FileReminderScheduler::kFileName;

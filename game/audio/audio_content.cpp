@@ -69,7 +69,8 @@ bool parseMusicList(const std::string& json, MusicList& out, std::string* error)
       info.lengthInSeconds = s.value("lengthInSeconds", 0.0f);
       info.canGoToAllSets = s.value("canGoToAllSets", false);
       info.setsToGoTo = s.value("setsToGoTo", std::vector<int>{});
-      if (info.type < 0 || info.type >= kSetTypeCount) return fail("has a set of unknown type " + std::to_string(info.type));
+      if (info.type < 0 || info.type >= kSetTypeCount)
+        return fail("has a set of unknown type " + std::to_string(info.type));
       if (!types.insert(info.type).second) return fail("has two sets of type " + std::to_string(info.type));
       if (info.lengthInSeconds < 0) return fail("has a set with a negative length");
       for (auto& c : s.at("clips")) {

@@ -10,10 +10,8 @@ nlohmann::ordered_json audioReport(tc::Engine& engine) {
   auto round3 = [](double v) { return std::round(v * 1000) / 1000; };
   nlohmann::ordered_json sources = nlohmann::ordered_json::array();
   for (const tc::VoiceInfo& v : engine.mixer().voices()) {
-    nlohmann::ordered_json s = {{"clip", v.clip},
-                                {"volume", round3(v.volume)},
-                                {"loop", v.loop},
-                                {"position", round3(v.position)}};
+    nlohmann::ordered_json s = {
+        {"clip", v.clip}, {"volume", round3(v.volume)}, {"loop", v.loop}, {"position", round3(v.position)}};
     if (canary)
       if (std::string track = canary->trackOfVoice(v.id); !track.empty()) s["track"] = track;
     sources.push_back(std::move(s));

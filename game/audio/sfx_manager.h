@@ -25,18 +25,51 @@ class SFXManager : public tc::Component {
       singleBooster, rowBooster, columnBooster, rainbowBooster, ovenBooster, amazing, exellent, great, star1, star2,
       star3, coinPay, Click;
   // The clip fields' names, which are also the generated clips' names.
-  static constexpr std::array<const char*, 39> kClipNames = {
-      "tap", "tapBck", "itemCrush", "bomb", "bombExplode", "colRowBreaker", "colRowBreakerExplode", "rainbow",
-      "rainbowExplode", "drop", "waffleExplode", "collectTarget", "cageExplode", "gingerbreadExplode", "gingerbread",
-      "marshmallowExplode", "chocolateExplode", "rockCandyExplode", "collectibleExplode", "Target", "completed", "Win",
-      "Lose", "NoMatch", "coinAdd", "UIPopupLevelSkipped", "singleBooster", "rowBooster", "columnBooster",
-      "rainbowBooster", "ovenBooster", "amazing", "exellent", "great", "star1", "star2", "star3", "coinPay", "Click"};
+  static constexpr std::array<const char*, 39> kClipNames = {"tap",
+                                                             "tapBck",
+                                                             "itemCrush",
+                                                             "bomb",
+                                                             "bombExplode",
+                                                             "colRowBreaker",
+                                                             "colRowBreakerExplode",
+                                                             "rainbow",
+                                                             "rainbowExplode",
+                                                             "drop",
+                                                             "waffleExplode",
+                                                             "collectTarget",
+                                                             "cageExplode",
+                                                             "gingerbreadExplode",
+                                                             "gingerbread",
+                                                             "marshmallowExplode",
+                                                             "chocolateExplode",
+                                                             "rockCandyExplode",
+                                                             "collectibleExplode",
+                                                             "Target",
+                                                             "completed",
+                                                             "Win",
+                                                             "Lose",
+                                                             "NoMatch",
+                                                             "coinAdd",
+                                                             "UIPopupLevelSkipped",
+                                                             "singleBooster",
+                                                             "rowBooster",
+                                                             "columnBooster",
+                                                             "rainbowBooster",
+                                                             "ovenBooster",
+                                                             "amazing",
+                                                             "exellent",
+                                                             "great",
+                                                             "star1",
+                                                             "star2",
+                                                             "star3",
+                                                             "coinPay",
+                                                             "Click"};
   Clip* clipField(std::string_view name);
 
   bool playingCookieCrush = false, playingBomb = false, playingBombExplode = false, playingColRowBreaker = false,
-       playingColRowBreakerExplode = false, playingRainbow = false, playingRainbowExplode = false,
-       playingDrop = false, playingWaffleExplode = false, playingCageExplode = false,
-       playingMarshmallowExplode = false, playingChocolateExplode = false, playingRockCandyExplode = false;
+       playingColRowBreakerExplode = false, playingRainbow = false, playingRainbowExplode = false, playingDrop = false,
+       playingWaffleExplode = false, playingCageExplode = false, playingMarshmallowExplode = false,
+       playingChocolateExplode = false, playingRockCandyExplode = false;
   float delay = 0.3f;
 
   void SwapAudio() { PlaySingleSound(tap); }

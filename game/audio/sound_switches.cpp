@@ -143,8 +143,10 @@ void BackgroundMusic::start() {
   if (!src) return;
   tc::Settings& s = engine().settings();
   const int v = s.getInt("Music", 0);
-  if (s.hasKey("Music") && v == 1) src->volume = 0;
-  else if (!s.hasKey("Music") || v == 0) src->volume = 1;
+  if (s.hasKey("Music") && v == 1)
+    src->volume = 0;
+  else if (!s.hasKey("Music") || v == 0)
+    src->volume = 1;
   src->apply();
 }
 

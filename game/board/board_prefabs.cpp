@@ -63,14 +63,14 @@ void registerBoardPrefabs(tc::Engine& e) {
   registerSprite(e, C::CollectibleBox(), board_sorting::kExitBox);
 
   // Target icons and marker pictures.
-  for (const std::string& p : {C::RocketGeneric(), C::LegoBoxGeneric(), C::ColumnRowBreaker(), C::GenericBombBreaker(),
-                               C::GenericXBreaker()})
+  for (const std::string& p :
+       {C::RocketGeneric(), C::LegoBoxGeneric(), C::ColumnRowBreaker(), C::GenericBombBreaker(), C::GenericXBreaker()})
     registerSprite(e, p, board_sorting::kPiece, tc::Vec2{kCell, kCell});
   registerSprite(e, C::StarGold(), board_sorting::kMarker);
 
   // Effects.
-  std::vector<std::string> effects = {C::RainbowExplosion(),   C::RingExplosion(), C::BreakableExplosion(),
-                                      C::MineExplosion(),      C::BoosterActive(), C::StarExplode()};
+  std::vector<std::string> effects = {C::RainbowExplosion(), C::RingExplosion(), C::BreakableExplosion(),
+                                      C::MineExplosion(),    C::BoosterActive(), C::StarExplode()};
   for (int c = 1; c <= 6; ++c)
     for (const std::string& p : {C::pieceExplosionPath(c), C::bombExplosionPath(c), C::stripedPath(c),
                                  C::stripeAnimationPath(c), C::bigStripeAnimationPath(c)})

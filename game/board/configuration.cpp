@@ -97,10 +97,14 @@ bool fits(const Field& f, const nlohmann::json& v, const char* name, std::string
 }
 
 void assign(Configuration& c, const Field& f, const nlohmann::json& v) {
-  if (auto* b = std::get_if<bool Configuration::*>(&f)) c.*(*b) = v.get<bool>();
-  else if (auto* i = std::get_if<int Configuration::*>(&f)) c.*(*i) = static_cast<int>(v.get<double>());
-  else if (auto* l = std::get_if<int LifeState::*>(&f)) c.lives.*(*l) = static_cast<int>(v.get<double>());
-  else c.*(std::get<float Configuration::*>(f)) = v.get<float>();
+  if (auto* b = std::get_if<bool Configuration::*>(&f))
+    c.*(*b) = v.get<bool>();
+  else if (auto* i = std::get_if<int Configuration::*>(&f))
+    c.*(*i) = static_cast<int>(v.get<double>());
+  else if (auto* l = std::get_if<int LifeState::*>(&f))
+    c.lives.*(*l) = static_cast<int>(v.get<double>());
+  else
+    c.*(std::get<float Configuration::*>(f)) = v.get<float>();
 }
 
 }  // namespace
@@ -143,8 +147,10 @@ void Configuration::ResetTunables() {
   for (auto& t : tunables())
     std::visit(
         [&](auto member) {
-          if constexpr (std::is_same_v<decltype(member), int LifeState::*>) lives.*member = defaults.lives.*member;
-          else this->*member = defaults.*member;
+          if constexpr (std::is_same_v<decltype(member), int LifeState::*>)
+            lives.*member = defaults.lives.*member;
+          else
+            this->*member = defaults.*member;
         },
         t.field);
   if (!gameObject()) return;
@@ -173,9 +179,7 @@ std::string Configuration::colourTitle(int c) {
   return c >= 1 && c <= 6 ? words[c - 1] : "";
 }
 
-std::string Configuration::itemPath(int c) {
-  return c >= 1 && c <= 6 ? "Prefabs/items/" + colourWord(c) + "box" : "";
-}
+std::string Configuration::itemPath(int c) { return c >= 1 && c <= 6 ? "Prefabs/items/" + colourWord(c) + "box" : ""; }
 std::string Configuration::breakerPath(int c, const char* suffix) {
   return c >= 1 && c <= 6 ? "Prefabs/items/" + colourWord(c) + suffix : "";
 }
@@ -216,10 +220,14 @@ std::string Configuration::PathForItem(ITEM_TYPE type) {
   if (v >= 3 && v <= 26) {
     int c = (v + 1) / 4;
     switch ((v + 1) % 4) {
-      case 0: return itemPath(c);
-      case 1: return columnPath(c);
-      case 2: return rowPath(c);
-      default: return bombPath(c);
+      case 0:
+        return itemPath(c);
+      case 1:
+        return columnPath(c);
+      case 2:
+        return rowPath(c);
+      default:
+        return bombPath(c);
     }
   }
   if (v >= 48 && v <= 53) return crossPath(v - 47);
@@ -232,17 +240,31 @@ std::string Configuration::PathForItem(ITEM_TYPE type) {
 }
 
 std::vector<std::string> Configuration::BoardResourcePaths() {
-  std::vector<std::string> out = {NodePrefab(),     LightTilePrefab(), DarkTilePrefab(),   NoneTilePrefab(),
-                                  ItemColorCone(),  Breakable(),       RocketGeneric(),    LegoBoxGeneric(),
-                                  CollectibleBox(), Lock1(),           ColumnRowBreaker(), GenericBombBreaker(),
-                                  GenericXBreaker(), RainbowExplosion(), RingExplosion(),   BreakableExplosion(),
-                                  MineExplosion(),  BoosterActive(),   StarExplode(),      StarGold(),
+  std::vector<std::string> out = {NodePrefab(),
+                                  LightTilePrefab(),
+                                  DarkTilePrefab(),
+                                  NoneTilePrefab(),
+                                  ItemColorCone(),
+                                  Breakable(),
+                                  RocketGeneric(),
+                                  LegoBoxGeneric(),
+                                  CollectibleBox(),
+                                  Lock1(),
+                                  ColumnRowBreaker(),
+                                  GenericBombBreaker(),
+                                  GenericXBreaker(),
+                                  RainbowExplosion(),
+                                  RingExplosion(),
+                                  BreakableExplosion(),
+                                  MineExplosion(),
+                                  BoosterActive(),
+                                  StarExplode(),
+                                  StarGold(),
                                   Mask()};
   for (int c = 1; c <= 6; ++c)
-    for (const std::string& p :
-         {itemPath(c), columnPath(c), rowPath(c), bombPath(c), crossPath(c), rocketPath(c), toyMinePath(c),
-          legoBoxPath(c), pieceExplosionPath(c), bombExplosionPath(c), stripedPath(c), stripeAnimationPath(c),
-          bigStripeAnimationPath(c)})
+    for (const std::string& p : {itemPath(c), columnPath(c), rowPath(c), bombPath(c), crossPath(c), rocketPath(c),
+                                 toyMinePath(c), legoBoxPath(c), pieceExplosionPath(c), bombExplosionPath(c),
+                                 stripedPath(c), stripeAnimationPath(c), bigStripeAnimationPath(c)})
       out.push_back(p);
   for (int n = 1; n <= 20; ++n) out.push_back(collectiblePath(n));
   for (int n = 1; n <= 3; ++n) out.push_back(wafflePath(n));

@@ -102,13 +102,13 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   static std::string colourWord(int c);
   static std::string colourTitle(int c);  // "Blue" .. "Yellow"
   // Indexed forms of the accessor families below; empty outside their range.
-  static std::string itemPath(int c);         // Item<c>
+  static std::string itemPath(int c);                         // Item<c>
   static std::string breakerPath(int c, const char* suffix);  // "_column", "_row", "_bomb", "_cross"
-  static std::string rocketPath(int c);       // Rocket<c>
-  static std::string toyMinePath(int layers); // ToyMine<n>
-  static std::string legoBoxPath(int c);      // LegoBox<c>
-  static std::string collectiblePath(int n);  // Collectible<n>
-  static std::string wafflePath(int layers);  // Waffle<n>
+  static std::string rocketPath(int c);                       // Rocket<c>
+  static std::string toyMinePath(int layers);                 // ToyMine<n>
+  static std::string legoBoxPath(int c);                      // LegoBox<c>
+  static std::string collectiblePath(int n);                  // Collectible<n>
+  static std::string wafflePath(int layers);                  // Waffle<n>
   static std::string pieceExplosionPath(int c);
   static std::string bombExplosionPath(int c);
   static std::string stripedPath(int c);
@@ -119,12 +119,12 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   // Every path of the piece, blocker, layer, board and effect resources above.
   static std::vector<std::string> BoardResourcePaths();
 
-#define TC_COLOUR_ACCESSORS(pre, post, expr)                \
-  static std::string pre##1##post() { return expr(1); }     \
-  static std::string pre##2##post() { return expr(2); }     \
-  static std::string pre##3##post() { return expr(3); }     \
-  static std::string pre##4##post() { return expr(4); }     \
-  static std::string pre##5##post() { return expr(5); }     \
+#define TC_COLOUR_ACCESSORS(pre, post, expr)            \
+  static std::string pre##1##post() { return expr(1); } \
+  static std::string pre##2##post() { return expr(2); } \
+  static std::string pre##3##post() { return expr(3); } \
+  static std::string pre##4##post() { return expr(4); } \
+  static std::string pre##5##post() { return expr(5); } \
   static std::string pre##6##post() { return expr(6); }
   TC_COLOUR_ACCESSORS(Item, , itemPath)
   static std::string columnPath(int c) { return breakerPath(c, "_column"); }
@@ -157,8 +157,10 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   TC_COLLECTIBLE(11) TC_COLLECTIBLE(12) TC_COLLECTIBLE(13) TC_COLLECTIBLE(14) TC_COLLECTIBLE(15)
   TC_COLLECTIBLE(16) TC_COLLECTIBLE(17) TC_COLLECTIBLE(18) TC_COLLECTIBLE(19) TC_COLLECTIBLE(20)
 #undef TC_COLLECTIBLE
-  // clang-format on
-  static std::string CollectibleBox() { return "Prefabs/Collectable Items/tumble_crate"; }
+      // clang-format on
+      static std::string CollectibleBox() {
+    return "Prefabs/Collectable Items/tumble_crate";
+  }
   static std::string Waffle1() { return wafflePath(1); }
   static std::string Waffle2() { return wafflePath(2); }
   static std::string Waffle3() { return wafflePath(3); }
@@ -206,9 +208,11 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   TC_HELP_PAGE(Level31Step1) TC_HELP_PAGE(Level61Step1) TC_HELP_PAGE(Level76Step1)
   TC_HELP_PAGE(Level10BeginStep1) TC_HELP_PAGE(Level20BeginStep1) TC_HELP_PAGE(Level23BeginStep1)
 #undef TC_HELP_PAGE
-  // clang-format on
+      // clang-format on
 
-  bool inert() const { return inert_; }
+      bool inert() const {
+    return inert_;
+  }
 
  private:
   bool inert_ = false;  // a second copy, waiting for its removal

@@ -8,7 +8,8 @@
 void EffectFlipbook::setEffect(const std::string& path) {
   renderer_ = gameObject()->getComponent<tc::SpriteRenderer>();
   if (renderer_) still_ = renderer_->sprite;
-  for (int k = 0; k < kFrames; ++k) frames_[static_cast<size_t>(k)] = engine().resources().sprite(path + "/" + std::to_string(k));
+  for (int k = 0; k < kFrames; ++k)
+    frames_[static_cast<size_t>(k)] = engine().resources().sprite(path + "/" + std::to_string(k));
   restart();
 }
 

@@ -15,8 +15,8 @@ class SpriteRenderer;
 class EffectFlipbook : public tc::Component {
  public:
   static constexpr int kFrames = 8;
-  float life = 0.6f;          // seconds the whole flipbook takes
-  bool hideWhenDone = true;   // pooled effects go back to the pool
+  float life = 0.6f;         // seconds the whole flipbook takes
+  bool hideWhenDone = true;  // pooled effects go back to the pool
 
   // Loads the frames of the effect at `path` (missing frames keep the still sprite).
   void setEffect(const std::string& path);

@@ -14,9 +14,7 @@ float destroySeconds() {
   return c ? c->destroyTime : 0.25f;
 }
 
-void spawnAt(const std::string& path, const Item& piece) {
-  EffectPool::Spawn(path, piece.transform().position());
-}
+void spawnAt(const std::string& path, const Item& piece) { EffectPool::Spawn(path, piece.transform().position()); }
 }  // namespace
 
 void Item::Destroy(bool forced) {
@@ -52,17 +50,28 @@ void Item::OnStartDestroy() {
   if (effect == BREAKER_EFFECT::COLUMN_EFFECT) return ColumnBreakerExplosion();
   if (effect == BREAKER_EFFECT::ROW_EFFECT) return RowBreakerExplosion();
   if (effect != BREAKER_EFFECT::NORMAL) return;
-  if (IsCookie()) CookieExplosion();
-  else if (IsGingerbread()) GingerbreadExplosion();
-  else if (IsChocolate()) ChocolateExplosion();
-  else if (IsMarshmallow()) MarshmallowExplosion();
-  else if (IsRockCandy()) RockCandyExplosion();
-  else if (IsCollectible()) CollectibleExplosion();
-  else if (IsBombBreaker(type)) BombBreakerExplosion();
-  else if (IsXBreaker(type)) XBreakerExplosion();
-  else if (IsColumnBreaker(type)) ColumnBreakerExplosion();
-  else if (IsRowBreaker(type)) RowBreakerExplosion();
-  else if (type == ITEM_TYPE::ITEM_COLORCONE) RainbowExplosion();
+  if (IsCookie())
+    CookieExplosion();
+  else if (IsGingerbread())
+    GingerbreadExplosion();
+  else if (IsChocolate())
+    ChocolateExplosion();
+  else if (IsMarshmallow())
+    MarshmallowExplosion();
+  else if (IsRockCandy())
+    RockCandyExplosion();
+  else if (IsCollectible())
+    CollectibleExplosion();
+  else if (IsBombBreaker(type))
+    BombBreakerExplosion();
+  else if (IsXBreaker(type))
+    XBreakerExplosion();
+  else if (IsColumnBreaker(type))
+    ColumnBreakerExplosion();
+  else if (IsRowBreaker(type))
+    RowBreakerExplosion();
+  else if (type == ITEM_TYPE::ITEM_COLORCONE)
+    RainbowExplosion();
 }
 
 void Item::OnCompleteDestroy() {
@@ -79,9 +88,12 @@ void Item::OnCompleteDestroy() {
   Node* n = node.get();
   if (n && next != ITEM_TYPE::NONE) {
     if (nextSound) {
-      if (IsBombBreaker(next) || IsXBreaker(next)) playSound("BombBreakerAudio");
-      else if (IsColumnBreaker(next) || IsRowBreaker(next)) playSound("ColRowBreakerAudio");
-      else if (next == ITEM_TYPE::ITEM_COLORCONE) playSound("RainbowAudio");
+      if (IsBombBreaker(next) || IsXBreaker(next))
+        playSound("BombBreakerAudio");
+      else if (IsColumnBreaker(next) || IsRowBreaker(next))
+        playSound("ColRowBreakerAudio");
+      else if (next == ITEM_TYPE::ITEM_COLORCONE)
+        playSound("RainbowAudio");
     }
     n->GenerateItem(next);
   } else if (n && IsChocolate() && type != ITEM_TYPE::MINE_1_LAYER) {
@@ -127,9 +139,7 @@ void Item::RockCandyExplosion() {
   spawnAt(Configuration::pieceExplosionPath(color), *this);
 }
 
-void Item::CollectibleExplosion() {
-  playSound("CollectibleExplodeAudio");
-}
+void Item::CollectibleExplosion() { playSound("CollectibleExplodeAudio"); }
 
 // --- in-place kind changes
 
@@ -177,8 +187,14 @@ void Item::ChangeToBombBreaker() {
 void Item::SetRandomNextType() {
   if (!IsCookie()) return;
   switch (engine().random().range(0, 3)) {
-    case 0: next = GetColumnBreaker(type); break;
-    case 1: next = GetRowBreaker(type); break;
-    default: next = GetBombBreaker(type); break;
+    case 0:
+      next = GetColumnBreaker(type);
+      break;
+    case 1:
+      next = GetRowBreaker(type);
+      break;
+    default:
+      next = GetBombBreaker(type);
+      break;
   }
 }

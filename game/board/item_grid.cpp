@@ -206,7 +206,9 @@ bool itemGrid::hasCollectibleTarget() const {
   return false;
 }
 
-void itemGrid::placeCollectibleBox(Node* n) { place(*this, *n, Configuration::CollectibleBox(), "Box", {0, -0.76f, 0}); }
+void itemGrid::placeCollectibleBox(Node* n) {
+  place(*this, *n, Configuration::CollectibleBox(), "Box", {0, -0.76f, 0});
+}
 
 void itemGrid::GenerateCollectibleBoxByColumn() {
   if (!hasCollectibleTarget()) return;

@@ -99,8 +99,10 @@ bool itemGrid::SkipLevel(int level) {
 }
 
 void itemGrid::NextTurn() {
-  if (tutorial_) events.tutorialTurn();
-  else Hint();
+  if (tutorial_)
+    events.tutorialTurn();
+  else
+    Hint();
 }
 
 void itemGrid::EndWon() {
@@ -133,8 +135,10 @@ tc::Task itemGrid::DestroyMatchesPass() {
   const auto combines = GetMatches(FIND_DIRECTION::NONE, 2);
   bool movecheck = true;
   for (const auto& list : combines) {
-    if (list.size() == group_size::kStandingColRowBreaker) SetColRowBreakerCombine(list);
-    else if (list.size() >= group_size::kStandingRainbow) SetRainbowCombine(list);
+    if (list.size() == group_size::kStandingColRowBreaker)
+      SetColRowBreakerCombine(list);
+    else if (list.size() >= group_size::kStandingRainbow)
+      SetRainbowCombine(list);
     for (Item* piece : list) {
       if (!contains(list, piece->swapItem.get())) continue;
       if (movecheck) {
@@ -228,9 +232,14 @@ void itemGrid::SetColRowBreakerCombine(const std::vector<Item*>& combine) {
   Item* r = topLeft(combine);
   if (!r) return;
   switch (markSide(combine, r)) {
-    case 1: r->next = Item::GetColumnBreaker(r->type); break;
-    case 2: r->next = Item::GetRowBreaker(r->type); break;
-    default: break;
+    case 1:
+      r->next = Item::GetColumnBreaker(r->type);
+      break;
+    case 2:
+      r->next = Item::GetRowBreaker(r->type);
+      break;
+    default:
+      break;
   }
 }
 
@@ -239,8 +248,13 @@ void itemGrid::SetRainbowCombine(const std::vector<Item*>& combine) {
   Item* r = topLeft(combine);
   if (!r) return;
   switch (markSide(combine, r)) {
-    case 1: combine[2]->next = ITEM_TYPE::ITEM_COLORCONE; break;
-    case 2: r->next = ITEM_TYPE::ITEM_COLORCONE; break;
-    default: break;
+    case 1:
+      combine[2]->next = ITEM_TYPE::ITEM_COLORCONE;
+      break;
+    case 2:
+      r->next = ITEM_TYPE::ITEM_COLORCONE;
+      break;
+    default:
+      break;
   }
 }

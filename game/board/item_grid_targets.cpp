@@ -26,9 +26,11 @@ std::optional<MarkerKind> MarkerKindFor(ITEM_TYPE type) {
   if (Item::IsMarshmallow(type)) return MarkerKind{TARGET_TYPE::BREAKABLE, "Flying Marshmallow", C::Breakable()};
   if (Item::IsColumnBreaker(type) || Item::IsRowBreaker(type))
     return MarkerKind{TARGET_TYPE::COLUMN_ROW_BREAKER, "Flying Column Row Breaker", C::ColumnRowBreaker()};
-  if (Item::IsBombBreaker(type)) return MarkerKind{TARGET_TYPE::BOMB_BREAKER, "Flying Bomb Breaker", C::GenericBombBreaker()};
+  if (Item::IsBombBreaker(type))
+    return MarkerKind{TARGET_TYPE::BOMB_BREAKER, "Flying Bomb Breaker", C::GenericBombBreaker()};
   if (Item::IsXBreaker(type)) return MarkerKind{TARGET_TYPE::X_BREAKER, "Flying X Breaker", C::GenericXBreaker()};
-  if (type == ITEM_TYPE::ITEM_COLORCONE) return MarkerKind{TARGET_TYPE::COLORCONE, "Flying Rainbow", C::ItemColorCone()};
+  if (type == ITEM_TYPE::ITEM_COLORCONE)
+    return MarkerKind{TARGET_TYPE::COLORCONE, "Flying Rainbow", C::ItemColorCone()};
   if (Item::IsRockCandy(type)) return MarkerKind{TARGET_TYPE::ROCK_CANDY, "Flying Rock Candy", C::LegoBoxGeneric()};
   if (Item::IsChocolate(type)) return MarkerKind{TARGET_TYPE::TOYMINE, "Flying Chocolate", C::toyMinePath(1)};
   return std::nullopt;
@@ -67,7 +69,8 @@ void itemGrid::CollectWaffle(Waffle* waffle) {
 void itemGrid::CollectCage(Cage* cage) {
   if (!cage) return;
   if (int slot = ChooseTargetSlot(TARGET_TYPE::LOCK, 0))
-    events.targetCollected({slot, "Flying Cage", Configuration::Lock1(), cage->transform().position(), kSmallMarkerScale});
+    events.targetCollected(
+        {slot, "Flying Cage", Configuration::Lock1(), cage->transform().position(), kSmallMarkerScale});
 }
 
 // --- neighbour damage: only plain pieces, breakers and the rainbow piece hurt their neighbours
@@ -147,8 +150,7 @@ std::optional<std::vector<ITEM_TYPE>> itemGrid::CheckGenerateCollectible() const
     const int number = sl->targetColor(slot);
     if (number < 1 || number > 20) continue;
     const int left = TargetLeft(slot);
-    for (int k = CollectibleOnBoard(number); k < left; ++k)
-      out.push_back(ColorToCollectible(number));
+    for (int k = CollectibleOnBoard(number); k < left; ++k) out.push_back(ColorToCollectible(number));
   }
   return out;
 }
@@ -171,7 +173,8 @@ bool itemGrid::CollectCollectible() {
     if (!atExit) continue;
     const int slot = ChooseTargetSlot(TARGET_TYPE::COLLECTIBLE, p->color);
     if (slot == 0) continue;
-    events.targetCollected({slot, "Flying Collectible", Configuration::collectiblePath(p->color), p->transform().position(), 1});
+    events.targetCollected(
+        {slot, "Flying Collectible", Configuration::collectiblePath(p->color), p->transform().position(), 1});
     p->Destroy(true);
     return true;
   }

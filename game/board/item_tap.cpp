@@ -86,8 +86,8 @@ void Item::OnCompleteSwap() {
   const int countB = groupSize(partner);
 
   auto fires = [](const Item* p) { return IsBreaker(p->type) || IsCookie(p->type) || isRainbow(p); };
-  const bool special = (IsBreaker(type) && IsBreaker(partner->type)) ||
-                       (isRainbow(this) && fires(partner)) || (isRainbow(partner) && fires(this));
+  const bool special = (IsBreaker(type) && IsBreaker(partner->type)) || (isRainbow(this) && fires(partner)) ||
+                       (isRainbow(partner) && fires(this));
   if (special) {
     RainbowDestroy(this, partner);
     TwoColRowBreakerDestroy(this, partner);
@@ -101,12 +101,18 @@ void Item::OnCompleteSwap() {
   } else {
     const tc::Vec3 diff = transform().position() - partner->transform().position();
     using namespace group_size;
-    if (countA == kColRowBreaker) next = GetColRowBreaker(type, diff);
-    else if (countB == kColRowBreaker) partner->next = GetColRowBreaker(partner->type, diff);
-    else if (countA >= kXBreaker) next = GetXBreaker(type);
-    else if (countB >= kXBreaker) partner->next = GetXBreaker(partner->type);
-    else if (countA == kBombBreaker) next = GetBombBreaker(type);
-    else if (countB == kBombBreaker) partner->next = GetBombBreaker(partner->type);
+    if (countA == kColRowBreaker)
+      next = GetColRowBreaker(type, diff);
+    else if (countB == kColRowBreaker)
+      partner->next = GetColRowBreaker(partner->type, diff);
+    else if (countA >= kXBreaker)
+      next = GetXBreaker(type);
+    else if (countB >= kXBreaker)
+      partner->next = GetXBreaker(partner->type);
+    else if (countA == kBombBreaker)
+      next = GetBombBreaker(type);
+    else if (countB == kBombBreaker)
+      partner->next = GetBombBreaker(partner->type);
     if (countA < 2 && countB < 2) playSound("SwapBackAudio");  // nothing to clear: the tap bounces
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }

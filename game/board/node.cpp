@@ -60,10 +60,18 @@ void Node::GenerateItem(ITEM_TYPE type) {
   int v = static_cast<int>(type);
   if (v < 1 || v > 73) return;
   switch (type) {
-    case ITEM_TYPE::ITEM_RAMDOM: GenerateRandomCookie(); break;
-    case ITEM_TYPE::ROCKET_RANDOM: GenerateRandomGingerbread(); break;
-    case ITEM_TYPE::ROCK_CANDY_RANDOM: GenerateRandomRockCandy(); break;
-    default: InstantiateItem(type); break;
+    case ITEM_TYPE::ITEM_RAMDOM:
+      GenerateRandomCookie();
+      break;
+    case ITEM_TYPE::ROCKET_RANDOM:
+      GenerateRandomGingerbread();
+      break;
+    case ITEM_TYPE::ROCK_CANDY_RANDOM:
+      GenerateRandomRockCandy();
+      break;
+    default:
+      InstantiateItem(type);
+      break;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "item.h"
 #include "tc/engine.h"
@@ -43,7 +43,8 @@ std::vector<std::string> split(const std::string& text) {
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    out.push_back(trim(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    out.push_back(
+        trim(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -155,7 +156,8 @@ class LevelReader {
     if (data == l.end() || !data->is_array())
       return fail("layer \"" + name + "\" has no \"data\" array (write layers uncompressed, as CSV)");
     for (const json& v : *data) {
-      if (!v.is_number_integer() || v.get<int64_t>() < 0) return fail("layer \"" + name + "\" holds " + tc::jsonExcerpt(v));
+      if (!v.is_number_integer() || v.get<int64_t>() < 0)
+        return fail("layer \"" + name + "\" holds " + tc::jsonExcerpt(v));
       uint64_t gid = v.get<uint64_t>() & ~kFlipFlags;
       int key = 0;
       if (gid != 0) {
@@ -175,10 +177,14 @@ class LevelReader {
     if (key == 0) return T{};
     auto it = out_.names.find(std::to_string(key - 1));
     const std::string& n = it->second;
-    if constexpr (std::is_same_v<T, TILE_TYPE>) return StageLoader::TileTypeOfName(n);
-    else if constexpr (std::is_same_v<T, WAFFLE_TYPE>) return StageLoader::WaffleTypeOfName(n);
-    else if constexpr (std::is_same_v<T, ITEM_TYPE>) return StageLoader::ItemTypeOfName(n);
-    else return StageLoader::LockTypeOfName(n);
+    if constexpr (std::is_same_v<T, TILE_TYPE>)
+      return StageLoader::TileTypeOfName(n);
+    else if constexpr (std::is_same_v<T, WAFFLE_TYPE>)
+      return StageLoader::WaffleTypeOfName(n);
+    else if constexpr (std::is_same_v<T, ITEM_TYPE>)
+      return StageLoader::ItemTypeOfName(n);
+    else
+      return StageLoader::LockTypeOfName(n);
   }
 
   bool layers(const json& doc) {
@@ -188,10 +194,14 @@ class LevelReader {
       if (!l.is_object() || !l.contains("name") || !l["name"].is_string()) continue;
       std::string name = l["name"].get<std::string>();
       bool ok = true;
-      if (name == "Tiles") ok = layer(l, name, out_.tileLayerData);
-      else if (name == "breakable") ok = layer(l, name, out_.breakableLayerData);
-      else if (name == "items") ok = layer(l, name, out_.itemLayerData);
-      else if (name == "Lock") ok = layer(l, name, out_.lockLayerData);
+      if (name == "Tiles")
+        ok = layer(l, name, out_.tileLayerData);
+      else if (name == "breakable")
+        ok = layer(l, name, out_.breakableLayerData);
+      else if (name == "items")
+        ok = layer(l, name, out_.itemLayerData);
+      else if (name == "Lock")
+        ok = layer(l, name, out_.lockLayerData);
       if (!ok) return false;
     }
     size_t cells = static_cast<size_t>(out_.row) * static_cast<size_t>(out_.column);
@@ -266,8 +276,7 @@ class LevelReader {
   bool colourFlags(const char* flagsKey, const std::string& flagsText, const char* weightsKey,
                    const std::string& weightsText, bool rockets) {
     std::vector<int> flags, weights;
-    if (!intList(flagsKey, flagsText, false, flags) || !intList(weightsKey, weightsText, false, weights))
-      return false;
+    if (!intList(flagsKey, flagsText, false, flags) || !intList(weightsKey, weightsText, false, weights)) return false;
     if (weights.size() < flags.size())
       return fail(std::string("property \"") + weightsKey + "\" has " + std::to_string(weights.size()) +
                   " weights for " + std::to_string(flags.size()) + " flags of \"" + flagsKey + "\"");
@@ -325,7 +334,8 @@ class LevelReader {
       if (!rw) return fail("property \"rocket\" is set but \"rocket_weight\" is missing");
       if (!trim(*rw).empty() && !colourFlags("rocket", *rocket, "rocket_weight", *rw, true)) return false;
     }
-    if (!optionalInt("rocket_max", out_.maxRockettoys) || !markers("rocket_maker", out_.rocketToysMarkers)) return false;
+    if (!optionalInt("rocket_max", out_.maxRockettoys) || !markers("rocket_maker", out_.rocketToysMarkers))
+      return false;
     if (!requiredInt("moves", out_.moves)) return false;
     if (!target(1, out_.target1Type, out_.target1Amount, out_.target1Color) ||
         !target(2, out_.target2Type, out_.target2Amount, out_.target2Color) ||
@@ -391,8 +401,9 @@ bool StageLoader::LoadLevelFile(const std::filesystem::path& file, int stage) {
   int previous = Stage;
   Stage = stage;
   auto dir = file.parent_path();
-  bool ok = LoadLevelText(*text, file.string(),
-                          [dir](const std::string& source) { return tc::readRegularFile(dir / source, kMaxLevelFileBytes); });
+  bool ok = LoadLevelText(*text, file.string(), [dir](const std::string& source) {
+    return tc::readRegularFile(dir / source, kMaxLevelFileBytes);
+  });
   if (!ok) Stage = previous;
   return ok;
 }
@@ -545,28 +556,43 @@ ITEM_TYPE StageLoader::RandomRockets() {
 
 TARGET_TYPE StageLoader::targetType(int slot) const {
   switch (slot) {
-    case 1: return target1Type;
-    case 2: return target2Type;
-    case 3: return target3Type;
-    case 4: return target4Type;
-    default: return TARGET_TYPE::NONE;
+    case 1:
+      return target1Type;
+    case 2:
+      return target2Type;
+    case 3:
+      return target3Type;
+    case 4:
+      return target4Type;
+    default:
+      return TARGET_TYPE::NONE;
   }
 }
 int StageLoader::targetAmount(int slot) const {
   switch (slot) {
-    case 1: return target1Amount;
-    case 2: return target2Amount;
-    case 3: return target3Amount;
-    case 4: return target4Amount;
-    default: return 0;
+    case 1:
+      return target1Amount;
+    case 2:
+      return target2Amount;
+    case 3:
+      return target3Amount;
+    case 4:
+      return target4Amount;
+    default:
+      return 0;
   }
 }
 int StageLoader::targetColor(int slot) const {
   switch (slot) {
-    case 1: return target1Color;
-    case 2: return target2Color;
-    case 3: return target3Color;
-    case 4: return target4Color;
-    default: return 0;
+    case 1:
+      return target1Color;
+    case 2:
+      return target2Color;
+    case 3:
+      return target3Color;
+    case 4:
+      return target4Color;
+    default:
+      return 0;
   }
 }

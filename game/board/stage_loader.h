@@ -53,7 +53,7 @@ class StageLoader : public tc::Component, public StageLevel {
   // Limits on what a level file may ask for; the shipped levels stay far below them.
   static constexpr int kMaxBoardSide = 64;  // rows and columns each
   static constexpr int kMaxBoardCells = kMaxBoardSide * kMaxBoardSide;
-  static constexpr int kMaxColourWeight = 1'000'000;  // one colour's weight, and a target's amount
+  static constexpr int kMaxColourWeight = 1'000'000;      // one colour's weight, and a target's amount
   static constexpr size_t kMaxLevelFileBytes = 4u << 20;  // a level file, and its tileset
 
   void awake() override;

@@ -71,7 +71,8 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   s["openedLevel"] = data ? data->GetOpendedLevel() : 1;
   s["booster"] = std::string(enumName(board.booster));
   ordered_json owned;
-  for (int k = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); k <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER); ++k)
+  for (int k = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); k <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);
+       ++k)
     owned[std::string(enumName(static_cast<BOOSTER_TYPE>(k)))] = Booster::Count(static_cast<BOOSTER_TYPE>(k));
   s["boosters"] = std::move(owned);
   ordered_json cells = ordered_json::array();
@@ -83,8 +84,10 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
     c["j"] = n->j;
     c["tile"] = std::string(enumName(n->tile ? n->tile->type : TILE_TYPE::NONE));
     Item* piece = n->item.get();
-    if (piece) c["item"] = std::string(enumName(piece->type));
-    else c["item"] = nullptr;
+    if (piece)
+      c["item"] = std::string(enumName(piece->type));
+    else
+      c["item"] = nullptr;
     c["color"] = piece ? piece->color : 0;
     c["next"] = std::string(enumName(piece ? piece->next : ITEM_TYPE::NONE));
     c["waffle"] = std::string(enumName(n->waffle ? n->waffle->type : WAFFLE_TYPE::NONE));

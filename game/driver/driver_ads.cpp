@@ -79,7 +79,8 @@ ordered_json JsonDriver::ads() {
 }
 
 ordered_json JsonDriver::ad(const json& cmd) {
-  if (!cmd.contains("result") || !cmd["result"].is_string()) return error("ad needs \"result\": finished, skipped or failed");
+  if (!cmd.contains("result") || !cmd["result"].is_string())
+    return error("ad needs \"result\": finished, skipped or failed");
   ads::AdResult result;
   if (!ads::parseResult(cmd["result"].get<std::string>(), &result))
     return error("\"result\" is finished, skipped or failed, not \"" + cmd["result"].get<std::string>() + "\"");

@@ -66,7 +66,8 @@ tc::Vec2 centreOnScreen(tc::Engine& engine, const tc::GameObject& go) {
 }
 
 std::string pointText(tc::Vec2 p) {
-  return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " + std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+  return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
+         std::to_string(static_cast<int>(std::lround(p.y))) + ")";
 }
 
 }  // namespace

@@ -24,9 +24,12 @@ ordered_json clockAnswer(tc::Engine& engine) {
 ordered_json storedValues(const tc::Settings& s) {
   ordered_json all = ordered_json::object();
   for (const auto& [key, value] : s.values()) {
-    if (auto* i = std::get_if<int>(&value)) all[key] = *i;
-    else if (auto* f = std::get_if<float>(&value)) all[key] = *f;
-    else all[key] = std::get<std::string>(value);
+    if (auto* i = std::get_if<int>(&value))
+      all[key] = *i;
+    else if (auto* f = std::get_if<float>(&value))
+      all[key] = *f;
+    else
+      all[key] = std::get<std::string>(value);
   }
   return all;
 }
@@ -80,8 +83,10 @@ void writeValue(tc::Settings& s, const std::string& key, const json& v) {
   } else {
     auto it = s.values().find(key);
     const bool floatKey = it != s.values().end() ? std::holds_alternative<float>(it->second) : v.is_number_float();
-    if (floatKey) s.setFloat(key, v.get<float>());
-    else s.setInt(key, static_cast<int>(std::llround(v.get<double>())));
+    if (floatKey)
+      s.setFloat(key, v.get<float>());
+    else
+      s.setInt(key, static_cast<int>(std::llround(v.get<double>())));
   }
 }
 
@@ -96,7 +101,8 @@ ordered_json JsonDriver::clock(const json& cmd) {
     if (!v.is_number() || !std::isfinite(v.get<double>())) return error("\"advance\" must be a number of seconds");
     const double seconds = v.get<double>();
     if (seconds < 0) return error("the clock can not go backwards (\"advance\" is " + v.dump() + ")");
-    if (seconds > kMaxAdvanceSeconds) return error("\"advance\" is too far: at most " + json(kMaxAdvanceSeconds).dump() + " seconds");
+    if (seconds > kMaxAdvanceSeconds)
+      return error("\"advance\" is too far: at most " + json(kMaxAdvanceSeconds).dump() + " seconds");
     wall.advanceMs(std::llround(seconds * 1000));
     step();
   } else if (set) {
@@ -105,7 +111,8 @@ ordered_json JsonDriver::clock(const json& cmd) {
     const int64_t target = v.get<int64_t>();
     const int64_t now = wall.nowUnixMs();
     if (target < now)
-      return error("the clock can not go backwards: it reads " + std::to_string(now) + ", \"set\" asks " + std::to_string(target));
+      return error("the clock can not go backwards: it reads " + std::to_string(now) + ", \"set\" asks " +
+                   std::to_string(target));
     wall.pin(target);
     step();
   }

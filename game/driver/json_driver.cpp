@@ -11,13 +11,13 @@
 
 #include "audio_report.h"
 #include "board_prefabs.h"
-#include "booster.h"
-#include "core_data.h"
+#include "board_scene.h"
 #include "board_state.h"
+#include "booster.h"
 #include "configuration.h"
+#include "core_data.h"
 #include "game_bridge.h"
 #include "item_grid.h"
-#include "board_scene.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/headless/headless_backend.h"
@@ -133,7 +133,8 @@ ordered_json JsonDriver::load(const json& cmd) {
   int level = hasLevel ? cmd["level"].get<int>() : StageLoader::kTestLevel;
   if (level < 1) return error("\"level\" must be 1 or more");
   if (cmd.contains("tutorial") && !cmd["tutorial"].is_boolean()) return error("\"tutorial\" takes true or false");
-  if (cmd.contains("seed") && !(cmd["seed"].is_number_unsigned() || (cmd["seed"].is_number_integer() && cmd["seed"].get<int64_t>() >= 0)))
+  if (cmd.contains("seed") &&
+      !(cmd["seed"].is_number_unsigned() || (cmd["seed"].is_number_integer() && cmd["seed"].get<int64_t>() >= 0)))
     return error("\"seed\" must be a whole number of 0 or more");
 
   // Everything is checked before anything changes, so a refused load leaves the game as it was.

@@ -2,6 +2,7 @@
 
 #include "account_kit.h"
 #include "leaderboard_rows.h"
+#include "level_popups.h"
 #include "n_database.h"
 #include "n_database_waiting.h"
 #include "n_facebook.h"
@@ -11,7 +12,6 @@
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/text_field.h"
-#include "level_popups.h"
 #include "ui_build.h"
 
 using ui_build::kInk;
@@ -156,7 +156,8 @@ void buildPopup(tc::GameObject& root) {
   });
 
   tc::Button* world = ui_build::button(*boardGo, "GlobalButton", "World", {-150, 400}, {270, 88}, "UI/button_blue", 38);
-  tc::Button* friends = ui_build::button(*boardGo, "FriendButton", "Friends", {150, 400}, {270, 88}, "UI/button_green", 38);
+  tc::Button* friends =
+      ui_build::button(*boardGo, "FriendButton", "Friends", {150, 400}, {270, 88}, "UI/button_green", 38);
   board->globalBtn = world->gameObject()->getComponent<tc::Image>();
   board->friendBtn = friends->gameObject()->getComponent<tc::Image>();
   tc::Ref<NLeaderBoard> b(board);
@@ -176,7 +177,8 @@ void buildPopup(tc::GameObject& root) {
   board->friendCodeText = leftLabel(*friendView, "FriendCode", "", {0, 370}, {580, 44}, 28, kInk, true);
   board->codeField = textBox(*friendView, "CodeField", {-90, 312}, {400, 70}, "A friend's code", 30);
   board->codeField->maxChars = 10;
-  tc::Button* add = ui_build::button(*friendView, "AddFriendButton", "Add", {210, 312}, {170, 76}, "UI/button_green", 34);
+  tc::Button* add =
+      ui_build::button(*friendView, "AddFriendButton", "Add", {210, 312}, {170, 76}, "UI/button_green", 34);
   add->addListener([b] {
     if (b) b->AddFriendClick();
   });
@@ -191,8 +193,10 @@ void buildPopup(tc::GameObject& root) {
 
   tc::GameObject* prompt = ui_build::node(*boardGo, "ViewFacebook", {0, -60}, {600, 800});
   board->viewFacebook = prompt;
-  ui_build::label(*prompt, "PromptText", "Sign in to see how you rank\nagainst the whole world\nand to play with friends!",
-                  {0, 180}, {580, 220}, 34, kInk, true)->raycastTarget = false;
+  ui_build::label(*prompt, "PromptText",
+                  "Sign in to see how you rank\nagainst the whole world\nand to play with friends!", {0, 180},
+                  {580, 220}, 34, kInk, true)
+      ->raycastTarget = false;
   for (int k = 0; k < 4; ++k) avatarPicture(*prompt, k * 3 + 1, {-195.f + 130.f * static_cast<float>(k), -10}, 110);
   ui_build::button(*prompt, "LoginButton", "Sign in", {0, -200}, {340, 110}, "UI/button_green", 46)->addListener([b] {
     if (b) b->FacebookLogin();
@@ -215,7 +219,8 @@ void buildSignIn(tc::GameObject& root) {
   };
   screen->field = field->gameObject();
   ui_build::label(*panel, "NameHint", "1 to 20 letters, shown to other players", {0, 240}, {560, 36}, 24,
-                  tc::Color::rgba8(140, 100, 70))->raycastTarget = false;
+                  tc::Color::rgba8(140, 100, 70))
+      ->raycastTarget = false;
   ui_build::label(*panel, "PictureTitle", "Your picture", {0, 185}, {560, 50}, 34, kInk, true)->raycastTarget = false;
   for (int i = 0; i < AccountKit::kAvatarCount; ++i) {
     const int column = i % 4, row = i / 4;
@@ -229,9 +234,11 @@ void buildSignIn(tc::GameObject& root) {
     });
   }
   screen->codeText = ui_build::label(*panel, "CodeText", "", {0, -230}, {560, 40}, 26, kInk, true);
-  screen->errorText = ui_build::label(*panel, "ErrorText", "", {0, -292}, {560, 80}, 24, tc::Color::rgba8(200, 40, 40), true);
+  screen->errorText =
+      ui_build::label(*panel, "ErrorText", "", {0, -292}, {560, 80}, 24, tc::Color::rgba8(200, 40, 40), true);
   screen->errorText->raycastTarget = false;
-  tc::Button* cancel = ui_build::button(*panel, "CancelButton", "Not now", {-150, -390}, {260, 100}, "UI/button_red", 38);
+  tc::Button* cancel =
+      ui_build::button(*panel, "CancelButton", "Not now", {-150, -390}, {260, 100}, "UI/button_red", 38);
   cancel->addListener([self] {
     if (self) self->Cancel();
   });
@@ -262,8 +269,8 @@ void buildTopPanel(tc::Engine& e, const std::string& follow) {
 
   tc::GameObject* login = ui_build::node(*strip, "FacebookLogin", {0, 0}, {700, 190});
   panel->facebookLogin = login;
-  tc::Text* say = ui_build::label(*login, "Text", "Sign in to see the best\nplayers of this level", {-110, 0}, {420, 120}, 28,
-                                  kLight, true);
+  tc::Text* say = ui_build::label(*login, "Text", "Sign in to see the best\nplayers of this level", {-110, 0},
+                                  {420, 120}, 28, kLight, true);
   say->outlineColor = kOutline;
   say->raycastTarget = false;
   tc::Ref<NLeaderBoardTopPanel> p(panel);

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tc/ui.h"
-
 #include "tc/object.h"
+#include "tc/ui.h"
 
 namespace tc {
 class Engine;

@@ -126,8 +126,7 @@ tc::Task NLeaderBoard::watchLoading(bool) {
   co_await tc::wait::seconds(NDatabaseWaiting::kHideAfterSeconds);
   watch_ = 0;
   // No list came (no server, or nothing to list): say so in our words, never the server's.
-  if (!listArrived_ && statusText)
-    statusText->text = "The scores could not be loaded.\nCheck your connection.";
+  if (!listArrived_ && statusText) statusText->text = "The scores could not be loaded.\nCheck your connection.";
 }
 
 void NLeaderBoard::ListDataGlobal(const std::string& text) {

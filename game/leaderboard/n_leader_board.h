@@ -20,8 +20,8 @@ class NLeaderBoard : public tc::Component {
   tc::Ref<tc::GameObject> viewFriend, viewGlobal, viewFacebook;
   tc::Ref<tc::Image> friendBtn, globalBtn;
   std::vector<tc::Ref<tc::GameObject>> friendList, globalList;
-  tc::Ref<tc::Text> statusText;     // "the list could not be loaded", under the rows
-  tc::Ref<tc::Text> friendCodeText; // "Your code: XXXX-XXXX"
+  tc::Ref<tc::Text> statusText;      // "the list could not be loaded", under the rows
+  tc::Ref<tc::Text> friendCodeText;  // "Your code: XXXX-XXXX"
   tc::Ref<tc::TextField> codeField;
   tc::Ref<tc::Text> addFriendText;  // what adding a friend did
 

@@ -38,7 +38,8 @@ void bgController::changeBGSprite() {
   StageLoader* sl = StageLoader::instance.get();
   if (!sr || !sl) return;
   const int picture = PictureForLevel(sl->Stage);
-  if (picture >= 0 && picture < static_cast<int>(levels_Bgsprite.size()) && levels_Bgsprite[static_cast<size_t>(picture)])
+  if (picture >= 0 && picture < static_cast<int>(levels_Bgsprite.size()) &&
+      levels_Bgsprite[static_cast<size_t>(picture)])
     sr->sprite = levels_Bgsprite[static_cast<size_t>(picture)];
 }
 

@@ -21,7 +21,9 @@ tc::Task InspiringPopup(LevelScreens& screens, PopupOpener* popupOpener, int enc
   tc::Ref<PopupOpener> opener = popupOpener;
   if (opener) opener->OpenPopup();
   co_await tc::wait::seconds(1.0f);
-  const char* name = encouraging == 0 ? "AmazingPopup(Clone)" : encouraging == 1 ? "ExcellentPopup(Clone)" : "GreatPopup(Clone)";
+  const char* name = encouraging == 0   ? "AmazingPopup(Clone)"
+                     : encouraging == 1 ? "ExcellentPopup(Clone)"
+                                        : "GreatPopup(Clone)";
   closePopup(screens.engine(), name);
   co_await tc::wait::seconds(1.0f);
   screens.showingInspiringPopup = false;
@@ -33,8 +35,9 @@ bool ShowInspiringPopup(LevelScreens& screens, int cascadeDrops) {
   const int threshold = Configuration::instance ? Configuration::instance->encouragingPopup : 3;
   const int kind = EncouragingFor(cascadeDrops, threshold);
   if (kind < 0) return false;
-  PopupOpener* opener =
-      kind == 0 ? screens.amazingPopup.get() : kind == 1 ? screens.excellentPopup.get() : screens.greatPopup.get();
+  PopupOpener* opener = kind == 0   ? screens.amazingPopup.get()
+                        : kind == 1 ? screens.excellentPopup.get()
+                                    : screens.greatPopup.get();
   if (!opener) return false;
   playSound(screens.engine(), kind == 0 ? "amazingAudio" : kind == 1 ? "exellentAudio" : "greatAudio");
   screens.startCoroutine(InspiringPopup(screens, opener, kind));

@@ -104,8 +104,8 @@ void buildWinPopup(tc::GameObject& root) {
   const float starSize[3] = {130, 160, 130};
   tc::Ref<tc::Image>* stars[3] = {&w->star1, &w->star2, &w->star3};
   for (int i = 0; i < 3; ++i) {
-    tc::Image* back = picture(root, "StarBack" + std::to_string(i + 1), "UI/star_empty", starAt[i],
-                              {starSize[i], starSize[i]});
+    tc::Image* back =
+        picture(root, "StarBack" + std::to_string(i + 1), "UI/star_empty", starAt[i], {starSize[i], starSize[i]});
     *stars[i] = picture(*back->gameObject(), "Star" + std::to_string(i + 1), "UI/star_full", {0, 0},
                         {starSize[i], starSize[i]});
   }
@@ -209,6 +209,7 @@ void registerLevelScreenPrefabs(tc::Engine& engine) {
   r.registerPrefab(P::kCompleted, [](tc::GameObject& g) { buildNotice(g, "Targets done!", "Bonus time!"); });
   r.registerPrefab(P::kNoMatches, [](tc::GameObject& g) { buildNotice(g, "No moves", "Shuffling the board..."); });
   r.registerPrefab(P::kAmazing, [](tc::GameObject& g) { buildPraise(g, "Amazing!", tc::Color::rgba8(255, 120, 200)); });
-  r.registerPrefab(P::kExcellent, [](tc::GameObject& g) { buildPraise(g, "Excellent!", tc::Color::rgba8(120, 220, 255)); });
+  r.registerPrefab(P::kExcellent,
+                   [](tc::GameObject& g) { buildPraise(g, "Excellent!", tc::Color::rgba8(120, 220, 255)); });
   r.registerPrefab(P::kGreat, [](tc::GameObject& g) { buildPraise(g, "Great!", tc::Color::rgba8(255, 220, 60)); });
 }

@@ -111,8 +111,8 @@ R_UITarget* buildTargetPanel(tc::GameObject& canvas, std::array<tc::Ref<tc::Game
 void buildSettingsButton(tc::GameObject& canvas, tc::GameObject& popups, itemGrid& grid) {
   // Beside the target panel, clear of the bar's numbers.
   tc::GameObject* panel = canvas.transform().find("UITarget");
-  tc::GameObject* holder = node(panel ? *panel : canvas, "Settings", {kTargetPanelSize.x / 2 + kSettingsFromPanelEdge, 0},
-                              {96, 96});
+  tc::GameObject* holder =
+      node(panel ? *panel : canvas, "Settings", {kTargetPanelSize.x / 2 + kSettingsFromPanelEdge, 0}, {96, 96});
   tc::Image* img = sliced(*holder, "SettingsButton", "UI/button_blue", {0, 0}, {84, 84}, 36);
   tc::Text* t = label(*img->gameObject(), "Text", "II", {0, 2}, {84, 84}, 38, kLight, true);
   t->outlineColor = kOutline;
@@ -176,20 +176,28 @@ void LevelScreens::Listen(itemGrid& grid) {
 
 PopupOpener* LevelScreens::NoticeOpener(BoardNotice notice) const {
   switch (notice) {
-    case BoardNotice::TARGETS: return targetPopup.get();
-    case BoardNotice::PLUS_5_MOVES: return plus5MovesPopup.get();
-    case BoardNotice::COMPLETED: return completedPopup.get();
-    case BoardNotice::NO_MATCHES: return noMatchesPopup.get();
+    case BoardNotice::TARGETS:
+      return targetPopup.get();
+    case BoardNotice::PLUS_5_MOVES:
+      return plus5MovesPopup.get();
+    case BoardNotice::COMPLETED:
+      return completedPopup.get();
+    case BoardNotice::NO_MATCHES:
+      return noMatchesPopup.get();
   }
   return nullptr;
 }
 
 const char* LevelScreens::NoticeName(BoardNotice notice) {
   switch (notice) {
-    case BoardNotice::TARGETS: return "Target(Clone)";
-    case BoardNotice::PLUS_5_MOVES: return "Plus5MovesPopup(Clone)";
-    case BoardNotice::COMPLETED: return "CompletedPopup(Clone)";
-    case BoardNotice::NO_MATCHES: return "NoMatchesdPopup(Clone)";
+    case BoardNotice::TARGETS:
+      return "Target(Clone)";
+    case BoardNotice::PLUS_5_MOVES:
+      return "Plus5MovesPopup(Clone)";
+    case BoardNotice::COMPLETED:
+      return "CompletedPopup(Clone)";
+    case BoardNotice::NO_MATCHES:
+      return "NoMatchesdPopup(Clone)";
   }
   return "";
 }

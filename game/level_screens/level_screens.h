@@ -23,8 +23,8 @@ class LevelScreens : public tc::Component {
   tc::Ref<R_UITarget> UITarget;
   // Where the markers of target slots 1..4 land.
   std::array<tc::Ref<tc::GameObject>, 4> targetSlots;
-  tc::Ref<PopupOpener> targetPopup, completedPopup, winPopup, losePopup, noMatchesPopup, plus5MovesPopup,
-      amazingPopup, excellentPopup, greatPopup;
+  tc::Ref<PopupOpener> targetPopup, completedPopup, winPopup, losePopup, noMatchesPopup, plus5MovesPopup, amazingPopup,
+      excellentPopup, greatPopup;
   // One encouraging popup shows at a time.
   bool showingInspiringPopup = false;
 

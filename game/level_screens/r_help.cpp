@@ -37,7 +37,8 @@ void R_Help::onBoosterFired(BOOSTER_TYPE kind) {
   static constexpr int kOvenLevel = 25;
   static constexpr int kOtherLevels[] = {7, 12, 15, 18};
   bool page = false;
-  if (kind == BOOSTER_TYPE::OVEN_BREAKER) page = sl->Stage == kOvenLevel;
+  if (kind == BOOSTER_TYPE::OVEN_BREAKER)
+    page = sl->Stage == kOvenLevel;
   else
     for (int level : kOtherLevels) page = page || sl->Stage == level;
   if (page) Hide();

@@ -13,11 +13,11 @@ class itemGrid;
 class R_Help : public tc::Component {
  public:
   static tc::Ref<R_Help> instance;
-  bool help = false;  // the overlay is on for this level
-  bool onMap = false;                 // the overlay of the level map scene
+  bool help = false;   // the overlay is on for this level
+  bool onMap = false;  // the overlay of the level map scene
   int shown = 0;
-  int step = 0;                       // the page being shown, from 1, 0 = none yet
-  tc::Ref<tc::GameObject> current;    // that page
+  int step = 0;                     // the page being shown, from 1, 0 = none yet
+  tc::Ref<tc::GameObject> current;  // that page
   int hidden = 0;
 
   void awake() override;

@@ -1,8 +1,8 @@
 #include "r_ui_target.h"
 
 #include <cstdlib>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "configuration.h"
 #include "stage_loader.h"
@@ -10,50 +10,78 @@
 
 tc::Image* R_UITarget::icon(int n) const {
   switch (n) {
-    case 1: return target1.get();
-    case 2: return target2.get();
-    case 3: return target3.get();
-    case 4: return target4.get();
-    default: return nullptr;
+    case 1:
+      return target1.get();
+    case 2:
+      return target2.get();
+    case 3:
+      return target3.get();
+    case 4:
+      return target4.get();
+    default:
+      return nullptr;
   }
 }
 
 tc::Text* R_UITarget::amount(int n) const {
   switch (n) {
-    case 1: return target1Amount.get();
-    case 2: return target2Amount.get();
-    case 3: return target3Amount.get();
-    case 4: return target4Amount.get();
-    default: return nullptr;
+    case 1:
+      return target1Amount.get();
+    case 2:
+      return target2Amount.get();
+    case 3:
+      return target3Amount.get();
+    case 4:
+      return target4Amount.get();
+    default:
+      return nullptr;
   }
 }
 
 tc::Image* R_UITarget::tick(int n) const {
   switch (n) {
-    case 1: return target1Tick.get();
-    case 2: return target2Tick.get();
-    case 3: return target3Tick.get();
-    case 4: return target4Tick.get();
-    default: return nullptr;
+    case 1:
+      return target1Tick.get();
+    case 2:
+      return target2Tick.get();
+    case 3:
+      return target3Tick.get();
+    case 4:
+      return target4Tick.get();
+    default:
+      return nullptr;
   }
 }
 
 std::string R_UITarget::IconPath(TARGET_TYPE type, int color) {
   using C = Configuration;
   switch (type) {
-    case TARGET_TYPE::ITEM: return (color >= 1 && color <= 6) ? C::itemPath(color) : std::string();
-    case TARGET_TYPE::BREAKABLE: return C::Breakable();
-    case TARGET_TYPE::WAFFLE: return C::Waffle1();
-    case TARGET_TYPE::COLLECTIBLE: return (color >= 1 && color <= 20) ? C::collectiblePath(color) : std::string();
-    case TARGET_TYPE::COLUMN_ROW_BREAKER: return C::ColumnRowBreaker();
-    case TARGET_TYPE::BOMB_BREAKER: return C::GenericBombBreaker();
-    case TARGET_TYPE::X_BREAKER: return C::GenericXBreaker();
-    case TARGET_TYPE::LOCK: return C::Lock1();
-    case TARGET_TYPE::COLORCONE: return C::ItemColorCone();
-    case TARGET_TYPE::ROCKET: return C::RocketGeneric();
-    case TARGET_TYPE::TOYMINE: return C::toyMinePath(1);
-    case TARGET_TYPE::ROCK_CANDY: return C::LegoBoxGeneric();
-    default: return {};
+    case TARGET_TYPE::ITEM:
+      return (color >= 1 && color <= 6) ? C::itemPath(color) : std::string();
+    case TARGET_TYPE::BREAKABLE:
+      return C::Breakable();
+    case TARGET_TYPE::WAFFLE:
+      return C::Waffle1();
+    case TARGET_TYPE::COLLECTIBLE:
+      return (color >= 1 && color <= 20) ? C::collectiblePath(color) : std::string();
+    case TARGET_TYPE::COLUMN_ROW_BREAKER:
+      return C::ColumnRowBreaker();
+    case TARGET_TYPE::BOMB_BREAKER:
+      return C::GenericBombBreaker();
+    case TARGET_TYPE::X_BREAKER:
+      return C::GenericXBreaker();
+    case TARGET_TYPE::LOCK:
+      return C::Lock1();
+    case TARGET_TYPE::COLORCONE:
+      return C::ItemColorCone();
+    case TARGET_TYPE::ROCKET:
+      return C::RocketGeneric();
+    case TARGET_TYPE::TOYMINE:
+      return C::toyMinePath(1);
+    case TARGET_TYPE::ROCK_CANDY:
+      return C::LegoBoxGeneric();
+    default:
+      return {};
   }
 }
 
@@ -61,10 +89,13 @@ float R_UITarget::IconScale(TARGET_TYPE type) {
   switch (type) {
     case TARGET_TYPE::ITEM:
     case TARGET_TYPE::BREAKABLE:
-    case TARGET_TYPE::COLLECTIBLE: return 1;
+    case TARGET_TYPE::COLLECTIBLE:
+      return 1;
     case TARGET_TYPE::WAFFLE:
-    case TARGET_TYPE::LOCK: return 0.75f;
-    default: return 0;
+    case TARGET_TYPE::LOCK:
+      return 0.75f;
+    default:
+      return 0;
   }
 }
 

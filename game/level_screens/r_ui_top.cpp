@@ -91,8 +91,8 @@ tc::Task R_UITop::StartUpdateScore(int target) {
   for (;;) {
     timer += engine().time().deltaTime;
     if (timer >= duration) break;
-    const int shown = static_cast<int>(tc::lerpf(static_cast<float>(startScore), static_cast<float>(target),
-                                                 timer / duration));
+    const int shown =
+        static_cast<int>(tc::lerpf(static_cast<float>(startScore), static_cast<float>(target), timer / duration));
     if (scoreText) scoreText->text = std::to_string(shown);
     co_await tc::wait::nextFrame();
   }

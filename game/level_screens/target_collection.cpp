@@ -15,7 +15,8 @@ constexpr int kOnTopUISortingOrder = 500;
 // Key at `t` whose tangents follow the line through its neighbours.
 tc::AnimationCurve flightCurve(float from, float mid, float to) {
   const float slope = (to - from) / kMarkerCurveLength;
-  return tc::AnimationCurve({{0, from, 0, 0}, {kMarkerCurveLength / 2, mid, slope, slope}, {kMarkerCurveLength, to, 0, 0}});
+  return tc::AnimationCurve(
+      {{0, from, 0, 0}, {kMarkerCurveLength / 2, mid, slope, slope}, {kMarkerCurveLength, to, 0, 0}});
 }
 }  // namespace
 
@@ -30,8 +31,8 @@ tc::GameObject* onTopUICanvas(tc::Engine& engine) {
   return go;
 }
 
-tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, const std::string& sprite,
-                             tc::Vec3 from, int slot) {
+tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, const std::string& sprite, tc::Vec3 from,
+                             int slot) {
   tc::Engine& e = screens.engine();
   // The engine draws every world sprite under the canvases, so the marker is an interface
   // picture on the topmost canvas, placed by world position like a sprite would be.

@@ -12,8 +12,8 @@ class LevelScreens;
 
 // Makes a marker named `name` showing `sprite` at the world point `from`, on the layer above
 // the interface, and starts its flight to `slot`.
-tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, const std::string& sprite,
-                             tc::Vec3 from, int slot);
+tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, const std::string& sprite, tc::Vec3 from,
+                             int slot);
 
 // The flight of one marker to slot `order` (1..4).
 tc::Task CollectItemAnim(LevelScreens& screens, tc::Ref<tc::GameObject> marker, int order);

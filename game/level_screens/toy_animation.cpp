@@ -19,8 +19,10 @@ void toyAnimation::start() {
 void toyAnimation::update() {
   if (!tr) return;
   const float z = tr->localEulerZ();
-  if (target == range && wholeDegrees(z) == wholeDegrees(range)) target = -range;
-  else if (target == -range && wholeDegrees(z) == wholeDegrees(-range)) target = range;
+  if (target == range && wholeDegrees(z) == wholeDegrees(range))
+    target = -range;
+  else if (target == -range && wholeDegrees(z) == wholeDegrees(-range))
+    target = range;
   // Toward the target by at most Speed degrees, the short way round.
   float diff = std::remainder(target - z, 360.0f);
   float step = std::fabs(diff) <= Speed ? diff : (diff > 0 ? Speed : -Speed);

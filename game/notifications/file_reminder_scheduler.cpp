@@ -24,8 +24,8 @@ FileReminderScheduler::FileReminderScheduler(std::filesystem::path file) : file_
         good = false;
         break;
       }
-      list_.push_back({r["id"].get<int>(), r["due"].get<int64_t>(), r["title"].get<std::string>(),
-                       r["text"].get<std::string>()});
+      list_.push_back(
+          {r["id"].get<int>(), r["due"].get<int64_t>(), r["title"].get<std::string>(), r["text"].get<std::string>()});
     }
   }
   if (!good) {
@@ -52,7 +52,8 @@ void FileReminderScheduler::cancel(int id) {
 void FileReminderScheduler::save() const {
   if (file_.empty()) return;
   nlohmann::json j = nlohmann::json::array();
-  for (const Reminder& r : list_) j.push_back({{"id", r.id}, {"due", r.dueUnixMs}, {"title", r.title}, {"text", r.text}});
+  for (const Reminder& r : list_)
+    j.push_back({{"id", r.id}, {"due", r.dueUnixMs}, {"title", r.title}, {"text", r.text}});
   if (!tc::writeFileAtomic(file_, j.dump(1))) tc::logWarning("Reminders: could not write " + file_.string());
 }
 

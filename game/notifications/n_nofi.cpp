@@ -50,8 +50,8 @@ void NNofi::start() {
   service->scheduler->cancel(nextTwoWeek);
   service->scheduler->cancel(nextMonth);
   for (int m : {nextMin, nextWeek, nextTwoWeek, nextMonth}) ScheduleCustom(title, msg, m);
-  progression::setPackedTime(s, SettingsKeys::nextNotifications,
-                             {now + static_cast<int64_t>(nextMin) * 60 * progression::kTicksPerSecond,
-                              progression::TimeKind::Local});
+  progression::setPackedTime(
+      s, SettingsKeys::nextNotifications,
+      {now + static_cast<int64_t>(nextMin) * 60 * progression::kTicksPerSecond, progression::TimeKind::Local});
   s.save();
 }

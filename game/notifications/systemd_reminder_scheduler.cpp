@@ -21,8 +21,10 @@ namespace {
 std::string escapeSpecifiers(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '%') out += "%%";
-    else out += c;
+    if (c == '%')
+      out += "%%";
+    else
+      out += c;
   }
   return out;
 }
@@ -38,11 +40,21 @@ std::string quotedArgument(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '$': out += "$$"; break;
-      case '%': out += "%%"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '$':
+        out += "$$";
+        break;
+      case '%':
+        out += "%%";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
     }
@@ -148,7 +160,8 @@ void SystemdReminderScheduler::cancel(int id) {
 
 std::unique_ptr<ReminderScheduler> makeDesktopScheduler(const std::filesystem::path& dataDir,
                                                         const std::filesystem::path& unitFolder, CommandRunner run) {
-  const std::filesystem::path record = dataDir.empty() ? std::filesystem::path() : dataDir / FileReminderScheduler::kFileName;
+  const std::filesystem::path record =
+      dataDir.empty() ? std::filesystem::path() : dataDir / FileReminderScheduler::kFileName;
   if (run && run({"systemctl", "--user", "show-environment"}) == 0)
     return std::make_unique<SystemdReminderScheduler>(unitFolder, record, std::move(run));
   tc::logLine("Reminders: no user service manager answers; the schedule is kept in " +

@@ -52,8 +52,8 @@ char32_t decode(std::string_view s, size_t& i, bool& ok) {
 
 bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
 bool isInvisible(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
-         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
 }
 
 void ensurePump(const std::shared_ptr<AccountKit>& kit) {
@@ -76,7 +76,9 @@ AccountKit::AccountKit(const std::filesystem::path& dataDir) {
   load();
 }
 
-std::string AccountKit::avatarUrl(int avatar) { return NDatabase::serverUrl + "avatars/" + std::to_string(avatar) + ".png"; }
+std::string AccountKit::avatarUrl(int avatar) {
+  return NDatabase::serverUrl + "avatars/" + std::to_string(avatar) + ".png";
+}
 
 std::string AccountKit::pictureUrl() const { return account_ ? avatarUrl(account_->avatar) : std::string(); }
 
@@ -174,7 +176,8 @@ void AccountKit::graphRequest(const std::string& query, GraphMethod, std::functi
   if (query.rfind("/me/picture", 0) == 0) {
     get(avatarUrl(account_->avatar), [onResult](const tc::HttpRequest& r) {
       if (!r.succeeded()) return onResult(GraphResult{"picture download failed", r.response.substr(0, 200), nullptr});
-      onResult(GraphResult{{}, {}, tc::Texture::fromEncoded(std::vector<uint8_t>(r.response.begin(), r.response.end()))});
+      onResult(
+          GraphResult{{}, {}, tc::Texture::fromEncoded(std::vector<uint8_t>(r.response.begin(), r.response.end()))});
     });
   } else if (query.rfind("/me?fields=friends", 0) == 0) {
     post("GetFriends.php", {{"token", account_->token}}, [onResult](const tc::HttpRequest& r) {
@@ -194,7 +197,8 @@ void AccountKit::graphRequest(const std::string& query, GraphMethod, std::functi
   }
 }
 
-void AccountKit::logInWithReadPermissions(const std::vector<std::string>&, std::function<void(bool loggedIn)> onResult) {
+void AccountKit::logInWithReadPermissions(const std::vector<std::string>&,
+                                          std::function<void(bool loggedIn)> onResult) {
   if (account_ || !presentSignIn) return onResult(isLoggedIn());
   pendingLogin_ = std::move(onResult);
   if (onGameShown) onGameShown(false);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "n_database.h"
-
-#include <nlohmann/json.hpp>
 #include "tc/engine.h"
 #include "tc/engine_statics.h"
 #include "tc/log.h"

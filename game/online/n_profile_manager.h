@@ -14,7 +14,7 @@ class NProfileManager : public tc::Component {
   // Opens the leaderboard's list (world or friends); the leaderboard screen sets it.
   static std::function<void()> openLeaderboardView;
   static std::shared_ptr<tc::Texture> avatar;  // the player's picture
-  static std::string id;  // the social network's user id; "" until the profile arrives
+  static std::string id;                       // the social network's user id; "" until the profile arrives
   static std::string name;
   static std::string email;      // or "nomail"
   static std::string avatarUrl;  // public address of the player's picture

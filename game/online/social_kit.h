@@ -27,8 +27,10 @@ class ISocialKit {
 
   // Logs in with these read permissions, showing the kit's own screen when it must; the
   // result tells whether the player is logged in now.
-  virtual void logInWithReadPermissions(const std::vector<std::string>& /*perms*/,
-                                        std::function<void(bool loggedIn)> onResult) {  // NOLINT(performance-unnecessary-value-param): kits that override this keep the callback
+  virtual void logInWithReadPermissions(
+      const std::vector<std::string>& /*perms*/,
+      std::function<void(bool loggedIn)>
+          onResult) {  // NOLINT(performance-unnecessary-value-param): kits that override this keep the callback
     onResult(isLoggedIn());
   }
   // The current access token's user id and granted permissions.

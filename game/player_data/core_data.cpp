@@ -23,17 +23,19 @@ using ordered_json = nlohmann::ordered_json;
 // as 7, while 7.5, true or "seven" do not.
 std::optional<int> readInt(const ordered_json& v) {
   std::string text;
-  if (v.is_number_integer()) text = v.dump();
-  else if (v.is_string()) text = v.get<std::string>();
-  else return std::nullopt;
+  if (v.is_number_integer())
+    text = v.dump();
+  else if (v.is_string())
+    text = v.get<std::string>();
+  else
+    return std::nullopt;
   size_t b = 0, e = text.size();
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
   if (b < e && text[b] == '+') ++b;
   long long value = 0;
   auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, value);
-  if (b == e || ec != std::errc() || end != text.data() + e || value < INT_MIN || value > INT_MAX)
-    return std::nullopt;
+  if (b == e || ec != std::errc() || end != text.data() + e || value < INT_MIN || value > INT_MAX) return std::nullopt;
   return static_cast<int>(value);
 }
 
@@ -106,11 +108,11 @@ void CoreData::Load() {
 
   if (doc) {
     const std::pair<const char*, int*> fields[] = {
-        {DataKeys::player_coin, &playerCoin},         {DataKeys::opened_level, &openedLevel},
-        {DataKeys::single_breaker, &singleBreaker},   {DataKeys::row_breaker, &rowBreaker},
-        {DataKeys::column_breaker, &columnBreaker},   {DataKeys::rainbow_breaker, &rainbowBreaker},
-        {DataKeys::oven_breaker, &ovenBreaker},       {DataKeys::begin_five_moves, &beginFiveMoves},
-        {DataKeys::begin_rainbow, &beginRainbow},     {DataKeys::begin_bomb_breaker, &beginBombBreaker},
+        {DataKeys::player_coin, &playerCoin},       {DataKeys::opened_level, &openedLevel},
+        {DataKeys::single_breaker, &singleBreaker}, {DataKeys::row_breaker, &rowBreaker},
+        {DataKeys::column_breaker, &columnBreaker}, {DataKeys::rainbow_breaker, &rainbowBreaker},
+        {DataKeys::oven_breaker, &ovenBreaker},     {DataKeys::begin_five_moves, &beginFiveMoves},
+        {DataKeys::begin_rainbow, &beginRainbow},   {DataKeys::begin_bomb_breaker, &beginBombBreaker},
     };
     for (auto& [key, field] : fields) {
       auto it = doc->find(key);
@@ -136,8 +138,10 @@ void CoreData::Load() {
           if (auto f = rec.find(DataKeys::level_score); f != rec.end()) s = readInt(*f);
           if (auto f = rec.find(DataKeys::level_star); f != rec.end()) st = readInt(*f);
         }
-        if (n && s && st) levelStatistics.push_back({*n, *s, *st});
-        else problems.push_back("level record " + std::to_string(index) + " is unreadable: " + rec.dump());
+        if (n && s && st)
+          levelStatistics.push_back({*n, *s, *st});
+        else
+          problems.push_back("level record " + std::to_string(index) + " is unreadable: " + rec.dump());
         ++index;
       }
     }
@@ -194,16 +198,46 @@ bool CoreData::Save() {
   return tc::writeFileAtomic(path, progression::wrapString(DataText()));
 }
 
-void CoreData::SavePlayerCoin(int coin) { playerCoin = coin; Save(); }
-void CoreData::SaveOpendedLevel(int level) { openedLevel = level; Save(); }
-void CoreData::SaveSingleBreaker(int number) { singleBreaker = number; Save(); }
-void CoreData::SaveRowBreaker(int number) { rowBreaker = number; Save(); }
-void CoreData::SaveColumnBreaker(int number) { columnBreaker = number; Save(); }
-void CoreData::SaveRainbowBreaker(int number) { rainbowBreaker = number; Save(); }
-void CoreData::SaveOvenBreaker(int number) { ovenBreaker = number; Save(); }
-void CoreData::SaveBeginFiveMoves(int number) { beginFiveMoves = number; Save(); }
-void CoreData::SaveBeginRainbow(int number) { beginRainbow = number; Save(); }
-void CoreData::SaveBeginBombBreaker(int number) { beginBombBreaker = number; Save(); }
+void CoreData::SavePlayerCoin(int coin) {
+  playerCoin = coin;
+  Save();
+}
+void CoreData::SaveOpendedLevel(int level) {
+  openedLevel = level;
+  Save();
+}
+void CoreData::SaveSingleBreaker(int number) {
+  singleBreaker = number;
+  Save();
+}
+void CoreData::SaveRowBreaker(int number) {
+  rowBreaker = number;
+  Save();
+}
+void CoreData::SaveColumnBreaker(int number) {
+  columnBreaker = number;
+  Save();
+}
+void CoreData::SaveRainbowBreaker(int number) {
+  rainbowBreaker = number;
+  Save();
+}
+void CoreData::SaveOvenBreaker(int number) {
+  ovenBreaker = number;
+  Save();
+}
+void CoreData::SaveBeginFiveMoves(int number) {
+  beginFiveMoves = number;
+  Save();
+}
+void CoreData::SaveBeginRainbow(int number) {
+  beginRainbow = number;
+  Save();
+}
+void CoreData::SaveBeginBombBreaker(int number) {
+  beginBombBreaker = number;
+  Save();
+}
 
 LevelStatistic* CoreData::findRecord(int level) {
   for (auto& r : levelStatistics)

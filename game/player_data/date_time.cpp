@@ -77,9 +77,8 @@ CivilTime civilFromTicks(int64_t ticks) {
 }
 
 std::optional<int64_t> ticksFromCivil(const CivilTime& c) {
-  if (c.year < 1 || c.year > 9999 || c.month < 1 || c.month > 12 || c.day < 1 ||
-      c.day > daysInMonth(c.year, c.month) || c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 ||
-      c.second < 0 || c.second > 59)
+  if (c.year < 1 || c.year > 9999 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month) ||
+      c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59)
     return std::nullopt;
   int64_t days = daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kDaysToUnixEpoch;
   return days * kTicksPerDay + (c.hour * 3600LL + c.minute * 60LL + c.second) * kTicksPerSecond;
@@ -116,10 +115,9 @@ std::string formatGeneralDateTime(int64_t localTicks) {
 }
 
 std::optional<int64_t> parseGeneralDateTime(std::string_view s) {
-  if (s.size() != 19 || s[2] != '/' || s[5] != '/' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
-    return std::nullopt;
-  auto mo = digits(s, 0, 2), d = digits(s, 3, 2), y = digits(s, 6, 4), h = digits(s, 11, 2),
-       mi = digits(s, 14, 2), se = digits(s, 17, 2);
+  if (s.size() != 19 || s[2] != '/' || s[5] != '/' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return std::nullopt;
+  auto mo = digits(s, 0, 2), d = digits(s, 3, 2), y = digits(s, 6, 4), h = digits(s, 11, 2), mi = digits(s, 14, 2),
+       se = digits(s, 17, 2);
   if (!mo || !d || !y || !h || !mi || !se) return std::nullopt;
   return ticksFromCivil({*y, *mo, *d, *h, *mi, *se});
 }

@@ -11,8 +11,12 @@ class LifeKeeper : public tc::Component, public LifeState, public LifeHolder {
 
   void awake() override;
   void onDestroy() override;
-  void onApplicationPause(bool paused) override { if (!inert_) LifeApplicationPause(paused); }
-  void onApplicationQuit() override { if (!inert_) LifeApplicationQuit(); }
+  void onApplicationPause(bool paused) override {
+    if (!inert_) LifeApplicationPause(paused);
+  }
+  void onApplicationQuit() override {
+    if (!inert_) LifeApplicationQuit();
+  }
   bool inert() const { return inert_; }
 
  private:

@@ -40,9 +40,15 @@ std::string packTime(TickTime t) {
   int64_t ticks = t.ticks < 0 ? 0 : (t.ticks > kMaxTicks ? kMaxTicks : t.ticks);
   uint64_t bits = 0;
   switch (t.kind) {
-    case TimeKind::Unspecified: bits = static_cast<uint64_t>(ticks); break;
-    case TimeKind::Utc: bits = static_cast<uint64_t>(ticks) | kUtcBit; break;
-    case TimeKind::Local: bits = static_cast<uint64_t>(localToUtcTicks(ticks)) | kLocalBit; break;
+    case TimeKind::Unspecified:
+      bits = static_cast<uint64_t>(ticks);
+      break;
+    case TimeKind::Utc:
+      bits = static_cast<uint64_t>(ticks) | kUtcBit;
+      break;
+    case TimeKind::Local:
+      bits = static_cast<uint64_t>(localToUtcTicks(ticks)) | kLocalBit;
+      break;
   }
   return std::to_string(static_cast<int64_t>(bits));
 }

@@ -26,10 +26,8 @@ struct DayReward {
   const char* icon;
 };
 constexpr DayReward kDays[NDayLogin::kLastDay] = {
-    {20, BOOSTER_TYPE::NONE, "Daily/coins_small"},
-    {40, BOOSTER_TYPE::NONE, "Daily/coins_small"},
-    {60, BOOSTER_TYPE::NONE, "Daily/coins_medium"},
-    {2, BOOSTER_TYPE::RAINBOW_BREAKER, "UI/Boosters/rainbow_breaker"},
+    {20, BOOSTER_TYPE::NONE, "Daily/coins_small"},  {40, BOOSTER_TYPE::NONE, "Daily/coins_small"},
+    {60, BOOSTER_TYPE::NONE, "Daily/coins_medium"}, {2, BOOSTER_TYPE::RAINBOW_BREAKER, "UI/Boosters/rainbow_breaker"},
     {150, BOOSTER_TYPE::NONE, "Daily/chest"},
 };
 
@@ -57,7 +55,8 @@ tc::Button* frame(tc::GameObject& root, tc::Vec2 size, const std::string& title)
 NDayLogin* dayBox(tc::GameObject& parent, int day, tc::Vec3 at, tc::Vec2 size, tc::GameObject* coinTarget) {
   tc::Engine& e = parent.engine();
   const DayReward& r = kDays[day - 1];
-  tc::Image* bg = map_ui::image(parent, "Day" + std::to_string(day), at, size, sliced(e, "Daily/day_box", 40), kBoxColour);
+  tc::Image* bg =
+      map_ui::image(parent, "Day" + std::to_string(day), at, size, sliced(e, "Daily/day_box", 40), kBoxColour);
   if (bg->sprite) bg->type = tc::ImageType::Sliced;
   tc::GameObject& go = *bg->gameObject();
   auto* box = go.addComponent<NDayLogin>();
@@ -106,7 +105,8 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
                "Come back every day for more!");
 
   const tc::Vec2 small{180, 230};
-  const tc::Vec3 places[NDayLogin::kLastDay] = {{-198, 215, 0}, {0, 215, 0}, {198, 215, 0}, {-198, -30, 0}, {99, -30, 0}};
+  const tc::Vec3 places[NDayLogin::kLastDay] = {
+      {-198, 215, 0}, {0, 215, 0}, {198, 215, 0}, {-198, -30, 0}, {99, -30, 0}};
   for (int day = 1; day <= NDayLogin::kLastDay; ++day) {
     const tc::Vec2 boxSize = day == NDayLogin::kLastDay ? tc::Vec2{378, 230} : small;
     daily->dayLoginList.emplace_back(dayBox(*panel, day, places[day - 1], boxSize, coinTarget));
@@ -153,8 +153,8 @@ void buildWheelPopup(tc::GameObject& root) {
   map_ui::image(root, "CoinIcon", {-80, 405, 0}, {70, 70}, coin, kCoinColour)->raycastTarget = false;
   wheel->CurrentCoinsText = map_ui::text(root, "CurrentCoins", {25, 405, 0}, {150, 70}, 44, kInk, true, "0");
   wheel->CoinsDeltaImage = map_ui::image(root, "DeltaImage", {178, 405, 0}, {56, 56}, coin, kCoinColour);
-  wheel->DeltaCoinsText = map_ui::text(root, "DeltaCoins", {255, 405, 0}, {90, 60}, 40, tc::Color::rgba8(40, 150, 50),
-                                       true, "");
+  wheel->DeltaCoinsText =
+      map_ui::text(root, "DeltaCoins", {255, 405, 0}, {90, 60}, 40, tc::Color::rgba8(40, 150, 50), true, "");
 
   // The wheel: sector k is centred (k - 1) x 30 degrees clockwise from the top, so a turn of
   // -30 x n stops it with sector 1 + n (mod 12) under the pointer.
@@ -165,10 +165,10 @@ void buildWheelPopup(tc::GameObject& root) {
   const LUCKY_SPIN_REWARDS prizes[FortuneWheelManager::kSectors] = {
       wheel->Sector1, wheel->Sector2, wheel->Sector3, wheel->Sector4,  wheel->Sector5,  wheel->Sector6,
       wheel->Sector7, wheel->Sector8, wheel->Sector9, wheel->Sector10, wheel->Sector11, wheel->Sector12};
-  const char* boosterIcons[] = {"UI/Boosters/single_breaker", "UI/Boosters/row_breaker", "UI/Boosters/column_breaker",
-                                "UI/Boosters/rainbow_breaker", "UI/Boosters/oven_breaker",
-                                "UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
-                                "UI/Boosters/begin_bomb_breaker"};
+  const char* boosterIcons[] = {"UI/Boosters/single_breaker",        "UI/Boosters/row_breaker",
+                                "UI/Boosters/column_breaker",        "UI/Boosters/rainbow_breaker",
+                                "UI/Boosters/oven_breaker",          "UI/Boosters/begin_five_moves",
+                                "UI/Boosters/begin_rainbow_breaker", "UI/Boosters/begin_bomb_breaker"};
   wheel->awardImage.push_back(coin);
   for (const char* icon : boosterIcons) wheel->awardImage.push_back(e.resources().sprite(icon));
   for (int k = 1; k <= FortuneWheelManager::kSectors; ++k) {
@@ -191,7 +191,8 @@ void buildWheelPopup(tc::GameObject& root) {
           ->raycastTarget = false;
     }
   }
-  map_ui::image(root, "Hub", {0, 30, 0}, {110, 110}, e.resources().sprite("LuckySpin/hub"), tc::Color::rgba8(240, 70, 90))
+  map_ui::image(root, "Hub", {0, 30, 0}, {110, 110}, e.resources().sprite("LuckySpin/hub"),
+                tc::Color::rgba8(240, 70, 90))
       ->raycastTarget = false;
   map_ui::image(root, "Pointer", {0, 300, 0}, {76, 96}, e.resources().sprite("LuckySpin/pointer"),
                 tc::Color::rgba8(240, 70, 90))

@@ -23,15 +23,24 @@ constexpr int kFullTurns = 5;
 
 BOOSTER_TYPE boosterOf(LUCKY_SPIN_REWARDS award) {
   switch (award) {
-    case LUCKY_SPIN_REWARDS::SINGLE_BREAKER_REWARD: return BOOSTER_TYPE::SINGLE_BREAKER;
-    case LUCKY_SPIN_REWARDS::ROW_BREAKER_REWARD: return BOOSTER_TYPE::ROW_BREAKER;
-    case LUCKY_SPIN_REWARDS::COL_BREAKER_REWARD: return BOOSTER_TYPE::COLUMN_BREAKER;
-    case LUCKY_SPIN_REWARDS::RAINBOW_BREAKER_REWARD: return BOOSTER_TYPE::RAINBOW_BREAKER;
-    case LUCKY_SPIN_REWARDS::OVEN_BREAKER_REWARD: return BOOSTER_TYPE::OVEN_BREAKER;
-    case LUCKY_SPIN_REWARDS::BEGIN_FIVE_MOVE_REWARD: return BOOSTER_TYPE::BEGIN_FIVE_MOVES;
-    case LUCKY_SPIN_REWARDS::BEGIN_RAINBOW_REWARD: return BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER;
-    case LUCKY_SPIN_REWARDS::BEGIN_BOMB_BREAKER_REWARD: return BOOSTER_TYPE::BEGIN_BOMB_BREAKER;
-    default: return BOOSTER_TYPE::NONE;
+    case LUCKY_SPIN_REWARDS::SINGLE_BREAKER_REWARD:
+      return BOOSTER_TYPE::SINGLE_BREAKER;
+    case LUCKY_SPIN_REWARDS::ROW_BREAKER_REWARD:
+      return BOOSTER_TYPE::ROW_BREAKER;
+    case LUCKY_SPIN_REWARDS::COL_BREAKER_REWARD:
+      return BOOSTER_TYPE::COLUMN_BREAKER;
+    case LUCKY_SPIN_REWARDS::RAINBOW_BREAKER_REWARD:
+      return BOOSTER_TYPE::RAINBOW_BREAKER;
+    case LUCKY_SPIN_REWARDS::OVEN_BREAKER_REWARD:
+      return BOOSTER_TYPE::OVEN_BREAKER;
+    case LUCKY_SPIN_REWARDS::BEGIN_FIVE_MOVE_REWARD:
+      return BOOSTER_TYPE::BEGIN_FIVE_MOVES;
+    case LUCKY_SPIN_REWARDS::BEGIN_RAINBOW_REWARD:
+      return BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER;
+    case LUCKY_SPIN_REWARDS::BEGIN_BOMB_BREAKER_REWARD:
+      return BOOSTER_TYPE::BEGIN_BOMB_BREAKER;
+    default:
+      return BOOSTER_TYPE::NONE;
   }
 }
 
@@ -43,11 +52,16 @@ int64_t FortuneWheelManager::now() const { return progression::nowLocalTicks(eng
 
 int FortuneWheelManager::CoinsOf(LUCKY_SPIN_REWARDS award) {
   switch (award) {
-    case LUCKY_SPIN_REWARDS::FIVE_COINS_REWARD: return 5;
-    case LUCKY_SPIN_REWARDS::TEN_COINS_REWARD: return 10;
-    case LUCKY_SPIN_REWARDS::TWENTY_COINS_REWARD: return 20;
-    case LUCKY_SPIN_REWARDS::THIRTY_COINS_REWARD: return 30;
-    default: return 0;
+    case LUCKY_SPIN_REWARDS::FIVE_COINS_REWARD:
+      return 5;
+    case LUCKY_SPIN_REWARDS::TEN_COINS_REWARD:
+      return 10;
+    case LUCKY_SPIN_REWARDS::TWENTY_COINS_REWARD:
+      return 20;
+    case LUCKY_SPIN_REWARDS::THIRTY_COINS_REWARD:
+      return 30;
+    default:
+      return 0;
   }
 }
 
@@ -172,8 +186,10 @@ void FortuneWheelManager::update() {
 
 void FortuneWheelManager::TurnWheelButtonClick() {
   if (_isStarted) return;  // a second press during a spin starts nothing
-  if (_isFreeTurnAvailable) TurnWheel(true);
-  else if (_isPaidTurnEnabled && _currentCoinsAmount >= _turnCost) TurnWheel(false);
+  if (_isFreeTurnAvailable)
+    TurnWheel(true);
+  else if (_isPaidTurnEnabled && _currentCoinsAmount >= _turnCost)
+    TurnWheel(false);
 }
 
 void FortuneWheelManager::TurnWheel(bool isFree) {
@@ -288,6 +304,8 @@ void FortuneWheelManager::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClic
 void FortuneWheelManager::CloseButtonClick() {
   if (_isStarted) return;  // the prize is given where the wheel stops
   ButtonClickAudio();
-  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
-  else engine().destroy(gameObject());
+  if (auto* p = gameObject()->getComponent<Popup>())
+    p->Close();
+  else
+    engine().destroy(gameObject());
 }

@@ -1,7 +1,8 @@
 #include "life.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "data_keys.h"
 #include "date_time.h"
@@ -21,9 +22,7 @@ LifeState* Life::lives() {
   return lives_;
 }
 
-std::string Life::nowText() {
-  return progression::formatGeneralDateTime(progression::nowLocalTicks(engine().clock()));
-}
+std::string Life::nowText() { return progression::formatGeneralDateTime(progression::nowLocalTicks(engine().clock())); }
 
 void Life::showFull() {
   LifeState* l = lives();

@@ -62,16 +62,20 @@ void LifePopup::RecoveryButtonClick() {
   sendTo("MapScene", "UpdateCoinAmountLabel");
   Life* bar = nullptr;
   if (auto* go = engine().find("LifeBar")) bar = go->getComponent<Life>();
-  if (bar) bar->AddLife(l->maxLife);
-  else l->life = l->maxLife;
+  if (bar)
+    bar->AddLife(l->maxLife);
+  else
+    l->life = l->maxLife;
   showFull(l->maxLife);
 }
 
 void LifePopup::ButtonClickAudio() { playSound(engine(), "ButtonClickAudio"); }
 
 void LifePopup::Close() {
-  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
-  else engine().destroy(gameObject());
+  if (auto* p = gameObject()->getComponent<Popup>())
+    p->Close();
+  else
+    engine().destroy(gameObject());
 }
 
 namespace {

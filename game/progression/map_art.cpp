@@ -42,7 +42,8 @@ class Raster {
       }
   }
   void fill(const Inside& inside, Color c, float x0 = 0, float y0 = 0, float x1 = 1e9f, float y1 = 1e9f) {
-    fill(inside, [c](float, float) { return c; }, x0, y0, x1, y1);
+    fill(
+        inside, [c](float, float) { return c; }, x0, y0, x1, y1);
   }
 
   void disc(float cx, float cy, float r, Color c) {
@@ -91,7 +92,7 @@ class Raster {
     fill(
         [=](float x, float y) {
           float d1 = side(ax, ay, bx, by, x, y), d2 = side(bx, by, cx, cy, x, y), d3 = side(cx, cy, ax, ay, x, y);
-          bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+          bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
           return !(neg && pos);
         },
         c, std::min({ax, bx, cx}) - 1, std::min({ay, by, cy}) - 1, std::max({ax, bx, cx}) + 1,
@@ -312,8 +313,8 @@ struct DrawnArt {
     art.avatar = avatarFace();
     art.search = searchIcon();
     const Theme themes[] = {
-        {Color::rgba8(150, 220, 120), Color::rgba8(96, 186, 90), Color::rgba8(190, 236, 150),
-         Color::rgba8(70, 160, 70), Color::rgba8(255, 120, 150), Color::rgba8(255, 255, 255)},
+        {Color::rgba8(150, 220, 120), Color::rgba8(96, 186, 90), Color::rgba8(190, 236, 150), Color::rgba8(70, 160, 70),
+         Color::rgba8(255, 120, 150), Color::rgba8(255, 255, 255)},
         {Color::rgba8(120, 200, 230), Color::rgba8(250, 220, 150), Color::rgba8(255, 236, 180),
          Color::rgba8(240, 190, 110), Color::rgba8(80, 160, 240), Color::rgba8(255, 140, 80)},
         {Color::rgba8(230, 170, 230), Color::rgba8(170, 140, 230), Color::rgba8(250, 210, 240),

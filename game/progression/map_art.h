@@ -21,7 +21,7 @@ struct MapArt {
   std::shared_ptr<tc::Sprite> starFull, starEmpty;
   std::shared_ptr<tc::Sprite> pointer;
   std::shared_ptr<tc::Sprite> avatar;
-  std::shared_ptr<tc::Sprite> search;  // the find-my-level button
+  std::shared_ptr<tc::Sprite> search;                    // the find-my-level button
   std::vector<std::shared_ptr<tc::Sprite>> backgrounds;  // strip pictures, cycled up the map
 
   // Strip pictures are 720 x kBackgroundHeight interface units.

@@ -1,16 +1,16 @@
 // The map's popup prefabs, built by code with the generated interface art.
 #include <string>
 
+#include "board_scene.h"
 #include "configuration.h"
-#include "daily_rewards_builder.h"
 #include "core_kit/scene_transition.h"
+#include "daily_rewards_builder.h"
 #include "level_popups.h"
 #include "life_popup.h"
 #include "map_art.h"
 #include "map_scene.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
-#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_popup.h"
@@ -86,7 +86,8 @@ void buildLevelPopup(tc::GameObject& root) {
     tc::Image* add = map_ui::image(c, "Add" + n, {52, -52, 0}, {62, 62}, art.plus, tc::Color::rgba8(255, 150, 40));
     tc::Image* tick = map_ui::image(c, "Tick" + n, {52, -52, 0}, {62, 62}, art.tick, tc::Color::rgba8(70, 190, 80));
     tick->gameObject()->setActive(false);
-    tc::Image* lock = map_ui::panel(c, "Locked" + n, {0, 0, 0}, {160, 160}, "UI/panel", tc::Color::rgba8(90, 80, 110, 215));
+    tc::Image* lock =
+        map_ui::panel(c, "Locked" + n, {0, 0, 0}, {160, 160}, "UI/panel", tc::Color::rgba8(90, 80, 110, 215));
     lock->color = tc::Color::rgba8(110, 100, 140, 235);
     map_ui::image(*lock->gameObject(), "Padlock", {0, 30, 0}, {72, 72}, art.lock, tc::Color::rgba8(250, 196, 60));
     tc::Text* lockText = map_ui::titleText(*lock->gameObject(), "LockedText" + n, {0, -38, 0}, {150, 70}, 24, "");
@@ -97,9 +98,11 @@ void buildLevelPopup(tc::GameObject& root) {
     (slot == 1 ? popup->tick1 : slot == 2 ? popup->tick2 : popup->tick3) = tick->gameObject();
     (slot == 1 ? popup->locked1 : slot == 2 ? popup->locked2 : popup->locked3) = lock->gameObject();
     (slot == 1 ? popup->lockedText1 : slot == 2 ? popup->lockedText2 : popup->lockedText3) = lockText;
-    auto* opener = addPopupOpener(root, R_UI_Booster::ResourcePath(
-                                            static_cast<BOOSTER_TYPE>(static_cast<int>(BOOSTER_TYPE::BEGIN_FIVE_MOVES) + slot - 1)));
-    (slot == 1 ? popup->beginBooster1Popup : slot == 2 ? popup->beginBooster2Popup : popup->beginBooster3Popup) = opener;
+    auto* opener = addPopupOpener(root, R_UI_Booster::ResourcePath(static_cast<BOOSTER_TYPE>(
+                                            static_cast<int>(BOOSTER_TYPE::BEGIN_FIVE_MOVES) + slot - 1)));
+    (slot == 1   ? popup->beginBooster1Popup
+     : slot == 2 ? popup->beginBooster2Popup
+                 : popup->beginBooster3Popup) = opener;
   }
 
   tc::Button* play = map_ui::pillButton(root, "PlayButton", {0, -320, 0}, {380, 116}, "UI/button_green", "Play", 56);
@@ -119,29 +122,47 @@ void buildLevelPopup(tc::GameObject& root) {
 
 const char* describe(BOOSTER_TYPE t) {
   switch (t) {
-    case BOOSTER_TYPE::SINGLE_BREAKER: return "Clears one piece of your choice.";
-    case BOOSTER_TYPE::COLUMN_BREAKER: return "Clears a whole column.";
-    case BOOSTER_TYPE::ROW_BREAKER: return "Clears a whole row.";
-    case BOOSTER_TYPE::RAINBOW_BREAKER: return "Clears every piece of one colour.";
-    case BOOSTER_TYPE::OVEN_BREAKER: return "Swaps any two pieces.";
-    case BOOSTER_TYPE::BEGIN_FIVE_MOVES: return "Start the level with 5 more moves.";
-    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER: return "Start with a rainbow piece on the board.";
-    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER: return "Start with a bomb breaker on the board.";
-    default: return "";
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return "Clears one piece of your choice.";
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return "Clears a whole column.";
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return "Clears a whole row.";
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return "Clears every piece of one colour.";
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return "Swaps any two pieces.";
+    case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
+      return "Start the level with 5 more moves.";
+    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
+      return "Start with a rainbow piece on the board.";
+    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
+      return "Start with a bomb breaker on the board.";
+    default:
+      return "";
   }
 }
 
 const char* iconPath(BOOSTER_TYPE t) {
   switch (t) {
-    case BOOSTER_TYPE::SINGLE_BREAKER: return "UI/Boosters/single_breaker";
-    case BOOSTER_TYPE::COLUMN_BREAKER: return "UI/Boosters/column_breaker";
-    case BOOSTER_TYPE::ROW_BREAKER: return "UI/Boosters/row_breaker";
-    case BOOSTER_TYPE::RAINBOW_BREAKER: return "UI/Boosters/rainbow_breaker";
-    case BOOSTER_TYPE::OVEN_BREAKER: return "UI/Boosters/oven_breaker";
-    case BOOSTER_TYPE::BEGIN_FIVE_MOVES: return "UI/Boosters/begin_five_moves";
-    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER: return "UI/Boosters/begin_rainbow_breaker";
-    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER: return "UI/Boosters/begin_bomb_breaker";
-    default: return "";
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return "UI/Boosters/single_breaker";
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return "UI/Boosters/column_breaker";
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return "UI/Boosters/row_breaker";
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return "UI/Boosters/rainbow_breaker";
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return "UI/Boosters/oven_breaker";
+    case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
+      return "UI/Boosters/begin_five_moves";
+    case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
+      return "UI/Boosters/begin_rainbow_breaker";
+    case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
+      return "UI/Boosters/begin_bomb_breaker";
+    default:
+      return "";
   }
 }
 
@@ -152,7 +173,8 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
   tc::Button* close = popupFrame(root, {620, 700}, R_UI_Booster::Title(type));
   close->addListener([shop] { shop->CloseButtonClick(); });
 
-  map_ui::image(root, "Icon", {0, 185, 0}, {170, 170}, map_ui::uiSprite(e, iconPath(type)), tc::Color::rgba8(90, 140, 240));
+  map_ui::image(root, "Icon", {0, 185, 0}, {170, 170}, map_ui::uiSprite(e, iconPath(type)),
+                tc::Color::rgba8(90, 140, 240));
   map_ui::text(root, "Description", {0, 55, 0}, {540, 80}, 34, kInk, false, describe(type));
 
   const auto coin = map_ui::uiSprite(e, "UI/coin");
@@ -174,8 +196,8 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
     tc::Text* cost = map_ui::titleText(*buy->gameObject(), "Cost", {22, 4, 0}, {130, 70}, 38, "");
     (package == 1 ? shop->cost1 : shop->cost2) = cost;
   }
-  shop->shopPopup = addPopupOpener(root, R_UI_Booster::IsPreLevel(type) ? R_UIShopPopupMap::resourcePath
-                                                                         : level_popups::kShopPlay);
+  shop->shopPopup =
+      addPopupOpener(root, R_UI_Booster::IsPreLevel(type) ? R_UIShopPopupMap::resourcePath : level_popups::kShopPlay);
 }
 
 // --- coin shop of the map
@@ -187,7 +209,8 @@ void buildShopPopupMap(tc::GameObject& root) {
   close->addListener([shop] { shop->CloseButtonClick(); });
 
   map_ui::text(root, "Owned", {0, 230, 0}, {540, 50}, 34, kInk, true, "Your coins");
-  map_ui::image(root, "CoinIcon", {-90, 150, 0}, {104, 104}, map_ui::uiSprite(e, "UI/coin"), tc::Color::rgba8(255, 200, 40));
+  map_ui::image(root, "CoinIcon", {-90, 150, 0}, {104, 104}, map_ui::uiSprite(e, "UI/coin"),
+                tc::Color::rgba8(255, 200, 40));
   shop->coinAmount = map_ui::text(root, "CoinAmount", {50, 150, 0}, {220, 100}, 68, kInk, true, "0");
   map_ui::image(root, "OfferBox", {0, 10, 0}, {560, 140}, nullptr, kInset);
   shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {540, 130}, 27, kInk, false, "");
@@ -257,7 +280,8 @@ void registerMapPrefabs(tc::Engine& engine) {
   r.registerPrefab(R_UIShopPopupMap::resourcePath, buildShopPopupMap);
   r.registerPrefab(LifePopup::resourcePath, buildLifePopup);
   registerDailyPrefabs(engine);
-  for (int t = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); t <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER); ++t) {
+  for (int t = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); t <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);
+       ++t) {
     const auto type = static_cast<BOOSTER_TYPE>(t);
     r.registerPrefab(R_UI_Booster::ResourcePath(type), [type](tc::GameObject& root) { buildBoosterPopup(root, type); });
   }

@@ -3,12 +3,12 @@
 #include "configuration.h"
 #include "core_data.h"
 #include "daily_rewards_builder.h"
+#include "map_ui.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "map_ui.h"
 
 tc::Ref<MapScene> MapScene::Instance;
 
@@ -83,11 +83,16 @@ void MapScene::update() {
 }
 
 void MapScene::onMessage(std::string_view m) {
-  if (m == "UpdateCoinAmountLabel") UpdateCoinAmountLabel();
-  else if (m == "CoinButtonClick") CoinButtonClick();
-  else if (m == "LifeButtonClick") LifeButtonClick();
-  else if (m == "FoundTargetButtonClick") FoundTargetButtonClick();
-  else if (m == "ButtonClickAudio") ButtonClickAudio();
+  if (m == "UpdateCoinAmountLabel")
+    UpdateCoinAmountLabel();
+  else if (m == "CoinButtonClick")
+    CoinButtonClick();
+  else if (m == "LifeButtonClick")
+    LifeButtonClick();
+  else if (m == "FoundTargetButtonClick")
+    FoundTargetButtonClick();
+  else if (m == "ButtonClickAudio")
+    ButtonClickAudio();
 }
 
 void MapScene::UpdateCoinAmountLabel() {

@@ -22,7 +22,7 @@ class MapScene : public tc::Component {
   tc::Ref<tc::GameObject> levels;         // the level buttons; child 0 is not a button
   tc::Ref<tc::GameObject> scrollContent;  // the scrolled strip
   tc::Ref<PopupOpener> lifePopup;
-  tc::Ref<PopupOpener> quitPopup;         // "Quit?" before the back key ends the game
+  tc::Ref<PopupOpener> quitPopup;  // "Quit?" before the back key ends the game
   float canvasHeight = 1280;
   tc::Ref<tc::Image> _avatar;
   std::shared_ptr<tc::Sprite> def_Texture;

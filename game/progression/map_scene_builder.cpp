@@ -3,9 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "board_scene.h"
 #include "configuration.h"
-#include "core_kit/ox_app_start.h"
 #include "core_data.h"
+#include "core_kit/ox_app_start.h"
 #include "daily_rewards_builder.h"
 #include "life.h"
 #include "life_keeper.h"
@@ -13,7 +14,6 @@
 #include "map_art.h"
 #include "map_scene.h"
 #include "map_ui.h"
-#include "board_scene.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
@@ -26,10 +26,11 @@ namespace {
 constexpr float kLevelSpacing = 150;   // interface units between two level buttons up the strip
 constexpr int kLevelsPerPicture = 10;  // one background picture per ten levels
 constexpr float kButtonSize = 124;
-constexpr float kWinding = 190;        // how far the road swings left and right
+constexpr float kWinding = 190;  // how far the road swings left and right
 
 tc::Vec3 levelPosition(int level) {
-  const float y = R_UIScrollContent::kMargin * 0.5f + kLevelSpacing * 0.5f + kLevelSpacing * static_cast<float>(level - 1);
+  const float y =
+      R_UIScrollContent::kMargin * 0.5f + kLevelSpacing * 0.5f + kLevelSpacing * static_cast<float>(level - 1);
   return {kWinding * std::sin(static_cast<float>(level - 1) * 0.8f), y, 0};
 }
 
@@ -152,9 +153,10 @@ void buildMapScene(tc::Engine& e) {
   }
   // The strip's margins below the first and above the last picture.
   const float margin = R_UIScrollContent::kMargin * 0.5f;
-  map_ui::image(*strip, "Margin Bottom", {0, margin * 0.5f, 0}, {720, margin + 2}, nullptr, tc::Color::rgba8(96, 186, 90));
-  map_ui::image(*strip, "Margin Top", {0, margin * 1.5f + pictureH * static_cast<float>(pictures), 0}, {720, margin + 2},
-                nullptr, tc::Color::rgba8(150, 220, 120));
+  map_ui::image(*strip, "Margin Bottom", {0, margin * 0.5f, 0}, {720, margin + 2}, nullptr,
+                tc::Color::rgba8(96, 186, 90));
+  map_ui::image(*strip, "Margin Top", {0, margin * 1.5f + pictureH * static_cast<float>(pictures), 0},
+                {720, margin + 2}, nullptr, tc::Color::rgba8(150, 220, 120));
 
   const int playable = lastPlayableLevel(e, maxLevel);
   if (playable < maxLevel) {
@@ -170,7 +172,8 @@ void buildMapScene(tc::Engine& e) {
   for (int level = 1; level <= maxLevel; ++level) buildLevelButton(*levels, level, art, levelPopup);
 
   // The current-level pointer with the player's picture; placed by the current level's button.
-  tc::Image* pin = map_ui::image(*strip, "TargetPointer", {0, -4000, 0}, {96, 120}, art.pointer, tc::Color::rgba8(240, 70, 110));
+  tc::Image* pin =
+      map_ui::image(*strip, "TargetPointer", {0, -4000, 0}, {96, 120}, art.pointer, tc::Color::rgba8(240, 70, 110));
   pin->raycastTarget = false;
   tc::Image* avatar = map_ui::image(*pin->gameObject(), "Avatar", {0, 15, 0}, {58, 58}, art.avatar, tc::Color::white());
   avatar->raycastTarget = false;
@@ -184,7 +187,8 @@ void buildMapScene(tc::Engine& e) {
     mapScene->ButtonClickAudio();
     mapScene->CoinButtonClick();
   });
-  map_ui::image(*coins, "CoinIcon", {-90, 0, 0}, {78, 78}, map_ui::uiSprite(e, "UI/coin"), tc::Color::rgba8(255, 200, 40));
+  map_ui::image(*coins, "CoinIcon", {-90, 0, 0}, {78, 78}, map_ui::uiSprite(e, "UI/coin"),
+                tc::Color::rgba8(255, 200, 40));
   tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {0, 2, 0}, {110, 70}, 38, "0");
   map_ui::image(*coins, "Plus", {80, 0, 0}, {50, 50}, art.plus, tc::Color::rgba8(255, 150, 40));
 

@@ -40,8 +40,10 @@ tc::Image* image(tc::GameObject& parent, const std::string& name, tc::Vec3 at, t
                  std::shared_ptr<tc::Sprite> sprite, tc::Color fallback) {
   tc::GameObject* go = element(parent, name, at, size);
   auto* img = go->addComponent<tc::Image>();
-  if (sprite) img->sprite = std::move(sprite);
-  else img->color = fallback;
+  if (sprite)
+    img->sprite = std::move(sprite);
+  else
+    img->color = fallback;
   return img;
 }
 

@@ -11,8 +11,8 @@
 namespace map_ui {
 
 // Colours of the map's interface.
-inline constexpr tc::Color kInk = tc::Color::rgba8(92, 48, 20);       // text on cream panels
-inline constexpr tc::Color kOutline = tc::Color::rgba8(60, 30, 70);   // outline of white titles
+inline constexpr tc::Color kInk = tc::Color::rgba8(92, 48, 20);      // text on cream panels
+inline constexpr tc::Color kOutline = tc::Color::rgba8(60, 30, 70);  // outline of white titles
 inline constexpr tc::Color kPillFill = tc::Color::rgba8(40, 30, 80, 190);
 
 // A picture from the generated interface art ("UI/panel"); null when the art is missing. The

@@ -146,7 +146,8 @@ void NDailyLogin::Claim() {
   const int64_t now = progression::nowLocalTicks(e.clock());
   progression::setPackedTime(settings, SettingsKeys::claimTimeOut,
                              {now + kStreakDays * progression::kTicksPerDay, progression::TimeKind::Local});
-  timerCounter->StartTimer(kCountdownMinutes, [this] { ShowPopupWhenFree(); }, "");
+  timerCounter->StartTimer(
+      kCountdownMinutes, [this] { ShowPopupWhenFree(); }, "");
 
   currentDay = std::min(currentDay, NDayLogin::kLastDay);
   const auto index = static_cast<size_t>(currentDay - 1);

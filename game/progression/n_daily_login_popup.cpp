@@ -5,6 +5,8 @@
 
 void NDailyLoginPopup::CloseButtonClick() {
   map_ui::sfx(engine(), "ButtonClickAudio");
-  if (NDailyLogin::Instance) NDailyLogin::Instance->HidePopup();
-  else Hide();
+  if (NDailyLogin::Instance)
+    NDailyLogin::Instance->HidePopup();
+  else
+    Hide();
 }

@@ -49,8 +49,10 @@ void NDayLogin::CheckClaim() {
 void NDayLogin::Save() {
   CoreData* data = CoreData::instance.get();
   if (!data) return;
-  if (booster == BOOSTER_TYPE::NONE) data->SavePlayerCoin(data->GetPlayerCoin() + amount);
-  else R_UI_Booster::SetOwned(booster, R_UI_Booster::Owned(booster) + amount);
+  if (booster == BOOSTER_TYPE::NONE)
+    data->SavePlayerCoin(data->GetPlayerCoin() + amount);
+  else
+    R_UI_Booster::SetOwned(booster, R_UI_Booster::Owned(booster) + amount);
 }
 
 void NDayLogin::Claim() {
@@ -66,7 +68,8 @@ void NDayLogin::AnimationStamp() {
   tc::Engine& e = engine();
   tc::Ref<tc::GameObject> ref = stamp;
   e.tweens().scaleTo(stamp, {1.4f, 1.4f, 1}).time(0.25f).ease(tc::Ease::Linear).named("Stamp").onComplete([ref] {
-    if (ref) ref->engine().tweens().scaleTo(ref.get(), tc::Vec3::one()).time(0.25f).ease(tc::Ease::EaseOutBack).named("Stamp");
+    if (ref)
+      ref->engine().tweens().scaleTo(ref.get(), tc::Vec3::one()).time(0.25f).ease(tc::Ease::EaseOutBack).named("Stamp");
   });
 }
 
@@ -88,12 +91,15 @@ void NDayLogin::flyCoin() {
   tc::GameObject* coin = e.instantiate(coinPrefab, startPos.get());
   if (!coin) return;
   coin->transform().setLocalScale(tc::Vec3::one() * e.random().range(0.6f, 1.2f));
-  coin->transform().setLocalPosition({static_cast<float>(e.random().range(0, 100)) - 50,
-                                      static_cast<float>(e.random().range(0, 100)) - 50, 0});
+  coin->transform().setLocalPosition(
+      {static_cast<float>(e.random().range(0, 100)) - 50, static_cast<float>(e.random().range(0, 100)) - 50, 0});
   const int split = (coinsToShow_ + 4 * kCoinsPerBurst - 1) / (4 * kCoinsPerBurst);
   tc::Ref<NDayLogin> self = this;
   tc::Ref<tc::GameObject> ref = coin;
-  e.tweens().moveTo(coin, targetPos->transform().position()).time(kCoinFlightTime).ease(tc::Ease::EaseInQuad)
+  e.tweens()
+      .moveTo(coin, targetPos->transform().position())
+      .time(kCoinFlightTime)
+      .ease(tc::Ease::EaseInQuad)
       .onComplete([self, ref, split] {
         if (self) self->AddCoin(split);
         if (ref) ref->engine().destroy(ref.get());

@@ -29,7 +29,11 @@ void NPopup::Hide() {
   e.tweens().stopByName(kTweenName, panel);
   tc::Ref<tc::GameObject> dim = banker;
   tc::Ref<tc::GameObject> self = panel;
-  e.tweens().scaleTo(panel, tc::Vec3::zero()).time(kHideTime).ease(tc::Ease::EaseInBack).named(kTweenName)
+  e.tweens()
+      .scaleTo(panel, tc::Vec3::zero())
+      .time(kHideTime)
+      .ease(tc::Ease::EaseInBack)
+      .named(kTweenName)
       .onComplete([this, self, dim] {
         if (shown_) return;  // shown again while it was leaving
         if (self) self->setActive(false);

@@ -20,7 +20,7 @@ enum class Part : uint8_t {
 
 struct Field {
   Part part;
-  int digits;            // shown with at least this many digits
+  int digits;              // shown with at least this many digits
   const char* after = "";  // the separator that follows it
 };
 
@@ -50,13 +50,20 @@ constexpr Format kFormats[] = {
 int64_t valueOf(Part p, int64_t ms) {
   const int64_t s = ms / 1000;
   switch (p) {
-    case Part::Seconds: return s % 60;
-    case Part::TotalMinutes: return s / 60;
-    case Part::Minutes: return s / 60 % 60;
-    case Part::Hours: return s / 3600;
-    case Part::Tenths: return ms / 100 % 10;
-    case Part::Hundredths: return ms / 10 % 100;
-    case Part::Thousandths: return ms % 1000;
+    case Part::Seconds:
+      return s % 60;
+    case Part::TotalMinutes:
+      return s / 60;
+    case Part::Minutes:
+      return s / 60 % 60;
+    case Part::Hours:
+      return s / 3600;
+    case Part::Tenths:
+      return ms / 100 % 10;
+    case Part::Hundredths:
+      return ms / 10 % 100;
+    case Part::Thousandths:
+      return ms % 1000;
   }
   return 0;
 }
@@ -75,7 +82,8 @@ std::string NTime::FloatToTime(double t, const std::string& format) {
   std::string out;
   for (int k = 0; k < f->count; ++k) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", f->fields[k].digits, static_cast<long long>(valueOf(f->fields[k].part, ms)));
+    std::snprintf(buf, sizeof buf, "%0*lld", f->fields[k].digits,
+                  static_cast<long long>(valueOf(f->fields[k].part, ms)));
     out += buf;
     out += f->fields[k].after;
   }

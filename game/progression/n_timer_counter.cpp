@@ -26,8 +26,7 @@ void NTimerCounter::writeStopTime() {
 bool NTimerCounter::CheckTimerRun() {
   // A value that is no packed time reads as the year 1 (and is logged): no countdown runs, and
   // the next start writes a good one over it.
-  const int64_t stored =
-      keyTimer.empty() ? 0 : progression::getPackedTime(engine().settings(), keyTimer).ticks;
+  const int64_t stored = keyTimer.empty() ? 0 : progression::getPackedTime(engine().settings(), keyTimer).ticks;
   oldDateNextHour = stored;
   nextStopTime = stored;
   if (stored <= now()) {

@@ -15,10 +15,10 @@ class NTimerCounter : public tc::Component {
   std::string timer;
   std::string keyTimer;
   std::string format = "#00:00:00";
-  int64_t timeNow = 0;          // local ticks: when the time left was last taken
-  int64_t nextStopTime = 0;     // local ticks: end of the countdown; 0 when none was started
-  int64_t oldDateNextHour = 0;  // the end time read back from the store
-  double f_timeLeft = 0;        // seconds
+  int64_t timeNow = 0;             // local ticks: when the time left was last taken
+  int64_t nextStopTime = 0;        // local ticks: end of the countdown; 0 when none was started
+  int64_t oldDateNextHour = 0;     // the end time read back from the store
+  double f_timeLeft = 0;           // seconds
   std::function<void()> callBack;  // run once when the countdown ends
   bool isTimeOut = true;
   bool isTimeStop = false;

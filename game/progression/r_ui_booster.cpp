@@ -29,8 +29,8 @@ const Row kRows[] = {
     {BOOSTER_TYPE::COLUMN_BREAKER, &Configuration::columnBreakerCost1, &Configuration::columnBreakerCost2,
      &CoreData::columnBreaker, &CoreData::SaveColumnBreaker, "ColumnBoosterPopup", "ColumnBoosterPopup(Clone)",
      "Column Breaker"},
-    {BOOSTER_TYPE::ROW_BREAKER, &Configuration::rowBreakerCost1, &Configuration::rowBreakerCost2,
-     &CoreData::rowBreaker, &CoreData::SaveRowBreaker, "RowBoosterPopup", "RowBoosterPopup(Clone)", "Row Breaker"},
+    {BOOSTER_TYPE::ROW_BREAKER, &Configuration::rowBreakerCost1, &Configuration::rowBreakerCost2, &CoreData::rowBreaker,
+     &CoreData::SaveRowBreaker, "RowBoosterPopup", "RowBoosterPopup(Clone)", "Row Breaker"},
     {BOOSTER_TYPE::RAINBOW_BREAKER, &Configuration::rainbowBreakerCost1, &Configuration::rainbowBreakerCost2,
      &CoreData::rainbowBreaker, &CoreData::SaveRainbowBreaker, "RainbowBoosterPopup", "RainbowBoosterPopup(Clone)",
      "Rainbow Breaker"},
@@ -167,8 +167,10 @@ void R_UI_Booster::CloseButtonClick() {
   ButtonClickAudio();
   if (tc::GameObject* go = e.find("Board"))
     if (auto* board = go->getComponent<itemGrid>()) board->ResumeAfterPopup();
-  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
-  else e.destroy(gameObject());
+  if (auto* p = gameObject()->getComponent<Popup>())
+    p->Close();
+  else
+    e.destroy(gameObject());
 }
 
 void R_UI_Booster::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }

@@ -1,12 +1,12 @@
 #include "r_ui_level_button.h"
 
-#include "core_data.h"
 #include "configuration.h"
+#include "core_data.h"
+#include "map_ui.h"
 #include "popup.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "map_ui.h"
 
 void R_UILevel::start() { Setup(); }
 

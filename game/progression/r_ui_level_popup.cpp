@@ -8,11 +8,11 @@
 #include "date_time.h"
 #include "life.h"
 #include "life_state.h"
+#include "map_ui.h"
 #include "popup.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "map_ui.h"
 
 std::string R_UI_Level::LockedText(int unlockLevel) { return "Require\nLevel " + std::to_string(unlockLevel); }
 
@@ -36,7 +36,10 @@ bool* R_UI_Level::flagOf(int slot) const {
 int R_UI_Level::ownedOf(int slot) {
   CoreData* d = CoreData::instance.get();
   if (!d) return 0;
-  return slot == 1 ? d->GetBeginFiveMoves() : slot == 2 ? d->GetBeginRainbow() : slot == 3 ? d->GetBeginBombBreaker() : 0;
+  return slot == 1   ? d->GetBeginFiveMoves()
+         : slot == 2 ? d->GetBeginRainbow()
+         : slot == 3 ? d->GetBeginBombBreaker()
+                     : 0;
 }
 
 namespace {
@@ -64,7 +67,10 @@ void R_UI_Level::start() {
 void R_UI_Level::showSlot(int slot) {
   Configuration* c = Configuration::instance.get();
   const int stage = StageLoader::instance ? StageLoader::instance->Stage : 0;
-  const int unlock = !c ? 1 : slot == 1 ? c->beginFiveMovesLevel : slot == 2 ? c->beginRainbowLevel : c->beginBombBreakerLevel;
+  const int unlock = !c          ? 1
+                     : slot == 1 ? c->beginFiveMovesLevel
+                     : slot == 2 ? c->beginRainbowLevel
+                                 : c->beginBombBreakerLevel;
   const bool available = stage >= unlock;
   (slot == 1 ? avaialbe1 : slot == 2 ? avaialbe2 : avaialbe3) = available;
   tc::Text* number = numberOf(slot);
@@ -94,8 +100,9 @@ void R_UI_Level::BeginBoosterClick(int booster) {
   if (!availableOf(booster) || leaving_) return;
   ButtonClickAudio();
   if (ownedOf(booster) < 1) {
-    PopupOpener* shop =
-        booster == 1 ? beginBooster1Popup.get() : booster == 2 ? beginBooster2Popup.get() : beginBooster3Popup.get();
+    PopupOpener* shop = booster == 1   ? beginBooster1Popup.get()
+                        : booster == 2 ? beginBooster2Popup.get()
+                                       : beginBooster3Popup.get();
     if (shop && !findOpenPopup(engine(), shop->instanceName())) shop->OpenPopup();
     return;
   }
@@ -130,8 +137,10 @@ void R_UI_Level::PlayButtonClick() {
     if (lives->life < lives->maxLife && lives->timer <= 0) lives->timer = lives->OneLifeRecoveryTime();
   }
   leaving_ = true;
-  if (transition) transition->PerformTransition();
-  else tc::logError("LevelPopup: no scene transition to the level");
+  if (transition)
+    transition->PerformTransition();
+  else
+    tc::logError("LevelPopup: no scene transition to the level");
 }
 
 void R_UI_Level::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }
@@ -139,6 +148,8 @@ void R_UI_Level::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio");
 void R_UI_Level::CloseButtonClick() {
   if (leaving_) return;
   ButtonClickAudio();
-  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
-  else engine().destroy(gameObject());
+  if (auto* p = gameObject()->getComponent<Popup>())
+    p->Close();
+  else
+    engine().destroy(gameObject());
 }

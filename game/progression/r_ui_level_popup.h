@@ -45,8 +45,8 @@ class R_UI_Level : public tc::Component {
   tc::GameObject* addOf(int slot) const;
   tc::GameObject* tickOf(int slot) const;
   bool availableOf(int slot) const;
-  bool* flagOf(int slot) const;    // the chosen pre-level booster in Configuration
-  static int ownedOf(int slot);    // the owned count in the player data
+  bool* flagOf(int slot) const;  // the chosen pre-level booster in Configuration
+  static int ownedOf(int slot);  // the owned count in the player data
 
  private:
   void showSlot(int slot);

@@ -44,8 +44,10 @@ void R_UIShopPopupMap::GiftButtonClick() {
 
 void R_UIShopPopupMap::CloseButtonClick() {
   ButtonClickAudio();
-  if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
-  else engine().destroy(gameObject());
+  if (auto* p = gameObject()->getComponent<Popup>())
+    p->Close();
+  else
+    engine().destroy(gameObject());
 }
 
 void R_UIShopPopupMap::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }

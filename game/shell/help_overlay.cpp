@@ -45,8 +45,10 @@ void R_Help::awake() {
 
 void R_Help::start() {
   if (onMap) return;
-  if (tutorial::isBoardLevel(Level()) && tutorialPagesOn()) SetHelp(true);
-  else SelfDisactive();
+  if (tutorial::isBoardLevel(Level()) && tutorialPagesOn())
+    SetHelp(true);
+  else
+    SelfDisactive();
 }
 
 void R_Help::onMessage(std::string_view message) {
@@ -120,7 +122,8 @@ void R_Help::BoosterPressed(int level) {
 void R_Help::SelfDisactive() {
   // The hint search the tutorial stood in for; a board still laying itself out starts its own.
   if (tc::GameObject* board = engine().find("Board"))
-    if (auto* grid = board->getComponent<itemGrid>(); grid && grid->state == GAME_STATE::WAITING_USER_SWAP) grid->Hint();
+    if (auto* grid = board->getComponent<itemGrid>(); grid && grid->state == GAME_STATE::WAITING_USER_SWAP)
+      grid->Hint();
   SetHelp(false);
   if (Configuration* cfg = Configuration::instance.get()) cfg->touchIsSwallowed = false;
   gameObject()->setActive(false);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr tc::Vec2 kCardSize{660, 250};
 constexpr tc::Color kMaskTint = tc::Color(0.06f, 0.03f, 0.16f, 0.7f);  // over the dim picture's black
-constexpr float kWindowPadding = 10;  // reference units around what the window shows
+constexpr float kWindowPadding = 10;                                   // reference units around what the window shows
 constexpr float kArrowTravelWorld = 1;  // the arrow's bob, as the overlay's animation wants it
 constexpr float kArrowSeconds = 1.5f;
 
@@ -43,22 +43,38 @@ bool matches(HelpAim aim, const Node& n) {
   const Waffle* waffle = n.waffle.get();
   const bool caged = n.cage && n.cage->type != LOCK_TYPE::NONE;
   switch (aim) {
-    case HelpAim::BREAKER: return Item::IsBreaker(t);
-    case HelpAim::BOMB: return Item::IsBombBreaker(t);
-    case HelpAim::RAINBOW: return t == ITEM_TYPE::ITEM_COLORCONE;
-    case HelpAim::WAFFLE: return waffle && waffle->type != WAFFLE_TYPE::NONE;
-    case HelpAim::WAFFLE_2: return waffle && static_cast<int>(waffle->type) >= 2;
-    case HelpAim::CAGE: return caged;
-    case HelpAim::CAGED_WAFFLE: return caged && waffle && waffle->type != WAFFLE_TYPE::NONE;
-    case HelpAim::BREAKABLE: return Item::IsMarshmallow(t);
-    case HelpAim::PASS_THROUGH: return n.tile && n.tile->type == TILE_TYPE::PASS_THROUGH;
-    case HelpAim::MINE: return Item::IsChocolate(t);
-    case HelpAim::COLLECTIBLE: return Item::IsCollectible(t);
-    case HelpAim::LEGO: return Item::IsRockCandy(t);
-    case HelpAim::ROCKET: return Item::IsGingerbread(t);
-    case HelpAim::TOP_ROW: return n.i == 0 && item;
-    case HelpAim::PLAIN: return Item::IsCookie(t) && !caged;
-    default: return false;
+    case HelpAim::BREAKER:
+      return Item::IsBreaker(t);
+    case HelpAim::BOMB:
+      return Item::IsBombBreaker(t);
+    case HelpAim::RAINBOW:
+      return t == ITEM_TYPE::ITEM_COLORCONE;
+    case HelpAim::WAFFLE:
+      return waffle && waffle->type != WAFFLE_TYPE::NONE;
+    case HelpAim::WAFFLE_2:
+      return waffle && static_cast<int>(waffle->type) >= 2;
+    case HelpAim::CAGE:
+      return caged;
+    case HelpAim::CAGED_WAFFLE:
+      return caged && waffle && waffle->type != WAFFLE_TYPE::NONE;
+    case HelpAim::BREAKABLE:
+      return Item::IsMarshmallow(t);
+    case HelpAim::PASS_THROUGH:
+      return n.tile && n.tile->type == TILE_TYPE::PASS_THROUGH;
+    case HelpAim::MINE:
+      return Item::IsChocolate(t);
+    case HelpAim::COLLECTIBLE:
+      return Item::IsCollectible(t);
+    case HelpAim::LEGO:
+      return Item::IsRockCandy(t);
+    case HelpAim::ROCKET:
+      return Item::IsGingerbread(t);
+    case HelpAim::TOP_ROW:
+      return n.i == 0 && item;
+    case HelpAim::PLAIN:
+      return Item::IsCookie(t) && !caged;
+    default:
+      return false;
   }
 }
 
@@ -76,7 +92,8 @@ R_HelpPopup::Spot spotOf(const tc::GameObject& go, bool window) {
 std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
   tc::Engine& e = const_cast<R_HelpPopup*>(this)->engine();
   switch (aim) {
-    case HelpAim::NONE: return std::nullopt;
+    case HelpAim::NONE:
+      return std::nullopt;
     case HelpAim::TARGETS:
       if (tc::GameObject* panel = e.find("Canvas/UITarget")) return spotOf(*panel, false);
       return std::nullopt;
@@ -87,7 +104,8 @@ std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
       if (tc::GameObject* go = findNamed(e.find("Canvas"), "Slot" + std::to_string(slot))) return spotOf(*go, true);
       return std::nullopt;
     }
-    default: break;
+    default:
+      break;
   }
   tc::GameObject* boardGo = e.find("Board");
   itemGrid* grid = boardGo ? boardGo->getComponent<itemGrid>() : nullptr;
@@ -138,7 +156,8 @@ std::optional<R_HelpPopup::Spot> R_HelpPopup::FindSpot(int nth) const {
   }
   if (!found) return std::nullopt;
   const tc::Vec3 centre = grid->transform().transformPoint(grid->NodeLocalPosition(found->i, found->j));
-  const tc::Vec3 edge = grid->transform().transformPoint(grid->NodeLocalPosition(found->i, found->j) + tc::Vec3{0.48f, 0.48f, 0});
+  const tc::Vec3 edge =
+      grid->transform().transformPoint(grid->NodeLocalPosition(found->i, found->j) + tc::Vec3{0.48f, 0.48f, 0});
   Spot spot{centre, {std::abs(edge.x - centre.x), std::abs(edge.y - centre.y)}, true, nullptr};
   if (const Item* item = found->item.get())
     if (auto* sr = item->gameObject()->getComponent<tc::SpriteRenderer>()) spot.piece = sr->sprite;
@@ -162,7 +181,11 @@ void R_HelpPopup::start() {
 void R_HelpPopup::AnimateArrow(tc::GameObject* go) {
   if (!go || !go->activeSelf()) return;
   const tc::Vec3 from = go->transform().position();
-  engine().tweens().moveTo(go, from - tc::Vec3{0, kArrowTravelWorld, 0}).time(kArrowSeconds).ease(tc::Ease::Linear)
+  engine()
+      .tweens()
+      .moveTo(go, from - tc::Vec3{0, kArrowTravelWorld, 0})
+      .time(kArrowSeconds)
+      .ease(tc::Ease::Linear)
       .loop(tc::LoopType::Loop);
 }
 

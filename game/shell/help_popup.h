@@ -11,9 +11,9 @@
 
 class R_HelpPopup : public tc::Component {
  public:
-  tc::Ref<tc::GameObject> arrow;   // may be empty
+  tc::Ref<tc::GameObject> arrow;  // may be empty
   tc::Ref<tc::GameObject> card;
-  tc::Ref<tc::GameObject> frame;   // the ring around the window
+  tc::Ref<tc::GameObject> frame;     // the ring around the window
   tc::Ref<tc::UIRect> maskParts[4];  // above, below, left and right of the window
   HelpAim aim = HelpAim::NONE;
   bool twoArrows = false;
@@ -33,7 +33,7 @@ class R_HelpPopup : public tc::Component {
   struct Spot {
     tc::Vec3 centre;
     tc::Vec2 half;
-    bool window;  // the player is meant to touch it through the mask
+    bool window;                        // the player is meant to touch it through the mask
     std::shared_ptr<tc::Sprite> piece;  // the picture of the piece there, for a page about any group
   };
   std::optional<Spot> FindSpot(int nth = 0) const;

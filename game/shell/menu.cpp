@@ -90,7 +90,8 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   fade->scene = kMapSceneName;
   fade->duration = kFadeSeconds;
   fade->color = tc::Color::rgba8(255, 196, 80);
-  tc::Button* play = map_ui::pillButton(*menu, "MenuPlayButton", {0, -60, 0}, {380, 130}, "UI/button_green", "Play", 64);
+  tc::Button* play =
+      map_ui::pillButton(*menu, "MenuPlayButton", {0, -60, 0}, {380, 130}, "UI/button_green", "Play", 64);
   play->addListener([scene, &e] {
     map_ui::sfx(e, "ButtonClickAudio");
     scene->PlayButtonClick();

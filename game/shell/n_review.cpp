@@ -92,8 +92,10 @@ void NReview::Submit() {
     progression::setBool(e.settings(), kIsReview, true);
     e.settings().save();
   }
-  if (rateCount < 4) e.openURL("mailto:" + supportEmail(e) + "?subject=" + MyEscapeURL("Review Tumblecrate"));
-  else e.openURL("market://details?id=" + storeAppId(e));
+  if (rateCount < 4)
+    e.openURL("mailto:" + supportEmail(e) + "?subject=" + MyEscapeURL("Review Tumblecrate"));
+  else
+    e.openURL("market://details?id=" + storeAppId(e));
   setActive(mainPanel.get(), false);
 }
 
@@ -136,7 +138,8 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
   dim->sprite = tc::Sprite::whole(tc::Texture::solid(tc::Color::rgba8(20, 10, 40)), "ReviewDim");
   dim->color = {1, 1, 1, 0.66f};
   map_ui::panel(*panel, "Panel", {0, 0, 0}, {600, 560}, "UI/panel", tc::Color::rgba8(255, 244, 224));
-  tc::Button* ribbon = map_ui::pillButton(*panel, "Ribbon", {0, 270, 0}, {420, 96}, "UI/button_blue", "Enjoying it?", 44);
+  tc::Button* ribbon =
+      map_ui::pillButton(*panel, "Ribbon", {0, 270, 0}, {420, 96}, "UI/button_blue", "Enjoying it?", 44);
   ribbon->interactable = false;
   map_ui::text(*panel, "Question", {0, 150, 0}, {520, 110}, 34, map_ui::kInk, true,
                "How many stars would\nyou give Tumblecrate?");
@@ -149,11 +152,12 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
     star->addListener([review, k] { review->RateStar(k); });
   }
   // A light button whose label turns blue once there is a rating to send.
-  tc::Image* submitBack = map_ui::panel(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/panel", tc::Color::rgba8(255, 255, 255));
+  tc::Image* submitBack =
+      map_ui::panel(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/panel", tc::Color::rgba8(255, 255, 255));
   tc::Button* submit = submitBack->gameObject()->addComponent<tc::Button>();
   submit->interactable = false;
-  tc::Text* label = map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40, tc::Color::rgba8(150, 150, 150),
-                                 true, "Rate");
+  tc::Text* label = map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40,
+                                 tc::Color::rgba8(150, 150, 150), true, "Rate");
   review->t_submit = label;
   review->submitButton = submit;
   submit->addListener([review] { review->Submit(); });

@@ -21,8 +21,8 @@ class NReview : public tc::Component {
   std::vector<tc::Ref<tc::Image>> startList;
   std::shared_ptr<tc::Sprite> activeStar, disableStar;
   tc::Ref<tc::GameObject> mainPanel;
-  int counterShow = 5;    // chances after which the prompt shows whatever the time
-  int timerShow = 4320;   // minutes after the first run from which it shows
+  int counterShow = 5;   // chances after which the prompt shows whatever the time
+  int timerShow = 4320;  // minutes after the first run from which it shows
   int rateCount = 0;
   bool isTest = true;
 

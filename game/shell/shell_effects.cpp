@@ -48,19 +48,33 @@ void NSetContentScrollBar::start() {
 }
 
 void AddButtonRotation::start() {
-  engine().tweens().rotateTo(gameObject(), transform().localEulerZ() - 90.f).time(kDefaultTweenSeconds)
-      .ease("easeInOutCirc").loop(tc::LoopType::Loop).delay(0.4f);
+  engine()
+      .tweens()
+      .rotateTo(gameObject(), transform().localEulerZ() - 90.f)
+      .time(kDefaultTweenSeconds)
+      .ease("easeInOutCirc")
+      .loop(tc::LoopType::Loop)
+      .delay(0.4f);
 }
 
 void HeartTween::start() {
   const tc::Vec3 s = transform().localScale();
-  engine().tweens().scaleTo(gameObject(), {scale, scale, s.z}).time(kDefaultTweenSeconds).ease("easeInOutQuart")
+  engine()
+      .tweens()
+      .scaleTo(gameObject(), {scale, scale, s.z})
+      .time(kDefaultTweenSeconds)
+      .ease("easeInOutQuart")
       .loop(tc::LoopType::PingPong);
 }
 
 void ShaketweenEffect::start() {
-  engine().tweens().shake(gameObject(), {0.05f, 0.05f, 0}).time(kDefaultTweenSeconds).ease("easeInOutCirc")
-      .loop(tc::LoopType::Loop).delay(0.2f);
+  engine()
+      .tweens()
+      .shake(gameObject(), {0.05f, 0.05f, 0})
+      .time(kDefaultTweenSeconds)
+      .ease("easeInOutCirc")
+      .loop(tc::LoopType::Loop)
+      .delay(0.2f);
 }
 
 void addHeartTween(tc::GameObject& go, float scale) { go.addComponent<HeartTween>()->scale = scale; }

@@ -22,7 +22,8 @@ std::string booster(const char* name) { return std::string("UI/Boosters/") + nam
 
 const std::vector<HelpPage>& pages() {
   static const std::vector<HelpPage> all = {
-      {1, 1, false, "Tap two or more pieces\nof one colour that touch\nto clear them.", item("bluebox"), HelpAim::GROUP},
+      {1, 1, false, "Tap two or more pieces\nof one colour that touch\nto clear them.", item("bluebox"),
+       HelpAim::GROUP},
       {1, 2, false, "Clear five or more and\na breaker is left.\nTap it to fire it!", item("blue_column"),
        HelpAim::NONE},
       {1, 3, false, "Collect the pieces shown\nhere before your moves\nrun out.", item("redbox"), HelpAim::TARGETS},
@@ -100,9 +101,16 @@ std::optional<int> nextShowStep(int level, int step) {
     case 1:
       if (step == 0 || step == 2) return step + 1;
       return std::nullopt;
-    case 2: case 4: last = 3; break;
-    case 3: last = 5; break;
-    case 5: last = 2; break;
+    case 2:
+    case 4:
+      last = 3;
+      break;
+    case 3:
+      last = 5;
+      break;
+    case 5:
+      last = 2;
+      break;
     default:
       if (!isBoardLevel(level)) return std::nullopt;
   }

@@ -9,24 +9,24 @@
 // first cell that holds the thing taught), so they stay right when a level's layout changes.
 enum class HelpAim {
   NONE,
-  GROUP,          // a cell of the biggest group standing
-  BREAKER,        // a column, row, bomb or X breaker
+  GROUP,    // a cell of the biggest group standing
+  BREAKER,  // a column, row, bomb or X breaker
   BOMB,
-  RAINBOW,        // the rainbow piece
+  RAINBOW,  // the rainbow piece
   WAFFLE,
-  WAFFLE_2,       // a waffle of two layers or more
+  WAFFLE_2,  // a waffle of two layers or more
   CAGE,
   CAGED_WAFFLE,
   BREAKABLE,
-  PASS_THROUGH,   // a cell pieces fall through
+  PASS_THROUGH,  // a cell pieces fall through
   MINE,
   COLLECTIBLE,
   LEGO,
   ROCKET,
-  TOP_ROW,        // where a side-fed board lets new pieces in
-  PLAIN,          // any plain piece (the target of an armed booster)
-  TARGETS,        // the level's target panel
-  BEGIN_SLOT_1,   // the pre-level booster slots of the level's start popup
+  TOP_ROW,       // where a side-fed board lets new pieces in
+  PLAIN,         // any plain piece (the target of an armed booster)
+  TARGETS,       // the level's target panel
+  BEGIN_SLOT_1,  // the pre-level booster slots of the level's start popup
   BEGIN_SLOT_2,
   BEGIN_SLOT_3,
 };
@@ -34,11 +34,11 @@ enum class HelpAim {
 struct HelpPage {
   int level = 0;
   int step = 0;
-  bool begin = false;        // a map page ("Level 10 Begin Step 1")
-  std::string text;          // lines broken by hand so every line fits the card
-  std::string picture;       // sprite path of the thing taught
+  bool begin = false;   // a map page ("Level 10 Begin Step 1")
+  std::string text;     // lines broken by hand so every line fits the card
+  std::string picture;  // sprite path of the thing taught
   HelpAim aim = HelpAim::NONE;
-  bool twoArrows = false;    // the oven page points at both pieces it swaps
+  bool twoArrows = false;  // the oven page points at both pieces it swaps
 };
 
 namespace tutorial {

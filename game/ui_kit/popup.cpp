@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "tc/engine.h"
-#include "ui_build.h"
 #include "tc/log.h"
 #include "tc/texture.h"
 #include "tc/ui.h"
+#include "ui_build.h"
 
 namespace {
 constexpr const char* kCanvasName = "Canvas";
@@ -30,7 +30,12 @@ void Popup::start() {
   // An opener leaves the popup at scale zero for this animation to grow; a popup placed by
   // other means is shown as it stands.
   if (go->transform().localScale() == tc::Vec3::zero()) {
-    engine().tweens().scaleTo(go, tc::Vec3::one()).time(kOpenTime).ease(tc::Ease::EaseOutBack).named("PopupOpen")
+    engine()
+        .tweens()
+        .scaleTo(go, tc::Vec3::one())
+        .time(kOpenTime)
+        .ease(tc::Ease::EaseOutBack)
+        .named("PopupOpen")
         .onComplete([this] {
           if (state_ == "Opening") state_ = "Open";
         });
@@ -64,8 +69,11 @@ void Popup::AddBackground() {
   tc::GameObject* self = gameObject();
   if (self->transform().parentObject() == canvas) bg->transform().setSiblingIndex(self->transform().siblingIndex());
   m_background = bg;
-  e.tweens().value(bg, 0, 1, [bg](float a) { setBackgroundAlpha(bg, a); }).time(kBackgroundFadeIn)
-      .ease(tc::Ease::Linear).named("PopupBackgroundIn");
+  e.tweens()
+      .value(bg, 0, 1, [bg](float a) { setBackgroundAlpha(bg, a); })
+      .time(kBackgroundFadeIn)
+      .ease(tc::Ease::Linear)
+      .named("PopupBackgroundIn");
 }
 
 void Popup::Close() {
@@ -82,8 +90,11 @@ void Popup::Close() {
     e.tweens().stopByName("PopupBackgroundIn", bg);
     float from = 1;
     if (auto* img = bg->getComponent<tc::Image>()) from = img->color.a;
-    e.tweens().value(bg, from, 0, [bg](float a) { setBackgroundAlpha(bg, a); }).time(kBackgroundFadeOut)
-        .ease(tc::Ease::Linear).named("PopupBackgroundOut");
+    e.tweens()
+        .value(bg, from, 0, [bg](float a) { setBackgroundAlpha(bg, a); })
+        .time(kBackgroundFadeOut)
+        .ease(tc::Ease::Linear)
+        .named("PopupBackgroundOut");
     e.destroy(bg, kRemoveDelay);
   }
   e.destroy(go, kRemoveDelay);
@@ -109,8 +120,10 @@ tc::GameObject* PopupOpener::OpenPopup() {
   if (!go) return nullptr;
   go->setActive(true);
   go->transform().setLocalScale(tc::Vec3::zero());
-  if (m_canvas) go->transform().setParent(m_canvas.get(), false);
-  else tc::logWarning("PopupOpener: no \"Canvas\" for " + popupPrefab);
+  if (m_canvas)
+    go->transform().setParent(m_canvas.get(), false);
+  else
+    tc::logWarning("PopupOpener: no \"Canvas\" for " + popupPrefab);
   Popup* popup = go->getComponent<Popup>();
   if (!popup) popup = go->addComponent<Popup>();
   popup->AddBackground();

@@ -45,8 +45,8 @@ class Popup : public tc::Component {
 
 class PopupOpener : public tc::Component {
  public:
-  std::string popupPrefab;            // the popup's resource path
-  tc::Ref<tc::GameObject> m_canvas;   // found by the name "Canvas"
+  std::string popupPrefab;           // the popup's resource path
+  tc::Ref<tc::GameObject> m_canvas;  // found by the name "Canvas"
 
   void start() override;
   // Makes the popup and puts it on screen; returns it (null when the resource is unknown).

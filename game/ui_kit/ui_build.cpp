@@ -48,8 +48,8 @@ tc::Text* label(tc::GameObject& parent, const std::string& name, const std::stri
   return t;
 }
 
-tc::Button* button(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at,
-                   tc::Vec2 size, const std::string& sprite, int fontSize) {
+tc::Button* button(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at, tc::Vec2 size,
+                   const std::string& sprite, int fontSize) {
   tc::Image* img = sliced(parent, name, sprite, at, size, 46);
   tc::GameObject* go = img->gameObject();
   auto* b = go->addComponent<tc::Button>();

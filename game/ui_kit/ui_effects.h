@@ -3,7 +3,6 @@
 #include <string>
 
 #include "sound_service.h"  // the screens' sounds, playSound(engine, "ButtonClickAudio")
-
 #include "tc/object.h"
 #include "tc/types.h"
 

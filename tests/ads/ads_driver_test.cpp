@@ -189,7 +189,9 @@ TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
     const std::string text = data.str();
     EXPECT_NE(text.find("\"opened_level\":2"), std::string::npos) << "level 1 was not won: " << out;
     EXPECT_NE(out.find("ShowAds"), std::string::npos) << out;
-    if (watch) EXPECT_NE(out.find("Ad Finished. Rewarding player..."), std::string::npos) << out;
-    else EXPECT_EQ(out.find("ShowAd HC"), std::string::npos) << out;
+    if (watch)
+      EXPECT_NE(out.find("Ad Finished. Rewarding player..."), std::string::npos) << out;
+    else
+      EXPECT_EQ(out.find("ShowAd HC"), std::string::npos) << out;
   }
 }

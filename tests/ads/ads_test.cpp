@@ -10,12 +10,12 @@
 #include "board_types.h"
 #include "booster.h"
 #include "core_data.h"
-#include "extra_ads_settings.h"
 #include "core_kit/ox_time.h"
+#include "extra_ads_settings.h"
 #include "fake_ad_network.h"
 #include "n_ad_ads_manager.h"
-#include "n_mobile_ads.h"
 #include "n_freeboost.h"
+#include "n_mobile_ads.h"
 #include "n_native_ad_panel.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -77,13 +77,13 @@ TEST(AdManager, AnInterstitialAtTheFirstRequestThenAtMostOneInFiveSeconds) {
     bool requested;
   };
   const Step steps[] = {
-      {0, false, true},    // the first request
-      {1, false, false},   // 1 s later
-      {3.9, false, false}, // 4.9 s after the first
-      {0.1, false, false}, // exactly 5 s: not later than the limit
-      {0.01, false, true}, // just past it
-      {0.5, true, true},   // forced, whatever the time
-      {0.5, false, false}, // and the forced one set a new limit
+      {0, false, true},     // the first request
+      {1, false, false},    // 1 s later
+      {3.9, false, false},  // 4.9 s after the first
+      {0.1, false, false},  // exactly 5 s: not later than the limit
+      {0.01, false, true},  // just past it
+      {0.5, true, true},    // forced, whatever the time
+      {0.5, false, false},  // and the forced one set a new limit
   };
   int n = 0;
   for (const Step& s : steps) {
@@ -144,8 +144,8 @@ TEST(AdManager, OnlyAFinishedVideoPaysAndEachRewardedPathPaysItsOwnCallback) {
     int paid = 0;
     FakeAdNetwork* net = c.mobile ? f.mobile : f.video;
     net->setReady(AdFormat::Rewarded);
-    const bool shown = c.mobile ? f.manager->ShowRewardedVideoMobile([&] { ++paid; })
-                                : f.manager->ShowRewardedVideo([&] { ++paid; });
+    const bool shown =
+        c.mobile ? f.manager->ShowRewardedVideoMobile([&] { ++paid; }) : f.manager->ShowRewardedVideo([&] { ++paid; });
     ASSERT_TRUE(shown);
     net->end(c.result);
     EXPECT_EQ(paid, c.paid) << ads::resultName(c.result) << (c.mobile ? " mobile" : " video");

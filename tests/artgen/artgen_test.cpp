@@ -20,7 +20,7 @@ namespace {
 
 struct Required {
   std::string path;
-  int width;   // 0: any size
+  int width;  // 0: any size
   int height;
 };
 
@@ -34,7 +34,8 @@ std::vector<Required> requiredArt() {
   auto add = [&](const std::string& p, int w, int h) { r.push_back({p, w, h}); };
   for (const char* c : kColourWords) {
     add(std::string("Prefabs/items/") + c + "box", 128, 128);
-    for (const char* kind : {"_column", "_row", "_bomb", "_cross"}) add(std::string("Prefabs/items/") + c + kind, 128, 128);
+    for (const char* kind : {"_column", "_row", "_bomb", "_cross"})
+      add(std::string("Prefabs/items/") + c + kind, 128, 128);
   }
   add("Prefabs/items/colorcone", 128, 128);
 
@@ -52,7 +53,8 @@ std::vector<Required> requiredArt() {
   for (int n = 1; n <= 3; ++n) add(items + "waffle_" + std::to_string(n), 96, 96);
   add(items + "tumble_crate", 96, 64);
 
-  for (const char* tile : {"LightTile", "DarkTile", "NoneTile"}) add(std::string("Prefabs/Play/TileLayer/") + tile, 96, 96);
+  for (const char* tile : {"LightTile", "DarkTile", "NoneTile"})
+    add(std::string("Prefabs/Play/TileLayer/") + tile, 96, 96);
   add("Prefabs/Play/Mask", 96, 96);
   add("Prefabs/Play/Node", 96, 96);
 
@@ -66,9 +68,24 @@ std::vector<Required> requiredArt() {
   };
   const Side sides[] = {
       {"TopBorder", "top_", {"left_bevel_", "top_", "left_corner_"}, {"right_bevel", "top", "right_corner"}, 136, 40},
-      {"BottomBorder", "bottom_", {"left_bevel_", "bottom_", "left_corner_"}, {"right_bevel", "bottom", "right_corner"}, 136, 40},
-      {"LeftBorder", "left_", {"top_bevel_", "left_", "top_corner_"}, {"bottom_bevel", "left", "bottom_corner"}, 40, 136},
-      {"RightBorder", "right_", {"top_bevel_", "right_", "top_corner_"}, {"bottom_bevel", "right", "bottom_corner"}, 40, 136},
+      {"BottomBorder",
+       "bottom_",
+       {"left_bevel_", "bottom_", "left_corner_"},
+       {"right_bevel", "bottom", "right_corner"},
+       136,
+       40},
+      {"LeftBorder",
+       "left_",
+       {"top_bevel_", "left_", "top_corner_"},
+       {"bottom_bevel", "left", "bottom_corner"},
+       40,
+       136},
+      {"RightBorder",
+       "right_",
+       {"top_bevel_", "right_", "top_corner_"},
+       {"bottom_bevel", "right", "bottom_corner"},
+       40,
+       136},
   };
   for (const Side& s : sides) {
     for (const char* a : s.second) {
@@ -84,8 +101,8 @@ std::vector<Required> requiredArt() {
     effects.push_back(std::string("Effects/") + c + " Bomb Explosion");
     effects.push_back(std::string("Effects/") + c + " Striped");
   }
-  for (const char* e : {"GlowStars", "Moves Ring", "breakable Explosion", "toymine Explosion", "Booster Active",
-                        "StarExplode"}) {
+  for (const char* e :
+       {"GlowStars", "Moves Ring", "breakable Explosion", "toymine Explosion", "Booster Active", "StarExplode"}) {
     effects.push_back(std::string("Effects/") + e);
   }
   for (int n = 1; n <= 6; ++n) {
@@ -176,7 +193,7 @@ double differingShare(const Image& a, const Image& b, bool maskOnly) {
 }
 
 class GeneratedArt : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     dir_ = scratchDir("out");
     fs::remove_all(dir_);
@@ -243,7 +260,8 @@ TEST_F(GeneratedArt, BoardPiecesHaveContentWhereTheBoardShowsThem) {
   ASSERT_EQ(status_, 0);
   // Playable tiles cover their cell edge to edge so the board has no seams;
   // the mask is opaque; holes and the node holder are invisible.
-  for (const char* opaque : {"Prefabs/Play/TileLayer/LightTile", "Prefabs/Play/TileLayer/DarkTile", "Prefabs/Play/Mask"}) {
+  for (const char* opaque :
+       {"Prefabs/Play/TileLayer/LightTile", "Prefabs/Play/TileLayer/DarkTile", "Prefabs/Play/Mask"}) {
     Image img(file(opaque));
     ASSERT_TRUE(img.ok()) << opaque;
     for (auto [x, y] : {std::pair{0, 0}, {95, 0}, {0, 95}, {95, 95}, {48, 48}}) {

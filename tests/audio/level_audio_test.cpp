@@ -1,6 +1,7 @@
 // A level as the player hears it: the generated music and effects through the program's own
 // wiring, recorded from the mixer, and the settings popup's switches across a restart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <unistd.h>
 
 #include "app.h"
 #include "audio_content.h"
@@ -288,7 +288,8 @@ TEST(LevelAudio, TheProgramWritesWhatItPlaysToAWav) {
   EXPECT_GT(l.rms, 0.02);
   EXPECT_EQ(l.clipped, 0u);
 
-  std::ofstream(dir.path / "settings.json") << R"({"floats":{},"ints":{"tMusic":0,"sound_on":0,"music_on":1},"strings":{}})";
+  std::ofstream(dir.path / "settings.json")
+      << R"({"floats":{},"ints":{"tMusic":0,"sound_on":0,"music_on":1},"strings":{}})";
   const fs::path quiet = dir.path / "quiet.wav";
   ASSERT_EQ(runGame(quiet), 0);
   auto silent = tc::AudioClip::loadWav(quiet, &err);

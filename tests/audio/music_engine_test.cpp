@@ -170,7 +170,9 @@ TEST(MusicEngine, TheBankPlaysEachEffectOncePerFrameAndItsVariantsInTurn) {
 
 TEST(MusicEngine, LevelMusicKeepsItsTenseLayerOutUntilTheLevelTurnsTense) {
   Fixture f;
-  OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1},
+  OxCanary& c = f.canary({{SetType::Set1,
+                           25.6f,
+                           {SetType::Set1},
                            {{TrackType::Ruby, clip("tune", 30)}, {TrackType::Obsidian, clip("drive", 30)}}}});
   c.PlayLevelMusic();
   f.run(8.1f);
@@ -184,7 +186,9 @@ TEST(MusicEngine, LevelMusicKeepsItsTenseLayerOutUntilTheLevelTurnsTense) {
 
 TEST(MusicEngine, ALevelTurnsTenseAndCalmAgainWithItsMoves) {
   Fixture f;
-  OxCanary& c = f.canary({{SetType::Set1, 25.6f, {SetType::Set1},
+  OxCanary& c = f.canary({{SetType::Set1,
+                           25.6f,
+                           {SetType::Set1},
                            {{TrackType::Ruby, clip("tune", 30)}, {TrackType::Obsidian, clip("drive", 30)}}}},
                          {clip("Overworld1", 5), clip("Overworld2", 5)});
   c.PlayMapMusic();

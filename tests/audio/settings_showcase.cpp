@@ -6,14 +6,13 @@
 #include <filesystem>
 
 #include "app.h"
+#include "audio_setup.h"
 #include "options.h"
+#include "play_scene.h"
 #include "r_ui_settings.h"
 #include "scenes.h"
+#include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/sdl/screenshot.h"
-#include "tc/sdl/sdl_backend.h"
-#include "audio_setup.h"
-#include "play_scene.h"
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/settings";
@@ -26,30 +25,16 @@ int main(int argc, char** argv) {
   tc::registerPrefabs(engine);
   tc::registerScenes(engine);
   tc::startAudio(engine, o);
-  tc::SdlOptions so;
-  so.softwareRenderer = true;
-  so.audio = false;
-  so.vsync = false;
-  tc::SdlBackend sdl(engine, so);
-  std::string why;
-  if (!sdl.open(&why)) {
-    std::printf("no window: %s\n", why.c_str());
-    return 1;
-  }
+  auto sdl = openShowcaseWindow(engine);
+  if (!sdl) return 1;
   ensureBoardManagers(engine);
   StageLoader::instance->Stage = 1;
   StageLoader::instance->LoadLevel(false);
   engine.loadSceneNow(kPlaySceneName);
+  ShowcaseWindow window{engine, *sdl, dir};
   auto run = [&](float seconds, const char* shot = nullptr) {
-    for (float t = 0; t < seconds; t += 1.0f / 60) sdl.frame(1.0f / 60);
-    if (shot) {
-      sdl.frame(1.0f / 60, false);
-      tc::DrawList list;
-      engine.buildDrawList(list);
-      sdl.painter().paint(list, sdl.view());
-      const auto file = dir / (std::string(shot) + ".png");
-      if (tc::saveScreenshot(sdl.renderer(), file, &why)) std::printf("%s\n", file.c_str());
-    }
+    window.run(seconds);
+    if (shot) window.frame(shot);
   };
   run(4);
   if (auto* s = engine.findObjectOfType<R_UISettings>()) s->SettingsClick();

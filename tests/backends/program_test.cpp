@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // The real program, started as a player or a script would start it.

@@ -1,5 +1,4 @@
 #include "tc/sdl/sdl_backend.h"
-#include "tc/sdl/platform_paths.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,6 +15,7 @@
 #include "engine_demo.h"
 #include "scenes.h"
 #include "tc/components.h"
+#include "tc/sdl/platform_paths.h"
 
 // With a display around, SDL reaches the session bus, whose library keeps a buffer for
 // the life of the process; the leak checker of the sanitizer build must not count it.

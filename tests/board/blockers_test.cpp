@@ -29,8 +29,9 @@ TEST(Blockers, ATappedPairDamagesTheBlockersBesideIt) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
     // A hole above keeps the cell of a blocker that went from being refilled from the top.
-    itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"..#.", "...."}, .items = {"rg-r", c.row},
-                                                       .names = c.names, .properties = kPurpleRefill});
+    itemGrid& g = board_test::ready(
+        *engine,
+        LevelSpec{.tiles = {"..#.", "...."}, .items = {"rg-r", c.row}, .names = c.names, .properties = kPurpleRefill});
     board_test::tapCell(*engine, g, 1, 0);
     ASSERT_TRUE(board_test::settle(*engine, g));
     EXPECT_EQ(g.moveLeft, 19);
@@ -46,11 +47,12 @@ TEST(Blockers, ATappedPairDamagesTheBlockersBesideIt) {
 
 TEST(Blockers, WaffleLayersAndMineLayersCountOncePerHit) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"...."}, .items = {"bb6g"}, .waffle = {"3---"},
-                                                     .names = {{'6', "toymine_6"}},
-                                                     .properties = {{"items", "1,0,0,0,0,0"},
-                                                                    {"target_1", "4,3,0"},
-                                                                    {"target_2", "12,6,0"}}});
+  itemGrid& g = board_test::ready(
+      *engine, LevelSpec{.tiles = {"...."},
+                         .items = {"bb6g"},
+                         .waffle = {"3---"},
+                         .names = {{'6', "toymine_6"}},
+                         .properties = {{"items", "1,0,0,0,0,0"}, {"target_1", "4,3,0"}, {"target_2", "12,6,0"}}});
   // Blue refills keep a blue pair on the waffle: three taps take its three layers.
   const WAFFLE_TYPE layers[] = {WAFFLE_TYPE::WAFFLE_2, WAFFLE_TYPE::WAFFLE_1, WAFFLE_TYPE::NONE};
   for (int k = 0; k < 3; ++k) {
@@ -65,7 +67,8 @@ TEST(Blockers, WaffleLayersAndMineLayersCountOncePerHit) {
   for (int layers = 3; layers >= 1; --layers) {
     board_test::pieceAt(g, 0, 2)->Destroy(false);
     ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems() == 0; }));
-    EXPECT_EQ(board_test::kindAt(g, 0, 2), layers > 1 ? std::string(enumName(static_cast<ITEM_TYPE>(34 + layers - 1))) : "-");
+    EXPECT_EQ(board_test::kindAt(g, 0, 2),
+              layers > 1 ? std::string(enumName(static_cast<ITEM_TYPE>(34 + layers - 1))) : "-");
   }
   EXPECT_EQ(g.TargetLeft(2), 0) << "every layer counted once";
 }

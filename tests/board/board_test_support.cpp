@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board_prefabs.h"
-#include "configuration.h"
 #include "board_scene.h"
+#include "configuration.h"
 #include "stage_loader.h"
 
 using nlohmann::json;
@@ -13,9 +13,10 @@ namespace board_test {
 
 const std::vector<std::string>& tileNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> n = {"none_tile", "pass_through_tile", "light_tile", "dark_tile", "waffle_1", "waffle_2",
-                                  "waffle_3",  "Lock",              "random_item", "colorcone", "breakable",
-                                  "generic_CollectableToy", "generic_lego_box"};
+    std::vector<std::string> n = {"none_tile",       "pass_through_tile", "light_tile", "dark_tile",
+                                  "waffle_1",        "waffle_2",          "waffle_3",   "Lock",
+                                  "random_item",     "colorcone",         "breakable",  "generic_CollectableToy",
+                                  "generic_lego_box"};
     const char* words[] = {"blue", "green", "orange", "purple", "red", "yellow"};
     for (const char* w : words)
       for (const char* suffix : {"box", "_column", "_row", "_bomb", "_cross", "_CollectableToy", "_lego_box"})
@@ -39,11 +40,12 @@ namespace {
 
 std::string itemName(char c, const LevelSpec& layout) {
   static const std::map<char, std::string> table = {
-      {'?', "random_item"}, {'b', "bluebox"},       {'g', "greenbox"},    {'o', "orangebox"},  {'p', "purplebox"},
-      {'r', "redbox"},      {'y', "yellowbox"},     {'B', "blue_column"}, {'G', "green_column"},
-      {'O', "orange_column"}, {'P', "purple_column"}, {'R', "red_column"}, {'Y', "yellow_column"},
-      {'*', "colorcone"},   {'x', "breakable"},     {'m', "toymine_1"},   {'l', "generic_lego_box"},
-      {'k', "generic_CollectableToy"}};
+      {'?', "random_item"},   {'b', "bluebox"},          {'g', "greenbox"},
+      {'o', "orangebox"},     {'p', "purplebox"},        {'r', "redbox"},
+      {'y', "yellowbox"},     {'B', "blue_column"},      {'G', "green_column"},
+      {'O', "orange_column"}, {'P', "purple_column"},    {'R', "red_column"},
+      {'Y', "yellow_column"}, {'*', "colorcone"},        {'x', "breakable"},
+      {'m', "toymine_1"},     {'l', "generic_lego_box"}, {'k', "generic_CollectableToy"}};
   if (auto it = layout.names.find(c); it != layout.names.end()) return it->second;
   if (auto it = table.find(c); it != table.end()) return it->second;
   return "";
@@ -61,7 +63,10 @@ json levelJson(const LevelSpec& layout) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
       char t = layout.tiles[i][j];
-      tiles.push_back(tileValue(t == '#' ? "none_tile" : t == '|' ? "pass_through_tile" : t == ':' ? "dark_tile" : "light_tile"));
+      tiles.push_back(tileValue(t == '#'   ? "none_tile"
+                                : t == '|' ? "pass_through_tile"
+                                : t == ':' ? "dark_tile"
+                                           : "light_tile"));
       char w = at(layout.waffle, i, j);
       waffles.push_back(w >= '1' && w <= '3' ? tileValue(std::string("waffle_") + w) : 0);
       std::string n = itemName(at(layout.items, i, j), layout);
@@ -71,18 +76,27 @@ json levelJson(const LevelSpec& layout) {
   auto layer = [&](const char* name, json data) {
     return json{{"name", name}, {"type", "tilelayer"}, {"width", cols}, {"height", rows}, {"data", std::move(data)}};
   };
-  std::map<std::string, json> props = {
-      {"items", "1,1,1,1,1,1"},  {"items_weight", "1,1,1,1,1,1"}, {"moves", 20},
-      {"target_1", "2,10,1"},    {"target_2", ""},                {"target_3", ""},
-      {"target_4", ""},          {"score_star_1", 100},           {"score_star_2", 200},
-      {"score_star_3", 300},     {"doll", 1},                     {"target_lbl", "test"}};
+  std::map<std::string, json> props = {{"items", "1,1,1,1,1,1"},
+                                       {"items_weight", "1,1,1,1,1,1"},
+                                       {"moves", 20},
+                                       {"target_1", "2,10,1"},
+                                       {"target_2", ""},
+                                       {"target_3", ""},
+                                       {"target_4", ""},
+                                       {"score_star_1", 100},
+                                       {"score_star_2", 200},
+                                       {"score_star_3", 300},
+                                       {"doll", 1},
+                                       {"target_lbl", "test"}};
   for (auto& [k, v] : layout.properties) {
-    if (v.is_null()) props.erase(k);
-    else props[k] = v;
+    if (v.is_null())
+      props.erase(k);
+    else
+      props[k] = v;
   }
   json level = {{"width", cols}, {"height", rows}, {"type", "map"}};
-  level["layers"] = json::array({layer("Tiles", tiles), layer("breakable", waffles), layer("items", items),
-                                 layer("Lock", locks)});
+  level["layers"] =
+      json::array({layer("Tiles", tiles), layer("breakable", waffles), layer("items", items), layer("Lock", locks)});
   json tileset = {{"firstgid", 1}, {"name", "test"}};
   const auto& names = tileNames();
   if (layout.oldLayout) {
@@ -130,7 +144,9 @@ itemGrid& play(tc::Engine& engine, const json& level) {
 itemGrid& play(tc::Engine& engine, const LevelSpec& layout) { return play(engine, levelJson(layout)); }
 
 void skipOpening(tc::Engine& engine, itemGrid& g) {
-  EXPECT_TRUE(runUntil(engine, [&] { return g.state == GAME_STATE::WAITING_USER_SWAP; }, 5)) << "the opening never ended";
+  EXPECT_TRUE(runUntil(
+      engine, [&] { return g.state == GAME_STATE::WAITING_USER_SWAP; }, 5))
+      << "the opening never ended";
 }
 
 itemGrid& ready(tc::Engine& engine, const LevelSpec& layout) {
@@ -160,19 +176,26 @@ bool levelEnded(const itemGrid& g) { return g.Won() || g.Lost(); }
 
 bool settle(tc::Engine& engine, itemGrid& g, float maxSeconds) {
   // The bonus phase of a win holds the board in other states until the level is won.
-  return runUntil(engine, [&] { return settled(g) || levelEnded(g); }, maxSeconds);
+  return runUntil(
+      engine, [&] { return settled(g) || levelEnded(g); }, maxSeconds);
 }
 
 EventLog::EventLog(itemGrid& g) {
   auto& ev = g.events;
   auto add = [this](std::string line) { lines.push_back(std::move(line)); };
-  auto number = [add](const char* what) { return [add, what](int n) { add(std::string(what) + " " + std::to_string(n)); }; };
+  auto number = [add](const char* what) {
+    return [add, what](int n) { add(std::string(what) + " " + std::to_string(n)); };
+  };
   auto notice = [](BoardNotice n) {
     switch (n) {
-      case BoardNotice::TARGETS: return "TARGETS";
-      case BoardNotice::PLUS_5_MOVES: return "PLUS_5_MOVES";
-      case BoardNotice::COMPLETED: return "COMPLETED";
-      case BoardNotice::NO_MATCHES: return "NO_MATCHES";
+      case BoardNotice::TARGETS:
+        return "TARGETS";
+      case BoardNotice::PLUS_5_MOVES:
+        return "PLUS_5_MOVES";
+      case BoardNotice::COMPLETED:
+        return "COMPLETED";
+      case BoardNotice::NO_MATCHES:
+        return "NO_MATCHES";
     }
     return "?";
   };
@@ -181,15 +204,17 @@ EventLog::EventLog(itemGrid& g) {
   subs_.push_back(ev.movesGranted.subscribe(number("movesGranted")));
   subs_.push_back(ev.scoreChanged.subscribe(number("scoreChanged")));
   subs_.push_back(ev.passSettled.subscribe(number("passSettled")));
-  subs_.push_back(ev.targetCollected.subscribe([add](const TargetCollected& t) {
-    add("targetCollected " + std::to_string(t.slot) + " " + t.name);
-  }));
+  subs_.push_back(ev.targetCollected.subscribe(
+      [add](const TargetCollected& t) { add("targetCollected " + std::to_string(t.slot) + " " + t.name); }));
   subs_.push_back(ev.specialFired.subscribe([add](ITEM_TYPE t) { add("specialFired " + std::string(enumName(t))); }));
-  subs_.push_back(ev.noticeShown.subscribe([add, notice](BoardNotice n) { add(std::string("noticeShown ") + notice(n)); }));
-  subs_.push_back(ev.noticeHidden.subscribe([add, notice](BoardNotice n) { add(std::string("noticeHidden ") + notice(n)); }));
+  subs_.push_back(
+      ev.noticeShown.subscribe([add, notice](BoardNotice n) { add(std::string("noticeShown ") + notice(n)); }));
+  subs_.push_back(
+      ev.noticeHidden.subscribe([add, notice](BoardNotice n) { add(std::string("noticeHidden ") + notice(n)); }));
   subs_.push_back(ev.tutorialTurn.subscribe([add] { add("tutorialTurn"); }));
   subs_.push_back(ev.boosterUsed.subscribe([add](BOOSTER_TYPE b) { add("boosterUsed " + std::string(enumName(b))); }));
-  subs_.push_back(ev.boosterFired.subscribe([add](BOOSTER_TYPE b) { add("boosterFired " + std::string(enumName(b))); }));
+  subs_.push_back(
+      ev.boosterFired.subscribe([add](BOOSTER_TYPE b) { add("boosterFired " + std::string(enumName(b))); }));
   subs_.push_back(ev.levelWon.subscribe([add] { add("levelWon"); }));
   subs_.push_back(ev.levelLost.subscribe([add] { add("levelLost"); }));
   subs_.push_back(ev.levelResult.subscribe(

@@ -35,7 +35,7 @@ struct LevelSpec {
   std::vector<std::string> lock;
   std::map<char, std::string> names;
   std::map<std::string, nlohmann::json> properties;  // over the defaults below
-  bool oldLayout = false;  // properties as an object and the tileset's tiles keyed by id
+  bool oldLayout = false;                            // properties as an object and the tileset's tiles keyed by id
 };
 
 // Defaults: all six colours of weight 1, 20 moves, target 1 = 10 blue pieces, stars 100/200/300.

@@ -16,7 +16,8 @@ const std::map<std::string, nlohmann::json> kPurpleRefill = {{"items", "0,0,0,1,
 
 // One move; the pair on the left meets the target of two blue pieces, the red pair does not.
 LevelSpec oneMove() {
-  return LevelSpec{.tiles = {"......"}, .items = {"bbrrgp"},
+  return LevelSpec{.tiles = {"......"},
+                   .items = {"bbrrgp"},
                    .properties = {{"moves", 1}, {"target_1", "2,2,1"}, {"items", "0,0,0,1,0,0"}}};
 }
 }  // namespace
@@ -64,13 +65,12 @@ TEST(Commands, TheWaysOnAfterAPopupDependOnHowTheLevelStands) {
 
 TEST(Commands, AMarkerInFlightHoldsThePassUntilItLands) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(
-      *engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = kPurpleRefill});
+  itemGrid& g =
+      board_test::ready(*engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = kPurpleRefill});
   // A stand-in for the target panel: every counted piece flies until we let it land.
   std::vector<WorkToken> flights;
-  tc::Subscription collected = g.events.targetCollected.subscribe([&](const TargetCollected&) {
-    flights.push_back(g.HoldFlying());
-  });
+  tc::Subscription collected =
+      g.events.targetCollected.subscribe([&](const TargetCollected&) { flights.push_back(g.HoldFlying()); });
   board_test::tapCell(*engine, g, 0, 0);
   engine->runFor(3);
   EXPECT_EQ(flights.size(), 2u) << "two blue pieces count toward the target";
@@ -85,8 +85,8 @@ TEST(Commands, AMarkerInFlightHoldsThePassUntilItLands) {
 
 TEST(Commands, ATapIsReportedFromItsSoundToItsSettledPass) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(
-      *engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = kPurpleRefill});
+  itemGrid& g =
+      board_test::ready(*engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = kPurpleRefill});
   board_test::EventLog log(g);
   EXPECT_FALSE(g.TapCell(0, 7)) << "no such cell";
   ASSERT_TRUE(g.TapCell(0, 0));

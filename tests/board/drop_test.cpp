@@ -34,7 +34,8 @@ float landing(tc::Engine& e, Item* piece) {
 TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
   auto engine = board_test::makeEngine();
   itemGrid& g = board_test::ready(
-      *engine, LevelSpec{.tiles = {".", ".", ".", ".", "."}, .items = {"b", "-", "r", "-", "-"}, .properties = kPurpleRefill});
+      *engine,
+      LevelSpec{.tiles = {".", ".", ".", ".", "."}, .items = {"b", "-", "r", "-", "-"}, .properties = kPurpleRefill});
   Item* blue = board_test::pieceAt(g, 0, 0);
   Item* red = board_test::pieceAt(g, 2, 0);
   g.Drop();
@@ -53,7 +54,8 @@ TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
   const float redTime = landing(*engine, red);
   EXPECT_NEAR(redTime, 2 * perCell, 1.5f * board_test::kFrame) << "two cells";
   EXPECT_NEAR(redTime + landing(*engine, blue), 3 * perCell, 1.5f * board_test::kFrame) << "three cells";
-  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems() == 0; }, 2));
+  ASSERT_TRUE(board_test::runUntil(
+      *engine, [&] { return g.droppingItems() == 0; }, 2));
   for (int i = 0; i < 5; ++i) {
     Item* p = board_test::pieceAt(g, i, 0);
     EXPECT_TRUE(at(p->transform().localPosition(), g.NodeLocalPosition(i, 0))) << "row " << i;
@@ -65,8 +67,9 @@ TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
 
 TEST(DropAndRefill, PassThroughCellsAreFallenThroughAndNeverHoldAPiece) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"|", ".", "|", ".", "."}, .items = {"-", "b", "-", "-", "-"},
-                                                     .properties = kPurpleRefill});
+  itemGrid& g = board_test::ready(
+      *engine,
+      LevelSpec{.tiles = {"|", ".", "|", ".", "."}, .items = {"-", "b", "-", "-", "-"}, .properties = kPurpleRefill});
   Item* blue = board_test::pieceAt(g, 1, 0);
   g.Drop();
   EXPECT_EQ(column(g, 0), (std::vector<std::string>{"-", "PURPLEBOX", "-", "PURPLEBOX", "BlueBox"}));
@@ -81,32 +84,52 @@ TEST(DropAndRefill, CellsUnderAHoleOrACageAreFedDiagonallyLeftFirst) {
   struct Case {
     const char* what;
     std::vector<std::string> tiles, items, lock;
-    int i, j;          // the cell fed by a slide
-    int fromi, fromj;  // where its piece stood before the drop
+    int i, j;            // the cell fed by a slide
+    int fromi, fromj;    // where its piece stood before the drop
     int slidei, slidej;  // the cell the slide starts from
     std::vector<std::vector<std::string>> columns;
   };
   const Case cases[] = {
-      {"under a hole", {"...", ".#.", "..."}, {"rbg", "r-g", "---"}, {}, 2, 1, 0, 0, 1, 0,
+      {"under a hole",
+       {"...", ".#.", "..."},
+       {"rbg", "r-g", "---"},
+       {},
+       2,
+       1,
+       0,
+       0,
+       1,
+       0,
        {{"PURPLEBOX", "PURPLEBOX", "REDBOX"}, {"BlueBox", "-", "REDBOX"}, {"PURPLEBOX", "GreenBox", "GreenBox"}}},
-      {"under a caged piece", {"..", "..", ".."}, {"rg", "bg", "-g"}, {"--", "c-", "--"}, 2, 0, 1, 1, 1, 1,
+      {"under a caged piece",
+       {"..", "..", ".."},
+       {"rg", "bg", "-g"},
+       {"--", "c-", "--"},
+       2,
+       0,
+       1,
+       1,
+       1,
+       1,
        {{"REDBOX", "BlueBox", "GreenBox"}, {"PURPLEBOX", "GreenBox", "GreenBox"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
-    itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = c.tiles, .items = c.items, .lock = c.lock,
-                                                       .properties = kPurpleRefill});
+    itemGrid& g = board_test::ready(
+        *engine, LevelSpec{.tiles = c.tiles, .items = c.items, .lock = c.lock, .properties = kPurpleRefill});
     Item* slider = board_test::pieceAt(g, c.fromi, c.fromj);
     g.Drop();
-    for (size_t j = 0; j < c.columns.size(); ++j) EXPECT_EQ(column(g, static_cast<int>(j)), c.columns[j]) << "column " << j;
+    for (size_t j = 0; j < c.columns.size(); ++j)
+      EXPECT_EQ(column(g, static_cast<int>(j)), c.columns[j]) << "column " << j;
     ASSERT_EQ(board_test::pieceAt(g, c.i, c.j), slider);
     ASSERT_GE(slider->dropPath.size(), 2u);
     EXPECT_TRUE(at(slider->dropPath.back(), g.NodeLocalPosition(c.i, c.j)));
     EXPECT_TRUE(at(slider->dropPath.front(), g.NodeLocalPosition(c.slidei, c.slidej)) ||
                 slider->dropPath.front().y > g.NodeLocalPosition(c.slidei, c.slidej).y)
         << "the path runs down from the source";
-    ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.droppingItems() == 0; }, 3));
+    ASSERT_TRUE(board_test::runUntil(
+        *engine, [&] { return g.droppingItems() == 0; }, 3));
     EXPECT_TRUE(at(slider->transform().localPosition(), g.NodeLocalPosition(c.i, c.j)));
     EXPECT_TRUE(slider->dropPath.empty());
   }
@@ -117,8 +140,8 @@ TEST(DropAndRefill, AtMostOneBreakableBoxComesInPerRefill) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     auto engine = board_test::makeEngine();
     engine->random().setSeed(seed);
-    itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"........"}, .items = {"--------"},
-                                                       .properties = {{"target_1", "3,10,0"}}});
+    itemGrid& g = board_test::ready(
+        *engine, LevelSpec{.tiles = {"........"}, .items = {"--------"}, .properties = {{"target_1", "3,10,0"}}});
     g.GenerateNewItems(true, tc::Vec3::zero());
     const int made = board_test::countKind(g, ITEM_TYPE::BREAKABLE);
     EXPECT_LE(made, 1) << "seed " << seed;

@@ -74,7 +74,8 @@ TEST(BoardGeneration, NodesAndGeometry) {
   struct Out {
     int i, j;
   };
-  for (Out o : {Out{-1, 0}, Out{9, 0}, Out{0, -1}, Out{0, 9}, Out{9, 9}, Out{-1, -1}}) EXPECT_FALSE(g.GetNode(o.i, o.j));
+  for (Out o : {Out{-1, 0}, Out{9, 0}, Out{0, -1}, Out{0, 9}, Out{9, 9}, Out{-1, -1}})
+    EXPECT_FALSE(g.GetNode(o.i, o.j));
   Node* corner = g.GetNode(0, 0);
   EXPECT_FALSE(corner->TopNeighbor());
   EXPECT_FALSE(corner->LeftNeighbor());
@@ -108,11 +109,11 @@ TEST(BoardGeneration, BorderPiecesAreNamedByTheirNeighbours) {
   {
     tc::LogCapture log;
     itemGrid& g = board_test::play(*engine, LevelSpec{.tiles = {"."}, .items = {"b"}});
-    EXPECT_EQ(borders(*g.GetNode(0, 0)), (std::map<std::string, std::string>{
-                                               {"top", "top_left_corner_right_corner"},
-                                               {"bottom", "bottom_left_corner_right_corner"},
-                                               {"left", "left_top_corner_bottom_corner"},
-                                               {"right", "right_top_corner_bottom_corner"}}));
+    EXPECT_EQ(borders(*g.GetNode(0, 0)),
+              (std::map<std::string, std::string>{{"top", "top_left_corner_right_corner"},
+                                                  {"bottom", "bottom_left_corner_right_corner"},
+                                                  {"left", "left_top_corner_bottom_corner"},
+                                                  {"right", "right_top_corner_bottom_corner"}}));
     EXPECT_TRUE(log.lines().empty()) << "every built name has its prefab";
   }
   // .  .  .  #
@@ -127,11 +128,15 @@ TEST(BoardGeneration, BorderPiecesAreNamedByTheirNeighbours) {
   const Case cases[] = {
       {0, 1, M{{"top", "top_top_top"}, {"bottom", "bottom_left_bevel_right_bevel"}}},
       {0, 2, M{{"top", "top_top_right_corner"}, {"right", "right_top_corner_bottom_bevel"}}},
-      {1, 0, M{{"left", "left_left_bottom_corner"}, {"right", "right_top_bevel_bottom_bevel"},
-               {"bottom", "bottom_left_corner_right_bevel"}}},
+      {1, 0,
+       M{{"left", "left_left_bottom_corner"},
+         {"right", "right_top_bevel_bottom_bevel"},
+         {"bottom", "bottom_left_corner_right_bevel"}}},
       {1, 3, M{{"top", "top_left_bevel_right_corner"}, {"right", "right_top_corner_right"}}},
-      {2, 1, M{{"top", "top_left_bevel_right_bevel"}, {"left", "left_top_bevel_bottom_corner"},
-               {"bottom", "bottom_left_corner_bottom"}}},
+      {2, 1,
+       M{{"top", "top_left_bevel_right_bevel"},
+         {"left", "left_top_bevel_bottom_corner"},
+         {"bottom", "bottom_left_corner_bottom"}}},
       {1, 1, M{}},  // the pass-through cell has none of its own
   };
   for (auto& c : cases) {
@@ -169,17 +174,11 @@ TEST(BoardGeneration, LayersPiecesAndMasks) {
     int color;
   };
   const Case pieces[] = {
-      {0, 0, T::REDBOX, 5},  // random piece of the only colour
+      {0, 0, T::REDBOX, 5},    // random piece of the only colour
       {0, 1, T::ROCKET_5, 5},  // random rocket toy from the piece colours
-      {0, 2, T::ROCK_CANDY_5, 5},
-      {0, 3, T::ITEM_COLORCONE, 0},
-      {0, 4, T::BREAKABLE, 0},
-      {1, 0, T::MINE_1_LAYER, 0},
-      {1, 1, T::BlueBox_COLUMN, 1},
-      {1, 3, T::PURPLEBOX_COLUMN, 4},
-      {2, 0, T::COLLECTIBLE_12, 12},
-      {2, 2, T::ROCK_CANDY_5, 5},
-      {2, 3, T::BlueBox, 1},
+      {0, 2, T::ROCK_CANDY_5, 5},    {0, 3, T::ITEM_COLORCONE, 0}, {0, 4, T::BREAKABLE, 0},
+      {1, 0, T::MINE_1_LAYER, 0},    {1, 1, T::BlueBox_COLUMN, 1}, {1, 3, T::PURPLEBOX_COLUMN, 4},
+      {2, 0, T::COLLECTIBLE_12, 12}, {2, 2, T::ROCK_CANDY_5, 5},   {2, 3, T::BlueBox, 1},
       {2, 4, T::MINE_6_LAYER, 0},
   };
   int made = 0;
@@ -286,8 +285,7 @@ TEST(BoardGeneration, CollectibleExitBoxesOnlyWithACollectibleTarget) {
       for (tc::GameObject* child : ref->gameObject()->transform().children())
         if (child->name == "Box") {
           boxed.push_back(ref->OrderOnBoard());
-          expectNear(child->transform().localPosition(),
-                     g.NodeLocalPosition(ref->i, ref->j) + tc::Vec3(0, -0.76f, 0));
+          expectNear(child->transform().localPosition(), g.NodeLocalPosition(ref->i, ref->j) + tc::Vec3(0, -0.76f, 0));
         }
     EXPECT_EQ(boxed, c.boxedOrders);
   }

@@ -88,15 +88,26 @@ TEST(ShippedLevels, LoadBuildAndCanBeFinished) {
           EXPECT_NE(std::find(cs.begin(), cs.end(), color), cs.end()) << "the colour must come onto the board";
           break;
         }
-        case TARGET_TYPE::WAFFLE: EXPECT_LE(amount, c.waffleLayers); break;
-        case TARGET_TYPE::LOCK: EXPECT_LE(amount, c.cages); break;
-        case TARGET_TYPE::TOYMINE: EXPECT_LE(amount, c.mineLayers); break;
-        case TARGET_TYPE::ROCK_CANDY: EXPECT_LE(amount, c.legoBoxes); break;
-        case TARGET_TYPE::BREAKABLE: EXPECT_LE(c.breakables, amount + s.marshmallowMoreThanTarget); break;
+        case TARGET_TYPE::WAFFLE:
+          EXPECT_LE(amount, c.waffleLayers);
+          break;
+        case TARGET_TYPE::LOCK:
+          EXPECT_LE(amount, c.cages);
+          break;
+        case TARGET_TYPE::TOYMINE:
+          EXPECT_LE(amount, c.mineLayers);
+          break;
+        case TARGET_TYPE::ROCK_CANDY:
+          EXPECT_LE(amount, c.legoBoxes);
+          break;
+        case TARGET_TYPE::BREAKABLE:
+          EXPECT_LE(c.breakables, amount + s.marshmallowMoreThanTarget);
+          break;
         case TARGET_TYPE::ROCKET:
           EXPECT_FALSE(s.rocketToys.empty());
           EXPECT_GE(s.maxRockettoys, 1);
-          for (int col : s.rocketToysMarkers) EXPECT_TRUE(g.GetNode(s.row - 1, col) && g.GetNode(s.row - 1, col)->CanStoreItem());
+          for (int col : s.rocketToysMarkers)
+            EXPECT_TRUE(g.GetNode(s.row - 1, col) && g.GetNode(s.row - 1, col)->CanStoreItem());
           EXPECT_FALSE(s.rocketToysMarkers.empty());
           break;
         case TARGET_TYPE::COLLECTIBLE: {
@@ -112,8 +123,10 @@ TEST(ShippedLevels, LoadBuildAndCanBeFinished) {
         case TARGET_TYPE::COLUMN_ROW_BREAKER:
         case TARGET_TYPE::BOMB_BREAKER:
         case TARGET_TYPE::X_BREAKER:
-        case TARGET_TYPE::COLORCONE: break;
-        default: ADD_FAILURE() << "a target the board never counts down: " << enumName(t);
+        case TARGET_TYPE::COLORCONE:
+          break;
+        default:
+          ADD_FAILURE() << "a target the board never counts down: " << enumName(t);
       }
     }
     EXPECT_GE(targets, 1);

@@ -34,13 +34,14 @@ TEST(GroupFinding, ATwoByTwoBlockIsVisitedDepthFirstInItsFixedOrder) {
 
   // From the middle of a plus: left, right, then up, then down.
   itemGrid& plus = board_test::play(*engine, LevelSpec{.tiles = {"...", "...", "..."}, .items = {"-y-", "yyy", "-y-"}});
-  EXPECT_EQ(cells(*plus.GetNode(1, 1)->FindMatches(FIND_DIRECTION::NONE, 2)), (Cells{"1,1", "1,0", "1,2", "0,1", "2,1"}));
+  EXPECT_EQ(cells(*plus.GetNode(1, 1)->FindMatches(FIND_DIRECTION::NONE, 2)),
+            (Cells{"1,1", "1,0", "1,2", "0,1", "2,1"}));
   EXPECT_EQ(cells(*plus.GetNode(1, 1)->FindMatches(FIND_DIRECTION::COLUMN, 2)),
             (Cells{"1,1", "0,1", "2,1", "1,0", "1,2"}));
 
   // A winding group: a piece reached sideways looks sideways first, one reached from above looks down first.
-  itemGrid& w = board_test::play(*engine, LevelSpec{.tiles = {"....", "....", "...."},
-                                                   .items = {"bbb-", "-b-b", "-bbb"}});
+  itemGrid& w =
+      board_test::play(*engine, LevelSpec{.tiles = {"....", "....", "...."}, .items = {"bbb-", "-b-b", "-bbb"}});
   EXPECT_EQ(cells(*w.GetNode(0, 0)->FindMatches(FIND_DIRECTION::NONE, 2)),
             (Cells{"0,0", "0,1", "0,2", "1,1", "2,1", "2,2", "2,3", "1,3"}));
   EXPECT_EQ(cells(*w.GetNode(1, 3)->FindMatches(FIND_DIRECTION::NONE, 2)),
@@ -63,7 +64,12 @@ TEST(GroupFinding, WhoJoinsAGroup) {
       {"split by a hole", {".#."}, {"b-b"}, {}, 0, 2, Cells{}},
       {"across a pass-through cell nothing joins", {".|."}, {"b-b"}, {}, 0, 0, Cells{}},
       {"a caged piece still joins", {".."}, {"bb"}, {}, 0, 1, Cells{"0,1", "0,0"}},
-      {"a rocket toy joins its colour", {"..."}, {"rkr"}, {{'k', "red_CollectableToy"}}, 0, 0,
+      {"a rocket toy joins its colour",
+       {"..."},
+       {"rkr"},
+       {{'k', "red_CollectableToy"}},
+       0,
+       0,
        Cells{"0,0", "0,1", "0,2"}},
       {"the rainbow piece never groups", {".."}, {"*b"}, {}, 0, 0, std::nullopt},
       {"an empty cell has no group", {".."}, {"-b"}, {}, 0, 0, std::nullopt},
@@ -71,10 +77,19 @@ TEST(GroupFinding, WhoJoinsAGroup) {
       {"lego boxes never group", {".."}, {"ll"}, {{'l', "blue_lego_box"}}, 0, 0, std::nullopt},
       {"collectibles 1 to 9 never group", {".."}, {"11"}, {{'1', "collectible_9"}}, 0, 0, std::nullopt},
       {"collectibles 10 to 20 group with their own number",
-       {"...."}, {"1123"}, {{'1', "collectible_14"}, {'2', "collectible_14"}, {'3', "collectible_15"}}, 0, 0,
+       {"...."},
+       {"1123"},
+       {{'1', "collectible_14"}, {'2', "collectible_14"}, {'3', "collectible_15"}},
+       0,
+       0,
        Cells{"0,0", "0,1", "0,2"}},
-      {"a collectible of another number is apart", {"..."}, {"12b"}, {{'1', "collectible_14"}, {'2', "collectible_15"}},
-       0, 1, Cells{}},
+      {"a collectible of another number is apart",
+       {"..."},
+       {"12b"},
+       {{'1', "collectible_14"}, {'2', "collectible_15"}},
+       0,
+       1,
+       Cells{}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,9 +128,7 @@ TEST(GroupFinding, EveryGroupIsListedOncePerMemberInBoardOrder) {
   auto all = g.GetMatches(FIND_DIRECTION::NONE, 2);
   std::vector<Cells> got;
   for (auto& group : all) got.push_back(cells(group));
-  EXPECT_EQ(got, (std::vector<Cells>{{"0,0", "0,1"},
-                                     {"0,1", "0,0"},
-                                     {"0,2", "1,2", "1,1"},
-                                     {"1,1", "1,2", "0,2"},
-                                     {"1,2", "1,1", "0,2"}}));
+  EXPECT_EQ(got,
+            (std::vector<Cells>{
+                {"0,0", "0,1"}, {"0,1", "0,0"}, {"0,2", "1,2", "1,1"}, {"1,1", "1,2", "0,2"}, {"1,2", "1,1", "0,2"}}));
 }

@@ -215,7 +215,7 @@ TEST(BoardModel, TunablesKeepTheirTypesAndTheShippedFileCoversThemAll) {
     const char* name;
     nlohmann::json value;
   };
-  const Bad bad[] = {{"scoreItem", 2.5}, {"scoreItem", "10"}, {"showHint", 1}, {"swapTime", "fast"},
+  const Bad bad[] = {{"scoreItem", 2.5}, {"scoreItem", "10"},      {"showHint", 1}, {"swapTime", "fast"},
                      {"noSuchField", 1}, {"beginFiveMoves", true}, {"autoPopup", 3}};
   for (auto& b : bad) {
     SCOPED_TRACE(b.name);

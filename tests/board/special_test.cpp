@@ -61,8 +61,8 @@ TEST(SpecialPieces, EachBreakerReachesItsShapeAndSpendsNoMove) {
       {"a bomb in the middle", nineByNine('M', 4, 4), 4, 4,
        cellList({{3, 3}, {3, 4}, {3, 5}, {4, 3}, {4, 4}, {4, 5}, {5, 3}, {5, 4}, {5, 5}})},
       {"an X breaker at (2, 2)", nineByNine('X', 2, 2), 2, 2,
-       cellList({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 4}, {1, 3}, {3, 1},
-                 {4, 0}})},
+       cellList(
+           {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {0, 4}, {1, 3}, {3, 1}, {4, 0}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,8 +104,8 @@ TEST(SpecialPieces, ExplosionsChainOneLinkPerFrameAndABreakerInATappedGroupGoesO
   EXPECT_EQ(g.moveLeft, 20);
 
   // A column breaker of the tapped group's colour is cleared with it and clears its column.
-  itemGrid& grouped = board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."},
-                                                           .items = {"rgr", "bbB", "grg"}});
+  itemGrid& grouped =
+      board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."}, .items = {"rgr", "bbB", "grg"}});
   board_test::tapCell(*engine, grouped, 1, 0);
   EXPECT_EQ(board_test::destroyingCells(grouped), cellList({{0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 2}}));
   ASSERT_TRUE(board_test::settle(*engine, grouped));
@@ -208,21 +208,28 @@ TEST(SpecialPieces, ATapWhoseBreakersSetEachOtherOffEarnsPraise) {
   board_test::EventLog log(g);
   board_test::tapCell(*engine, g, 0, 0);
   int most = 0;
-  board_test::runUntil(*engine, [&] { most = std::max(most, g.specialsFiredThisMove); return false; }, 1);
-  ASSERT_EQ(most, 3)
-      << "the column breaker and the two row breakers it reached";
-  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return !log.only("passSettled").empty(); }, 5));
+  board_test::runUntil(
+      *engine,
+      [&] {
+        most = std::max(most, g.specialsFiredThisMove);
+        return false;
+      },
+      1);
+  ASSERT_EQ(most, 3) << "the column breaker and the two row breakers it reached";
+  ASSERT_TRUE(board_test::runUntil(
+      *engine, [&] { return !log.only("passSettled").empty(); }, 5));
   EXPECT_EQ(log.only("passSettled"), std::vector<std::string>{"passSettled 3"})
       << "the settled tap is reported with the three specials, which earn \"Great\"";
   EXPECT_EQ(log.only("specialFired").size(), 3u);
   EXPECT_EQ(g.specialsFiredThisMove, 0) << "reported once";
 
   // A plain group sets nothing off.
-  itemGrid& plain = board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."},
-                                                         .items = {"rgr", "bbg", "grg"}});
+  itemGrid& plain =
+      board_test::ready(*engine, LevelSpec{.tiles = {"...", "...", "..."}, .items = {"rgr", "bbg", "grg"}});
   board_test::EventLog plainLog(plain);
   board_test::tapCell(*engine, plain, 1, 0);
   ASSERT_TRUE(board_test::settle(*engine, plain));
-  ASSERT_TRUE(board_test::runUntil(*engine, [&] { return !plainLog.only("passSettled").empty(); }, 2));
+  ASSERT_TRUE(board_test::runUntil(
+      *engine, [&] { return !plainLog.only("passSettled").empty(); }, 2));
   for (const std::string& pass : plainLog.only("passSettled")) EXPECT_EQ(pass, "passSettled 0");
 }

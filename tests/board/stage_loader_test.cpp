@@ -1,14 +1,15 @@
 // Level files: both editor layouts, every property form, refused files and the colour draws.
+#include "stage_loader.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "board_test_support.h"
-#include "stage_loader.h"
 #include "tc/files.h"
 #include "tc/log.h"
 
@@ -24,15 +25,17 @@ void expectFixtureLevel(const StageLoader& s) {
   using L = TILE_TYPE;
   EXPECT_EQ(s.column, 5);
   EXPECT_EQ(s.row, 4);
-  EXPECT_EQ(s.tileLayerData, (std::vector<L>{L::LIGHT_TILE, L::DARD_TILE, L::LIGHT_TILE, L::DARD_TILE, L::NONE,
-                                             L::DARD_TILE, L::LIGHT_TILE, L::PASS_THROUGH, L::LIGHT_TILE, L::DARD_TILE,
-                                             L::LIGHT_TILE, L::DARD_TILE, L::LIGHT_TILE, L::DARD_TILE, L::LIGHT_TILE,
-                                             L::NONE, L::LIGHT_TILE, L::DARD_TILE, L::LIGHT_TILE, L::DARD_TILE}));
-  EXPECT_EQ(s.itemLayerData,
-            (std::vector<T>{T::BlueBox, T::REDBOX_BOMB, T::ITEM_COLORCONE, T::ITEM_RAMDOM, T::NONE,
-                            T::BREAKABLE, T::ROCKET_2, T::NONE, T::MINE_3_LAYER, T::ROCK_CANDY_RANDOM,
-                            T::COLLECTIBLE_4, T::YELLOWBOX_Cross, T::PURPLEBOX_ROW, T::ITEM_RAMDOM, T::BlueBox,
-                            T::NONE, T::ITEM_RAMDOM, T::ITEM_RAMDOM, T::ITEM_RAMDOM, T::ITEM_RAMDOM}));
+  EXPECT_EQ(s.tileLayerData,
+            (std::vector<L>{L::LIGHT_TILE, L::DARD_TILE,  L::LIGHT_TILE,   L::DARD_TILE,  L::NONE,
+                            L::DARD_TILE,  L::LIGHT_TILE, L::PASS_THROUGH, L::LIGHT_TILE, L::DARD_TILE,
+                            L::LIGHT_TILE, L::DARD_TILE,  L::LIGHT_TILE,   L::DARD_TILE,  L::LIGHT_TILE,
+                            L::NONE,       L::LIGHT_TILE, L::DARD_TILE,    L::LIGHT_TILE, L::DARD_TILE}));
+  EXPECT_EQ(
+      s.itemLayerData,
+      (std::vector<T>{T::BlueBox,       T::REDBOX_BOMB,     T::ITEM_COLORCONE, T::ITEM_RAMDOM,  T::NONE,
+                      T::BREAKABLE,     T::ROCKET_2,        T::NONE,           T::MINE_3_LAYER, T::ROCK_CANDY_RANDOM,
+                      T::COLLECTIBLE_4, T::YELLOWBOX_Cross, T::PURPLEBOX_ROW,  T::ITEM_RAMDOM,  T::BlueBox,
+                      T::NONE,          T::ITEM_RAMDOM,     T::ITEM_RAMDOM,    T::ITEM_RAMDOM,  T::ITEM_RAMDOM}));
   std::vector<WAFFLE_TYPE> waffles(20, WAFFLE_TYPE::NONE);
   waffles[6] = WAFFLE_TYPE::WAFFLE_1;
   waffles[12] = WAFFLE_TYPE::WAFFLE_3;
@@ -81,10 +84,12 @@ LevelSpec richSpec() {
   LevelSpec s;
   s.tiles = {"...", ".#.", "..|"};
   s.items = {"bgr", "?-x", "*y-"};
-  s.properties = {{"rocket", "1,0,0,0,1,0"},      {"rocket_weight", "1,0,0,0,2,0"}, {"rocket_max", 2},
-                  {"rocket_maker", "0,2"},       {"target_2", "5,2,3"},            {"target_3", "4,6"},
-                  {"target_4", "11,2"},          {"collectible_signs", "1"},       {"collectible_node", "4,7"},
-                  {"collectible_maker", "0,1"},  {"collectible_max", 2},           {"color_toy", 1}};
+  s.properties = {{"rocket", "1,0,0,0,1,0"},   {"rocket_weight", "1,0,0,0,2,0"},
+                  {"rocket_max", 2},           {"rocket_maker", "0,2"},
+                  {"target_2", "5,2,3"},       {"target_3", "4,6"},
+                  {"target_4", "11,2"},        {"collectible_signs", "1"},
+                  {"collectible_node", "4,7"}, {"collectible_maker", "0,1"},
+                  {"collectible_max", 2},      {"color_toy", 1}};
   return s;
 }
 
@@ -140,7 +145,10 @@ TEST(StageLoader, PropertyForms) {
        {{"rocket", "1,1,0,0,0,0"}, {"rocket_weight", ""}},
        [](const StageLoader& s) { EXPECT_TRUE(s.rocketToys.empty()); }},
       {"empty optional integers are ignored, markers skip empty entries",
-       {{"rocket_max", ""}, {"collectible_max", ""}, {"color_toy", ""}, {"rocket_maker", ",3,,5,"},
+       {{"rocket_max", ""},
+        {"collectible_max", ""},
+        {"color_toy", ""},
+        {"rocket_maker", ",3,,5,"},
         {"collectible_signs", ""}},
        [](const StageLoader& s) {
          EXPECT_EQ(s.maxRockettoys, 0);
@@ -149,9 +157,15 @@ TEST(StageLoader, PropertyForms) {
          EXPECT_TRUE(s.collectibleCollectColumnMarkers.empty());
        }},
       {"optional keys may be absent",
-       {{"rocket", nullptr}, {"rocket_weight", nullptr}, {"rocket_max", nullptr}, {"rocket_maker", nullptr},
-        {"collectible_signs", nullptr}, {"collectible_node", nullptr}, {"collectible_maker", nullptr},
-        {"collectible_max", nullptr}, {"color_toy", nullptr}},
+       {{"rocket", nullptr},
+        {"rocket_weight", nullptr},
+        {"rocket_max", nullptr},
+        {"rocket_maker", nullptr},
+        {"collectible_signs", nullptr},
+        {"collectible_node", nullptr},
+        {"collectible_maker", nullptr},
+        {"collectible_max", nullptr},
+        {"color_toy", nullptr}},
        [](const StageLoader& s) {
          EXPECT_TRUE(s.rocketToys.empty());
          EXPECT_TRUE(s.collectibleCollectNodeMarkers.empty());
@@ -203,7 +217,7 @@ TEST(StageLoader, LayerValuesAndTileNames) {
     const char* name;
   };
   const Case names[] = {{"../art/pieces/blue_bomb.png", "blue_bomb"}, {"blue_bomb.png", "blue_bomb"},
-                        {"sprites/blue_bomb", "blue_bomb"},          {"toymine_3", "toymine_3"},
+                        {"sprites/blue_bomb", "blue_bomb"},           {"toymine_3", "toymine_3"},
                         {"a/b/purple_row.v2.png", "purple_row"},      {"dir.with.dots/x.png", "x"}};
   for (auto& c : names) EXPECT_EQ(StageLoader::TileNameOfImage(c.image), c.name) << c.image;
 }
@@ -238,15 +252,22 @@ TEST(StageLoader, MalformedFilesAreRefusedAndThePreviousLevelStays) {
       {"rocket without weights", [&](json& l) { dropProp(l, "rocket_weight"); }, "\"rocket_weight\" is missing"},
       {"a target entry that is not a number", [&](json& l) { prop(l, "target_2") = "5,two"; }, "\"target_2\""},
       {"a marker that is not a number", [&](json& l) { prop(l, "rocket_maker") = "1,a"; }, "\"rocket_maker\""},
-      {"layer too short", [](json& l) { l["layers"][2]["data"].erase(0); }, "layer \"items\" has 8 values, not 3 x 3 = 9"},
+      {"layer too short", [](json& l) { l["layers"][2]["data"].erase(0); },
+       "layer \"items\" has 8 values, not 3 x 3 = 9"},
       {"layer missing", [](json& l) { l["layers"].erase(3); }, "missing layer \"Lock\""},
       {"layer without data", [](json& l) { l["layers"][0]["data"] = "eJxjYGBgAAAABAAB"; }, "layer \"Tiles\" has no"},
       {"unknown tile id", [](json& l) { l["layers"][2]["data"][1] = 900; }, "tile id 899, which is not in the tileset"},
-      {"a value that is not a tile id", [](json& l) { l["layers"][1]["data"][1] = -4; }, "layer \"breakable\" holds -4"},
+      {"a value that is not a tile id", [](json& l) { l["layers"][1]["data"][1] = -4; },
+       "layer \"breakable\" holds -4"},
       {"no tileset", [](json& l) { l["tilesets"] = json::array(); }, "missing \"tilesets\""},
       {"properties of the wrong kind", [](json& l) { l["properties"] = 3; }, "\"properties\" is neither"},
       {"a board too wide", [](json& l) { l["width"] = 65; }, "more than 64 rows or columns"},
-      {"a board of a million cells", [](json& l) { l["width"] = 1; l["height"] = 1000000; }, "1 x 1000000"},
+      {"a board of a million cells",
+       [](json& l) {
+         l["width"] = 1;
+         l["height"] = 1000000;
+       },
+       "1 x 1000000"},
       {"a colour weight past the limit", [&](json& l) { prop(l, "items_weight") = "1,2147483647,1,1,1,1"; },
        "\"items_weight\" holds 2147483647"},
       {"a rocket weight past the limit", [&](json& l) { prop(l, "rocket_weight") = "1000001,0,0,0,2,0"; },
@@ -302,7 +323,8 @@ TEST(StageLoader, DeeplyNestedValuesAreRefusedWithoutCrashing) {
     text.replace(at, std::strlen(c.placeholder), nested);
     tc::LogCapture log;
     EXPECT_FALSE(loader().LoadLevelText(text, "Levels/57", nullptr));
-    EXPECT_TRUE(log.contains("Levels/57: nested deeper than 256 levels")) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_TRUE(log.contains("Levels/57: nested deeper than 256 levels"))
+        << (log.lines().empty() ? "" : log.lines()[0]);
     expectFixtureLevel(loader());
   }
 }
@@ -351,8 +373,8 @@ TEST(StageLoader, ALoadReplacesEverythingOfThePreviousLevelButTheTileNames) {
   EXPECT_FALSE(loader().rocketToys.empty());
 
   // The next level renumbers "bluebox": the name known first stays, as all levels share one table.
-  json plain = board_test::levelJson(LevelSpec{.tiles = {".."}, .items = {"bb"},
-                                               .properties = {{"items", "0,0,0,0,1,0"}, {"items_weight", "0,0,0,0,1,0"}}});
+  json plain = board_test::levelJson(LevelSpec{
+      .tiles = {".."}, .items = {"bb"}, .properties = {{"items", "0,0,0,0,1,0"}, {"items_weight", "0,0,0,0,1,0"}}});
   int blue = board_test::tileValue("bluebox") - 1;
   for (auto& t : plain["tilesets"][0]["tiles"])
     if (t["id"] == blue) t["image"] = "redbox.png";
@@ -383,8 +405,10 @@ TEST(StageLoader, ALoadReplacesEverythingOfThePreviousLevelButTheTileNames) {
 TEST(StageLoader, WeightedDrawsTakeOnlyEnabledColoursInProportion) {
   auto engine = board_test::makeEngine();
   LevelSpec layout{.tiles = {"."}, .items = {"?"}};
-  layout.properties = {{"items", "1,1,0,0,0,0"}, {"items_weight", "3,1,0,0,0,0"},
-                     {"rocket", "0,0,1,0,0,1"}, {"rocket_weight", "0,0,1,0,0,0"}};
+  layout.properties = {{"items", "1,1,0,0,0,0"},
+                       {"items_weight", "3,1,0,0,0,0"},
+                       {"rocket", "0,0,1,0,0,1"},
+                       {"rocket_weight", "0,0,1,0,0,0"}};
   ASSERT_TRUE(loadJson(board_test::levelJson(layout)));
   engine->random().setSeed(12345);
   std::map<T, int> pieces, rockets;

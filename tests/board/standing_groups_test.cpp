@@ -33,21 +33,41 @@ TEST(StandingGroups, OnePassMarksGroupsOfSixAndOfTenOrMore) {
   };
   const Case cases[] = {
       {"six, the top-left piece's right neighbour in the group: a column breaker",
-       {"....", "....", "...."}, {"bbbr", "bbbg", "rgro"}, 2, 3, {"0,0 BlueBox_COLUMN"}},
-      {"six in a column: a row breaker", {"..", "..", "..", "..", "..", ".."}, {"br", "bg", "br", "bg", "br", "bg"},
-       0, 1, {"0,0 BlueBox_ROW"}},
-      {"ten in two rows: the third piece of the list", {".....", ".....", "....."}, {"ggggg", "ggggg", "rbrbo"}, 2,
-       4, {"0,2 ITEM_COLORCONE"}},
+       {"....", "....", "...."},
+       {"bbbr", "bbbg", "rgro"},
+       2,
+       3,
+       {"0,0 BlueBox_COLUMN"}},
+      {"six in a column: a row breaker",
+       {"..", "..", "..", "..", "..", ".."},
+       {"br", "bg", "br", "bg", "br", "bg"},
+       0,
+       1,
+       {"0,0 BlueBox_ROW"}},
+      {"ten in two rows: the third piece of the list",
+       {".....", ".....", "....."},
+       {"ggggg", "ggggg", "rbrbo"},
+       2,
+       4,
+       {"0,2 ITEM_COLORCONE"}},
       {"ten in a column: the top-left piece",
        {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."},
-       {"yr", "yg", "yr", "yg", "yr", "yg", "yr", "yg", "yr", "yb"}, 9, 1, {"0,0 ITEM_COLORCONE"}},
-      {"five, seven and nine stay unmarked", {".........", ".........", "........."},
-       {"bbbbbrrrr", "ggggggggg", "ooooooopy"}, 2, 8, {}},
+       {"yr", "yg", "yr", "yg", "yr", "yg", "yr", "yg", "yr", "yb"},
+       9,
+       1,
+       {"0,0 ITEM_COLORCONE"}},
+      {"five, seven and nine stay unmarked",
+       {".........", ".........", "........."},
+       {"bbbbbrrrr", "ggggggggg", "ooooooopy"},
+       2,
+       8,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto engine = board_test::makeEngine();
-    itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = c.tiles, .items = c.items, .properties = kPurpleRefill});
+    itemGrid& g =
+        board_test::ready(*engine, LevelSpec{.tiles = c.tiles, .items = c.items, .properties = kPurpleRefill});
     EXPECT_TRUE(marked(g).empty()) << "nothing is marked before a pass has run";
     board_test::tapCell(*engine, g, c.lonei, c.lonej);
     EXPECT_EQ(g.moveLeft, 20) << "a lone piece spends no move";
@@ -58,7 +78,8 @@ TEST(StandingGroups, OnePassMarksGroupsOfSixAndOfTenOrMore) {
 }
 
 TEST(StandingGroups, AMarkedSixLeavesItsMarkAndTheTapsBomb) {
-  const LevelSpec layout{.tiles = {"....", "....", "...."}, .items = {"bbbr", "bbbg", "rgro"}, .properties = kPurpleRefill};
+  const LevelSpec layout{
+      .tiles = {"....", "....", "...."}, .items = {"bbbr", "bbbg", "rgro"}, .properties = kPurpleRefill};
   struct Case {
     const char* what;
     int tapi, tapj;

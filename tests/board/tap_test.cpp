@@ -13,7 +13,6 @@ namespace {
 // Refills bring only purple pieces, so what a tap leaves is easy to tell apart.
 const std::map<std::string, nlohmann::json> kPurpleRefill = {{"items", "0,0,0,1,0,0"}};
 
-
 }  // namespace
 
 TEST(Taps, TheGroupSizeDecidesTheMoveTheScoreAndThePieceLeft) {
@@ -32,7 +31,12 @@ TEST(Taps, TheGroupSizeDecidesTheMoveTheScoreAndThePieceLeft) {
       {"six: a bomb", "bbbbbbrgr", 5, 19, 60, "BlueBox_BOMB"},
       {"seven: an X breaker", "bbbbbbbrg", 0, 19, 70, "BlueBox_Cross"},
       {"nine: an X breaker", "bbbbbbbbb", 4, 19, 90, "BlueBox_Cross"},
-      {"a rocket toy tapped in a group of five earns nothing", "bbkbbrgrg", 2, 19, 50, "PURPLEBOX",
+      {"a rocket toy tapped in a group of five earns nothing",
+       "bbkbbrgrg",
+       2,
+       19,
+       50,
+       "PURPLEBOX",
        {{'k', "blue_CollectableToy"}}},
       {"a lone piece", "brgrgrgrg", 0, 20, 0, "BlueBox"},
       {"a breakable box", "xbbrgrgrg", 0, 20, 0, "BREAKABLE"},
@@ -84,8 +88,8 @@ TEST(Taps, ACagedPieceInATappedGroupLosesItsCageAndStays) {
 
 TEST(Taps, ABombEarnedByAGroupScoresForItselfAndWhatItDestroysWithoutAMove) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"........."}, .items = {"bbbbbbrgr"},
-                                                     .properties = kPurpleRefill});
+  itemGrid& g = board_test::ready(
+      *engine, LevelSpec{.tiles = {"........."}, .items = {"bbbbbbrgr"}, .properties = kPurpleRefill});
   board_test::tapCell(*engine, g, 0, 5);
   ASSERT_TRUE(board_test::settle(*engine, g));
   ASSERT_EQ(board_test::kindAt(g, 0, 5), "BlueBox_BOMB");
@@ -99,8 +103,8 @@ TEST(Taps, ABombEarnedByAGroupScoresForItselfAndWhatItDestroysWithoutAMove) {
 
 TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   auto engine = board_test::makeEngine();
-  itemGrid& g = board_test::ready(*engine, LevelSpec{.tiles = {"......", "..#..."}, .items = {"bbrrgg", "gg-bpp"},
-                                                     .properties = kPurpleRefill});
+  itemGrid& g = board_test::ready(
+      *engine, LevelSpec{.tiles = {"......", "..#..."}, .items = {"bbrrgg", "gg-bpp"}, .properties = kPurpleRefill});
   auto untouched = [&](const char* why) {
     SCOPED_TRACE(why);
     const int moves = g.moveLeft;

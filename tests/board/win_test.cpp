@@ -59,8 +59,9 @@ TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
   // One move for the tap and one for each breaker made; the win after the bonus phase's notice.
   EXPECT_EQ(log.only("moveSpent"),
             (std::vector<std::string>{"moveSpent 4", "moveSpent 3", "moveSpent 2", "moveSpent 1", "moveSpent 0"}));
-  const std::vector<std::string> end = {"sound PopupWinAudio", "levelWon",
-                                        "levelResult " + std::to_string(StageLoader::kTestLevel) + " " + std::to_string(g.score)};
+  const std::vector<std::string> end = {
+      "sound PopupWinAudio", "levelWon",
+      "levelResult " + std::to_string(StageLoader::kTestLevel) + " " + std::to_string(g.score)};
   ASSERT_GE(log.lines.size(), end.size());
   EXPECT_EQ(std::vector<std::string>(log.lines.end() - 3, log.lines.end()), end);
   const auto notices = log.only("notice");

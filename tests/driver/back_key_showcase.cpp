@@ -10,9 +10,9 @@
 #include "options.h"
 #include "play_scene.h"
 #include "scenes.h"
+#include "showcase_window.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
-#include "showcase_window.h"
 
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/back";

@@ -48,7 +48,9 @@ json loadFile(const std::string& name, const std::string& extra = "") {
   return json::parse("{\"cmd\":\"load\",\"file\":\"" + kFixtures + "/" + name + "\"" + extra + "}");
 }
 
-std::string cellKey(const json& c) { return std::to_string(c["i"].get<int>()) + "," + std::to_string(c["j"].get<int>()); }
+std::string cellKey(const json& c) {
+  return std::to_string(c["i"].get<int>()) + "," + std::to_string(c["j"].get<int>());
+}
 
 }  // namespace
 
@@ -62,9 +64,9 @@ TEST(Driver, ALevelFileLoadsIntoExactlyTheBoardItsLayersDescribe) {
   const json& s = a["state"];
   std::vector<std::string> keys;
   for (auto& [k, v] : s.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"level", "rows", "columns", "state", "lockSwap", "moveLeft", "score", "star",
-                                            "targets", "popups", "coins", "openedLevel", "booster", "boosters",
-                                            "cells"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"level", "rows", "columns", "state", "lockSwap", "moveLeft", "score", "star",
+                                      "targets", "popups", "coins", "openedLevel", "booster", "boosters", "cells"}));
   EXPECT_EQ(s["level"], 999) << "a file plays as the test level";
   EXPECT_EQ(s["rows"], 4);
   EXPECT_EQ(s["columns"], 5);
@@ -167,31 +169,32 @@ TEST(Driver, CommandsAndTheirFailures) {
   auto answers = session(
       *engine,
       {
-          "this is not json",                                        // 0
-          R"({"cmd":"fly"})",                                        // 1
-          R"({"level":1})",                                          // 2
-          R"({"cmd":"state"})",                                      // 3 no level yet
-          R"({"cmd":"tap","i":0,"j":0})",                            // 4 no level yet
-          R"({"cmd":"load","level":4321})",                          // 5 missing level
-          R"({"cmd":"load","level":0})",                             // 6
-          R"({"cmd":"load","level":"two"})",                         // 7
-          R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"swapTime":0.1,"showHint":false,"scoreItem":12},"begin":{"beginFiveMoves":true}})",  // 8
-          R"({"cmd":"settle","max":0.5})",                           // 9 still opening
-          R"({"cmd":"settle"})",                                     // 10
-          R"({"cmd":"settle","max":0})",                             // 11 already settled
-          R"({"cmd":"tap","i":0,"j":3})",                            // 12 a piece
-          R"({"cmd":"tap","i":1,"j":1})",                            // 13 a hole
-          R"({"cmd":"tap","i":4,"j":0})",                            // 14 off the board
-          R"({"cmd":"tap","i":"0"})",                                // 15
-          R"({"cmd":"run","seconds":0.25})",                         // 16
-          R"({"cmd":"run","seconds":-1})",                           // 17
-          R"({"cmd":"load","level":2,"config":{"noSuchTunable":1}})",  // 18 refused whole
+          "this is not json",                 // 0
+          R"({"cmd":"fly"})",                 // 1
+          R"({"level":1})",                   // 2
+          R"({"cmd":"state"})",               // 3 no level yet
+          R"({"cmd":"tap","i":0,"j":0})",     // 4 no level yet
+          R"({"cmd":"load","level":4321})",   // 5 missing level
+          R"({"cmd":"load","level":0})",      // 6
+          R"({"cmd":"load","level":"two"})",  // 7
+          R"({"cmd":"load","file":")" + kFixtures +
+              R"(/exact.json","config":{"swapTime":0.1,"showHint":false,"scoreItem":12},"begin":{"beginFiveMoves":true}})",  // 8
+          R"({"cmd":"settle","max":0.5})",                                 // 9 still opening
+          R"({"cmd":"settle"})",                                           // 10
+          R"({"cmd":"settle","max":0})",                                   // 11 already settled
+          R"({"cmd":"tap","i":0,"j":3})",                                  // 12 a piece
+          R"({"cmd":"tap","i":1,"j":1})",                                  // 13 a hole
+          R"({"cmd":"tap","i":4,"j":0})",                                  // 14 off the board
+          R"({"cmd":"tap","i":"0"})",                                      // 15
+          R"({"cmd":"run","seconds":0.25})",                               // 16
+          R"({"cmd":"run","seconds":-1})",                                 // 17
+          R"({"cmd":"load","level":2,"config":{"noSuchTunable":1}})",      // 18 refused whole
           R"({"cmd":"load","level":2,"begin":{"beginEverything":true}})",  // 19
-          R"({"cmd":"load","level":4321})",                          // 20 the board stays
-          R"({"cmd":"state"})",                                      // 21
-          "",                                                        // blank lines are skipped
-          R"({"cmd":"quit"})",                                       // 22
-          R"({"cmd":"state"})",                                      // never read
+          R"({"cmd":"load","level":4321})",                                // 20 the board stays
+          R"({"cmd":"state"})",                                            // 21
+          "",                                                              // blank lines are skipped
+          R"({"cmd":"quit"})",                                             // 22
+          R"({"cmd":"state"})",                                            // never read
       },
       &rc);
   EXPECT_EQ(rc, 0);
@@ -309,16 +312,16 @@ TEST(Driver, TapsPlayTheMoveAndASeededScriptEndsOnTheSameBoardEveryRun) {
 TEST(Driver, SettleAndRunAnswerTheCountersAndTheWholeStateOnlyWhenAsked) {
   auto engine = makeEngine();
   auto answers = session(*engine, {
-                                      R"({"cmd":"load","level":1,"seed":7})",              // 0
-                                      R"({"cmd":"settle"})",                               // 1
-                                      R"({"cmd":"settle","state":true})",                  // 2
-                                      R"({"cmd":"state"})",                                // 3
-                                      R"({"cmd":"run","seconds":0.1})",                    // 4
-                                      R"({"cmd":"run","seconds":0,"state":true})",         // 5
-                                      R"({"cmd":"state"})",                                // 6
-                                      R"({"cmd":"settle","state":"yes"})",                 // 7
-                                      R"({"cmd":"run","seconds":1,"state":1})",            // 8
-                                      R"({"cmd":"settle","max":0,"state":false})",         // 9
+                                      R"({"cmd":"load","level":1,"seed":7})",       // 0
+                                      R"({"cmd":"settle"})",                        // 1
+                                      R"({"cmd":"settle","state":true})",           // 2
+                                      R"({"cmd":"state"})",                         // 3
+                                      R"({"cmd":"run","seconds":0.1})",             // 4
+                                      R"({"cmd":"run","seconds":0,"state":true})",  // 5
+                                      R"({"cmd":"state"})",                         // 6
+                                      R"({"cmd":"settle","state":"yes"})",          // 7
+                                      R"({"cmd":"run","seconds":1,"state":1})",     // 8
+                                      R"({"cmd":"settle","max":0,"state":false})",  // 9
                                   });
   ASSERT_EQ(answers.size(), 10u);
   const json& compact = answers[1]["state"];
@@ -342,22 +345,22 @@ TEST(Driver, SettleAndRunAnswerTheCountersAndTheWholeStateOnlyWhenAsked) {
 
 TEST(Driver, BoostersAndThePlayerDataThroughTheDriver) {
   auto engine = makeEngine();
-  auto answers = session(
-      *engine,
-      {
-          R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"showHint":false}})",  // 0
-          R"({"cmd":"settle","state":true})",                                        // 1
-          R"({"cmd":"booster","type":"SINGLE_BREAKER"})",                            // 2 none owned
-          R"({"cmd":"booster","type":"SINGLE_BREAKER","count":3})",                  // 3 armed
-          R"({"cmd":"tap","i":0,"j":3})",                                            // 4 used on a piece
-          R"({"cmd":"settle","state":true})",                                        // 5
-          R"({"cmd":"booster","type":"OVEN_BREAKER","count":1})",                    // 6
-          R"({"cmd":"booster","type":"OVEN_BREAKER"})",                              // 7 pressed again
-          R"({"cmd":"booster","type":"BEGIN_FIVE_MOVES"})",                          // 8 not on the bar
-          R"({"cmd":"booster","type":"SINGLE_BREAKER","count":-2})",                 // 9
-          R"({"cmd":"booster"})",                                                    // 10
-          R"({"cmd":"player"})",                                                     // 11
-      });
+  auto answers =
+      session(*engine,
+              {
+                  R"({"cmd":"load","file":")" + kFixtures + R"(/exact.json","config":{"showHint":false}})",  // 0
+                  R"({"cmd":"settle","state":true})",                                                        // 1
+                  R"({"cmd":"booster","type":"SINGLE_BREAKER"})",             // 2 none owned
+                  R"({"cmd":"booster","type":"SINGLE_BREAKER","count":3})",   // 3 armed
+                  R"({"cmd":"tap","i":0,"j":3})",                             // 4 used on a piece
+                  R"({"cmd":"settle","state":true})",                         // 5
+                  R"({"cmd":"booster","type":"OVEN_BREAKER","count":1})",     // 6
+                  R"({"cmd":"booster","type":"OVEN_BREAKER"})",               // 7 pressed again
+                  R"({"cmd":"booster","type":"BEGIN_FIVE_MOVES"})",           // 8 not on the bar
+                  R"({"cmd":"booster","type":"SINGLE_BREAKER","count":-2})",  // 9
+                  R"({"cmd":"booster"})",                                     // 10
+                  R"({"cmd":"player"})",                                      // 11
+              });
   ASSERT_EQ(answers.size(), 12u);
   for (int k : {8, 9, 10}) {
     SCOPED_TRACE(k);

@@ -56,7 +56,8 @@ std::string biggestGroupTap(const json& state) {
     for (const json& c : state["cells"])
       if (c["item"].is_string() && c["cage"] == "NONE" && !plain.count(c["item"].get<std::string>()) &&
           (c["item"].get<std::string>().find('_') != std::string::npos || c["item"] == "ITEM_COLORCONE"))
-        return "{\"cmd\":\"tap\",\"i\":" + std::to_string(c["i"].get<int>()) + ",\"j\":" + std::to_string(c["j"].get<int>()) + "}";
+        return "{\"cmd\":\"tap\",\"i\":" + std::to_string(c["i"].get<int>()) +
+               ",\"j\":" + std::to_string(c["j"].get<int>()) + "}";
   if (bestI < 0) return "";
   return "{\"cmd\":\"tap\",\"i\":" + std::to_string(bestI) + ",\"j\":" + std::to_string(bestJ) + "}";
 }
@@ -103,7 +104,8 @@ TEST(DriverScreens, FromTheMapThroughALevelWonAndBackToTheNextLevelsPopup) {
     bool won = false;
     for (const auto& p : state["popups"]) won = won || p == "WinPopup(Clone)";
     if (won) break;
-    ASSERT_GT(state["moveLeft"].get<int>(), 0) << "level 1 lost: " << state["state"] << state["popups"].dump() << state["targets"].dump();
+    ASSERT_GT(state["moveLeft"].get<int>(), 0)
+        << "level 1 lost: " << state["state"] << state["popups"].dump() << state["targets"].dump();
     const std::string tap = biggestGroupTap(state);
     ASSERT_FALSE(tap.empty()) << "nothing to tap";
     game.must(tap);
@@ -117,7 +119,8 @@ TEST(DriverScreens, FromTheMapThroughALevelWonAndBackToTheNextLevelsPopup) {
   EXPECT_TRUE(buttonOf(ui, "NextButton").is_null());
   json early = game.ask(R"({"cmd":"press","name":"NextButton"})");
   EXPECT_EQ(early["ok"], false);
-  EXPECT_NE(early["error"].get<std::string>().find("no active button named \"NextButton\""), std::string::npos) << early.dump();
+  EXPECT_NE(early["error"].get<std::string>().find("no active button named \"NextButton\""), std::string::npos)
+      << early.dump();
   game.must(R"({"cmd":"run","seconds":5})");
   ui = game.must(R"({"cmd":"ui"})");
   ASSERT_FALSE(buttonOf(ui, "NextButton").is_null());
@@ -156,7 +159,8 @@ TEST(DriverScreens, BadLinesAnswerAClearErrorAndChangeNothing) {
       {R"({"cmd":"press"})", "press needs \"path\" or \"name\""},
       {R"({"cmd":"press","name":"Coins","path":"Canvas/TopBar/Coins"})", "press needs \"path\" or \"name\""},
       // Behind the start popup's dimming layer: a player's tap there would not reach it.
-      {R"({"cmd":"press","name":"Coins"})", "the button \"Canvas/TopBar/Coins\" is covered by \"Canvas/PopupBackground\""},
+      {R"({"cmd":"press","name":"Coins"})",
+       "the button \"Canvas/TopBar/Coins\" is covered by \"Canvas/PopupBackground\""},
       // Far up the map, outside the screen.
       {R"({"cmd":"press","name":"Level 40"})", "is off screen"},
       {R"({"cmd":"clock","advance":-1})", "the clock can not go backwards"},

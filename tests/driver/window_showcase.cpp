@@ -15,10 +15,10 @@
 #include "options.h"
 #include "play_scene.h"
 #include "scenes.h"
+#include "showcase_window.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
-#include "showcase_window.h"
 
 namespace {
 constexpr float kFrame = ShowcaseWindow::kFrame;

@@ -2,19 +2,24 @@
 
 #include <cstring>
 
+#include "tc/animation_curve.h"
+#include "tc/clock.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 #include "tc/http.h"
-#include "tc/animation_curve.h"
-#include "tc/clock.h"
 
 using namespace tc;
 
 namespace {
 
 std::vector<uint8_t> wav16(int rate, int channels, const std::vector<int16_t>& samples) {
-  auto put32 = [](std::vector<uint8_t>& b, uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [](std::vector<uint8_t>& b, uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+  auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [](std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
   std::vector<uint8_t> b;
   uint32_t dataLen = static_cast<uint32_t>(samples.size() * 2);
   b.insert(b.end(), {'R', 'I', 'F', 'F'});

@@ -57,9 +57,10 @@ TEST(Coroutines, SecondsFollowScaledTimeAndStandStillAtScaleZero) {
     bool resumed;
   };
   const Case cases[] = {
-      {1.0f, 0.5f, 29, false}, {1.0f, 0.5f, 31, true},  // 0.5 s is 30 frames at 60 fps
-      {2.0f, 0.5f, 16, true},                          // twice as fast
-      {0.0f, 0.1f, 600, false},                        // frozen
+      {1.0f, 0.5f, 29, false},
+      {1.0f, 0.5f, 31, true},    // 0.5 s is 30 frames at 60 fps
+      {2.0f, 0.5f, 16, true},    // twice as fast
+      {0.0f, 0.1f, 600, false},  // frozen
   };
   for (const auto& k : cases) {
     Engine e;

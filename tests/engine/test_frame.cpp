@@ -47,7 +47,8 @@ TEST(Frame, HookOrderWithinOneFrame) {
   log.clear();
   e.destroy(go);
   e.frame(0.02f);
-  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "update", "co-frame", "late", "tween", "co-end", "disable", "destroy"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"fixed", "update", "co-frame", "late", "tween", "co-end", "disable", "destroy"}));
 }
 
 TEST(Frame, FixedTicksAccumulateScaledTime) {
@@ -58,7 +59,7 @@ TEST(Frame, FixedTicksAccumulateScaledTime) {
     int ticks;
   };
   const Case cases[] = {
-      {1.0f / 60, 60, 1, 50},   // 50 ticks per second whatever the frame rate
+      {1.0f / 60, 60, 1, 50},  // 50 ticks per second whatever the frame rate
       {1.0f / 30, 30, 1, 50},
       {1.0f / 60, 60, 0.5f, 25},
       {1.0f / 60, 60, 0, 0},

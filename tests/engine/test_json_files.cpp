@@ -1,10 +1,10 @@
 // Bounded reading of outside input: JSON nesting, and files named from outside.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tc/files.h"
 #include "tc/json.h"
@@ -34,10 +34,10 @@ TEST(Json, NestingIsMeasuredOutsideStringsOnly) {
       {"[{}]", 1, false},
       {"[{\"a\":[1]}]", 3, true},
       {"[{\"a\":[1]}]", 2, false},
-      {"[\"[[[[[[\"]", 1, true},           // brackets in a string
-      {"[\"\\\"[[[[\"]", 1, true},         // an escaped quote does not end the string
-      {"[\"\\\\\",[[1]]]", 2, false},      // an escaped backslash does
-      {"]]]]][", 1, true},                 // unbalanced text is the parser's to refuse
+      {"[\"[[[[[[\"]", 1, true},       // brackets in a string
+      {"[\"\\\"[[[[\"]", 1, true},     // an escaped quote does not end the string
+      {"[\"\\\\\",[[1]]]", 2, false},  // an escaped backslash does
+      {"]]]]][", 1, true},             // unbalanced text is the parser's to refuse
       {nest(256), 256, true},
       {nest(257), 256, false},
   };
@@ -106,14 +106,14 @@ TEST(Files, AnAtomicWriteRemovesTheTemporariesOfCrashedSavesOnly) {
   const std::string deadPid = std::to_string(dead), live = std::to_string(::getppid()),
                     ours = std::to_string(::getpid());
   const std::pair<std::string, bool> files[] = {
-      {"items.dat.tmp" + deadPid + "-3", false},   // a crashed save of this file
+      {"items.dat.tmp" + deadPid + "-3", false},  // a crashed save of this file
       {"items.dat.tmp" + deadPid + "-12", false},
-      {"items.dat.tmp" + live + "-1", true},       // its writer still runs
-      {"items.dat.tmp" + ours + "-99", true},      // ours, perhaps another thread's
+      {"items.dat.tmp" + live + "-1", true},         // its writer still runs
+      {"items.dat.tmp" + ours + "-99", true},        // ours, perhaps another thread's
       {"items.dat.tmp" + deadPid + "-1.bak", true},  // not our pattern
       {"items.dat.tmpx-1", true},
       {"items.dat.broken-1", true},
-      {"other.dat.tmp" + deadPid + "-1", true},    // another file's
+      {"other.dat.tmp" + deadPid + "-1", true},  // another file's
   };
   for (auto& [name, kept] : files) std::ofstream(dir / name) << "partial";
   ASSERT_TRUE(tc::writeFileAtomic(dir / "items.dat", "whole"));

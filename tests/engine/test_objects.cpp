@@ -266,8 +266,7 @@ TEST(Objects, DestroyingManyObjectsInOneFrameKeepsTheSurvivorsInOrder) {
   e.frame(0.01f);
   ASSERT_EQ(board->transform().childCount(), 1000);
   for (int k = 0; k < 2000; ++k) EXPECT_EQ(static_cast<bool>(cells[k]), k % 2 == 0) << k;
-  for (int k = 0; k < 1000; ++k)
-    EXPECT_EQ(board->transform().child(k)->name, "cell" + std::to_string(2 * k));
+  for (int k = 0; k < 1000; ++k) EXPECT_EQ(board->transform().child(k)->name, "cell" + std::to_string(2 * k));
   EXPECT_FALSE(doomedChild);
   ASSERT_EQ(other->transform().childCount(), 1);
   EXPECT_EQ(other->transform().child(0), middle);

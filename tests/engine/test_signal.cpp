@@ -1,13 +1,13 @@
 // Signals: listeners in the order they came, until their subscription goes; changes made
 // while the signal is being raised take effect afterwards, and either side may go first.
-#include "tc/signal.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tc/signal.h"
 
 TEST(Signal, ListenersHearInOrderUntilTheirSubscriptionGoes) {
   tc::Signal<int> moved;
@@ -51,7 +51,9 @@ TEST(Signal, EitherSideMayGoFirst) {
 
   tc::Signal<int> signal;
   int calls = 0;
-  { tc::Subscription s = signal.subscribe([&](int) { ++calls; }); }
+  {
+    tc::Subscription s = signal.subscribe([&](int) { ++calls; });
+  }
   signal(1);
   EXPECT_EQ(calls, 0);
 }

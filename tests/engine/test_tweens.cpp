@@ -25,9 +25,19 @@ TEST(Tweens, MoveTakesItsDurationAfterItsDelayWithCallbacks) {
   GameObject* go = e.createObject("piece");
   int started = 0, completed = 0;
   double startedAt = -1, completedAt = -1;
-  e.tweens().moveTo(go, {3, 0, 0}).time(0.5f).delay(0.25f).ease(Ease::Linear)
-      .onStart([&] { ++started; startedAt = e.time().time; })
-      .onComplete([&] { ++completed; completedAt = e.time().time; });
+  e.tweens()
+      .moveTo(go, {3, 0, 0})
+      .time(0.5f)
+      .delay(0.25f)
+      .ease(Ease::Linear)
+      .onStart([&] {
+        ++started;
+        startedAt = e.time().time;
+      })
+      .onComplete([&] {
+        ++completed;
+        completedAt = e.time().time;
+      });
   e.runFor(0.2f);
   EXPECT_EQ(started, 0);
   EXPECT_FLOAT_EQ(go->transform().position().x, 0);

@@ -32,12 +32,15 @@ TEST(Canvas, ScaleFactorMatchesWidthAndHeightHalfway) {
     float expected;
   };
   const Case cases[] = {
-      {{720, 1280}, 1.0f}, {{360, 640}, 0.5f}, {{1440, 2560}, 2.0f},
+      {{720, 1280}, 1.0f},
+      {{360, 640}, 0.5f},
+      {{1440, 2560}, 2.0f},
       {{720, 1560}, std::sqrt(1560.0f / 1280.0f)},  // taller phone: between the two ratios
       {{1280, 720}, std::sqrt((1280.0f / 720) * (720.0f / 1280))},
   };
   for (auto& k : cases)
-    EXPECT_NEAR(Canvas::scaleFactorFor(k.screen, {720, 1280}, 0.5f), k.expected, 1e-4) << k.screen.x << "x" << k.screen.y;
+    EXPECT_NEAR(Canvas::scaleFactorFor(k.screen, {720, 1280}, 0.5f), k.expected, 1e-4)
+        << k.screen.x << "x" << k.screen.y;
 }
 
 TEST(Canvas, ReferenceUnitsMapOntoTheScreen) {
@@ -162,8 +165,8 @@ TEST(Physics, PointQueryFindsTheColliderUnderAWorldPoint) {
     Collider2D* want;
   };
   const Case cases[] = {
-      {{1, 1}, box}, {{1.47f, 1.47f}, box}, {{1.5f, 1}, nullptr}, {{-2, 0}, circle}, {{-2.95f, 0}, circle},
-      {{-3.1f, 0}, nullptr}, {{0, 0}, nullptr},
+      {{1, 1}, box},         {{1.47f, 1.47f}, box}, {{1.5f, 1}, nullptr}, {{-2, 0}, circle},
+      {{-2.95f, 0}, circle}, {{-3.1f, 0}, nullptr}, {{0, 0}, nullptr},
   };
   for (auto& k : cases) EXPECT_EQ(s.e.overlapPoint(k.p), k.want) << k.p.x << "," << k.p.y;
   a->setActive(false);

@@ -16,11 +16,11 @@
 #include "options.h"
 #include "r_ui_level_button.h"
 #include "scenes.h"
+#include "seed_players.h"
 #include "server/server.h"
+#include "showcase_window.h"
 #include "tc/engine.h"
 #include "tc/text_field.h"
-#include "seed_players.h"
-#include "showcase_window.h"
 
 namespace {
 
@@ -55,8 +55,14 @@ int main(int argc, char** argv) {
   tc::server::Server server(cfg);
   server.start();
   const uint16_t port = server.port();
-  const char* names[] = {"Mia", "Maximiliana Wolfgang", "Lukas", "Александра Петрова", "Zoe", "Amelie",
-                         "Noah", "Olivia", "Jonas", "Ava", "Leon", "Sofia", "Elias", "Emma", "Finn", "Lina"};
+  const char* names[] = {"Mia",   "Maximiliana Wolfgang",
+                         "Lukas", "Александра Петрова",
+                         "Zoe",   "Amelie",
+                         "Noah",  "Olivia",
+                         "Jonas", "Ava",
+                         "Leon",  "Sofia",
+                         "Elias", "Emma",
+                         "Finn",  "Lina"};
   std::string friendCode;
   for (int i = 0; i < 102; ++i) {
     // Later players reuse the short names, so every one fits the 20-character rule.

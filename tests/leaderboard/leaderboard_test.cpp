@@ -6,13 +6,13 @@
 #include "leaderboard_screens.h"
 #include "level_popups.h"
 #include "level_screen_prefabs.h"
-#include "tc/text_field.h"
 #include "live_fixture.h"
 #include "n_database_waiting.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
 #include "popup.h"
 #include "seed_players.h"
+#include "tc/text_field.h"
 #include "tc/ui.h"
 
 namespace {
@@ -50,14 +50,15 @@ class Screens : public LiveServerTest {
 
 TEST_F(Screens, AWorldListWithoutThePlayerEndsWithATintedRowHoldingTheTrueRank) {
   open();
-  for (int i = 0; i < 102; ++i) ASSERT_FALSE(seedPlayer(server->port(), "P" + std::to_string(i), i % 12, 10000 - i, 0).empty());
+  for (int i = 0; i < 102; ++i)
+    ASSERT_FALSE(seedPlayer(server->port(), "P" + std::to_string(i), i % 12, 10000 - i, 0).empty());
   engine->settings().setInt("allScore", 5);
   profile->awake();
   NLeaderBoard* board = openPopup();
   ASSERT_TRUE(board);
   EXPECT_TRUE(board->viewFacebook->activeSelf());  // signed out: the prompt
   ASSERT_TRUE(signIn("Me"));
-  db->LoginFacebook();                             // first sign-in: post, then the list
+  db->LoginFacebook();  // first sign-in: post, then the list
   ASSERT_TRUE(pump([&] { return board->globalList.size() == 101; }));
   EXPECT_FALSE(board->viewFacebook->activeSelf());
   EXPECT_EQ(rowName(board->globalList[0]), "P0");
@@ -323,13 +324,20 @@ namespace {
 TEST_F(LiveServerTest, TheDriverSignsInThroughTheProgramWithServer) {
   startServer();
   std::filesystem::path data = dir / "program", in = dir / "in.txt", out = dir / "out.txt";
-  std::ofstream(in) << R"({"cmd":"press","name":"LeaderboardButton"})" "\n"
-                    << R"({"cmd":"settle"})" "\n"
-                    << R"({"cmd":"press","name":"LoginButton"})" "\n"
-                    << R"({"cmd":"settle"})" "\n"
-                    << R"({"cmd":"type","text":"Zoë"})" "\n"
-                    << R"({"cmd":"press","name":"OkButton"})" "\n"
-                    << R"({"cmd":"settle"})" "\n";
+  std::ofstream(in) << R"({"cmd":"press","name":"LeaderboardButton"})"
+                       "\n"
+                    << R"({"cmd":"settle"})"
+                       "\n"
+                    << R"({"cmd":"press","name":"LoginButton"})"
+                       "\n"
+                    << R"({"cmd":"settle"})"
+                       "\n"
+                    << R"({"cmd":"type","text":"Zoë"})"
+                       "\n"
+                    << R"({"cmd":"press","name":"OkButton"})"
+                       "\n"
+                    << R"({"cmd":"settle"})"
+                       "\n";
   const std::string cmd = "'" TUMBLECRATE_EXE "' --headless --driver --data-dir '" + data.string() + "' --server " +
                           base + " < '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -1,5 +1,7 @@
 // The in-level booster bar: its buttons go through the board's commands and follow the board's
 // reports; the board's sounds reach the sound service through the level screens.
+#include "booster_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "booster.h"
-#include "booster_bar.h"
 #include "level_screens.h"
 #include "r_ui_top.h"
 #include "screens_fixture.h"

@@ -1,11 +1,12 @@
+#include "level_popups.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "level_opening.h"
-#include "level_popups.h"
-#include "level_screens.h"
 #include "level_screen_prefabs.h"
+#include "level_screens.h"
 #include "popup.h"
 #include "r_ui_lose_popup.h"
 #include "r_ui_settings.h"
@@ -24,9 +25,7 @@ struct PopupsScene : LevelScene {
     registerLevelScreenPrefabs(e);
     step(0.02f);
   }
-  tc::GameObject* open(const char* path) {
-    return addPopupOpener(*e.createObject("Opener"), path)->OpenPopup();
-  }
+  tc::GameObject* open(const char* path) { return addPopupOpener(*e.createObject("Opener"), path)->OpenPopup(); }
   bool shown(tc::Ref<tc::Image>& img) { return img && img->gameObject()->activeInHierarchy(); }
 };
 

@@ -53,10 +53,14 @@ TEST(LevelScreens, WireTheBarsSlotsAndEveryPopupToTheBoard) {
     const char* instance;
   };
   const Opener openers[] = {
-      {&screens.targetPopup, "Target(Clone)"},         {&screens.completedPopup, "CompletedPopup(Clone)"},
-      {&screens.winPopup, "WinPopup(Clone)"},          {&screens.losePopup, "LosePopup(Clone)"},
-      {&screens.noMatchesPopup, "NoMatchesdPopup(Clone)"}, {&screens.plus5MovesPopup, "Plus5MovesPopup(Clone)"},
-      {&screens.amazingPopup, "AmazingPopup(Clone)"},  {&screens.excellentPopup, "ExcellentPopup(Clone)"},
+      {&screens.targetPopup, "Target(Clone)"},
+      {&screens.completedPopup, "CompletedPopup(Clone)"},
+      {&screens.winPopup, "WinPopup(Clone)"},
+      {&screens.losePopup, "LosePopup(Clone)"},
+      {&screens.noMatchesPopup, "NoMatchesdPopup(Clone)"},
+      {&screens.plus5MovesPopup, "Plus5MovesPopup(Clone)"},
+      {&screens.amazingPopup, "AmazingPopup(Clone)"},
+      {&screens.excellentPopup, "ExcellentPopup(Clone)"},
       {&screens.greatPopup, "GreatPopup(Clone)"},
   };
   s.step(2.2f);  // the board's opening shows and takes away the targets notice

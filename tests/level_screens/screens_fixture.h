@@ -34,8 +34,8 @@ struct ScreensScene {
 // an image shows, not its pixels.
 inline void writePngStub(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
-  const uint8_t bytes[24] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             0,    0,   0,   8,   0,    0,    0,    8};
+  const uint8_t bytes[24] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                             'I',  'H', 'D', 'R', 0,    0,    0,    8,    0, 0, 0, 8};
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -72,10 +72,18 @@ struct LevelScene : ScreensScene {
   }
   void setTarget(int slot, TARGET_TYPE type, int amount, int color = 0) {
     switch (slot) {
-      case 1: level->target1Type = type, level->target1Amount = amount, level->target1Color = color; break;
-      case 2: level->target2Type = type, level->target2Amount = amount, level->target2Color = color; break;
-      case 3: level->target3Type = type, level->target3Amount = amount, level->target3Color = color; break;
-      case 4: level->target4Type = type, level->target4Amount = amount, level->target4Color = color; break;
+      case 1:
+        level->target1Type = type, level->target1Amount = amount, level->target1Color = color;
+        break;
+      case 2:
+        level->target2Type = type, level->target2Amount = amount, level->target2Color = color;
+        break;
+      case 3:
+        level->target3Type = type, level->target3Amount = amount, level->target3Color = color;
+        break;
+      case 4:
+        level->target4Type = type, level->target4Amount = amount, level->target4Color = color;
+        break;
     }
     if (slot >= 1 && slot <= 4) BoardTestAccess::targetLeft(*grid, slot) = amount;
   }

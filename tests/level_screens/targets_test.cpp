@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,9 @@ struct TargetScene : LevelScene {
   R_UITarget* panel = nullptr;
   LevelScreens* screens = e.createObject("Level Popups")->addComponent<LevelScreens>();
   TargetSlotParts slots[4];
-  std::filesystem::path art = std::filesystem::temp_directory_path() / ("tc_screens_target_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
+  std::filesystem::path art =
+      std::filesystem::temp_directory_path() /
+      ("tc_screens_target_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
 
   ~TargetScene() { std::filesystem::remove_all(art); }
   TargetScene() {
@@ -113,8 +115,8 @@ TEST(TargetCollection, KindsOfPiecesCountTowardTheirTargets) {
     EXPECT_EQ(kind->target, c.target) << c.marker;
     EXPECT_EQ(kind->name, c.marker);
   }
-  for (ITEM_TYPE none : {ITEM_TYPE::NONE, ITEM_TYPE::ITEM_RAMDOM, ITEM_TYPE::ROCKET_RANDOM, ITEM_TYPE::ROCK_CANDY_RANDOM,
-                         ITEM_TYPE::COLLECTIBLE_3})
+  for (ITEM_TYPE none : {ITEM_TYPE::NONE, ITEM_TYPE::ITEM_RAMDOM, ITEM_TYPE::ROCKET_RANDOM,
+                         ITEM_TYPE::ROCK_CANDY_RANDOM, ITEM_TYPE::COLLECTIBLE_3})
     EXPECT_FALSE(MarkerKindFor(none)) << static_cast<int>(none);
 }
 

@@ -1,9 +1,9 @@
-#include "r_ui_top.h"
-
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "r_ui_top.h"
 #include "screens_fixture.h"
 #include "toy_animation.h"
 
@@ -16,9 +16,8 @@ TEST(TopBarFill, EachBandFillsItsThirdAndNamesItsMarker) {
     int marker;
   };
   const Case cases[] = {
-      {0, 0.0f, 0},       {500, 0.165f, 0},   {999, 0.32967f, 0},
-      {1000, 0.33f, 1},   {1500, 0.495f, 1},  {2000, 0.66f, 2},
-      {2500, 0.83f, 2},   {3000, 1.0f, 3},    {9000, 1.0f, 3},
+      {0, 0.0f, 0},     {500, 0.165f, 0}, {999, 0.32967f, 0}, {1000, 0.33f, 1}, {1500, 0.495f, 1},
+      {2000, 0.66f, 2}, {2500, 0.83f, 2}, {3000, 1.0f, 3},    {9000, 1.0f, 3},
   };
   for (const Case& c : cases) {
     int marker = -1;
@@ -29,7 +28,9 @@ TEST(TopBarFill, EachBandFillsItsThirdAndNamesItsMarker) {
 
 struct TopBarScene : LevelScene {
   R_UITop* top = nullptr;
-  std::filesystem::path art = std::filesystem::temp_directory_path() / ("tc_screens_top_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
+  std::filesystem::path art =
+      std::filesystem::temp_directory_path() /
+      ("tc_screens_top_art-" + std::to_string(::getpid()));  // one per test process: ctest runs them side by side
   ~TopBarScene() { std::filesystem::remove_all(art); }
   TopBarScene() {
     writePngStub(art / "Prefabs/Play/UI/StarGold.png");

@@ -7,9 +7,9 @@
 #include "stage_loader.h"
 
 TEST(LevelBackground, EachRangeOfLevelsHasItsPicture) {
-  const std::pair<int, int> cases[] = {{1, 0},  {19, 0}, {20, 1}, {34, 1}, {35, 2}, {49, 2},  {50, 3},  {64, 3},
-                                       {65, 4}, {79, 4}, {80, 5}, {94, 5}, {95, 6}, {100, 6}, {109, 6}, {110, 7},
-                                       {120, 7}, {121, -1}};
+  const std::pair<int, int> cases[] = {{1, 0},  {19, 0},  {20, 1},  {34, 1},  {35, 2},  {49, 2},
+                                       {50, 3}, {64, 3},  {65, 4},  {79, 4},  {80, 5},  {94, 5},
+                                       {95, 6}, {100, 6}, {109, 6}, {110, 7}, {120, 7}, {121, -1}};
   for (auto [level, picture] : cases) EXPECT_EQ(bgController::PictureForLevel(level), picture) << "level " << level;
 }
 

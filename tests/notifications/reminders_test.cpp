@@ -5,11 +5,11 @@
 #include <memory>
 #include <sstream>
 
+#include "date_time.h"
 #include "fake_reminder_scheduler.h"
 #include "file_reminder_scheduler.h"
 #include "game_session.h"
 #include "n_nofi.h"
-#include "date_time.h"
 #include "settings_codec.h"
 #include "systemd_reminder_scheduler.h"
 #include "tc/engine.h"

@@ -61,8 +61,8 @@ class LiveServerTest : public ::testing::Test {
   // The game side: the client, the profile, the kit and the login, as the program wires them.
   void startGame(const std::string& player = "player") {
     engine.reset();
-    engine = std::make_unique<tc::Engine>(
-        tc::EngineConfig{.dataDir = dir / player, .transport = tc::makeCurlTransport()});
+    engine =
+        std::make_unique<tc::Engine>(tc::EngineConfig{.dataDir = dir / player, .transport = tc::makeCurlTransport()});
     engine->settings().setString(NDatabase::kServerUrlKey, base);
     kit = std::make_shared<AccountKit>(engine->dataDir());
     kit->presentSignIn = [this] { signInShown = true; };

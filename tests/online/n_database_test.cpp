@@ -5,8 +5,8 @@
 #include <map>
 
 #include "online_codec.h"
-#include "tc/base64.h"
 #include "online_fixture.h"
+#include "tc/base64.h"
 #include "tc/log.h"
 #include "tc/scheduler.h"
 

@@ -40,8 +40,8 @@ struct Staged {
   int installStatus = -1;
 
   explicit Staged(const std::string& component) {
-    installStatus = run({TC_CMAKE, "--install", TC_BUILD_DIR, "--component", component}, work, &installLog,
-                        {"DESTDIR=" + root});
+    installStatus =
+        run({TC_CMAKE, "--install", TC_BUILD_DIR, "--component", component}, work, &installLog, {"DESTDIR=" + root});
   }
   ~Staged() {
     removeTree(root);
@@ -64,7 +64,8 @@ std::pair<int, int> pngSize(const fs::path& file) {
 
 bool isGzip(const fs::path& file) {
   std::string bytes = readFile(file);
-  return bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0x1f && static_cast<unsigned char>(bytes[1]) == 0x8b;
+  return bytes.size() > 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
+         static_cast<unsigned char>(bytes[1]) == 0x8b;
 }
 
 TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
@@ -88,8 +89,7 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
   EXPECT_NE(desktop.find("\nIcon=tumblecrate\n"), std::string::npos) << desktop;
   for (int size : {48, 64, 128, 256, 512}) {
     std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    EXPECT_EQ(pngSize(share / "icons/hicolor" / folder / "apps/tumblecrate.png"), std::make_pair(size, size))
-        << folder;
+    EXPECT_EQ(pngSize(share / "icons/hicolor" / folder / "apps/tumblecrate.png"), std::make_pair(size, size)) << folder;
   }
   EXPECT_NE(readFile(share / "icons/hicolor/scalable/apps/tumblecrate.svg").find("<svg"), std::string::npos);
   std::string metainfo = readFile(share / "metainfo/tumblecrate.metainfo.xml");
@@ -100,9 +100,9 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
 
   // The desktop's own checkers (installed by scripts/install-deps.sh).
   std::string out;
-  EXPECT_EQ(run({"/usr/bin/desktop-file-validate", (share / "applications/tumblecrate.desktop").string()}, stage.work,
-                &out),
-            0)
+  EXPECT_EQ(
+      run({"/usr/bin/desktop-file-validate", (share / "applications/tumblecrate.desktop").string()}, stage.work, &out),
+      0)
       << out;
   EXPECT_EQ(out, "");
   run({"/usr/bin/appstreamcli", "validate", "--no-net", (share / "metainfo/tumblecrate.metainfo.xml").string()},

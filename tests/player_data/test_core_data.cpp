@@ -44,7 +44,8 @@ std::string envelope(const std::string& json) {
 std::string json(const std::string& coin, int opened, const std::string& stats = "[]") {
   return R"({"player_coin":)" + coin + R"(,"opened_level":)" + std::to_string(opened) +
          R"(,"single_breaker":1,"row_breaker":2,"column_breaker":3,"rainbow_breaker":4,"oven_breaker":5,)"
-         R"("begin_five_moves":6,"begin_rainbow":7,"begin_bomb_breaker":8,"level_statistics":)" + stats + "}";
+         R"("begin_five_moves":6,"begin_rainbow":7,"begin_bomb_breaker":8,"level_statistics":)" +
+         stats + "}";
 }
 std::string json(int coin, int opened, const std::string& stats = "[]") {
   return json(std::to_string(coin), opened, stats);
@@ -102,9 +103,9 @@ TEST(CoreData, EverySaveWritesThroughAndReadsBackInTheNextRun) {
     d.SaveLevelStatistics(3, 4200, 2);
     d.SaveLevelStatistics(1, 900, 1);
     // Written through at once: the file already holds everything, in the file's key order.
-    const std::string expected =
-        json(1250, 12, R"([{"level_number":3,"level_score":4200,"level_star":2},)"
-                       R"({"level_number":1,"level_score":900,"level_star":1}])");
+    const std::string expected = json(1250, 12,
+                                      R"([{"level_number":3,"level_score":4200,"level_star":2},)"
+                                      R"({"level_number":1,"level_score":900,"level_star":1}])");
     EXPECT_EQ(tc::readFile(run.file()), envelope(expected));
   }
   GameRun next(dir.path);
@@ -131,7 +132,7 @@ TEST(CoreData, LevelResultsOnlyRiseAndNewLevelsAppendAtTheEnd) {
   d.SaveLevelStatistics(2, 5000, 2);
   d.SaveLevelStatistics(2, 7000, 1);  // more points, fewer stars: each best is kept
   d.SaveLevelStatistics(2, 10, 0);
-  d.SaveLevelStatistics(4, 300, 0);   // a win below the first star
+  d.SaveLevelStatistics(4, 300, 0);  // a win below the first star
   EXPECT_EQ(d.levelStatistics, (std::vector<LevelStatistic>{{5, 100, 3}, {2, 7000, 2}, {4, 300, 0}}));
   EXPECT_EQ(d.GetLevelScore(2), 7000);
   EXPECT_EQ(d.GetLevelStar(2), 2);
@@ -207,10 +208,15 @@ TEST(CoreData, DamagedFileIsKeptAsideAndTheGameGoesOnWithWhatCouldBeRead) {
       {"past 32 bits", envelope(json("3000000000", 7)), 0, 7, 2, {}},
       {"true is not 1", envelope(json("true", 7)), 0, 7, 2, {}},
       {"level list not a list", envelope(json(50, 7, "{}")), 50, 7, 2, {}},
-      {"one unreadable record", envelope(json(50, 7,
-          R"([{"level_number":1,"level_score":10,"level_star":1},{"level_number":2,"level_score":"x","level_star":1},)"
-          R"({"level_number":3,"level_star":2},{"level_number":4,"level_score":40,"level_star":3}])")),
-       50, 7, 2, {{1, 10, 1}, {4, 40, 3}}},
+      {"one unreadable record",
+       envelope(json(
+           50, 7,
+           R"([{"level_number":1,"level_score":10,"level_star":1},{"level_number":2,"level_score":"x","level_star":1},)"
+           R"({"level_number":3,"level_star":2},{"level_number":4,"level_score":40,"level_star":3}])")),
+       50,
+       7,
+       2,
+       {{1, 10, 1}, {4, 40, 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,10 +65,14 @@ TEST(SettingsCodec, PackedTimeKeepsItsKindInTheTopBits) {
     TickTime readBack;
   };
   const Case cases[] = {
-      {"local: UTC ticks with bit 63", {local, TimeKind::Local},
-       std::to_string(static_cast<int64_t>(static_cast<uint64_t>(utc) | (1ULL << 63))), {local, TimeKind::Local}},
-      {"utc: bit 62, read back as local", {utc, TimeKind::Utc},
-       std::to_string(utc | (1LL << 62)), {local, TimeKind::Local}},
+      {"local: UTC ticks with bit 63",
+       {local, TimeKind::Local},
+       std::to_string(static_cast<int64_t>(static_cast<uint64_t>(utc) | (1ULL << 63))),
+       {local, TimeKind::Local}},
+      {"utc: bit 62, read back as local",
+       {utc, TimeKind::Utc},
+       std::to_string(utc | (1LL << 62)),
+       {local, TimeKind::Local}},
       {"unspecified: plain ticks", {utc, TimeKind::Unspecified}, std::to_string(utc), {utc, TimeKind::Unspecified}},
       {"the beginning of time", {0, TimeKind::Unspecified}, "0", {0, TimeKind::Unspecified}},
   };
@@ -101,9 +105,9 @@ TEST(DateText, GeneralPatternRoundTripsAndRejectsAnythingElse) {
   EXPECT_EQ(formatGeneralDateTime(t), "02/29/2024 23:59:58");
   EXPECT_EQ(parseGeneralDateTime("02/29/2024 23:59:58"), t);
   EXPECT_EQ(formatGeneralDateTime(at(9999, 12, 31, 23, 59, 59)), "12/31/9999 23:59:59");
-  for (const char* bad : {"", "2024-02-29 23:59:58", "02/30/2024 10:00:00", "02/29/2023 10:00:00",
-                          "13/01/2024 10:00:00", "01/01/2024 24:00:00", "1/1/2024 10:00:00",
-                          "01/01/2024 10:00:00 PM", "01/01/0000 10:00:00"}) {
+  for (const char* bad :
+       {"", "2024-02-29 23:59:58", "02/30/2024 10:00:00", "02/29/2023 10:00:00", "13/01/2024 10:00:00",
+        "01/01/2024 24:00:00", "1/1/2024 10:00:00", "01/01/2024 10:00:00 PM", "01/01/0000 10:00:00"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(parseGeneralDateTime(bad));
   }

@@ -16,8 +16,10 @@ struct ZoneGuard {
     tzset();
   }
   ~ZoneGuard() {
-    if (had) setenv("TZ", old.c_str(), 1);
-    else unsetenv("TZ");
+    if (had)
+      setenv("TZ", old.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   ZoneGuard(const ZoneGuard&) = delete;

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core_data.h"
-#include "date_time.h"
 #include "core_kit/core_kit_prefabs.h"
+#include "date_time.h"
 #include "fortune_wheel_manager.h"
 #include "map_scene_builder.h"
 #include "n_daily_login.h"

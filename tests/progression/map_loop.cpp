@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "auto_player.h"
+#include "board_prefabs.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "core_kit/core_kit_prefabs.h"
 #include "core_kit/transition.h"
-#include "auto_player.h"
-#include "board_prefabs.h"
 #include "item_grid.h"
 #include "level_result.h"
 #include "level_screen_prefabs.h"
@@ -27,18 +27,15 @@
 #include "play_scene.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
-#include "r_ui_win_popup.h"
 #include "r_ui_level_popup.h"
+#include "r_ui_win_popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/sdl/sdl_backend.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -19,7 +19,9 @@ namespace {
 const char* kPanel = "DailyLogin/Panel";
 const char* kClaim = "DailyLogin/Panel/Claim";
 
-std::string dayText(const DailyWorld& w, int day) { return w.text(std::string(kPanel) + "/Day" + std::to_string(day) + "/DayText"); }
+std::string dayText(const DailyWorld& w, int day) {
+  return w.text(std::string(kPanel) + "/Day" + std::to_string(day) + "/DayText");
+}
 bool popupShown(const DailyWorld& w) { return w.ui(kPanel) != nullptr; }
 bool stamped(const DailyWorld& w, int day) {
   return w.ui(std::string(kPanel) + "/Day" + std::to_string(day) + "/Stamp") != nullptr;
@@ -33,14 +35,28 @@ TEST(NTime, FloatToTimeWritesEveryFormatOfTheTable) {
     const char* want;
   };
   const Case cases[] = {
-      {125.678, "00.0", "05:6"},        {125.678, "#0.0", "5:6"},           {125.678, "00.00", "05:67"},
-      {125.678, "00.000", "05:678"},    {125.678, "#00.000", "05:678"},     {125.678, "#0:00", "2:05"},
-      {125.678, "#00:00", "02:05"},     {125.678, "0:00.0", "2:05.6"},      {125.678, "#0:00.0", "2:05.6"},
-      {125.678, "0:00.00", "2:05.67"},  {125.678, "#0:00.00", "2:05.67"},   {125.678, "0:00.000", "2:05.678"},
-      {125.678, "#0:00.000", "2:05.678"}, {3725, "#00:00:00", "01:02:05"},  {86399.98, "#00:00:00", "23:59:59"},
-      {360000, "#00:00:00", "100:00:00"}, {2.3, "#0.0", "2:3"},             {7322.5, "#00:00", "122:02"},
+      {125.678, "00.0", "05:6"},
+      {125.678, "#0.0", "5:6"},
+      {125.678, "00.00", "05:67"},
+      {125.678, "00.000", "05:678"},
+      {125.678, "#00.000", "05:678"},
+      {125.678, "#0:00", "2:05"},
+      {125.678, "#00:00", "02:05"},
+      {125.678, "0:00.0", "2:05.6"},
+      {125.678, "#0:00.0", "2:05.6"},
+      {125.678, "0:00.00", "2:05.67"},
+      {125.678, "#0:00.00", "2:05.67"},
+      {125.678, "0:00.000", "2:05.678"},
+      {125.678, "#0:00.000", "2:05.678"},
+      {3725, "#00:00:00", "01:02:05"},
+      {86399.98, "#00:00:00", "23:59:59"},
+      {360000, "#00:00:00", "100:00:00"},
+      {2.3, "#0.0", "2:3"},
+      {7322.5, "#00:00", "122:02"},
       // a countdown a frame past zero, and formats outside the table
-      {-0.01, "#00:00:00", "00:00:00"}, {5, "", "error"},                   {5, "mm:ss", "error"},
+      {-0.01, "#00:00:00", "00:00:00"},
+      {5, "", "error"},
+      {5, "mm:ss", "error"},
   };
   for (const Case& c : cases) EXPECT_EQ(NTime::FloatToTime(c.t, c.format), c.want) << c.t << " as " << c.format;
 }

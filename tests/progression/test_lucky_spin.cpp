@@ -106,12 +106,18 @@ TEST(LuckySpin, EachSectorGivesItsPrizeAndBoosterPrizesAddTwo) {
   };
   // Index 11 stops on sector 1, index k (0..10) on sector 12 - k.
   const Case cases[] = {
-      {11, 30, BOOSTER_TYPE::NONE},           {10, 0, BOOSTER_TYPE::SINGLE_BREAKER},
-      {9, 0, BOOSTER_TYPE::ROW_BREAKER},      {8, 10, BOOSTER_TYPE::NONE},
-      {7, 0, BOOSTER_TYPE::COLUMN_BREAKER},   {6, 0, BOOSTER_TYPE::RAINBOW_BREAKER},
-      {5, 20, BOOSTER_TYPE::NONE},            {4, 0, BOOSTER_TYPE::OVEN_BREAKER},
-      {3, 0, BOOSTER_TYPE::BEGIN_FIVE_MOVES}, {2, 5, BOOSTER_TYPE::NONE},
-      {1, 0, BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER}, {0, 0, BOOSTER_TYPE::BEGIN_BOMB_BREAKER},
+      {11, 30, BOOSTER_TYPE::NONE},
+      {10, 0, BOOSTER_TYPE::SINGLE_BREAKER},
+      {9, 0, BOOSTER_TYPE::ROW_BREAKER},
+      {8, 10, BOOSTER_TYPE::NONE},
+      {7, 0, BOOSTER_TYPE::COLUMN_BREAKER},
+      {6, 0, BOOSTER_TYPE::RAINBOW_BREAKER},
+      {5, 20, BOOSTER_TYPE::NONE},
+      {4, 0, BOOSTER_TYPE::OVEN_BREAKER},
+      {3, 0, BOOSTER_TYPE::BEGIN_FIVE_MOVES},
+      {2, 5, BOOSTER_TYPE::NONE},
+      {1, 0, BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER},
+      {0, 0, BOOSTER_TYPE::BEGIN_BOMB_BREAKER},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.index));

@@ -82,9 +82,7 @@ struct MapWorld {
   void run(float seconds) { engine->runFor(seconds, kFrame); }
 
   MapScene& map() const { return *MapScene::Instance; }
-  R_UILevel& button(int level) const {
-    return *map().levels->transform().child(level)->getComponent<R_UILevel>();
-  }
+  R_UILevel& button(int level) const { return *map().levels->transform().child(level)->getComponent<R_UILevel>(); }
   template <class T>
   T* openPopup(const std::string& instance) const {
     Popup* p = findOpenPopup(*engine, instance);
@@ -120,8 +118,12 @@ TEST(MapScene, LevelButtonsShowStatusAndStarsFromThePlayersProgress) {
   const Case cases[] = {
       {"new player", 100, 1, {}, {"", "", "", ""}, "0/3"},
       {"three stars on 1 and 2", 100, 3, {{1, 3}, {2, 3}}, {"ggg", "ggg", "", ""}, "6/9"},
-      {"one, two and no stars; a record above the opened level is not counted", 100, 4,
-       {{1, 1}, {2, 2}, {3, 0}, {6, 3}}, {"gee", "gge", "", ""}, "3/12"},
+      {"one, two and no stars; a record above the opened level is not counted",
+       100,
+       4,
+       {{1, 1}, {2, 2}, {3, 0}, {6, 3}},
+       {"gee", "gge", "", ""},
+       "3/12"},
       {"the last level shows its stars while current", 4, 4, {{4, 2}, {1, 1}}, {"gee", "", "", "gge"}, "3/12"},
   };
   for (const Case& c : cases) {
@@ -140,8 +142,9 @@ TEST(MapScene, LevelButtonsShowStatusAndStarsFromThePlayersProgress) {
       const MAP_LEVEL_STATUS want = level < c.opened ? S::OPENED : level == c.opened ? S::CURRENT : S::LOCKED;
       EXPECT_EQ(b.status, want);
       const auto& bg = b.background->sprite;
-      EXPECT_EQ(bg, want == S::OPENED ? b.openedBackgroundSprite
-                    : want == S::CURRENT ? b.currentBackgroundSprite : b.lockedBackgroundSprite);
+      EXPECT_EQ(bg, want == S::OPENED    ? b.openedBackgroundSprite
+                    : want == S::CURRENT ? b.currentBackgroundSprite
+                                         : b.lockedBackgroundSprite);
       std::string painted;
       for (auto* star : {&b.star1, &b.star2, &b.star3})
         if (shown(*star)) painted += (*star)->sprite == b.starGoldSprite ? 'g' : 'e';
@@ -166,7 +169,8 @@ TEST(MapScene, LevelsWithoutALevelFileStayLockedAndCanNotBeStarted) {
   TempDir shipped;
   const std::filesystem::path from = std::filesystem::path(TC_MAP_RESOURCES) / "Levels";
   std::filesystem::create_directories(shipped.path / "Levels");
-  for (const char* name : {"tileset.json", "tunables.json"}) std::filesystem::copy(from / name, shipped.path / "Levels" / name);
+  for (const char* name : {"tileset.json", "tunables.json"})
+    std::filesystem::copy(from / name, shipped.path / "Levels" / name);
   for (int level = 1; level <= 10; ++level) {
     const std::string name = std::to_string(level) + ".json";
     std::filesystem::copy(from / name, shipped.path / "Levels" / name);
@@ -206,8 +210,7 @@ TEST(MapScene, StripStartsOnTheLevelLastPlayedOrTheCurrentOneAndScrollsBackInASe
   float pictures = 0;
   for (auto& img : content->images) pictures += img->rect().size.y;
   EXPECT_EQ(w.map().scrollContent->getComponent<tc::UIRect>()->size, (tc::Vec2{720, pictures + 400}));
-  EXPECT_EQ(w.map().scrollContent->transform().parentObject()->getComponent<tc::UIRect>()->size,
-            (tc::Vec2{720, 1480}));
+  EXPECT_EQ(w.map().scrollContent->transform().parentObject()->getComponent<tc::UIRect>()->size, (tc::Vec2{720, 1480}));
 
   // The find button scrolls linearly to the current level over one second of fixed ticks.
   const float from = w.map().StripPosition().y, to = half - yOf(9);
@@ -225,11 +228,10 @@ TEST(MapScene, StripStartsOnTheLevelLastPlayedOrTheCurrentOneAndScrollsBackInASe
 }
 
 TEST(MapScene, AutoPopupOpensThatLevelsStartPopupOnceAndAboveMaxLevelIsIgnored) {
-  MapWorld w(
-      [](tc::Engine&) {
-        CoreData::instance->SaveOpendedLevel(2);
-        Configuration::instance->autoPopup = 2;
-      });
+  MapWorld w([](tc::Engine&) {
+    CoreData::instance->SaveOpendedLevel(2);
+    Configuration::instance->autoPopup = 2;
+  });
   w.run(0.4f);
   EXPECT_FALSE(findOpenPopup(*w.engine, R_UI_Level::instanceName));  // after half a second
   w.run(0.2f);
@@ -394,8 +396,7 @@ TEST(LevelPopup, PlayTakesOneLifeAndFadesToTheLevelWithTheChosenBoosters) {
   p->PlayButtonClick();  // a second tap while the fade runs takes nothing
   EXPECT_EQ(w.lives().life, 4);
   EXPECT_EQ(w.engine->find("LifeBar")->getComponent<Life>()->lifeText->text, "4");
-  EXPECT_EQ(w.lives().exitDateTime,
-            progression::formatGeneralDateTime(progression::nowLocalTicks(w.engine->clock())));
+  EXPECT_EQ(w.lives().exitDateTime, progression::formatGeneralDateTime(progression::nowLocalTicks(w.engine->clock())));
   EXPECT_EQ(w.engine->activeSceneName(), kMapSceneName);
   w.run(1.2f);
   EXPECT_EQ(w.engine->activeSceneName(), "Play");
@@ -445,8 +446,7 @@ TEST(BoosterShop, PricesAndPackagesOfEveryBooster) {
       {BOOSTER_TYPE::OVEN_BREAKER, c.ovenBreakerCost1, c.ovenBreakerCost2, "OvenBoosterPopup(Clone)"},
       {BOOSTER_TYPE::BEGIN_FIVE_MOVES, c.beginFiveMovesCost1, c.beginFiveMovesCost2, "BeginBooster1Popup(Clone)"},
       {BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER, c.beginRainbowCost1, c.beginRainbowCost2, "BeginBooster2Popup(Clone)"},
-      {BOOSTER_TYPE::BEGIN_BOMB_BREAKER, c.beginBombBreakerCost1, c.beginBombBreakerCost2,
-       "BeginBooster3Popup(Clone)"},
+      {BOOSTER_TYPE::BEGIN_BOMB_BREAKER, c.beginBombBreakerCost1, c.beginBombBreakerCost2, "BeginBooster3Popup(Clone)"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.instance);
@@ -534,7 +534,8 @@ TEST(BoosterShop, BuyingAnInLevelBoosterArmsItAndTheBoardTakesTouchesAgain) {
   w.engine->frame(kFrame);
   EXPECT_NE(board->state, GAME_STATE::WAITING_USER_SWAP);
   w.data().SavePlayerCoin(1000);
-  auto* opener = addPopupOpener(*w.engine->createObject("Openers"), R_UI_Booster::ResourcePath(BOOSTER_TYPE::COLUMN_BREAKER));
+  auto* opener =
+      addPopupOpener(*w.engine->createObject("Openers"), R_UI_Booster::ResourcePath(BOOSTER_TYPE::COLUMN_BREAKER));
   w.engine->frame(kFrame);
   opener->OpenPopup();
   w.run(0.4f);

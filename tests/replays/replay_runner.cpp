@@ -172,12 +172,18 @@ int run(int argc, char** argv) {
   std::vector<fs::path> scripts;
   for (int k = 1; k < argc; ++k) {
     std::string a = argv[k];
-    if (a == "--game" && k + 1 < argc) game = argv[++k];
-    else if (a == "--source" && k + 1 < argc) source = argv[++k];
-    else if (a == "--build" && k + 1 < argc) build = argv[++k];
-    else if (a == "--update") update = true;
-    else if (!a.empty() && a[0] == '-') return usage();
-    else scripts.emplace_back(a);
+    if (a == "--game" && k + 1 < argc)
+      game = argv[++k];
+    else if (a == "--source" && k + 1 < argc)
+      source = argv[++k];
+    else if (a == "--build" && k + 1 < argc)
+      build = argv[++k];
+    else if (a == "--update")
+      update = true;
+    else if (!a.empty() && a[0] == '-')
+      return usage();
+    else
+      scripts.emplace_back(a);
   }
   if (game.empty() || scripts.empty()) return usage();
   game = fs::absolute(game);
@@ -237,8 +243,10 @@ int run(int argc, char** argv) {
     ++failed;
   }
   std::error_code ec;
-  if (failed) std::cout << "The records of this run are in " << scratchRoot.string() << '\n';
-  else fs::remove_all(scratchRoot, ec);
+  if (failed)
+    std::cout << "The records of this run are in " << scratchRoot.string() << '\n';
+  else
+    fs::remove_all(scratchRoot, ec);
   return failed ? 1 : 0;
 }
 

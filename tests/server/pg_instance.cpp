@@ -39,7 +39,9 @@ PgInstance& PgInstance::shared() {
   return *instance;
 }
 
-std::unique_ptr<PgInstance> PgInstance::start(bool durable) { return std::unique_ptr<PgInstance>(new PgInstance(durable)); }
+std::unique_ptr<PgInstance> PgInstance::start(bool durable) {
+  return std::unique_ptr<PgInstance>(new PgInstance(durable));
+}
 
 PgInstance::PgInstance(bool durable) {
   std::string bin = binDir();
@@ -54,9 +56,9 @@ PgInstance::PgInstance(bool durable) {
   std::string data = dir_ + "/data";
   std::string log = dir_ + "/log.txt";
 
-  pid_t init = spawn(
-      {bin + "/initdb", "-D", data, "-A", "trust", "-U", "tc", "-E", "UTF8", "--no-sync", "--no-instructions"}, log,
-      "postgres");
+  pid_t init =
+      spawn({bin + "/initdb", "-D", data, "-A", "trust", "-U", "tc", "-E", "UTF8", "--no-sync", "--no-instructions"},
+            log, "postgres");
   int status = 0;
   ::waitpid(init, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("initdb failed; see " + log);
@@ -95,7 +97,8 @@ void PgInstance::dropTables() {
   }
   PQsetNoticeProcessor(
       c, [](void*, const char*) {}, nullptr);
-  PGresult* r = PQexec(c, "DROP TABLE IF EXISTS players, level_scores, accounts, account_friends; DROP SEQUENCE IF EXISTS players_seq");
+  PGresult* r = PQexec(
+      c, "DROP TABLE IF EXISTS players, level_scores, accounts, account_friends; DROP SEQUENCE IF EXISTS players_seq");
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   PQfinish(c);

@@ -136,8 +136,7 @@ TEST_P(AccountsTest, RequireTokenRefusesForeignWrongAndMissingTokensAndChangesNo
   start(true);
   Registered ann = signUp("Ann"), eve = signUp("Eve");
   EXPECT_EQ(fx.call("PostData.php", withToken(totalForm(ann.id, "Ann", 900), ann.token)).body, "Done:900:1");
-  EXPECT_EQ(fx.call("PostLevelScore.php", withToken(levelForm(ann.id, "Ann", 1, 500), ann.token)).body,
-            "Done:1:500");
+  EXPECT_EQ(fx.call("PostLevelScore.php", withToken(levelForm(ann.id, "Ann", 1, 500), ann.token)).body, "Done:1:500");
   std::string rankBefore = rank(ann.id), levelBefore = levelTop(1);
 
   struct Case {
@@ -145,8 +144,9 @@ TEST_P(AccountsTest, RequireTokenRefusesForeignWrongAndMissingTokensAndChangesNo
     std::string token;  // "" sends none
     unsigned status;
   };
-  for (const Case& c : {Case{"another player's token", eve.token, 403u}, Case{"a wrong token", std::string(64, 'f'), 403u},
-                        Case{"no token", "", 401u}, Case{"a malformed token", "abc", 400u}}) {
+  for (const Case& c :
+       {Case{"another player's token", eve.token, 403u}, Case{"a wrong token", std::string(64, 'f'), 403u},
+        Case{"no token", "", 401u}, Case{"a malformed token", "abc", 400u}}) {
     Fields total = totalForm(ann.id, "Hacked", 999999), level = levelForm(ann.id, "Hacked", 1, 999999);
     if (!c.token.empty()) total = withToken(total, c.token), level = withToken(level, c.token);
     EXPECT_EQ(fx.call("PostData.php", total).status, c.status) << c.what;

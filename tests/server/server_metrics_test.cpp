@@ -91,15 +91,15 @@ TEST_F(MetricsEndpoint, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
   EXPECT_EQ(value(m, requests("PostData.php", "429")), 1);
   EXPECT_EQ(value(m, requests("PostLevelScore.php", "200")), 1);
   EXPECT_EQ(value(m, requests("PostLevelScore.php", "400")), 1);
-  for (const char* e : {"GetDataWorld.php", "GetDataFriend.php", "GetMyRank.php", "GetLoadData.php",
-                        "GetLevelTopScore.php", "healthz"})
+  for (const char* e :
+       {"GetDataWorld.php", "GetDataFriend.php", "GetMyRank.php", "GetLoadData.php", "GetLevelTopScore.php", "healthz"})
     EXPECT_EQ(value(m, requests(e, "200")), 1) << e;
   EXPECT_EQ(value(m, requests("other", "404")), 1);
 
   // Each histogram: buckets never fall, +Inf and _count equal the requests seen.
   const std::map<std::string, double> perEndpoint = {
-      {"PostData.php", 5},      {"PostLevelScore.php", 2}, {"GetDataWorld.php", 1}, {"GetDataFriend.php", 1},
-      {"GetMyRank.php", 1},     {"GetLoadData.php", 1},    {"GetLevelTopScore.php", 1}, {"healthz", 1},
+      {"PostData.php", 5},  {"PostLevelScore.php", 2}, {"GetDataWorld.php", 1},     {"GetDataFriend.php", 1},
+      {"GetMyRank.php", 1}, {"GetLoadData.php", 1},    {"GetLevelTopScore.php", 1}, {"healthz", 1},
       {"other", 1}};
   for (const auto& [endpoint, count] : perEndpoint) {
     std::string label = "endpoint=\"" + endpoint + "\"";

@@ -6,13 +6,13 @@
 #include <random>
 #include <set>
 
-#include "tc/base64.h"
 #include "server/form.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
 #include "server/redis_connection.h"
 #include "server/score_token.h"
 #include "server/server_cli.h"
+#include "tc/base64.h"
 
 namespace tc::server {
 namespace {

@@ -36,8 +36,8 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   {
     // Shared ranks need a store that several processes can share.
     std::string dir = makeTempDir();
-    EXPECT_EQ(Program({"--rank", "redis://127.0.0.1:6379", "--db", dir + "/board.db", "--listen", "127.0.0.1:0"}).wait(),
-              1);
+    EXPECT_EQ(
+        Program({"--rank", "redis://127.0.0.1:6379", "--db", dir + "/board.db", "--listen", "127.0.0.1:0"}).wait(), 1);
     removeTree(dir);
   }
   Program help({"--help"});

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "tc/base64.h"
 #include "server_fixture.h"
+#include "tc/base64.h"
 
 namespace tc::server::test {
 namespace {

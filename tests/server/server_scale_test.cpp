@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <deque>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -52,10 +52,10 @@ class Scale : public ::testing::Test {
   // Starts server process number i; it answers before Redis is filled.
   uint16_t startProcess(size_t i) {
     if (processes.size() <= i) processes.resize(i + 1);
-    processes[i] = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", pg.db, "--rank", pg.rank, "--post-limit", "0",
-                                 "--threads", "3"},
-        logOf(i));
+    processes[i] =
+        std::make_unique<ServerProcess>(std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", pg.db, "--rank",
+                                                                 pg.rank, "--post-limit", "0", "--threads", "3"},
+                                        logOf(i));
     return processes[i]->port;
   }
   void stopProcess(size_t i) {
@@ -87,8 +87,8 @@ class Scale : public ::testing::Test {
         std::ifstream in(logOf(i));
         for (std::string line; std::getline(in, line);) {
           if (line.find("answering from it") != std::string::npos) serving = true;
-          if (line.find("answering from the store") != std::string::npos || line.find("lost its ranks") != std::string::npos ||
-              line.find("missed Redis") != std::string::npos)
+          if (line.find("answering from the store") != std::string::npos ||
+              line.find("lost its ranks") != std::string::npos || line.find("missed Redis") != std::string::npos)
             serving = false;
         }
       }
@@ -268,13 +268,15 @@ TEST_F(Scale, ConnectionsThatRedisDroppedAreOpenedAgainWithoutARefill) {
   for (int round = 0; round < 3; ++round) {
     RedisInstance::shared().killClients();
     // The post goes through one process, the reads through the other, both on dead connections.
-    ASSERT_EQ(form(ports[0], "PostData.php", totalForm(ids[round], "New" + ids[round], 1000 + round)).rfind("200 Done:", 0),
-              0u);
+    ASSERT_EQ(
+        form(ports[0], "PostData.php", totalForm(ids[round], "New" + ids[round], 1000 + round)).rfind("200 Done:", 0),
+        0u);
     confirmed[ids[round]] = 1000 + round;
     EXPECT_EQ(snapshot(ports[1], ids, 3), reference(ids, 3)) << "round " << round;
   }
   expectBests(ports[1], confirmed);
-  size_t fills = countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store");
+  size_t fills =
+      countInLog(0, "ranks: filling Redis from the store") + countInLog(1, "ranks: filling Redis from the store");
   EXPECT_EQ(fills, 1u) << "only the first start fills";
   EXPECT_EQ(countInLog(0, "missed Redis") + countInLog(1, "missed Redis"), 0u);
 }
@@ -283,7 +285,9 @@ TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
   uint16_t port = startFilled(1)[0];
   auto ids = playerIds(300);
   for (size_t i = 0; i < ids.size(); ++i)
-    ASSERT_EQ(form(port, "PostData.php", totalForm(ids[i], "P" + ids[i], static_cast<int64_t>(i % 37))).rfind("200 Done:", 0), 0u);
+    ASSERT_EQ(
+        form(port, "PostData.php", totalForm(ids[i], "P" + ids[i], static_cast<int64_t>(i % 37))).rfind("200 Done:", 0),
+        0u);
   stopProcess(0);
   std::string expected = reference(ids, 0);
 
@@ -305,8 +309,9 @@ TEST_F(Scale, OneProcessFillsAnEmptyRedisAndAFilledOneIsNotRebuilt) {
   waitForLog(2, "ranks: Redis is filled; answering from it");
   EXPECT_EQ(countInLog(1, "ranks: filling Redis from the store") + countInLog(2, "ranks: filling Redis from the store"),
             1u);
-  EXPECT_EQ(countInLog(1, "ranks: Redis filled with 300 players") + countInLog(2, "ranks: Redis filled with 300 players"),
-            1u);
+  EXPECT_EQ(
+      countInLog(1, "ranks: Redis filled with 300 players") + countInLog(2, "ranks: Redis filled with 300 players"),
+      1u);
   EXPECT_EQ(snapshot(processes[1]->port, ids, 0), expected);
   stopProcess(1);
   stopProcess(2);
@@ -350,7 +355,8 @@ TEST_F(Scale, APasswordedRedisIsUsedWithThePasswordFromTheEnvironmentOnly) {
   }
   // The wrong one answered from the store; the right one filled Redis and answered from it.
   auto log = pg.log();
-  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("ranks: redis:") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.find("ranks: redis:") != std::string::npos; }));
   EXPECT_TRUE(pg.waitForLog("ranks: Redis filled with"));
   for (const auto& line : log) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }

@@ -77,9 +77,9 @@ TEST_F(Transport, RefusesOversizedAndMalformedRequestsWithoutStoring) {
   std::string manyLines;
   for (int i = 0; i < 10000; ++i) manyLines += "X-" + std::to_string(i) + ": a\r\n";
   const std::string form = "table=user&limit=10";
-  for (std::string head :
-       {"GET /healthz HTTP/1.1\r\nHost: x\r\n", "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n"
-                                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 19\r\n"}) {
+  for (std::string head : {"GET /healthz HTTP/1.1\r\nHost: x\r\n",
+                           "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 19\r\n"}) {
     SCOPED_TRACE(head.substr(0, 20));
     std::string reply = rawExchange(port, head + manyLines + "\r\n" + form);
     EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 80);
@@ -87,7 +87,8 @@ TEST_F(Transport, RefusesOversizedAndMalformedRequestsWithoutStoring) {
   // Trailer lines after a chunked body are header lines too.
   std::string trailers =
       "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-      "Transfer-Encoding: chunked\r\n\r\n13\r\n" + form + "\r\n0\r\n" + manyLines + "\r\n";
+      "Transfer-Encoding: chunked\r\n\r\n13\r\n" +
+      form + "\r\n0\r\n" + manyLines + "\r\n";
   std::string reply = rawExchange(port, trailers);
   EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << reply.substr(0, 80);
   EXPECT_NE(rawExchange(port, "HELLO THERE\r\n\r\n").find("HTTP/1.1 400"), std::string::npos);

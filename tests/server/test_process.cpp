@@ -127,8 +127,9 @@ RedisInstance::~RedisInstance() {
 
 void RedisInstance::start() {
   // Persistence off: a restart always comes back empty, which is what the tests want.
-  std::vector<std::string> argv = {binary(), "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir", dir_,
-                                   "--save", "", "--appendonly", "no", "--daemonize", "no", "--protected-mode", "yes"};
+  std::vector<std::string> argv = {
+      binary(),       "--port", std::to_string(port_), "--bind", "127.0.0.1",        "--dir", dir_, "--save", "",
+      "--appendonly", "no",     "--daemonize",         "no",     "--protected-mode", "yes"};
   if (!password_.empty()) {
     argv.push_back("--requirepass");
     argv.push_back(password_);

@@ -111,15 +111,16 @@ TEST(Review, TheFirstRunSetsTheTimeFromWhichThePromptShows) {
   w.engine->clock().advanceMs(3600LL * 24 * 1000);
   w.make(false, 5, 60);
   w.engine->frame(1.0f / 60);
-  EXPECT_EQ(progression::getInt64(w.settings(), "timerShow"), w.nowTicks() - 3600LL * 24 * 10'000'000 + 60LL * 60 * 10'000'000);
+  EXPECT_EQ(progression::getInt64(w.settings(), "timerShow"),
+            w.nowTicks() - 3600LL * 24 * 10'000'000 + 60LL * 60 * 10'000'000);
 }
 
 TEST(Review, WhenThePromptShows) {
   struct Case {
     const char* what;
     bool test, reviewed;
-    int counter;            // stored before; -1: absent
-    int64_t minutesAhead;   // the stored time, from now
+    int counter;           // stored before; -1: absent
+    int64_t minutesAhead;  // the stored time, from now
     bool shown;
     int counterAfter;
   };
@@ -181,8 +182,8 @@ TEST(Review, RatingsGoToTheSupportMailOrTheStore) {
   rate->RateUs();
   rate->MoreApp();
   EXPECT_EQ(w.opened, (std::vector<std::string>{"mailto:help@example.org?subject=Review%20Tumblecrate",
-                                                 "market://details?id=com.example.toys",
-                                                 "market://details?id=com.example.toys", "market://search?q="}));
+                                                "market://details?id=com.example.toys",
+                                                "market://details?id=com.example.toys", "market://search?q="}));
 }
 
 TEST(Review, StarsLightUpToTheRatingAndTheSubmitWakes) {
@@ -266,10 +267,10 @@ TEST(Review, ThePromptWaitsForAPopupTheSceneOpenedFirst) {
 TEST(ScreenHelpers, MemoryKeepsWhatIsShownAndLetsTheRestGo) {
   // A 1 x 1 PNG, three times under different names.
   static const unsigned char png[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-      0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49,
-      0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D,
-      0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+      0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
+      0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
   TempDataDir dir;
   for (const char* name : {"shown", "dropped", "copied"}) {
     std::ofstream out(dir.path / (std::string(name) + ".png"), std::ios::binary);

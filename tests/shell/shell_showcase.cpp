@@ -12,15 +12,15 @@
 #include "core_data.h"
 #include "n_review.h"
 #include "options.h"
-#include "r_help.h"
 #include "play_scene.h"
+#include "r_help.h"
 #include "scenes.h"
 #include "settings_codec.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
-#include "tc/ui.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
+#include "tc/ui.h"
 #include "window_frames.h"
 
 namespace {

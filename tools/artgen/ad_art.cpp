@@ -1,11 +1,11 @@
 #include "ad_art.h"
 
+#include <cmath>
+#include <string>
+
 #include "paint.h"
 #include "piece_art.h"
 #include "ui_art.h"
-
-#include <cmath>
-#include <string>
 
 namespace artgen {
 
@@ -85,8 +85,10 @@ void wheelCard(cairo_t* cr) {
   for (int k = 0; k < 12; ++k) {
     double a = -kPi / 2 + (k + 0.5) * kPi / 6;
     double px = cx + r * 0.68 * std::cos(a), py = cy + r * 0.68 * std::sin(a);
-    if (k % 2 == 0) UiArt::drawCoin(cr, px, py, 26);
-    else UiArt::drawGoldStar(cr, px, py, 28);
+    if (k % 2 == 0)
+      UiArt::drawCoin(cr, px, py, 26);
+    else
+      UiArt::drawGoldStar(cr, px, py, 28);
   }
   // Bulbs round the rim.
   for (int k = 0; k < 24; ++k) {
@@ -196,7 +198,8 @@ void levelCard(cairo_t* cr) {
   for (int k = 0; k < 4; ++k) {
     pathCircle(cr, stops[k][0], stops[k][1], 40);
     fillGlossy(cr, hex(0x2F7BEA), stops[k][0], stops[k][1], 40, 5);
-    for (int s = 0; s < 3; ++s) UiArt::drawGoldStar(cr, stops[k][0] - 34 + s * 34, stops[k][1] - 52 + (s == 1 ? -8 : 0), 14);
+    for (int s = 0; s < 3; ++s)
+      UiArt::drawGoldStar(cr, stops[k][0] - 34 + s * 34, stops[k][1] - 52 + (s == 1 ? -8 : 0), 14);
   }
   // The next level: a big glowing stop with the crate of toys.
   sunburst(cr, 360, 200, hex(0xFFF3B0), 0.6);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "canvas.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "canvas.h"
 
 namespace artgen {
 
 // Writes images under a resource root by resource path ("Prefabs/items/bluebox"
 // becomes ROOT/Prefabs/items/bluebox.png) and keeps the list of what it wrote.
 class ArtWriter {
-public:
+ public:
   explicit ArtWriter(std::filesystem::path root);
 
   // `frame` marks one frame of an animation; the contact sheet skips those.
@@ -35,7 +35,7 @@ public:
   const std::vector<Entry>& entries() const { return entries_; }
   std::filesystem::path fileFor(const std::string& resourcePath) const;
 
-private:
+ private:
   std::filesystem::path root_;
   std::vector<Entry> entries_;
   std::vector<std::string> errors_;

@@ -1,10 +1,10 @@
 #include "avatar_art.h"
 
-#include "paint.h"
-
 #include <cmath>
 #include <string>
 #include <utility>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -200,18 +200,18 @@ void features(cairo_t* cr, const Face& f) {
 }
 
 const Face kFaces[AvatarArt::kCount] = {
-    {hex(0x7EC8F5), hex(0xB0703A), hex(0xF0C89A), Ears::Round, Muzzle::Bear, false},      // teddy
-    {hex(0xFFC06B), hex(0xF39A3B), hex(0xFFE1C0), Ears::Pointy, Muzzle::Whiskers, false}, // cat
-    {hex(0xB9E58A), hex(0xF4F1EC), hex(0xFFB3C4), Ears::Long, Muzzle::Whiskers, false},   // bunny
-    {hex(0xFFB3C4), hex(0x6BCB5A), hex(0xC9F0B0), Ears::None, Muzzle::Smile, false},      // frog
-    {hex(0xFFE07A), hex(0xA9B8C8), hex(0xE6ECF2), Ears::Antenna, Muzzle::Grille, false},  // robot
-    {hex(0x9FE0C8), hex(0xF7F7F7), hex(0xF7F7F7), Ears::Round, Muzzle::Bear, true},       // panda
-    {hex(0xA8C6FF), hex(0xE8662A), hex(0xFFF1E0), Ears::Pointy, Muzzle::Snout, false},    // fox
-    {hex(0xD7B8FF), hex(0xFFA7C0), hex(0xFF85A8), Ears::Pointy, Muzzle::Snout, false},    // piglet
-    {hex(0xFF9E9E), hex(0xFFD233), hex(0xFFE98A), Ears::None, Muzzle::Beak, false},       // chick
-    {hex(0xC4E9FF), hex(0x8A6A4E), hex(0xD9B48F), Ears::Tufts, Muzzle::Beak, false},      // owl
-    {hex(0xFFD59E), hex(0x9AA3AE), hex(0xF0D4DC), Ears::Round, Muzzle::Whiskers, false},  // mouse
-    {hex(0xB5F0E0), hex(0x9A4FDC), hex(0xE3C8FF), Ears::Long, Muzzle::Smile, false},      // plush monster
+    {hex(0x7EC8F5), hex(0xB0703A), hex(0xF0C89A), Ears::Round, Muzzle::Bear, false},       // teddy
+    {hex(0xFFC06B), hex(0xF39A3B), hex(0xFFE1C0), Ears::Pointy, Muzzle::Whiskers, false},  // cat
+    {hex(0xB9E58A), hex(0xF4F1EC), hex(0xFFB3C4), Ears::Long, Muzzle::Whiskers, false},    // bunny
+    {hex(0xFFB3C4), hex(0x6BCB5A), hex(0xC9F0B0), Ears::None, Muzzle::Smile, false},       // frog
+    {hex(0xFFE07A), hex(0xA9B8C8), hex(0xE6ECF2), Ears::Antenna, Muzzle::Grille, false},   // robot
+    {hex(0x9FE0C8), hex(0xF7F7F7), hex(0xF7F7F7), Ears::Round, Muzzle::Bear, true},        // panda
+    {hex(0xA8C6FF), hex(0xE8662A), hex(0xFFF1E0), Ears::Pointy, Muzzle::Snout, false},     // fox
+    {hex(0xD7B8FF), hex(0xFFA7C0), hex(0xFF85A8), Ears::Pointy, Muzzle::Snout, false},     // piglet
+    {hex(0xFF9E9E), hex(0xFFD233), hex(0xFFE98A), Ears::None, Muzzle::Beak, false},        // chick
+    {hex(0xC4E9FF), hex(0x8A6A4E), hex(0xD9B48F), Ears::Tufts, Muzzle::Beak, false},       // owl
+    {hex(0xFFD59E), hex(0x9AA3AE), hex(0xF0D4DC), Ears::Round, Muzzle::Whiskers, false},   // mouse
+    {hex(0xB5F0E0), hex(0x9A4FDC), hex(0xE3C8FF), Ears::Long, Muzzle::Smile, false},       // plush monster
 };
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace artgen {
 // "avatars/0" ... "avatars/11". The game shows them in the sign-in screen and the leaderboard
 // server hands them out to every player's lists.
 class AvatarArt {
-public:
+ public:
   static constexpr int kCount = 12;
   static constexpr int kSize = 128;
   static void writeAll(ArtWriter& out);

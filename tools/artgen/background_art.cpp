@@ -1,9 +1,9 @@
 #include "background_art.h"
 
-#include "paint.h"
-
 #include <cmath>
 #include <string>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -48,7 +48,10 @@ void cloud(cairo_t* cr, double cx, double cy, double s, double alpha) {
 // A rolling band of ground from y with bumps, filled to the bottom.
 void hills(cairo_t* cr, double y, double bump, double phase, Rgb colour, double alpha = 1) {
   cairo_move_to(cr, 0, H);
-  for (double x = 0; x <= W; x += 8) cairo_line_to(cr, x, y - bump * (0.6 + 0.4 * std::sin(x / W * 2 * kPi * 1.3 + phase)) * std::sin(x / W * kPi * 2.2 + phase * 0.7));
+  for (double x = 0; x <= W; x += 8)
+    cairo_line_to(
+        cr, x,
+        y - bump * (0.6 + 0.4 * std::sin(x / W * 2 * kPi * 1.3 + phase)) * std::sin(x / W * kPi * 2.2 + phase * 0.7));
   cairo_line_to(cr, W, H);
   cairo_close_path(cr);
   setColour(cr, colour, alpha);
@@ -431,7 +434,8 @@ void snowyYard(cairo_t* cr) {
 void toySpace(cairo_t* cr) {
   verticalGradient(cr, 0, H, hex(0x2B2260), hex(0x4A2F7A));
   Dice d{21};
-  for (int k = 0; k < 80; ++k) drawSparkle(cr, d.range(0, W), d.range(0, H), d.range(4, 12), hex(0xFFF6C8), d.range(0.4, 0.9));
+  for (int k = 0; k < 80; ++k)
+    drawSparkle(cr, d.range(0, W), d.range(0, H), d.range(4, 12), hex(0xFFF6C8), d.range(0.4, 0.9));
   pathCircle(cr, 120, 190, 80);
   fillGlossy(cr, hex(0xFF8A5B), 120, 190, 80, 3);
   cairo_save(cr);
@@ -539,14 +543,30 @@ void BackgroundArt::write(ArtWriter& out, int index) {
   Canvas canvas(kWidth, kHeight);
   cairo_t* cr = canvas.cr();
   switch (index) {
-    case 1: nursery(cr); break;
-    case 2: garden(cr); break;
-    case 3: beach(cr); break;
-    case 4: nightRoom(cr); break;
-    case 5: playRug(cr); break;
-    case 6: snowyYard(cr); break;
-    case 7: toySpace(cr); break;
-    default: fair(cr); break;
+    case 1:
+      nursery(cr);
+      break;
+    case 2:
+      garden(cr);
+      break;
+    case 3:
+      beach(cr);
+      break;
+    case 4:
+      nightRoom(cr);
+      break;
+    case 5:
+      playRug(cr);
+      break;
+    case 6:
+      snowyYard(cr);
+      break;
+    case 7:
+      toySpace(cr);
+      break;
+    default:
+      fair(cr);
+      break;
   }
   out.write("Backgrounds/level_bg_" + std::to_string(index), canvas);
 }

@@ -8,7 +8,7 @@ namespace artgen {
 // "Backgrounds/level_bg_1" ... "Backgrounds/level_bg_8", one toy-room or outdoor scene per
 // range of levels. The middle, where the board sits, is kept calm and low in contrast.
 class BackgroundArt {
-public:
+ public:
   static constexpr int kCount = 8;
   static constexpr int kWidth = 720;
   static constexpr int kHeight = 1280;

@@ -1,9 +1,9 @@
 #include "blocker_art.h"
 
-#include "paint.h"
-
 #include <cmath>
 #include <string>
+
+#include "paint.h"
 
 namespace artgen {
 

@@ -7,9 +7,9 @@ namespace artgen {
 // Blockers and their target icons: breakable box, rocket toys, toy mines,
 // lego boxes, waffles and the cage.
 class BlockerArt {
-public:
-  static constexpr int kSize = 128;      // same square as a piece
-  static constexpr int kCellSize = 96;   // waffles cover the whole cell
+ public:
+  static constexpr int kSize = 128;     // same square as a piece
+  static constexpr int kCellSize = 96;  // waffles cover the whole cell
 
   static void writeAll(ArtWriter& out);
 

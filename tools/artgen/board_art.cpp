@@ -1,25 +1,28 @@
 #include "board_art.h"
 
-#include "paint.h"
-
 #include <array>
 #include <cmath>
+
+#include "paint.h"
 
 namespace artgen {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kRail = 18;        // rail thickness in pixels
-constexpr double kOffset = 55;      // placement distance from the tile centre
+constexpr double kRail = 18;    // rail thickness in pixels
+constexpr double kOffset = 55;  // placement distance from the tile centre
 constexpr double kHalfCell = 48;
 constexpr double kBevelGap = 96 - kOffset;  // where a neighbour's rail crosses ours
 
 // Where a rail end stops along the rail, measured from the piece centre.
 double endReach(BoardArt::End end) {
   switch (end) {
-    case BoardArt::End::Corner: return kOffset;       // meets the perpendicular rail's cap
-    case BoardArt::End::Bevel: return kBevelGap;      // meets the diagonal neighbour's rail
-    case BoardArt::End::Straight: return kHalfCell + 1;  // butts against the next cell's rail
+    case BoardArt::End::Corner:
+      return kOffset;  // meets the perpendicular rail's cap
+    case BoardArt::End::Bevel:
+      return kBevelGap;  // meets the diagonal neighbour's rail
+    case BoardArt::End::Straight:
+      return kHalfCell + 1;  // butts against the next cell's rail
   }
   return kHalfCell;
 }
@@ -27,10 +30,14 @@ double endReach(BoardArt::End end) {
 
 std::string BoardArt::folder(Side side) {
   switch (side) {
-    case Side::Top: return "Prefabs/Play/TileLayer/TopBorder/";
-    case Side::Bottom: return "Prefabs/Play/TileLayer/BottomBorder/";
-    case Side::Left: return "Prefabs/Play/TileLayer/LeftBorder/";
-    case Side::Right: return "Prefabs/Play/TileLayer/RightBorder/";
+    case Side::Top:
+      return "Prefabs/Play/TileLayer/TopBorder/";
+    case Side::Bottom:
+      return "Prefabs/Play/TileLayer/BottomBorder/";
+    case Side::Left:
+      return "Prefabs/Play/TileLayer/LeftBorder/";
+    case Side::Right:
+      return "Prefabs/Play/TileLayer/RightBorder/";
   }
   return {};
 }
@@ -55,14 +62,26 @@ std::vector<BoardArt::BorderPiece> BoardArt::borderPieces() {
       for (End b : ends) {
         std::string name = std::string(w.self) + "_";
         switch (a) {
-          case End::Bevel: name += std::string(w.first) + "_bevel_"; break;
-          case End::Straight: name += std::string(w.self) + "_"; break;
-          case End::Corner: name += std::string(w.first) + "_corner_"; break;
+          case End::Bevel:
+            name += std::string(w.first) + "_bevel_";
+            break;
+          case End::Straight:
+            name += std::string(w.self) + "_";
+            break;
+          case End::Corner:
+            name += std::string(w.first) + "_corner_";
+            break;
         }
         switch (b) {
-          case End::Bevel: name += std::string(w.second) + "_bevel"; break;
-          case End::Straight: name += w.self; break;
-          case End::Corner: name += std::string(w.second) + "_corner"; break;
+          case End::Bevel:
+            name += std::string(w.second) + "_bevel";
+            break;
+          case End::Straight:
+            name += w.self;
+            break;
+          case End::Corner:
+            name += std::string(w.second) + "_corner";
+            break;
         }
         pieces.push_back({w.side, a, b, name});
       }
@@ -81,10 +100,18 @@ void BoardArt::drawBorder(cairo_t* cr, const BorderPiece& piece) {
   // of the board toward -y.
   cairo_matrix_t m;
   switch (piece.side) {
-    case Side::Top: cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0); break;
-    case Side::Bottom: cairo_matrix_init(&m, 1, 0, 0, -1, 0, 0); break;
-    case Side::Left: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
-    case Side::Right: cairo_matrix_init(&m, 0, 1, -1, 0, 0, 0); break;
+    case Side::Top:
+      cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0);
+      break;
+    case Side::Bottom:
+      cairo_matrix_init(&m, 1, 0, 0, -1, 0, 0);
+      break;
+    case Side::Left:
+      cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+      break;
+    case Side::Right:
+      cairo_matrix_init(&m, 0, 1, -1, 0, 0, 0);
+      break;
   }
   cairo_transform(cr, &m);
 

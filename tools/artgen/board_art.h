@@ -1,16 +1,16 @@
 #pragma once
 
-#include "art_writer.h"
-
 #include <string>
 #include <vector>
+
+#include "art_writer.h"
 
 namespace artgen {
 
 // Cell backgrounds, the border pieces around the playable area, the clipping
 // mask and the (invisible) node.
 class BoardArt {
-public:
+ public:
   // 100 pixels per world unit: a 0.96-unit cell is 96 pixels.
   static constexpr int kCell = 96;
   // Border pieces are centred on their placement point, 0.55 units out from

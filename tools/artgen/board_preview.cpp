@@ -1,10 +1,10 @@
 #include "board_preview.h"
 
-#include "paint.h"
-
 #include <array>
 #include <map>
 #include <string>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -15,17 +15,11 @@ constexpr double kBorderOffset = 55;
 
 // '.' hole, 'p' pass-through, 'L' playable.
 const std::array<const char*, 7> kLayout = {
-    "LLL.LLL",
-    "LLLLLLL",
-    "LL.p.LL",
-    "LLLLLLL",
-    ".LLLLL.",
-    "L.LLL.L",
-    "LLLLLLL",
+    "LLL.LLL", "LLLLLLL", "LL.p.LL", "LLLLLLL", ".LLLLL.", "L.LLL.L", "LLLLLLL",
 };
 
 class Images {
-public:
+ public:
   explicit Images(const ArtWriter& art) : art_(art) {}
   ~Images() {
     for (auto& [k, s] : cache_) cairo_surface_destroy(s);
@@ -38,7 +32,7 @@ public:
     return s;
   }
 
-private:
+ private:
   const ArtWriter& art_;
   std::map<std::string, cairo_surface_t*> cache_;
 };
@@ -59,9 +53,7 @@ void blit(cairo_t* cr, cairo_surface_t* img, double cx, double cy, double scale)
 bool BoardPreview::write(const ArtWriter& art, const std::filesystem::path& file) {
   const int rows = static_cast<int>(kLayout.size());
   const int cols = 7;
-  auto playable = [&](int i, int j) {
-    return i >= 0 && j >= 0 && i < rows && j < cols && kLayout[i][j] == 'L';
-  };
+  auto playable = [&](int i, int j) { return i >= 0 && j >= 0 && i < rows && j < cols && kLayout[i][j] == 'L'; };
   Canvas canvas(cols * kCell + 2 * kMargin, rows * kCell + 2 * kMargin);
   cairo_t* cr = canvas.cr();
   cairo_pattern_t* bg = cairo_pattern_create_linear(0, 0, 0, canvas.height());
@@ -86,8 +78,8 @@ bool BoardPreview::write(const ArtWriter& art, const std::filesystem::path& file
   struct Side {
     const char* folder;
     const char* self;
-    int di, dj;                // toward the side
-    int ai, aj, bi, bj;        // first and second corner neighbours' along-side steps
+    int di, dj;          // toward the side
+    int ai, aj, bi, bj;  // first and second corner neighbours' along-side steps
     const char* firstWord;
     const char* secondWord;
     double ox, oy;
@@ -119,18 +111,27 @@ bool BoardPreview::write(const ArtWriter& art, const std::filesystem::path& file
         } else {
           name += std::string(s.secondWord) + "_corner";
         }
-        blit(cr, images.get(std::string("Prefabs/Play/TileLayer/") + s.folder + "/" + name), x + s.ox, y + s.oy,
-             1.0);
+        blit(cr, images.get(std::string("Prefabs/Play/TileLayer/") + s.folder + "/" + name), x + s.ox, y + s.oy, 1.0);
       }
     }
   }
   // A few of everything on top, pieces fitted from 128 to the 96-pixel cell.
-  const char* items[] = {"Prefabs/items/bluebox",      "Prefabs/items/greenbox",  "Prefabs/items/orangebox",
-                         "Prefabs/items/purplebox",    "Prefabs/items/redbox",    "Prefabs/items/yellowbox",
-                         "Prefabs/items/red_column",   "Prefabs/items/blue_row",  "Prefabs/items/green_bomb",
-                         "Prefabs/items/yellow_cross", "Prefabs/items/colorcone", "Prefabs/Collectable Items/breakable",
-                         "Prefabs/Collectable Items/toymine_3", "Prefabs/Collectable Items/lego_box_4",
-                         "Prefabs/Collectable Items/rocket_2", "Prefabs/Collectable Items/toy_7"};
+  const char* items[] = {"Prefabs/items/bluebox",
+                         "Prefabs/items/greenbox",
+                         "Prefabs/items/orangebox",
+                         "Prefabs/items/purplebox",
+                         "Prefabs/items/redbox",
+                         "Prefabs/items/yellowbox",
+                         "Prefabs/items/red_column",
+                         "Prefabs/items/blue_row",
+                         "Prefabs/items/green_bomb",
+                         "Prefabs/items/yellow_cross",
+                         "Prefabs/items/colorcone",
+                         "Prefabs/Collectable Items/breakable",
+                         "Prefabs/Collectable Items/toymine_3",
+                         "Prefabs/Collectable Items/lego_box_4",
+                         "Prefabs/Collectable Items/rocket_2",
+                         "Prefabs/Collectable Items/toy_7"};
   int k = 0;
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < cols; ++j) {

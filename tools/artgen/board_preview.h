@@ -1,8 +1,8 @@
 #pragma once
 
-#include "art_writer.h"
-
 #include <filesystem>
+
+#include "art_writer.h"
 
 namespace artgen {
 
@@ -10,7 +10,7 @@ namespace artgen {
 // them (tiles on a 0.96-unit pitch, border pieces 0.55 units out from their
 // tile, pieces fitted to the cell), to check that borders join up.
 class BoardPreview {
-public:
+ public:
   static bool write(const ArtWriter& art, const std::filesystem::path& file);
 };
 

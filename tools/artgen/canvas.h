@@ -9,7 +9,7 @@ namespace artgen {
 // Owns one ARGB image and a drawing context on it. Everything is drawn with
 // anti-aliasing on a transparent background.
 class Canvas {
-public:
+ public:
   Canvas(int width, int height);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -23,7 +23,7 @@ public:
   // Writes the image as PNG; false when the file cannot be written.
   bool writePng(const std::filesystem::path& file) const;
 
-private:
+ private:
   int width_;
   int height_;
   cairo_surface_t* surface_;

@@ -1,10 +1,10 @@
 #include "contact_sheet.h"
 
-#include "paint.h"
-
 #include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -18,7 +18,8 @@ std::string shortName(const std::string& path) {
   auto slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   // Frames are named by number; keep their animation's name beside it.
-  if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }) && slash != std::string::npos) {
+  if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }) &&
+      slash != std::string::npos) {
     auto prev = path.rfind('/', slash - 1);
     name = path.substr(prev == std::string::npos ? 0 : prev + 1);
   }

@@ -1,10 +1,10 @@
 #include "daily_art.h"
 
-#include "paint.h"
-#include "ui_art.h"
-
 #include <cmath>
 #include <string>
+
+#include "paint.h"
+#include "ui_art.h"
 
 namespace artgen {
 

@@ -7,7 +7,7 @@ namespace artgen {
 // The daily reward popup (day boxes, stamp, coin piles, chest, the map button) and the lucky
 // spin (wheel, pointer, hub, prize pictures, the map button).
 class DailyArt {
-public:
+ public:
   static void writeAll(ArtWriter& out);
 };
 

@@ -1,10 +1,10 @@
 #include "effect_art.h"
 
-#include "paint.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -227,8 +227,8 @@ void EffectArt::writeEffects(ArtWriter& out) {
              splinterParticle(), 48);
   writeBurst(out, "Effects/toymine Explosion", {192, 8, 26, 0.7, -0.15, true, true, 77u, 0.7, 0.55, 0.9},
              puffParticle(), 64);
-  writeBurst(out, "Effects/StarExplode", {192, 8, 16, 0.9, 0.2, true, true, 79u, 1.0, 0.8, 0.2},
-             starParticle(gold), 64);
+  writeBurst(out, "Effects/StarExplode", {192, 8, 16, 0.9, 0.2, true, true, 79u, 1.0, 0.8, 0.2}, starParticle(gold),
+             64);
   {
     // The cell highlight of an armed booster: a pulsing frame, one cell big.
     const int cell = 96;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "art_writer.h"
-
 #include <functional>
 #include <string>
+
+#include "art_writer.h"
 
 namespace artgen {
 
@@ -11,7 +11,7 @@ namespace artgen {
 // sprite P (a particle or glow a spawner can scatter) and a ready-made
 // flipbook P/0 … P/(kFrames-1); see README.md.
 class EffectArt {
-public:
+ public:
   static constexpr int kFrames = 8;
   static constexpr int kStripeWidth = 96;
   static constexpr int kBigStripeWidth = 288;

@@ -1,10 +1,10 @@
 #include "icon_art.h"
 
+#include <cairo-features.h>
+
 #include "canvas.h"
 #include "paint.h"
 #include "piece_art.h"
-
-#include <cairo-features.h>
 #if CAIRO_HAS_SVG_SURFACE
 #include <cairo-svg.h>
 #endif

@@ -12,7 +12,7 @@ namespace artgen {
 // The application icon: toy pieces tumbling out of an open crate on a sky
 // tile, drawn from one vector description at every size the desktop asks for.
 class IconArt {
-public:
+ public:
   static constexpr std::array<int, 5> kSizes = {48, 64, 128, 256, 512};
 
   // Draws the whole icon into a size × size square at the current origin.

@@ -2,22 +2,6 @@
 // tumblecrate-artgen --icons DIR
 // Draws the placeholder art for every sprite resource into OUTDIR.
 
-#include "ad_art.h"
-#include "art_writer.h"
-#include "avatar_art.h"
-#include "background_art.h"
-#include "board_art.h"
-#include "board_preview.h"
-#include "blocker_art.h"
-#include "contact_sheet.h"
-#include "daily_art.h"
-#include "effect_art.h"
-#include "icon_art.h"
-#include "piece_art.h"
-#include "shell_art.h"
-#include "toy_art.h"
-#include "ui_art.h"
-
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -27,10 +11,27 @@
 #include <thread>
 #include <vector>
 
+#include "ad_art.h"
+#include "art_writer.h"
+#include "avatar_art.h"
+#include "background_art.h"
+#include "blocker_art.h"
+#include "board_art.h"
+#include "board_preview.h"
+#include "contact_sheet.h"
+#include "daily_art.h"
+#include "effect_art.h"
+#include "icon_art.h"
+#include "piece_art.h"
+#include "shell_art.h"
+#include "toy_art.h"
+#include "ui_art.h"
+
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]\n"
-                       "       tumblecrate-artgen --icons DIR\n");
+  std::fprintf(stderr,
+               "usage: tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]\n"
+               "       tumblecrate-artgen --icons DIR\n");
   return 2;
 }
 }  // namespace
@@ -78,10 +79,9 @@ int run(int argc, char** argv) {
   // Each family draws on its own thread; the manifest keeps this order.
   using Family = std::function<void(artgen::ArtWriter&)>;
   std::vector<Family> families = {
-      artgen::PieceArt::writeAll, artgen::BlockerArt::writeAll,   artgen::ToyArt::writeAll,
-      artgen::BoardArt::writeAll, artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
-      artgen::AvatarArt::writeAll,
-      artgen::DailyArt::writeAll, artgen::ShellArt::writeAll,
+      artgen::PieceArt::writeAll,  artgen::BlockerArt::writeAll,    artgen::ToyArt::writeAll,
+      artgen::BoardArt::writeAll,  artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
+      artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::ShellArt::writeAll,
       artgen::AdArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
@@ -99,7 +99,8 @@ int run(int argc, char** argv) {
 
   // One bad folder fails every file; the first few lines say why.
   const auto& errors = out.errors();
-  for (size_t k = 0; k < errors.size() && k < 5; ++k) std::fprintf(stderr, "tumblecrate-artgen: %s\n", errors[k].c_str());
+  for (size_t k = 0; k < errors.size() && k < 5; ++k)
+    std::fprintf(stderr, "tumblecrate-artgen: %s\n", errors[k].c_str());
   if (errors.size() > 5) std::fprintf(stderr, "tumblecrate-artgen: … and %zu more errors\n", errors.size() - 5);
   if (!out.ok()) return 1;
   if (!sheet.empty() && !artgen::ContactSheet::write(out, sheet, sheetPrefix)) {

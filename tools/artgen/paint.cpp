@@ -13,9 +13,7 @@ Rgb hex(unsigned value) {
   return {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
 }
 
-Rgb mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
 Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
@@ -24,13 +22,20 @@ void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r
 
 Rgb pieceColour(int colour) {
   switch (colour) {
-    case 1: return hex(0x2F7BEA);  // blue
-    case 2: return hex(0x34B84A);  // green
-    case 3: return hex(0xFF8A1C);  // orange
-    case 4: return hex(0x9A4FDC);  // purple
-    case 5: return hex(0xE8344A);  // red
-    case 6: return hex(0xFFD024);  // yellow
-    default: return hex(0xB8BEC8);
+    case 1:
+      return hex(0x2F7BEA);  // blue
+    case 2:
+      return hex(0x34B84A);  // green
+    case 3:
+      return hex(0xFF8A1C);  // orange
+    case 4:
+      return hex(0x9A4FDC);  // purple
+    case 5:
+      return hex(0xE8344A);  // red
+    case 6:
+      return hex(0xFFD024);  // yellow
+    default:
+      return hex(0xB8BEC8);
   }
 }
 
@@ -114,13 +119,27 @@ void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int
 
 void pathColourShape(cairo_t* cr, int colour, double cx, double cy, double r) {
   switch (colour) {
-    case 1: pathCircle(cr, cx, cy, r * 0.92); break;
-    case 2: pathRoundedRect(cr, cx - r * 0.84, cy - r * 0.84, r * 1.68, r * 1.68, r * 0.26); break;
-    case 3: pathRoundedPolygon(cr, regularPolygon(cx, cy + r * 0.2, r * 1.12, 3, -kPi / 2), r * 0.26); break;
-    case 4: pathRoundedPolygon(cr, {{cx, cy - r}, {cx + r * 0.86, cy}, {cx, cy + r}, {cx - r * 0.86, cy}}, r * 0.2); break;
-    case 5: pathHeart(cr, cx, cy + r * 0.02, r * 0.98); break;
-    case 6: pathStar(cr, cx, cy + r * 0.06, r * 1.04, r * 0.56, 5, r * 0.14); break;
-    default: pathRoundedRect(cr, cx - r * 0.84, cy - r * 0.84, r * 1.68, r * 1.68, r * 0.4); break;
+    case 1:
+      pathCircle(cr, cx, cy, r * 0.92);
+      break;
+    case 2:
+      pathRoundedRect(cr, cx - r * 0.84, cy - r * 0.84, r * 1.68, r * 1.68, r * 0.26);
+      break;
+    case 3:
+      pathRoundedPolygon(cr, regularPolygon(cx, cy + r * 0.2, r * 1.12, 3, -kPi / 2), r * 0.26);
+      break;
+    case 4:
+      pathRoundedPolygon(cr, {{cx, cy - r}, {cx + r * 0.86, cy}, {cx, cy + r}, {cx - r * 0.86, cy}}, r * 0.2);
+      break;
+    case 5:
+      pathHeart(cr, cx, cy + r * 0.02, r * 0.98);
+      break;
+    case 6:
+      pathStar(cr, cx, cy + r * 0.06, r * 1.04, r * 0.56, 5, r * 0.14);
+      break;
+    default:
+      pathRoundedRect(cr, cx - r * 0.84, cy - r * 0.84, r * 1.68, r * 1.68, r * 0.4);
+      break;
   }
 }
 
@@ -186,9 +205,15 @@ void drawDoubleArrow(cairo_t* cr, double halfLength, double shaftHalfWidth, doub
   double headLength = headHalfWidth * 1.15;
   double shaftEnd = halfLength - headLength;
   std::vector<Point> pts = {
-      {-halfLength, 0},        {-shaftEnd, -headHalfWidth}, {-shaftEnd, -shaftHalfWidth},
-      {shaftEnd, -shaftHalfWidth}, {shaftEnd, -headHalfWidth}, {halfLength, 0},
-      {shaftEnd, headHalfWidth},   {shaftEnd, shaftHalfWidth},  {-shaftEnd, shaftHalfWidth},
+      {-halfLength, 0},
+      {-shaftEnd, -headHalfWidth},
+      {-shaftEnd, -shaftHalfWidth},
+      {shaftEnd, -shaftHalfWidth},
+      {shaftEnd, -headHalfWidth},
+      {halfLength, 0},
+      {shaftEnd, headHalfWidth},
+      {shaftEnd, shaftHalfWidth},
+      {-shaftEnd, shaftHalfWidth},
       {-shaftEnd, headHalfWidth},
   };
   pathRoundedPolygon(cr, pts, shaftHalfWidth * 0.35);
@@ -199,8 +224,8 @@ void drawDoubleArrow(cairo_t* cr, double halfLength, double shaftHalfWidth, doub
   cairo_fill(cr);
 }
 
-void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
-               Rgb rim, double rimWidth) {
+void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb rim,
+               double rimWidth) {
   cairo_save(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);

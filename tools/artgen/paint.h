@@ -57,8 +57,8 @@ void fillGradientOutlined(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1
 void drawDoubleArrow(cairo_t* cr, double halfLength, double shaftHalfWidth, double headHalfWidth);
 
 // Centred label in DejaVu Sans Bold with a dark rim.
-void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
-               Rgb rim, double rimWidth);
+void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb rim,
+               double rimWidth);
 
 // A four-point sparkle.
 void drawSparkle(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha);

@@ -1,10 +1,10 @@
 #include "piece_art.h"
 
-#include "paint.h"
-
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -31,12 +31,15 @@ void PieceArt::drawMark(cairo_t* cr, Mark mark, double cx, double cy, double s) 
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, s, s);
   switch (mark) {
-    case Mark::None: break;
+    case Mark::None:
+      break;
     case Mark::Column:
       cairo_rotate(cr, kPi / 2);
       drawDoubleArrow(cr, 46, 7, 18);
       break;
-    case Mark::Row: drawDoubleArrow(cr, 46, 7, 18); break;
+    case Mark::Row:
+      drawDoubleArrow(cr, 46, 7, 18);
+      break;
     case Mark::ColumnRow:
       drawDoubleArrow(cr, 46, 6, 15);
       cairo_rotate(cr, kPi / 2);

@@ -7,7 +7,7 @@ namespace artgen {
 // Pieces of the six colours, their breakers, the rainbow piece and the
 // colourless target icons of the breaker kinds.
 class PieceArt {
-public:
+ public:
   static constexpr int kSize = 128;
 
   enum class Mark { None, Column, Row, Bomb, Cross, ColumnRow };

@@ -1,10 +1,10 @@
 #include "shell_art.h"
 
-#include "paint.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -149,10 +149,13 @@ void backdrop(ArtWriter& out) {
     cairo_fill(cr);
   }
   // Pieces scattered around the edges, away from the middle column.
-  struct Toy { double x, y, r; int colour; };
-  const Toy toys[] = {{220, 150, 60, 1}, {790, 230, 66, 5}, {200, 600, 46, 3}, {810, 720, 50, 2},
+  struct Toy {
+    double x, y, r;
+    int colour;
+  };
+  const Toy toys[] = {{220, 150, 60, 1},  {790, 230, 66, 5},  {200, 600, 46, 3},  {810, 720, 50, 2},
                       {215, 1080, 56, 4}, {790, 1150, 54, 6}, {270, 1420, 66, 2}, {740, 1440, 70, 1},
-                      {500, 1590, 58, 5}, {400, 90, 40, 6}, {620, 80, 44, 4}};
+                      {500, 1590, 58, 5}, {400, 90, 40, 6},   {620, 80, 44, 4}};
   for (const Toy& t : toys) {
     pathColourShape(cr, t.colour, t.x, t.y, t.r);
     fillGlossy(cr, pieceColour(t.colour), t.x, t.y, t.r, 5);

@@ -1,9 +1,9 @@
 #include "toy_art.h"
 
-#include "paint.h"
-
 #include <cmath>
 #include <string>
+
+#include "paint.h"
 
 namespace artgen {
 
@@ -326,9 +326,9 @@ void numberBadge(cairo_t* cr, int number) {
 
 void ToyArt::drawToy(cairo_t* cr, int number) {
   using Draw = void (*)(cairo_t*);
-  static const Draw toys[kToyCount] = {teddy, duck,  beachBall, car,         drum,   top,     kite,
-                                       robot, yoyo,  boat,      train,       plane,  dice,    balloon,
-                                       letterBlock, rattle, stacker, wand, xylophone, pinwheel};
+  static const Draw toys[kToyCount] = {teddy,       duck,   beachBall, car,   drum,      top,     kite,
+                                       robot,       yoyo,   boat,      train, plane,     dice,    balloon,
+                                       letterBlock, rattle, stacker,   wand,  xylophone, pinwheel};
   cairo_save(cr);
   // Leave room for the number badge.
   cairo_translate(cr, 4, 2);

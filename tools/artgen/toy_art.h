@@ -7,7 +7,7 @@ namespace artgen {
 // The twenty collectible toys and the crate that marks where they leave the
 // board.
 class ToyArt {
-public:
+ public:
   static constexpr int kSize = 128;
   static constexpr int kCrateWidth = 96;
   static constexpr int kCrateHeight = 64;

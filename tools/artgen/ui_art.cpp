@@ -1,12 +1,12 @@
 #include "ui_art.h"
 
+#include <cmath>
+#include <string>
+
 #include "blocker_art.h"
 #include "paint.h"
 #include "piece_art.h"
 #include "toy_art.h"
-
-#include <cmath>
-#include <string>
 
 namespace artgen {
 

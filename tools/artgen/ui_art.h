@@ -7,7 +7,7 @@ namespace artgen {
 // Interface art: the gold star and loading picture the board uses, and a
 // general set (panel, buttons, icons, bars, booster icons) for every screen.
 class UiArt {
-public:
+ public:
   static constexpr int kLoadingWidth = 720;
   static constexpr int kLoadingHeight = 1280;
 

@@ -14,13 +14,43 @@ namespace {
 
 // General MIDI programs (0-based) and drum keys.
 enum Program {
-  kPiano = 0, kCelesta = 8, kGlockenspiel = 9, kMusicBox = 10, kVibraphone = 11, kMarimba = 12, kXylophone = 13,
-  kNylonGuitar = 24, kAcousticBass = 32, kFingerBass = 33, kPizzicato = 45, kStrings = 48, kSlowStrings = 49,
-  kTrumpet = 56, kFlute = 73, kPanFlute = 75, kOcarina = 79, kNewAgePad = 88, kWarmPad = 89, kBirds = 123,
+  kPiano = 0,
+  kCelesta = 8,
+  kGlockenspiel = 9,
+  kMusicBox = 10,
+  kVibraphone = 11,
+  kMarimba = 12,
+  kXylophone = 13,
+  kNylonGuitar = 24,
+  kAcousticBass = 32,
+  kFingerBass = 33,
+  kPizzicato = 45,
+  kStrings = 48,
+  kSlowStrings = 49,
+  kTrumpet = 56,
+  kFlute = 73,
+  kPanFlute = 75,
+  kOcarina = 79,
+  kNewAgePad = 88,
+  kWarmPad = 89,
+  kBirds = 123,
 };
 enum Drum {
-  kKick = 36, kRim = 37, kSnare = 38, kClap = 39, kClosedHat = 42, kPedalHat = 44, kOpenHat = 46, kLowTom = 45,
-  kMidTom = 47, kHighTom = 50, kCrash = 49, kTambourine = 54, kCowbell = 56, kShaker = 70, kTriangle = 81,
+  kKick = 36,
+  kRim = 37,
+  kSnare = 38,
+  kClap = 39,
+  kClosedHat = 42,
+  kPedalHat = 44,
+  kOpenHat = 46,
+  kLowTom = 45,
+  kMidTom = 47,
+  kHighTom = 50,
+  kCrash = 49,
+  kTambourine = 54,
+  kCowbell = 56,
+  kShaker = 70,
+  kTriangle = 81,
 };
 
 constexpr double kBpm = 150;  // a beat is 0.4 s: 8 bars are 12.8 s, 16 bars 25.6 s
@@ -141,8 +171,8 @@ Part arpeggio(const Key& k, const Progression& prog, int program, int velocity, 
     auto t = triad(k, prog[bar], 79);
     const std::vector<int> shape = {t[0], t[1], t[2], t[0] + 12, t[2], t[1]};
     for (int i = 0; i < perBar; ++i)
-      p.notes.push_back({bar * 4.0 + i * step, step * 0.9, shape[static_cast<size_t>(i) % shape.size()],
-                         velocity - (i % 2) * 10});
+      p.notes.push_back(
+          {bar * 4.0 + i * step, step * 0.9, shape[static_cast<size_t>(i) % shape.size()], velocity - (i % 2) * 10});
   }
   return p;
 }
@@ -169,8 +199,8 @@ std::vector<Part> drive(const Key& k, const Progression& prog) {
 
 // Rhythms of one bar in beats; a negative value is a rest.
 const std::vector<std::vector<double>> kRhythms = {
-    {1, 0.5, 0.5, 1, 1}, {0.5, 0.5, 0.5, 0.5, 1, 1}, {1.5, 0.5, 1, 1}, {0.5, 0.5, 1, 0.5, 0.5, 1},
-    {1, 1, 0.5, 0.5, 1}, {0.5, 1, 0.5, 1, 1},
+    {1, 0.5, 0.5, 1, 1},        {0.5, 0.5, 0.5, 0.5, 1, 1}, {1.5, 0.5, 1, 1},
+    {0.5, 0.5, 1, 0.5, 0.5, 1}, {1, 1, 0.5, 0.5, 1},        {0.5, 1, 0.5, 1, 1},
 };
 const std::vector<std::vector<double>> kCadences = {{1, 1, 2}, {2, 1, 1}, {1.5, 0.5, 2}, {3, -1}};
 
@@ -221,8 +251,10 @@ BarTune cadenceBar(int chord, int& last, Rng& rng, bool final) {
   for (size_t i = 0; i < t.rhythm.size(); ++i) {
     bool lastNote = i + 1 == t.rhythm.size() || (i + 2 == t.rhythm.size() && t.rhythm.back() < 0);
     int d = last + (rng.uniform() < 0.5f ? -1 : 1);
-    if (lastNote) d = final ? nearestChordTone(last, chord) : nearestChordTone(last, chord);
-    else if (i == 0) d = nearestChordTone(d, chord);
+    if (lastNote)
+      d = final ? nearestChordTone(last, chord) : nearestChordTone(last, chord);
+    else if (i == 0)
+      d = nearestChordTone(d, chord);
     t.degrees.push_back(d);
     if (t.rhythm[i] > 0) last = d;
   }
@@ -244,10 +276,14 @@ std::vector<BarTune> tune(const Progression& prog, uint32_t seed) {
     const int chord = prog[bar];
     const size_t inPhrase = bar % 4;
     const bool final = bar + 1 == prog.size();
-    if (inPhrase == 0) bars.push_back(bar % 8 == 0 ? sequenceBar(a, chord, last) : sequenceBar(a, chord, last));
-    else if (inPhrase == 1) bars.push_back(bar % 8 == 1 ? sequenceBar(b, chord, last) : freeBar(chord, last, direction, rng, r1));
-    else if (inPhrase == 2) bars.push_back(sequenceBar(a, chord, last));
-    else bars.push_back(cadenceBar(chord, last, rng, final));
+    if (inPhrase == 0)
+      bars.push_back(bar % 8 == 0 ? sequenceBar(a, chord, last) : sequenceBar(a, chord, last));
+    else if (inPhrase == 1)
+      bars.push_back(bar % 8 == 1 ? sequenceBar(b, chord, last) : freeBar(chord, last, direction, rng, r1));
+    else if (inPhrase == 2)
+      bars.push_back(sequenceBar(a, chord, last));
+    else
+      bars.push_back(cadenceBar(chord, last, rng, final));
   }
   return bars;
 }
@@ -292,7 +328,8 @@ MusicSet makeSet(const std::string& name, int type, const Progression& prog, std
   for (int v = 0; v < variants; ++v)
     set.clips.push_back({0, clip(base + "_Ruby_" + std::to_string(v), beats,
                                  melody(key, prog, seed + 17 * v, lead, v % 2 ? kVibraphone : kMarimba))});
-  set.clips.push_back({1, clip(base + "_Topaz", beats, {chordComp(key, prog, energy), pad(key, prog, energy ? 44 : 50)})});
+  set.clips.push_back(
+      {1, clip(base + "_Topaz", beats, {chordComp(key, prog, energy), pad(key, prog, energy ? 44 : 50)})});
   set.clips.push_back({2, clip(base + "_Emerald", beats, {bassLine(key, prog, energy ? 1 : 0)})});
   set.clips.push_back({3, clip(base + "_Sapphire", beats, {drums(static_cast<int>(prog.size()), energy)})});
   set.clips.push_back({4, clip(base + "_Ivory", beats, {arpeggio(key, prog, kGlockenspiel, energy ? 84 : 90, false)})});
@@ -336,15 +373,19 @@ Music composeMusic() {
   // C major: I=0 ii=1 iii=2 IV=3 V=4 vi=5. Every set ends on V (4) and begins on I, IV or vi.
   m.sets.push_back(makeSet("Sunny Verse", 0, {0, 4, 5, 3, 0, 4, 3, 4}, {1, 2, 4}, 1, 101, kFlute, 2));
   m.sets.push_back(makeSet("Second Verse", 1, {0, 2, 3, 4, 0, 2, 3, 4}, {2, 3}, 1, 202, kOcarina, 2));
-  m.sets.push_back(makeSet("Chorus", 2, {3, 4, 2, 5, 3, 4, 0, 0, 3, 4, 2, 5, 1, 4, 0, 4}, {0, 3, 5}, 2, 303, kFlute, 2));
+  m.sets.push_back(
+      makeSet("Chorus", 2, {3, 4, 2, 5, 3, 4, 0, 0, 3, 4, 2, 5, 1, 4, 0, 4}, {0, 3, 5}, 2, 303, kFlute, 2));
   m.sets.push_back(makeSet("Bridge", 3, {5, 3, 0, 4, 5, 3, 1, 4}, {2, 6}, 1, 404, kPanFlute, 1));
   m.sets.push_back(makeSet("Light Verse", 4, {0, 5, 3, 4, 0, 5, 1, 4}, {1, 5}, 0, 505, kCelesta, 2));
   m.sets.push_back(makeSet("Walking Verse", 5, {3, 0, 4, 5, 3, 0, 1, 4}, {2, 7}, 1, 606, kFlute, 1));
-  m.sets.push_back(makeSet("Big Chorus", 6, {0, 4, 5, 3, 0, 4, 3, 0, 5, 3, 0, 4, 5, 3, 1, 4}, {0, 4}, 2, 707, kOcarina, 2));
+  m.sets.push_back(
+      makeSet("Big Chorus", 6, {0, 4, 5, 3, 0, 4, 3, 0, 5, 3, 0, 4, 5, 3, 1, 4}, {0, 4}, 2, 707, kOcarina, 2));
   m.sets.push_back(makeSet("Turnaround", 7, {5, 1, 4, 0, 3, 1, 4, 4}, {0, 2, 4}, 1, 808, kPanFlute, 1));
 
-  m.rendered.push_back(piece("Overworld1", Key{65}, 120, {0, 5, 3, 4, 0, 5, 1, 4, 3, 4, 2, 5, 3, 1, 4, 4}, 909, kFlute));
-  m.rendered.push_back(piece("Overworld2", Key{67}, 132, {0, 3, 4, 3, 0, 3, 4, 4, 5, 3, 0, 4, 5, 1, 4, 4}, 1010, kOcarina));
+  m.rendered.push_back(
+      piece("Overworld1", Key{65}, 120, {0, 5, 3, 4, 0, 5, 1, 4, 3, 4, 2, 5, 3, 1, 4, 4}, 909, kFlute));
+  m.rendered.push_back(
+      piece("Overworld2", Key{67}, 132, {0, 3, 4, 3, 0, 3, 4, 4, 5, 3, 0, 4, 5, 1, 4, 4}, 1010, kOcarina));
   m.rendered.push_back(ambient("BG_Z1", Key{60}, {0, 3, 5, 4}, 1111));
   m.rendered.push_back(ambient("BG_Z2", Key{65}, {0, 5, 3, 4}, 1212));
   m.rendered.push_back(ambient("BG_Z3", Key{67}, {0, 2, 3, 4}, 1313));

@@ -88,7 +88,8 @@ double waveAt(Wave w, double phase) {
     case Wave::Square:
       // A few odd harmonics only: square enough to sound chiptune, soft enough not to buzz.
       return (std::sin(2 * kPi * p) + std::sin(6 * kPi * p) / 3 + std::sin(10 * kPi * p) / 5 +
-              std::sin(14 * kPi * p) / 7) * 0.8;
+              std::sin(14 * kPi * p) / 7) *
+             0.8;
     case Wave::Saw: {
       double s = 0;
       for (int k = 1; k <= 8; ++k) s += std::sin(2 * kPi * k * p) / k;
@@ -162,7 +163,7 @@ void room(Stereo& s, float wet) {
     double ms;
     float gl, gr;
   };
-  static const Tap taps[] = {{11, 0.5f, 0.3f}, {17, 0.3f, 0.5f}, {23, 0.4f, 0.25f}, {31, 0.2f, 0.4f},
+  static const Tap taps[] = {{11, 0.5f, 0.3f},   {17, 0.3f, 0.5f}, {23, 0.4f, 0.25f}, {31, 0.2f, 0.4f},
                              {43, 0.25f, 0.15f}, {59, 0.1f, 0.2f}, {71, 0.12f, 0.08f}};
   const size_t n0 = s.size();
   s.resize(n0 + static_cast<size_t>(0.08 * s.rate));

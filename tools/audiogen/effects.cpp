@@ -34,16 +34,16 @@ Stereo grains(int count, double length, double centreHz, double spread, double g
     const double at = length * std::pow(rng.uniform(), 1.6);  // bunched toward the start
     const double c = centreHz * (1 + spread * rng.bipolar());
     const float g = gain * (1 - static_cast<float>(at / (length + grainSeconds)) * 0.7f);
-    Stereo grain = noise({c, c * 0.7, grainSeconds}, 2.5, grainSeconds, {0.0005, grainSeconds * 0.4, 0, 0.003}, g,
-                         rng.next());
+    Stereo grain =
+        noise({c, c * 0.7, grainSeconds}, 2.5, grainSeconds, {0.0005, grainSeconds * 0.4, 0, 0.003}, g, rng.next());
     s.mix(grain, at, 1, rng.bipolar() * 0.5f);
   }
   return s;
 }
 // A whoosh: noise whose band sweeps from `fromHz` to `toHz`, swelling then fading.
 Stereo whoosh(double fromHz, double toHz, double length, float gain, uint32_t seed) {
-  Stereo s = noise({fromHz, toHz, length}, 1.6, length * 0.55, {length * 0.4, length * 0.3, 0.2, length * 0.45},
-                   gain, seed);
+  Stereo s =
+      noise({fromHz, toHz, length}, 1.6, length * 0.55, {length * 0.4, length * 0.3, 0.2, length * 0.45}, gain, seed);
   return s;
 }
 // Notes one after another, each a chime, `step` seconds apart.
@@ -122,9 +122,7 @@ Stereo stripeExplode() {
   panSweep(s, -0.6f, 0.6f);
   return finish(s, 0.3f);
 }
-Stereo rainbowMade() {
-  return finish(arpeggio({72, 76, 79, 84, 88, 91, 96}, 0.06, 0.5, 0.35f, true), 0.35f);
-}
+Stereo rainbowMade() { return finish(arpeggio({72, 76, 79, 84, 88, 91, 96}, 0.06, 0.5, 0.35f, true), 0.35f); }
 Stereo rainbowExplode() {
   Stereo s = arpeggio({96, 91, 88, 84, 79, 76, 72, 76, 79, 84, 88, 91, 96}, 0.05, 0.6, 0.3f);
   s.mix(whoosh(300, 5000, 0.9, 0.6f, 51), 0);
@@ -315,9 +313,18 @@ const std::vector<EffectRecipe>& effectRecipes() {
       {"columnBooster", 0.6f, columnBooster},
       {"rainbowBooster", 0.65f, rainbowBooster},
       {"ovenBooster", 0.6f, ovenBooster},
-      {"amazing", 0.65f, [] { return praise({72, 76, 79, 84}, 0.07, 211); }},
-      {"exellent", 0.62f, [] { return praise({74, 79, 83}, 0.08, 212); }},
-      {"great", 0.6f, [] { return praise({76, 81}, 0.09, 213); }},
+      {"amazing", 0.65f,
+       [] {
+         return praise({72, 76, 79, 84}, 0.07, 211);
+       }},
+      {"exellent", 0.62f,
+       [] {
+         return praise({74, 79, 83}, 0.08, 212);
+       }},
+      {"great", 0.6f,
+       [] {
+         return praise({76, 81}, 0.09, 213);
+       }},
       {"star1", 0.6f, [] { return star(84, 221); }},
       {"star2", 0.62f, [] { return star(88, 222); }},
       {"star3", 0.65f, [] { return star(91, 223); }},

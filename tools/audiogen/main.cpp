@@ -35,8 +35,8 @@ constexpr int kGeneratorVersion = 1;  // bump when the renderer changes how a sc
 // A fingerprint of everything that decides how a score sounds.
 std::string fingerprint(const Score& s, int rate, const std::string& font) {
   std::ostringstream o;
-  o << kGeneratorVersion << '|' << kSynthSetup.describe() << '|' << rate << '|' << font << '|' << s.bpm << '|' << s.beats << '|' << s.tailSeconds << '|'
-    << s.loop;
+  o << kGeneratorVersion << '|' << kSynthSetup.describe() << '|' << rate << '|' << font << '|' << s.bpm << '|'
+    << s.beats << '|' << s.tailSeconds << '|' << s.loop;
   for (const Part& p : s.parts) {
     o << "|P" << p.program << ',' << p.drums << ',' << p.volume << ',' << p.pan << ',' << p.reverb;
     for (const Note& n : p.notes) o << ';' << n.beat << ',' << n.beats << ',' << n.key << ',' << n.velocity;
@@ -78,9 +78,12 @@ int main(int argc, char** argv) {
   int jobs = static_cast<int>(std::max(1u, std::min(6u, std::thread::hardware_concurrency())));
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--rate" && i + 1 < argc) rate = std::atoi(argv[++i]);
-    else if (a == "--jobs" && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
-    else return usage();
+    if (a == "--rate" && i + 1 < argc)
+      rate = std::atoi(argv[++i]);
+    else if (a == "--jobs" && i + 1 < argc)
+      jobs = std::max(1, std::atoi(argv[++i]));
+    else
+      return usage();
   }
   const auto t0 = std::chrono::steady_clock::now();
   const fs::path musicDir = out / "Audio" / "Music", effectDir = out / "Audio" / "Effects";
@@ -93,8 +96,10 @@ int main(int argc, char** argv) {
   }
   const std::string font = findSoundFont();
   if (font.empty()) {
-    std::fputs("audiogen: no General MIDI sound font found (install musescore-general-soundfont-small, or set "
-               "TC_SOUNDFONT)\n", stderr);
+    std::fputs(
+        "audiogen: no General MIDI sound font found (install musescore-general-soundfont-small, or set "
+        "TC_SOUNDFONT)\n",
+        stderr);
     return 1;
   }
 

@@ -89,9 +89,8 @@ Stereo Renderer::render(const Score& score) {
     }
   }
   // Note-offs before note-ons at the same moment, so a repeated note restarts cleanly.
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-    return a.at != b.at ? a.at < b.at : (!a.on && b.on);
-  });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : (!a.on && b.on); });
   const int64_t musical = static_cast<int64_t>(score.lengthSeconds() * rate);
   const int64_t total = musical + static_cast<int64_t>(score.tailSeconds * rate);
   Stereo out(static_cast<double>(total) / rate, rate);
@@ -132,9 +131,9 @@ std::string SynthSetup::describe() const {
 
 std::string findSoundFont() {
   if (const char* env = std::getenv("TC_SOUNDFONT"); env && *env) return env;
-  for (const char* p : {"/usr/share/sounds/sf3/MuseScore_General_Lite.sf3", "/usr/share/sounds/sf3/MuseScore_General.sf3",
-                        "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
-                        "/usr/share/sounds/sf2/default-GM.sf2"}) {
+  for (const char* p : {"/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
+                        "/usr/share/sounds/sf3/MuseScore_General.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                        "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2"}) {
     std::error_code ec;
     if (std::filesystem::exists(p, ec)) return p;
   }

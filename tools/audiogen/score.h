@@ -8,23 +8,23 @@
 namespace audiogen {
 
 struct Note {
-  double beat;        // start, in beats from the clip's start
-  double beats;       // length
-  int key;            // MIDI note
-  int velocity;       // 1..127
+  double beat;   // start, in beats from the clip's start
+  double beats;  // length
+  int key;       // MIDI note
+  int velocity;  // 1..127
 };
 
 struct Part {
-  int program = 0;    // General MIDI program, 0-based; ignored for drums
+  int program = 0;  // General MIDI program, 0-based; ignored for drums
   bool drums = false;
-  int volume = 100;   // channel volume (CC 7)
-  int pan = 64;       // CC 10
-  int reverb = 40;    // CC 91
+  int volume = 100;  // channel volume (CC 7)
+  int pan = 64;      // CC 10
+  int reverb = 40;   // CC 91
   std::vector<Note> notes;
 };
 
 struct Score {
-  std::string name;   // clip name, also the file name
+  std::string name;  // clip name, also the file name
   double bpm = 150;
   double beats = 32;  // musical length; the render adds a tail for ringing notes
   double tailSeconds = 2.0;
@@ -35,12 +35,12 @@ struct Score {
 
 // One set of the music engine: a bar of fixed length with clips for up to six tracks.
 struct SetClip {
-  int track;          // 0 Ruby .. 5 Obsidian
+  int track;  // 0 Ruby .. 5 Obsidian
   Score score;
 };
 struct MusicSet {
   std::string name;
-  int type;           // 0 = Set1
+  int type;  // 0 = Set1
   double lengthSeconds;
   std::vector<int> setsToGoTo;
   bool canGoToAllSets = false;

@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
     for (Model m : models) {
       GameResult a = playGame(session, levelFile(o.levelsDir, first), first, m, o.seedBase);
       GameResult b = playGame(session, levelFile(o.levelsDir, first), first, m, o.seedBase);
-      bool equal = a.ok && b.ok && a.taps.size() == b.taps.size() && a.end.score == b.end.score && a.end.won == b.end.won;
-      for (size_t k = 0; equal && k < a.taps.size(); ++k) equal = a.taps[k].i == b.taps[k].i && a.taps[k].j == b.taps[k].j;
+      bool equal =
+          a.ok && b.ok && a.taps.size() == b.taps.size() && a.end.score == b.end.score && a.end.won == b.end.won;
+      for (size_t k = 0; equal && k < a.taps.size(); ++k)
+        equal = a.taps[k].i == b.taps[k].i && a.taps[k].j == b.taps[k].j;
       std::printf("level %d %s seed %llu: %s in %zu taps, score %d, %s\n", first, modelName(m).c_str(),
                   static_cast<unsigned long long>(o.seedBase), a.end.won ? "won" : "lost", a.taps.size(), a.end.score,
                   equal ? "replayed the same" : "REPLAY DIFFERS");
@@ -115,9 +117,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     writeTuneLog(outDir / "tuning.csv", rows);
     for (const TuneRow& r : rows)
-      std::printf("level %3d moves %2d -> %2d  careful %.0f %% (goal %.0f %%) casual %.0f %% random %.0f %%  stars %d/%d/%d %s\n",
-                  r.level, r.movesBefore, r.movesAfter, 100 * r.careful, 100 * r.carefulGoal, 100 * r.casual,
-                  100 * r.random, r.starsAfter[0], r.starsAfter[1], r.starsAfter[2], r.note.c_str());
+      std::printf(
+          "level %3d moves %2d -> %2d  careful %.0f %% (goal %.0f %%) casual %.0f %% random %.0f %%  stars %d/%d/%d "
+          "%s\n",
+          r.level, r.movesBefore, r.movesAfter, 100 * r.careful, 100 * r.carefulGoal, 100 * r.casual, 100 * r.random,
+          r.starsAfter[0], r.starsAfter[1], r.starsAfter[2], r.note.c_str());
     return 0;
   }
   if (command == "soak") {
@@ -141,16 +145,17 @@ int main(int argc, char** argv) {
       for (auto& r : results) found = found || (r.job.level == j.level && r.job.model == j.model);
       if (found) continue;
       ++failed;
-      std::printf("FAILED: level %d %s: its worker died (a crash) within seeds %llu-%llu; `tumblecrate-balance soak "
-                  "--jobs 1 --levels %d --models %s` finds the game\n",
-                  j.level, modelName(j.model).c_str(), static_cast<unsigned long long>(o.seedBase),
-                  static_cast<unsigned long long>(o.seedBase) + static_cast<unsigned long long>(o.seeds) - 1, j.level,
-                  modelName(j.model).c_str());
+      std::printf(
+          "FAILED: level %d %s: its worker died (a crash) within seeds %llu-%llu; `tumblecrate-balance soak "
+          "--jobs 1 --levels %d --models %s` finds the game\n",
+          j.level, modelName(j.model).c_str(), static_cast<unsigned long long>(o.seedBase),
+          static_cast<unsigned long long>(o.seedBase) + static_cast<unsigned long long>(o.seeds) - 1, j.level,
+          modelName(j.model).c_str());
     }
-    std::printf("soak: %zu games (levels %d-%d, %zu models, %d seeds from %llu) in %.0f s wall: %zu stuck or "
-                "crashed, %zu levels not playable\n",
-                games, first, last, models.size(), o.seeds, static_cast<unsigned long long>(o.seedBase), wall, failed,
-                errors);
+    std::printf(
+        "soak: %zu games (levels %d-%d, %zu models, %d seeds from %llu) in %.0f s wall: %zu stuck or "
+        "crashed, %zu levels not playable\n",
+        games, first, last, models.size(), o.seeds, static_cast<unsigned long long>(o.seedBase), wall, failed, errors);
     return failed == 0 && errors == 0 ? 0 : 1;
   }
   if (command == "run" || command == "report") {
@@ -166,9 +171,10 @@ int main(int argc, char** argv) {
     double gameSeconds = 0;
     for (auto& r : results) gameSeconds += r.gameSeconds;
     const double perCpu = cpu > 0 ? static_cast<double>(results.size()) / cpu : 0;
-    std::printf("%zu level runs x %d seeds in %.1f s wall, %.1f s CPU: %.2f level runs per CPU second "
-                "(%.1f s each on one core); the board ran %.0f game seconds per CPU second\n",
-                results.size(), o.seeds, wall, cpu, perCpu, perCpu > 0 ? 1 / perCpu : 0, cpu > 0 ? gameSeconds / cpu : 0);
+    std::printf(
+        "%zu level runs x %d seeds in %.1f s wall, %.1f s CPU: %.2f level runs per CPU second "
+        "(%.1f s each on one core); the board ran %.0f game seconds per CPU second\n",
+        results.size(), o.seeds, wall, cpu, perCpu, perCpu > 0 ? 1 / perCpu : 0, cpu > 0 ? gameSeconds / cpu : 0);
     if (command == "run") return 0;
     ReportInput in;
     in.results = std::move(results);

@@ -124,8 +124,10 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
 }
 
 void Session::step() {
-  if (impl_->frame) impl_->frame();
-  else impl_->backend->step();
+  if (impl_->frame)
+    impl_->frame();
+  else
+    impl_->backend->step();
   itemGrid* g = impl_->board;
   if (!g) return;
   const bool regenerating = g->state == GAME_STATE::NO_MATCHES_REGENERATING;
@@ -142,16 +144,16 @@ void Session::step() {
 
 void Session::watchStuck() {
   const itemGrid& g = *impl_->board;
-  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,       g.score,
-                                   g.TargetLeft(1),            g.TargetLeft(2),  g.TargetLeft(3), g.TargetLeft(4)};
+  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,      g.score,
+                                   g.TargetLeft(1),           g.TargetLeft(2),    g.TargetLeft(3), g.TargetLeft(4)};
   const double now = impl_->engine->time().time;
   if (look != impl_->lastLook) {
     impl_->lastLook = look;
     impl_->lookSince = now;
   } else if (!end_.stuck && now - impl_->lookSince >= kStuckSeconds) {
     end_.stuck = true;
-    end_.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - impl_->lookSince)) + " game seconds: " +
-                   std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
+    end_.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - impl_->lookSince)) +
+                   " game seconds: " + std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
                    std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left " +
                    std::to_string(look[4]) + " " + std::to_string(look[5]) + " " + std::to_string(look[6]) + " " +
                    std::to_string(look[7]);
@@ -228,19 +230,29 @@ BoardView Session::view() const {
       c.color = p->color;
       c.matchable = p->Matchable();
       c.movable = p->Movable();
-      if (Item::IsCookie(t)) c.kind = Kind::Plain;
-      else if (Item::IsColumnBreaker(t)) c.kind = Kind::Column;
-      else if (Item::IsRowBreaker(t)) c.kind = Kind::Row;
-      else if (Item::IsBombBreaker(t)) c.kind = Kind::Bomb;
-      else if (Item::IsXBreaker(t)) c.kind = Kind::Cross;
-      else if (t == ITEM_TYPE::ITEM_COLORCONE) c.kind = Kind::Rainbow;
-      else if (Item::IsMarshmallow(t)) c.kind = Kind::Crate;
+      if (Item::IsCookie(t))
+        c.kind = Kind::Plain;
+      else if (Item::IsColumnBreaker(t))
+        c.kind = Kind::Column;
+      else if (Item::IsRowBreaker(t))
+        c.kind = Kind::Row;
+      else if (Item::IsBombBreaker(t))
+        c.kind = Kind::Bomb;
+      else if (Item::IsXBreaker(t))
+        c.kind = Kind::Cross;
+      else if (t == ITEM_TYPE::ITEM_COLORCONE)
+        c.kind = Kind::Rainbow;
+      else if (Item::IsMarshmallow(t))
+        c.kind = Kind::Crate;
       else if (Item::IsChocolate(t)) {
         c.kind = Kind::Mine;
         c.mineLayers = static_cast<int>(t) - static_cast<int>(ITEM_TYPE::MINE_1_LAYER) + 1;
-      } else if (Item::IsRockCandy(t)) c.kind = Kind::Lego;
-      else if (Item::IsGingerbread(t)) c.kind = Kind::Rocket;
-      else if (Item::IsCollectible(t)) c.kind = Kind::Collectible;
+      } else if (Item::IsRockCandy(t))
+        c.kind = Kind::Lego;
+      else if (Item::IsGingerbread(t))
+        c.kind = Kind::Rocket;
+      else if (Item::IsCollectible(t))
+        c.kind = Kind::Collectible;
     }
   for (int slot = 1; slot <= 4; ++slot) {
     Target& t = v.targets[slot - 1];
@@ -291,7 +303,7 @@ bool readLevelPicture(const std::filesystem::path& file, LevelPicture& out, std:
   for (size_t k = 0; k < n; ++k) {
     const TILE_TYPE t = loader.tileLayerData[k];
     const bool cell = t == TILE_TYPE::LIGHT_TILE || t == TILE_TYPE::DARD_TILE;
-    out.tile.push_back(t == TILE_TYPE::LIGHT_TILE ? Configuration::LightTilePrefab()
+    out.tile.push_back(t == TILE_TYPE::LIGHT_TILE  ? Configuration::LightTilePrefab()
                        : t == TILE_TYPE::DARD_TILE ? Configuration::DarkTilePrefab()
                                                    : std::string());
     const int layers = static_cast<int>(loader.breakableLayerData[k]);
@@ -301,10 +313,14 @@ bool readLevelPicture(const std::filesystem::path& file, LevelPicture& out, std:
     const int colour = colours.empty() ? 1 : colours[(hash >> 16) % colours.size()];
     const ITEM_TYPE item = loader.itemLayerData[k];
     std::string path;
-    if (item == ITEM_TYPE::ITEM_RAMDOM) path = Configuration::itemPath(colour);
-    else if (item == ITEM_TYPE::ROCKET_RANDOM) path = Configuration::rocketPath(colour);
-    else if (item == ITEM_TYPE::ROCK_CANDY_RANDOM) path = "Prefabs/Collectable Items/lego_box_generic";
-    else if (item != ITEM_TYPE::NONE) path = Configuration::PathForItem(item);
+    if (item == ITEM_TYPE::ITEM_RAMDOM)
+      path = Configuration::itemPath(colour);
+    else if (item == ITEM_TYPE::ROCKET_RANDOM)
+      path = Configuration::rocketPath(colour);
+    else if (item == ITEM_TYPE::ROCK_CANDY_RANDOM)
+      path = "Prefabs/Collectable Items/lego_box_generic";
+    else if (item != ITEM_TYPE::NONE)
+      path = Configuration::PathForItem(item);
     out.item.push_back(cell ? path : std::string());
     out.cage.push_back(cell && loader.lockLayerData[k] == LOCK_TYPE::LOCK_1 ? "Prefabs/Collectable Items/Locked" : "");
   }

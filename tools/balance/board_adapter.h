@@ -15,7 +15,6 @@ class Engine;
 
 namespace balance {
 
-
 enum class Kind { None, Plain, Column, Row, Bomb, Cross, Rainbow, Crate, Mine, Lego, Rocket, Collectible };
 
 struct Cell {
@@ -32,8 +31,19 @@ struct Cell {
 
 // Target kinds as the level file numbers them.
 enum TargetKind {
-  kScore = 1, kItem = 2, kCrate = 3, kWaffle = 4, kCollectible = 5, kLineBreaker = 6, kBombBreaker = 7,
-  kXBreaker = 8, kCage = 9, kRainbow = 10, kRocket = 11, kMine = 12, kLego = 13
+  kScore = 1,
+  kItem = 2,
+  kCrate = 3,
+  kWaffle = 4,
+  kCollectible = 5,
+  kLineBreaker = 6,
+  kBombBreaker = 7,
+  kXBreaker = 8,
+  kCage = 9,
+  kRainbow = 10,
+  kRocket = 11,
+  kMine = 12,
+  kLego = 13
 };
 
 struct Target {
@@ -62,8 +72,8 @@ struct GameEnd {
   int score = 0;
   int movesLeft = 0;  // when the targets were met, before the bonus turned them into breakers
   int taps = 0;
-  int recolours = 0;      // boards without a move, recoloured
-  int longestCascade = 0; // most special pieces set off by one tap
+  int recolours = 0;       // boards without a move, recoloured
+  int longestCascade = 0;  // most special pieces set off by one tap
   double gameSeconds = 0;
   // The board showed no change (state, lock, moves, score, targets) for a minute of game time,
   // or the game ran past its time cap: `stuckAt` says where it stood.

@@ -2,9 +2,7 @@
 
 #include <exception>
 
-
 namespace balance {
-
 
 GameResult playGame(Session& session, const std::filesystem::path& file, int stage, Model model, uint64_t seed,
                     int movesOverride) {

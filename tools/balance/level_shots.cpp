@@ -52,7 +52,8 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
   // The player data and lives the play scene's screens read.
   ensureProgressionManagers(engine);
   bool shot = false;
-  const auto file = dir / ("level_" + std::to_string(level) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  const auto file =
+      dir / ("level_" + std::to_string(level) + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
   auto frame = [&] {
     sdl.pumpEvents();
     engine.beginFrame(1.0f / 60);
@@ -61,8 +62,10 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
     sdl.painter().paint(list, sdl.view());
     engine.endFrame();
     if (shot) {
-      if (tc::saveScreenshot(sdl.renderer(), file, &why)) std::printf("%s\n", file.c_str());
-      else std::fprintf(stderr, "could not write %s: %s\n", file.c_str(), why.c_str());
+      if (tc::saveScreenshot(sdl.renderer(), file, &why))
+        std::printf("%s\n", file.c_str());
+      else
+        std::fprintf(stderr, "could not write %s: %s\n", file.c_str(), why.c_str());
     }
     SDL_RenderPresent(sdl.renderer());
     sdl.painter().endFrame();
@@ -89,7 +92,9 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tumblecrate-level-shots DIR [--levels 25,40,61,76,100] [--sizes 450x800,720x1280] [--taps N]\n");
+    std::fprintf(
+        stderr,
+        "usage: tumblecrate-level-shots DIR [--levels 25,40,61,76,100] [--sizes 450x800,720x1280] [--taps N]\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -98,15 +103,18 @@ int main(int argc, char** argv) {
   int taps = 5;
   for (int k = 2; k + 1 < argc; k += 2) {
     const std::string a = argv[k], v = argv[k + 1];
-    if (a == "--levels") levels = numbers(v);
-    else if (a == "--taps") taps = std::atoi(v.c_str());
+    if (a == "--levels")
+      levels = numbers(v);
+    else if (a == "--taps")
+      taps = std::atoi(v.c_str());
     else if (a == "--sizes") {
       sizes.clear();
       std::stringstream s(v);
       std::string part;
       while (std::getline(s, part, ',')) {
         auto x = part.find('x');
-        if (x != std::string::npos) sizes.push_back({std::atoi(part.substr(0, x).c_str()), std::atoi(part.substr(x + 1).c_str())});
+        if (x != std::string::npos)
+          sizes.push_back({std::atoi(part.substr(0, x).c_str()), std::atoi(part.substr(x + 1).c_str())});
       }
     }
   }

@@ -22,11 +22,20 @@ double cpuNow() {
 }  // namespace
 
 nlohmann::json JobResult::toJson() const {
-  return {{"level", job.level},      {"model", modelName(job.model)}, {"movesOverride", job.movesOverride},
-          {"error", error},          {"won", won},                    {"movesUsed", movesUsed},
-          {"movesLeft", movesLeft},  {"stars", stars},                {"scores", scores},
-          {"recolours", recolours},  {"cascades", cascades},          {"gameSeconds", gameSeconds},
-          {"cpuSeconds", cpuSeconds}, {"failures", failures}};
+  return {{"level", job.level},
+          {"model", modelName(job.model)},
+          {"movesOverride", job.movesOverride},
+          {"error", error},
+          {"won", won},
+          {"movesUsed", movesUsed},
+          {"movesLeft", movesLeft},
+          {"stars", stars},
+          {"scores", scores},
+          {"recolours", recolours},
+          {"cascades", cascades},
+          {"gameSeconds", gameSeconds},
+          {"cpuSeconds", cpuSeconds},
+          {"failures", failures}};
 }
 
 JobResult JobResult::fromJson(const nlohmann::json& j) {
@@ -57,9 +66,11 @@ double JobResult::winRate() const {
 
 namespace {
 std::string driverScript(int level, uint64_t seed, const std::vector<Tap>& taps) {
-  std::string out = "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
+  std::string out =
+      "{\"cmd\":\"load\",\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) + "}\n";
   for (const Tap& t : taps)
-    out += "{\"cmd\":\"settle\"}\n{\"cmd\":\"tap\",\"i\":" + std::to_string(t.i) + ",\"j\":" + std::to_string(t.j) + "}\n";
+    out +=
+        "{\"cmd\":\"settle\"}\n{\"cmd\":\"tap\",\"i\":" + std::to_string(t.i) + ",\"j\":" + std::to_string(t.j) + "}\n";
   return out + "{\"cmd\":\"settle\"}\n{\"cmd\":\"state\"}\n";
 }
 }  // namespace
@@ -143,7 +154,8 @@ std::vector<JobResult> measure(const std::vector<Job>& jobs, const MeasureOption
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) results.push_back(JobResult::fromJson(j));
+      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded())
+        results.push_back(JobResult::fromJson(j));
     std::filesystem::remove(file);
   }
   std::filesystem::remove(dir);

@@ -21,10 +21,10 @@ struct Job {
 // Every game of one job, kept whole so the tuner can ask "what if the level had N moves".
 struct JobResult {
   Job job;
-  std::string error;          // the level could not be played
-  std::vector<int> won;       // 1 per won game, in seed order
-  std::vector<int> movesUsed; // moves spent until the targets were met (wins), else -1
-  std::vector<int> movesLeft; // on wins
+  std::string error;           // the level could not be played
+  std::vector<int> won;        // 1 per won game, in seed order
+  std::vector<int> movesUsed;  // moves spent until the targets were met (wins), else -1
+  std::vector<int> movesLeft;  // on wins
   std::vector<int> stars;
   std::vector<int> scores;
   std::vector<int> recolours;

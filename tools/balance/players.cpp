@@ -7,9 +7,12 @@ namespace balance {
 
 std::string modelName(Model m) {
   switch (m) {
-    case Model::Careful: return "careful";
-    case Model::Casual: return "casual";
-    case Model::Random: return "random";
+    case Model::Careful:
+      return "careful";
+    case Model::Casual:
+      return "casual";
+    case Model::Random:
+      return "random";
   }
   return "?";
 }
@@ -66,8 +69,8 @@ std::vector<std::vector<int>> findGroups(const BoardView& v) {
 namespace {
 
 struct Option {
-  int cell = 0;                // the cell tapped
-  std::vector<int> group;      // empty for a special piece fired on its own
+  int cell = 0;            // the cell tapped
+  std::vector<int> group;  // empty for a special piece fired on its own
   bool special = false;
 };
 
@@ -119,7 +122,8 @@ void blast(const BoardView& v, int cell, std::vector<char>& hit) {
     case Kind::Rainbow:
       for (size_t k = 0; k < hit.size(); ++k) hit[k] = 1;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -177,17 +181,36 @@ Outcome evaluate(const BoardView& v, const Option& o) {
       continue;
     }
     switch (c.kind) {
-      case Kind::Plain: ++colourGain[c.color]; break;
+      case Kind::Plain:
+        ++colourGain[c.color];
+        break;
       case Kind::Column:
-      case Kind::Row: ++lines; break;
-      case Kind::Bomb: ++bombs; break;
-      case Kind::Cross: ++crosses; break;
-      case Kind::Rainbow: ++rainbows; break;
-      case Kind::Crate: ++crates; break;
-      case Kind::Mine: ++mines; break;
-      case Kind::Lego: ++legos; break;
-      case Kind::Rocket: ++rockets; break;
-      default: break;
+      case Kind::Row:
+        ++lines;
+        break;
+      case Kind::Bomb:
+        ++bombs;
+        break;
+      case Kind::Cross:
+        ++crosses;
+        break;
+      case Kind::Rainbow:
+        ++rainbows;
+        break;
+      case Kind::Crate:
+        ++crates;
+        break;
+      case Kind::Mine:
+        ++mines;
+        break;
+      case Kind::Lego:
+        ++legos;
+        break;
+      case Kind::Rocket:
+        ++rockets;
+        break;
+      default:
+        break;
     }
     if (c.kind == Kind::Collectible) continue;
     if (c.waffle > 0 && direct && c.kind != Kind::Crate && c.kind != Kind::Mine && c.kind != Kind::Lego &&
@@ -315,9 +338,12 @@ std::optional<Tap> randomTap(const BoardView& v, std::mt19937_64& rng) {
 
 std::optional<Tap> chooseTap(Model model, const BoardView& v, std::mt19937_64& rng) {
   switch (model) {
-    case Model::Careful: return careful(v, rng);
-    case Model::Casual: return casual(v, rng);
-    case Model::Random: return randomTap(v, rng);
+    case Model::Careful:
+      return careful(v, rng);
+    case Model::Casual:
+      return casual(v, rng);
+    case Model::Random:
+      return randomTap(v, rng);
   }
   return std::nullopt;
 }

@@ -96,12 +96,11 @@ struct Plot {
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
   }
-  double x(double level) const {
-    return kLeft + (level - first + 0.5) / (last - first + 1) * (kW - kLeft - kRight);
-  }
+  double x(double level) const { return kLeft + (level - first + 0.5) / (last - first + 1) * (kW - kLeft - kRight); }
   double y(double v) const { return kH - kBottom - v / yMax * (kH - kTop - kBottom); }
   void text(double px, double py, const std::string& s, double size, bool centred = false, bool bold = false) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
@@ -142,8 +141,10 @@ struct Plot {
     cairo_set_line_width(cr, width);
     bool first = true;
     for (auto [level, v] : points) {
-      if (first) cairo_move_to(cr, x(level), y(v));
-      else cairo_line_to(cr, x(level), y(v));
+      if (first)
+        cairo_move_to(cr, x(level), y(v));
+      else
+        cairo_line_to(cr, x(level), y(v));
       first = false;
     }
     cairo_stroke(cr);
@@ -171,7 +172,9 @@ struct Plot {
     cairo_set_dash(cr, nullptr, 0, 0);
     text(kW - kRight - 160, y(v) - 5, label, 12);
   }
-  bool save(const std::filesystem::path& file) { return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS; }
+  bool save(const std::filesystem::path& file) {
+    return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
 };
 
 const double kColour[3][3] = {{0.16, 0.45, 0.85}, {0.95, 0.55, 0.1}, {0.55, 0.55, 0.6}};
@@ -185,8 +188,7 @@ bool writeBalanceCsv(const std::filesystem::path& file, const ReportInput& in) {
   for (Model m : kModels) {
     const std::string n = modelName(m);
     s << "," << n << "_win_rate," << n << "_moves_left," << n << "_stars," << n << "_three_star_rate," << n
-      << "_score_p10," << n << "_score_p50," << n << "_score_p90," << n << "_recolour_rate," << n
-      << "_longest_cascade";
+      << "_score_p10," << n << "_score_p50," << n << "_score_p90," << n << "_recolour_rate," << n << "_longest_cascade";
   }
   s << "\n";
   char buf[64];
@@ -226,7 +228,8 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
     p.frame("Win rate per level", "win rate", 10, true);
     p.guide(0.3, "careful floor 30 %");
     p.guide(0.7, "random ceiling 70 %");
-    modelLines(p, [](const ModelStats& s) { return s.winRate; }, 0);
+    modelLines(
+        p, [](const ModelStats& s) { return s.winRate; }, 0);
     ok = p.save(dir / "win_rate.png") && ok;
   }
   {
@@ -245,7 +248,8 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
     Plot p(t.levels.front(), t.levels.back());
     p.yMax = 3;
     p.frame("Stars per game (losses count 0)", "", 6, false);
-    modelLines(p, [](const ModelStats& s) { return s.stars; }, 2);
+    modelLines(
+        p, [](const ModelStats& s) { return s.stars; }, 2);
     ok = p.save(dir / "stars.png") && ok;
   }
   {
@@ -271,8 +275,8 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
   std::ostringstream s;
   char buf[512];
   s << "# Level balance report\n\n"
-    << "Written by `make balance` (`tools/balance`): every level played by three player models, "
-    << in.seeds << " seeds each, on the headless engine with the game's own frames and animations.\n\n"
+    << "Written by `make balance` (`tools/balance`): every level played by three player models, " << in.seeds
+    << " seeds each, on the headless engine with the game's own frames and animations.\n\n"
     << "- **careful**: weighs every tap a move ahead (targets met, blockers hit, breakers made and fired, "
        "collectibles brought down), fires special pieces, which cost no move.\n"
     << "- **casual**: picks by chance, big groups and taps that help a target right now more often "
@@ -336,7 +340,8 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
     for (const auto& entry : std::filesystem::directory_iterator(shots))
       if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-      return std::atoi(a.c_str() + 6) != std::atoi(b.c_str() + 6) ? std::atoi(a.c_str() + 6) < std::atoi(b.c_str() + 6) : a < b;
+      return std::atoi(a.c_str() + 6) != std::atoi(b.c_str() + 6) ? std::atoi(a.c_str() + 6) < std::atoi(b.c_str() + 6)
+                                                                  : a < b;
     });
     s << "## In play\n\nTaken by `xvfb-run -a build/release/tools/balance/tumblecrate-level-shots docs/levels/shots` "
          "(a real window at each size, the careful player's first taps):\n\n";
@@ -345,12 +350,14 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
     s << "\n\n";
   }
   s << "## Every level\n\n| level | preview | moves | careful | casual | random | careful moves left | careful stars | "
-       "score p10/p50/p90 (careful) | recoloured (careful) | longest cascade |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
+       "score p10/p50/p90 (careful) | recoloured (careful) | longest cascade "
+       "|\n|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int level : t.levels) {
     auto& row = t.rows[level];
     const ModelStats& c = row[Model::Careful];
     std::snprintf(buf, sizeof buf,
-                  "| %d | ![](previews/level_%d.png) | %d | %.0f %% | %.0f %% | %.0f %% | %.1f | %.2f | %d / %d / %d | %.0f %% | %d |\n",
+                  "| %d | ![](previews/level_%d.png) | %d | %.0f %% | %.0f %% | %.0f %% | %.1f | %.2f | %d / %d / %d | "
+                  "%.0f %% | %d |\n",
                   level, level, t.moves[level], 100 * c.winRate, 100 * row[Model::Casual].winRate,
                   100 * row[Model::Random].winRate, c.movesLeft, c.stars, c.p10, c.p50, c.p90, 100 * c.recolourRate,
                   std::max({c.cascade, row[Model::Casual].cascade, row[Model::Random].cascade}));
@@ -408,7 +415,8 @@ bool writePreviews(const std::filesystem::path& dir, const std::filesystem::path
         draw(p.cage[k], cx, cy, kCell * 4 / 3 * 0.9);
       }
     ok = cairo_surface_write_to_png(surface, (dir / ("level_" + std::to_string(level) + ".png")).c_str()) ==
-             CAIRO_STATUS_SUCCESS && ok;
+             CAIRO_STATUS_SUCCESS &&
+         ok;
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
   }

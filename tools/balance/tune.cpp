@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "level_file.h"
 #include "tc/files.h"
@@ -73,9 +73,11 @@ const JobResult* find(const std::vector<JobResult>& results, int level, Model m)
 double carefulGoal(int level) {
   if (level <= 10) return 0.99;
   const double t = static_cast<double>(level - 11) / 89.0;
-  double goal = 0.92 - 0.40 * t;                  // 92 % down to 52 % over the game
-  if (level % 5 == 0) goal -= 0.18;               // the hard one of every five
-  else if (level % 5 == 1) goal += 0.06;          // a breather after it
+  double goal = 0.92 - 0.40 * t;  // 92 % down to 52 % over the game
+  if (level % 5 == 0)
+    goal -= 0.18;  // the hard one of every five
+  else if (level % 5 == 1)
+    goal += 0.06;  // a breather after it
   return std::clamp(goal, 0.35, 0.97);
 }
 

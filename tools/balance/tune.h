@@ -12,8 +12,8 @@ struct TuneRow {
   int level = 0;
   int movesBefore = 0, movesAfter = 0;
   int starsBefore[3] = {}, starsAfter[3] = {};
-  double carefulGoal = 0;                         // careful win rate aimed at
-  double careful = 0, casual = 0, random = 0;     // win rates predicted at movesAfter
+  double carefulGoal = 0;                      // careful win rate aimed at
+  double careful = 0, casual = 0, random = 0;  // win rates predicted at movesAfter
   std::string note;
 };
 

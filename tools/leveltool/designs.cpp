@@ -68,7 +68,7 @@ struct Goal {
   int colour = 0;  // for colour pieces: the n-th colour the level deals (1-based)
 };
 
-struct Spec {
+struct Plan {
   int level;
   const char* shape;
   int colours;
@@ -81,7 +81,7 @@ constexpr int kItem = 2, kLine = 6, kBomb = 7, kCross = 8, kRainbow = 10, kScore
 // The designs. Saw-tooth: every fifth level leans harder (more colours, more to do), the
 // next ones ease off; what is new arrives on the levels the tutorial pages expect.
 // clang-format off
-const std::vector<Spec> kSpecs = {
+const std::vector<Plan> kPlans = {
   // 11-15: lego boxes (12), rocket toys (13), the rainbow piece (15)
   {11, "hourglass", 4, {{F::Waffle, "middle3rows", 1}}, {{kItem, 20, 2}}},
   {12, "full", 4, {{F::Lego, "shelf"}}, {{kItem, 15, 1}}},
@@ -210,11 +210,11 @@ std::string plural(int n, const std::string& one, const std::string& many) {
 }  // namespace
 
 std::optional<LevelDesign> designLevel(int level) {
-  const Spec* spec = nullptr;
-  for (const Spec& s : kSpecs)
-    if (s.level == level) spec = &s;
-  if (!spec) return std::nullopt;
-  auto shape = kShapes.find(spec->shape);
+  const Plan* plan = nullptr;
+  for (const Plan& s : kPlans)
+    if (s.level == level) plan = &s;
+  if (!plan) return std::nullopt;
+  auto shape = kShapes.find(plan->shape);
   if (shape == kShapes.end()) return std::nullopt;
 
   LevelDesign d;
@@ -224,7 +224,7 @@ std::optional<LevelDesign> designLevel(int level) {
   d.waffle.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '-'));
   d.lock.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '-'));
   auto cell = [&](int i, int j) { return d.tiles[static_cast<size_t>(i)][static_cast<size_t>(j)] == '.'; };
-  const std::vector<int> colours = coloursOf(level, spec->colours);
+  const std::vector<int> colours = coloursOf(level, plan->colours);
   d.breakerColour = colours[0];
 
   struct Slot {
@@ -234,7 +234,7 @@ std::optional<LevelDesign> designLevel(int level) {
   std::vector<std::string> words;
   int waffleLayers = 0, cages = 0, crates = 0, mineLayers = 0, legos = 0, rainbows = 0;
   // Each blocker's target asks for all of it.
-  for (const Feature& f : spec->features) {
+  for (const Feature& f : plan->features) {
     if (f.kind == F::Collectible) continue;
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j) {
@@ -281,7 +281,8 @@ std::optional<LevelDesign> designLevel(int level) {
           case F::Breaker:
             if (item == '?') item = ((i + j) % 3 == 0) ? 'v' : ((i + j) % 3 == 1) ? 'c' : 'h';
             break;
-          default: break;
+          default:
+            break;
         }
       }
   }
@@ -308,7 +309,7 @@ std::optional<LevelDesign> designLevel(int level) {
   }
   // Collectibles start in the top row above their exits and must be brought down.
   int toyNumber = 1 + (level % 9);
-  for (const Feature& f : spec->features) {
+  for (const Feature& f : plan->features) {
     if (f.kind != F::Collectible) continue;
     std::vector<int> exitColumns, exitCells;
     if (f.where == "@") {
@@ -360,14 +361,18 @@ std::optional<LevelDesign> designLevel(int level) {
     targets.push_back({5, f.n, toyNumber});
     words.push_back("bring down " + plural(f.n, "toy", "toys"));
   }
-  for (const Goal& g : spec->goals) {
+  for (const Goal& g : plan->goals) {
     if (g.type == kItem) {
       const int c = colours[static_cast<size_t>(g.colour - 1)];
       targets.push_back({kItem, g.amount, c});
       words.push_back("collect " + std::to_string(g.amount) + " " + kColourWords[c]);
     } else {
       targets.push_back({g.type, g.amount, 0});
-      const std::string what = g.type == kLine ? "line breakers" : g.type == kBomb ? "bombs" : g.type == kCross ? "X breakers" : g.type == kRainbow ? "rainbows" : "points";
+      const std::string what = g.type == kLine      ? "line breakers"
+                               : g.type == kBomb    ? "bombs"
+                               : g.type == kCross   ? "X breakers"
+                               : g.type == kRainbow ? "rainbows"
+                                                    : "points";
       words.push_back((g.type == kScore ? "score " : "fire ") + std::to_string(g.amount) + " " + what);
     }
   }

@@ -97,29 +97,38 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
         bool dealt = false;
         for (size_t k = 0; k < s.usingColors.size(); ++k)
           dealt = dealt || (s.usingColors[k] == colour && k < s.itemWeight.size() && s.itemWeight[k] > 0);
-        if (!dealt) out.push_back(name + " asks for pieces of colour " + std::to_string(colour) + ", which the level never deals");
+        if (!dealt)
+          out.push_back(name + " asks for pieces of colour " + std::to_string(colour) +
+                        ", which the level never deals");
         break;
       }
       case TARGET_TYPE::WAFFLE:
         if (amount > waffleLayers)
-          out.push_back(name + " asks for " + std::to_string(amount) + " waffle layers; the board has " + std::to_string(waffleLayers));
+          out.push_back(name + " asks for " + std::to_string(amount) + " waffle layers; the board has " +
+                        std::to_string(waffleLayers));
         break;
       case TARGET_TYPE::LOCK:
-        if (amount > cages) out.push_back(name + " asks for " + std::to_string(amount) + " cages; the board has " + std::to_string(cages));
+        if (amount > cages)
+          out.push_back(name + " asks for " + std::to_string(amount) + " cages; the board has " +
+                        std::to_string(cages));
         break;
       case TARGET_TYPE::TOYMINE:
         if (amount > mineLayers)
-          out.push_back(name + " asks for " + std::to_string(amount) + " mine layers; the board has " + std::to_string(mineLayers));
+          out.push_back(name + " asks for " + std::to_string(amount) + " mine layers; the board has " +
+                        std::to_string(mineLayers));
         break;
       case TARGET_TYPE::ROCK_CANDY:
-        if (amount > legos) out.push_back(name + " asks for " + std::to_string(amount) + " lego boxes; the board has " + std::to_string(legos));
+        if (amount > legos)
+          out.push_back(name + " asks for " + std::to_string(amount) + " lego boxes; the board has " +
+                        std::to_string(legos));
         break;
       case TARGET_TYPE::ROCKET: {
         int weight = 0;
         for (int w : s.rockettoysWeight) weight += std::max(0, w);
         if (s.rocketToys.empty() || weight <= 0) out.push_back(name + " asks for rockets, but \"rocket\" enables none");
         if (s.maxRockettoys < 1) out.push_back(name + " asks for rockets, but \"rocket_max\" allows none on the board");
-        if (s.rocketToysMarkers.empty()) out.push_back(name + " asks for rockets, but \"rocket_maker\" names no column");
+        if (s.rocketToysMarkers.empty())
+          out.push_back(name + " asks for rockets, but \"rocket_maker\" names no column");
         for (int c : s.rocketToysMarkers)
           if (!storesPiece(b.tile(s.row - 1, c)))
             out.push_back("rocket column " + std::to_string(c) + " has no cell in the bottom row");
@@ -132,12 +141,16 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
         }
         std::vector<int> exits;
         for (int c : s.collectibleCollectColumnMarkers) {
-          if (storesPiece(b.tile(s.row - 1, c))) exits.push_back((s.row - 1) * s.column + c);
-          else out.push_back("collectible exit column " + std::to_string(c) + " has no cell in the bottom row");
+          if (storesPiece(b.tile(s.row - 1, c)))
+            exits.push_back((s.row - 1) * s.column + c);
+          else
+            out.push_back("collectible exit column " + std::to_string(c) + " has no cell in the bottom row");
         }
         for (int k : s.collectibleCollectNodeMarkers) {
-          if (k >= 0 && k < s.row * s.column && storesPiece(s.tileLayerData[static_cast<size_t>(k)])) exits.push_back(k);
-          else out.push_back("collectible exit cell " + std::to_string(k) + " is not a cell of the board");
+          if (k >= 0 && k < s.row * s.column && storesPiece(s.tileLayerData[static_cast<size_t>(k)]))
+            exits.push_back(k);
+          else
+            out.push_back("collectible exit cell " + std::to_string(k) + " is not a cell of the board");
         }
         if (exits.empty()) {
           out.push_back(name + " asks for collectibles, but the board has no exit for them");
@@ -169,7 +182,8 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
         if (!sources.empty() && !reachable) out.push_back(name + ": no collectible can fall to an exit");
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (set == 0) out.push_back("the level has no target");
@@ -203,8 +217,8 @@ std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
 
   if (s.moves < 1) out.push_back("\"moves\" is " + std::to_string(s.moves));
   if (!(0 < s.score_Star_1 && s.score_Star_1 < s.score_Star_2 && s.score_Star_2 < s.score_Star_3))
-    out.push_back("the star scores must rise: " + std::to_string(s.score_Star_1) + ", " + std::to_string(s.score_Star_2) +
-                  ", " + std::to_string(s.score_Star_3));
+    out.push_back("the star scores must rise: " + std::to_string(s.score_Star_1) + ", " +
+                  std::to_string(s.score_Star_2) + ", " + std::to_string(s.score_Star_3));
   if (s.targetlbl.empty()) out.push_back("\"target_lbl\" is empty");
   if (s.usingColors.size() < 2) out.push_back("the level deals fewer than two colours");
 
@@ -221,7 +235,8 @@ std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
   for (int k = 0; k < s.row * s.column; ++k) {
     if (!storesPiece(s.tileLayerData[static_cast<size_t>(k)])) continue;
     ++playable;
-    if (!reach[static_cast<size_t>(k)]) out.push_back("cell " + cellName(k, s.column) + " is unreachable: no piece can fall into it");
+    if (!reach[static_cast<size_t>(k)])
+      out.push_back("cell " + cellName(k, s.column) + " is unreachable: no piece can fall into it");
   }
   if (playable == 0) out.push_back("the board has no cell");
   return out;

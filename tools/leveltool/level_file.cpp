@@ -61,18 +61,29 @@ std::optional<std::string> itemName(char c, int breakerColour) {
   const std::string word = kColourWords[std::clamp(breakerColour, 1, 6) - 1];
   switch (c) {
     case '?':
-    case '.': return "random_item";
+    case '.':
+      return "random_item";
     case '-':
-    case ' ': return "";
-    case 'x': return "breakable";
-    case 'L': return "generic_lego_box";
-    case 'K': return "generic_CollectableToy";
-    case '*': return "colorcone";
-    case 'c': return word + "_column";
-    case 'v': return word + "_row";
-    case 'h': return word + "_bomb";
-    case 'X': return word + "_cross";
-    default: break;
+    case ' ':
+      return "";
+    case 'x':
+      return "breakable";
+    case 'L':
+      return "generic_lego_box";
+    case 'K':
+      return "generic_CollectableToy";
+    case '*':
+      return "colorcone";
+    case 'c':
+      return word + "_column";
+    case 'v':
+      return word + "_row";
+    case 'h':
+      return word + "_bomb";
+    case 'X':
+      return word + "_cross";
+    default:
+      break;
   }
   if (c >= '1' && c <= '6') return std::string("toymine_") + c;
   const std::string legos = "BGOPRY";
@@ -97,12 +108,16 @@ std::optional<ordered_json> mapJson(const LevelDesign& d, const Tileset& tiles, 
   };
   for (const auto* layer : {&d.tiles, &d.items, &d.waffle, &d.lock})
     for (const std::string& row : *layer)
-      if (static_cast<int>(row.size()) != cols) return fail("a row of \"" + row + "\" is not " + std::to_string(cols) + " wide");
+      if (static_cast<int>(row.size()) != cols)
+        return fail("a row of \"" + row + "\" is not " + std::to_string(cols) + " wide");
   json tileData = json::array(), waffleData = json::array(), itemData = json::array(), lockData = json::array();
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
       const char t = d.tiles[i][j];
-      std::string tile = t == '#' ? "none_tile" : t == '|' ? "pass_through_tile" : (i + j) % 2 ? "dark_tile" : "light_tile";
+      std::string tile = t == '#'      ? "none_tile"
+                         : t == '|'    ? "pass_through_tile"
+                         : (i + j) % 2 ? "dark_tile"
+                                       : "light_tile";
       if (t != '#' && t != '|' && t != '.') return fail(std::string("no tile is drawn '") + t + "'");
       tileData.push_back(tiles.value(tile));
       const bool cell = t == '.';
@@ -119,8 +134,10 @@ std::optional<ordered_json> mapJson(const LevelDesign& d, const Tileset& tiles, 
   level["infinite"] = false;
   ordered_json layers = ordered_json::array();
   int id = 1;
-  for (auto [name, data] : {std::pair<const char*, json*>{"Tiles", &tileData}, {"breakable", &waffleData},
-                            {"items", &itemData}, {"Lock", &lockData}}) {
+  for (auto [name, data] : {std::pair<const char*, json*>{"Tiles", &tileData},
+                            {"breakable", &waffleData},
+                            {"items", &itemData},
+                            {"Lock", &lockData}}) {
     ordered_json l;
     l["data"] = *data;
     l["height"] = rows;

@@ -32,6 +32,7 @@ class Tileset {
   static std::optional<Tileset> load(const std::filesystem::path& file, std::string* error);
   int value(const std::string& name) const;  // 0 when the tileset has no such tile
   const std::map<int, std::string>& names() const { return byValue_; }
+
  private:
   std::map<std::string, int> byName_;
   std::map<int, std::string> byValue_;

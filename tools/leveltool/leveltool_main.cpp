@@ -17,8 +17,9 @@ using namespace leveltool;
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: tumblecrate-leveltool check FILE...\n"
-                       "       tumblecrate-leveltool generate DIR [--fresh]\n");
+  std::fprintf(stderr,
+               "usage: tumblecrate-leveltool check FILE...\n"
+               "       tumblecrate-leveltool generate DIR [--fresh]\n");
   return 2;
 }
 

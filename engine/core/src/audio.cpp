@@ -1,10 +1,10 @@
 #include "tc/audio.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <sndfile.h>
 
 #include "tc/files.h"
 
@@ -42,7 +42,8 @@ std::shared_ptr<AudioClip> AudioClip::loadWav(const std::filesystem::path& file,
   return fromWavBytes(bytes, file.stem().string(), error);
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b, std::string name, std::string* error) {
+std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b, std::string name,
+                                                   std::string* error) {
   auto fail = [&](const char* why) -> std::shared_ptr<AudioClip> {
     if (error) *error = why;
     return nullptr;
@@ -91,7 +92,6 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b
   return clip;
 }
 
-
 std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& file, std::string* error,
                                                 double streamAboveSeconds) {
   SF_INFO info{};
@@ -125,7 +125,8 @@ std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& fil
   std::vector<float> stereo(static_cast<size_t>(got) * 2);
   for (sf_count_t i = 0; i < got; ++i)
     for (int ch = 0; ch < 2; ++ch)
-      stereo[static_cast<size_t>(i) * 2 + ch] = raw[static_cast<size_t>(i) * info.channels + (info.channels == 1 ? 0 : ch)];
+      stereo[static_cast<size_t>(i) * 2 + ch] =
+          raw[static_cast<size_t>(i) * info.channels + (info.channels == 1 ? 0 : ch)];
   clip->samples = toMixRate(stereo, static_cast<uint32_t>(info.samplerate));
   return clip;
 }

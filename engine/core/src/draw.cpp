@@ -53,7 +53,8 @@ Vec2 toScreen(const Engine& e, const Affine& m, Vec2 local) {
 void drawPart(Ctx& c, const Affine& m, const Sprite* s, Rect local, float u0, float v0, float u1, float v1, Color col,
               const std::optional<ClipRect>& clip, const GameObject* src) {
   Vec2 pos[4] = {toScreen(c.eng, m, {local.x, local.y}), toScreen(c.eng, m, {local.x + local.w, local.y}),
-                 toScreen(c.eng, m, {local.x + local.w, local.y + local.h}), toScreen(c.eng, m, {local.x, local.y + local.h})};
+                 toScreen(c.eng, m, {local.x + local.w, local.y + local.h}),
+                 toScreen(c.eng, m, {local.x, local.y + local.h})};
   Vec2 uv[4];
   rectUV(s, u0, v0, u1, v1, uv);
   pushQuad(c.out, s ? s->texture : nullptr, pos, uv, col, clip, src);
@@ -80,13 +81,17 @@ void drawImage(Ctx& c, Image& img, const Affine& m, float alpha, const std::opti
     float f = clamp01(img.fillAmount);
     if (f <= 0) return;
     if (img.fillMethod == FillMethod::Horizontal) {
-      if (img.fillOrigin == 0) drawPart(c, m, s, {r.x, r.y, r.w * f, r.h}, 0, 0, f, 1, col, clip, src);
-      else drawPart(c, m, s, {r.x + r.w * (1 - f), r.y, r.w * f, r.h}, 1 - f, 0, 1, 1, col, clip, src);
+      if (img.fillOrigin == 0)
+        drawPart(c, m, s, {r.x, r.y, r.w * f, r.h}, 0, 0, f, 1, col, clip, src);
+      else
+        drawPart(c, m, s, {r.x + r.w * (1 - f), r.y, r.w * f, r.h}, 1 - f, 0, 1, 1, col, clip, src);
       return;
     }
     if (img.fillMethod == FillMethod::Vertical) {
-      if (img.fillOrigin == 0) drawPart(c, m, s, {r.x, r.y, r.w, r.h * f}, 0, 0, 1, f, col, clip, src);
-      else drawPart(c, m, s, {r.x, r.y + r.h * (1 - f), r.w, r.h * f}, 0, 1 - f, 1, 1, col, clip, src);
+      if (img.fillOrigin == 0)
+        drawPart(c, m, s, {r.x, r.y, r.w, r.h * f}, 0, 0, 1, f, col, clip, src);
+      else
+        drawPart(c, m, s, {r.x, r.y + r.h * (1 - f), r.w, r.h * f}, 0, 1 - f, 1, 1, col, clip, src);
       return;
     }
     // Radial: a fan from the centre, clockwise from the top.
@@ -119,7 +124,8 @@ void drawImage(Ctx& c, Image& img, const Affine& m, float alpha, const std::opti
     c.out.commands.push_back(std::move(cmd));
     return;
   }
-  if (img.type == ImageType::Sliced && s && (s->border[0].x > 0 || s->border[0].y > 0 || s->border[1].x > 0 || s->border[1].y > 0)) {
+  if (img.type == ImageType::Sliced && s &&
+      (s->border[0].x > 0 || s->border[0].y > 0 || s->border[1].x > 0 || s->border[1].y > 0)) {
     float L = s->border[0].x, B = s->border[0].y, R = s->border[1].x, T = s->border[1].y;
     float xs[4] = {r.x, r.x + L, r.x + r.w - R, r.x + r.w};
     float ys[4] = {r.y, r.y + B, r.y + r.h - T, r.y + r.h};
@@ -127,8 +133,8 @@ void drawImage(Ctx& c, Image& img, const Affine& m, float alpha, const std::opti
     float vs[4] = {0, B / s->rect.h, 1 - T / s->rect.h, 1};
     for (int yi = 0; yi < 3; ++yi)
       for (int xi = 0; xi < 3; ++xi)
-        drawPart(c, m, s, {xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]}, us[xi], vs[yi], us[xi + 1], vs[yi + 1],
-                 col, clip, src);
+        drawPart(c, m, s, {xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]}, us[xi], vs[yi], us[xi + 1],
+                 vs[yi + 1], col, clip, src);
     return;
   }
   drawPart(c, m, s, r, 0, 0, 1, 1, col, clip, src);
@@ -174,8 +180,10 @@ void walkCanvas(Ctx& c, GameObject* go, float alpha, std::optional<ClipRect> cli
   } else {
     for (auto& comp : go->components()) {
       if (!comp->enabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(comp.get())) drawImage(c, *img, m, alpha, clip);
-      else if (auto* txt = dynamic_cast<Text*>(comp.get())) drawText(c, *txt, m, alpha, clip);
+      if (auto* img = dynamic_cast<Image*>(comp.get()))
+        drawImage(c, *img, m, alpha, clip);
+      else if (auto* txt = dynamic_cast<Text*>(comp.get()))
+        drawText(c, *txt, m, alpha, clip);
     }
   }
   if (auto* sr = go->getComponent<ScrollRect>(); sr && sr->clip && sr->enabled())

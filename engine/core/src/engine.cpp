@@ -20,8 +20,13 @@ std::vector<Engine*>& liveEngines() {
 }  // namespace
 
 Engine::Engine(EngineConfig cfg)
-    : random_(cfg.seed), tweens_(random_), events_(*this), scheduler_(std::make_unique<Scheduler>(*this)),
-      dataDir_(cfg.dataDir), screenW_(cfg.screenW), screenH_(cfg.screenH) {
+    : random_(cfg.seed),
+      tweens_(random_),
+      events_(*this),
+      scheduler_(std::make_unique<Scheduler>(*this)),
+      dataDir_(cfg.dataDir),
+      screenW_(cfg.screenW),
+      screenH_(cfg.screenH) {
   resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {
@@ -220,8 +225,7 @@ void Engine::flushDestroyed() {
     std::erase_if(updaters_, gone);
     std::erase_if(lateUpdaters_, gone);
     std::erase_if(toStart_, [](Component* c) { return c->destroyed_; });
-    for (auto& o : objects_)
-      std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
+    for (auto& o : objects_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
     std::erase_if(objects_, [](auto& o) { return o->destroying_ && !o->lifeToken().lock(); });
   }
 }
@@ -372,7 +376,8 @@ void Engine::runStarts() {
     c->started_ = true;
     c->start();
   }
-  toStart_.erase(toStart_.begin() + static_cast<std::ptrdiff_t>(keep), toStart_.begin() + static_cast<std::ptrdiff_t>(n));
+  toStart_.erase(toStart_.begin() + static_cast<std::ptrdiff_t>(keep),
+                 toStart_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Engine::runFixed(float scaledDt) {
@@ -432,8 +437,10 @@ void Engine::endFrame() {
     delayedDestroy_.clear();
     for (auto& d : list) {
       if (!d.go) continue;
-      if (time_.time >= d.at) destroy(d.go.get());
-      else delayedDestroy_.push_back(d);
+      if (time_.time >= d.at)
+        destroy(d.go.get());
+      else
+        delayedDestroy_.push_back(d);
     }
   }
   flushDestroyed();

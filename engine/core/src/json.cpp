@@ -8,8 +8,10 @@ bool jsonDepthWithin(std::string_view text, int maxDepth) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;  // the escaped character can not close the string
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;  // the escaped character can not close the string
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') {

@@ -16,7 +16,7 @@ struct Mixer::Stream {
   SNDFILE* file = nullptr;
   int channels = 2;
   int64_t fileFrames = 0;
-  int64_t filePos = 0;  // where the next read starts
+  int64_t filePos = 0;     // where the next read starts
   std::vector<float> buf;  // stereo
   int64_t bufStart = 0, bufFrames = 0;
   float prev[2] = {0, 0};
@@ -160,8 +160,7 @@ void Mixer::setPitch(VoiceId id, float pitch) {
 }
 void Mixer::setPosition(VoiceId id, double s) {
   std::lock_guard lock(mu_);
-  if (Voice* v = find(id))
-    v->pos = std::clamp(s * v->clip->rate(), 0.0, static_cast<double>(v->clip->frames() - 1));
+  if (Voice* v = find(id)) v->pos = std::clamp(s * v->clip->rate(), 0.0, static_cast<double>(v->clip->frames() - 1));
 }
 
 std::optional<double> Mixer::position(VoiceId id) const {
@@ -192,8 +191,8 @@ std::vector<VoiceInfo> Mixer::voices() const {
   std::vector<VoiceInfo> out;
   out.reserve(voices_.size());
   for (const Voice& v : voices_)
-    out.push_back({v.id, v.clip->name, v.p.volume, v.p.pan, v.p.pitch, v.p.loop, v.delayFrames > 0,
-                   v.pos / v.clip->rate()});
+    out.push_back(
+        {v.id, v.clip->name, v.p.volume, v.p.pan, v.p.pitch, v.p.loop, v.delayFrames > 0, v.pos / v.clip->rate()});
   return out;
 }
 
@@ -229,8 +228,10 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     // Silent (muted music layers are): only the position moves, nothing is decoded.
     v.pos += step * (frames - f);
     if (v.pos >= len) {
-      if (v.p.loop) v.pos = std::fmod(v.pos, len);
-      else v.done = true;
+      if (v.p.loop)
+        v.pos = std::fmod(v.pos, len);
+      else
+        v.done = true;
     }
     return;
   }
@@ -321,8 +322,10 @@ void Mixer::render(float* out, int frames) {
     float l = mix[i * 2] * master_, r = mix[i * 2 + 1] * master_;
     const float peak = std::max(std::fabs(l), std::fabs(r));
     const float wanted = peak * limiterGain_ > kCeiling ? kCeiling / peak : 1.0f;
-    if (wanted < limiterGain_) limiterGain_ = wanted;
-    else limiterGain_ = std::min(1.0f, limiterGain_ + release);
+    if (wanted < limiterGain_)
+      limiterGain_ = wanted;
+    else
+      limiterGain_ = std::min(1.0f, limiterGain_ + release);
     mix[i * 2] = std::clamp(l * limiterGain_, -kCeiling, kCeiling);
     mix[i * 2 + 1] = std::clamp(r * limiterGain_, -kCeiling, kCeiling);
   }

@@ -13,8 +13,8 @@ namespace tc {
 // --- Affine
 
 Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-          a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine Affine::inverse() const {
@@ -147,8 +147,10 @@ void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
   if (owner_->activeInHierarchy() && awoken_) {
-    if (on) onEnable();
-    else onDisable();
+    if (on)
+      onEnable();
+    else
+      onDisable();
   }
 }
 

@@ -33,8 +33,10 @@ std::shared_ptr<Sprite> Resources::sprite(const std::string& path) {
   std::shared_ptr<Sprite> s;
   if (auto file = locate(path, {".png"})) {
     auto tex = Texture::fromFile(*file);
-    if (tex->width() > 0) s = Sprite::whole(tex, baseName(path));
-    else logWarning("Not a PNG picture: " + file->string());
+    if (tex->width() > 0)
+      s = Sprite::whole(tex, baseName(path));
+    else
+      logWarning("Not a PNG picture: " + file->string());
   }
   sprites_[path] = s;
   return s;
@@ -75,8 +77,10 @@ std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   if (auto file = locate(path, {".ogg", ".wav"})) {
     std::string err;
     c = file->extension() == ".wav" ? AudioClip::loadWav(*file, &err) : AudioClip::loadSound(*file, &err);
-    if (!c) logWarning("Can not load sound " + file->string() + ": " + err);
-    else c->name = baseName(path);
+    if (!c)
+      logWarning("Can not load sound " + file->string() + ": " + err);
+    else
+      c->name = baseName(path);
   }
   clips_[path] = c;
   return c;

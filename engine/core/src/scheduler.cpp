@@ -10,7 +10,8 @@ namespace tc {
 
 // --- Task plumbing
 
-std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.root && p.root->cancelled) return std::noop_coroutine();
   if (p.continuation) return p.continuation;
@@ -153,7 +154,9 @@ void Scheduler::resumeFrame() {
     CoroutineRoot& r = *roots_[i];
     if (r.finished || r.cancelled || r.readyFrame > t.frameCount) continue;
     switch (r.kind) {
-      case WaitKind::NextFrame: resume(r); break;
+      case WaitKind::NextFrame:
+        resume(r);
+        break;
       case WaitKind::Seconds:
         if (t.time >= r.resumeAt) resume(r);
         break;
@@ -163,7 +166,8 @@ void Scheduler::resumeFrame() {
       case WaitKind::Until:
         if (!r.condition || r.condition()) resume(r);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   --depth_;

@@ -49,9 +49,18 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
   if (auto* v = std::get_if<std::string>(&it->second)) return *v;
   return def;
 }
-void Settings::setInt(const std::string& key, int v) { values_[key] = v; dirty_ = true; }
-void Settings::setFloat(const std::string& key, float v) { values_[key] = v; dirty_ = true; }
-void Settings::setString(const std::string& key, const std::string& v) { values_[key] = v; dirty_ = true; }
+void Settings::setInt(const std::string& key, int v) {
+  values_[key] = v;
+  dirty_ = true;
+}
+void Settings::setFloat(const std::string& key, float v) {
+  values_[key] = v;
+  dirty_ = true;
+}
+void Settings::setString(const std::string& key, const std::string& v) {
+  values_[key] = v;
+  dirty_ = true;
+}
 void Settings::deleteKey(const std::string& key) {
   if (values_.erase(key)) dirty_ = true;
 }
@@ -62,12 +71,15 @@ void Settings::deleteAll() {
 
 bool Settings::save() {
   if (file_.empty() || !dirty_) return true;
-  nlohmann::json j = {{"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()},
-                      {"strings", nlohmann::json::object()}};
+  nlohmann::json j = {
+      {"ints", nlohmann::json::object()}, {"floats", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
   for (auto& [k, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) j["ints"][k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) j["floats"][k] = *f;
-    else j["strings"][k] = std::get<std::string>(v);
+    if (auto* i = std::get_if<int>(&v))
+      j["ints"][k] = *i;
+    else if (auto* f = std::get_if<float>(&v))
+      j["floats"][k] = *f;
+    else
+      j["strings"][k] = std::get<std::string>(v);
   }
   if (!writeFileAtomic(file_, j.dump(1))) return false;
   dirty_ = false;

@@ -11,7 +11,9 @@ std::atomic<uint64_t> gNextTextureId{1};
 bool pngSizeFromHeader(const uint8_t* d, size_t n, int& w, int& h) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (n < 24 || std::memcmp(d, sig, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [&](size_t o) { return (uint32_t(d[o]) << 24) | (uint32_t(d[o + 1]) << 16) | (uint32_t(d[o + 2]) << 8) | d[o + 3]; };
+  auto be32 = [&](size_t o) {
+    return (uint32_t(d[o]) << 24) | (uint32_t(d[o + 1]) << 16) | (uint32_t(d[o + 2]) << 8) | d[o + 3];
+  };
   w = static_cast<int>(be32(16));
   h = static_cast<int>(be32(20));
   return w > 0 && h > 0;

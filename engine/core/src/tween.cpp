@@ -151,7 +151,8 @@ Vec3 pathPoint(const std::vector<Vec3>& pts, float u, bool curved) {
 }
 
 float hashNoise(uint64_t seed, uint64_t step, int axis) {
-  uint64_t x = seed * 0x9E3779B97F4A7C15ULL + step * 0xBF58476D1CE4E5B9ULL + static_cast<uint64_t>(axis) * 0x94D049BB133111EBULL;
+  uint64_t x =
+      seed * 0x9E3779B97F4A7C15ULL + step * 0xBF58476D1CE4E5B9ULL + static_cast<uint64_t>(axis) * 0x94D049BB133111EBULL;
   x ^= x >> 31;
   x *= 0xD6E8FEB86659FD93ULL;
   x ^= x >> 32;
@@ -164,18 +165,26 @@ void TweenManager::apply(Running& t, float e, float rawT) {
   switch (t.desc.kind) {
     case TweenKind::Move: {
       Vec3 p = Vec3::lerp(t.startPos, t.desc.path[0], e);
-      if (t.desc.local) go->transform().setLocalPosition(p);
-      else go->transform().setPosition(p);
+      if (t.desc.local)
+        go->transform().setLocalPosition(p);
+      else
+        go->transform().setPosition(p);
       break;
     }
     case TweenKind::MovePath: {
       Vec3 p = pathPoint(t.points, e, t.desc.curvedPath);
-      if (t.desc.local) go->transform().setLocalPosition(p);
-      else go->transform().setPosition(p);
+      if (t.desc.local)
+        go->transform().setLocalPosition(p);
+      else
+        go->transform().setPosition(p);
       break;
     }
-    case TweenKind::Scale: go->transform().setLocalScale(Vec3::lerp(t.startScale, t.desc.path[0], e)); break;
-    case TweenKind::Rotate: go->transform().setLocalEulerZ(lerpf(t.startAngle, t.desc.toAngle, e)); break;
+    case TweenKind::Scale:
+      go->transform().setLocalScale(Vec3::lerp(t.startScale, t.desc.path[0], e));
+      break;
+    case TweenKind::Rotate:
+      go->transform().setLocalEulerZ(lerpf(t.startAngle, t.desc.toAngle, e));
+      break;
     case TweenKind::Shake: {
       if (rawT >= 1) {
         go->transform().setLocalPosition(t.startPos);

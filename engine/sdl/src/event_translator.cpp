@@ -88,7 +88,8 @@ void syncTextInput(Input& input, bool& active, const Letterbox& view) {
   if (input.textWanted) {
     // The candidate window goes beside the field, in window coordinates.
     const Rect& t = input.textArea;
-    float px = view.pixelsPerPointX > 0 ? view.pixelsPerPointX : 1, py = view.pixelsPerPointY > 0 ? view.pixelsPerPointY : 1;
+    float px = view.pixelsPerPointX > 0 ? view.pixelsPerPointX : 1,
+          py = view.pixelsPerPointY > 0 ? view.pixelsPerPointY : 1;
     SDL_Rect r{static_cast<int>((t.x + static_cast<float>(view.x)) / px),
                static_cast<int>((t.y + static_cast<float>(view.y)) / py), static_cast<int>(t.w / px),
                static_cast<int>(t.h / py)};

@@ -54,7 +54,8 @@ std::vector<std::filesystem::path> TextRenderer::defaultFontDirs() {
   return dirs;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontDirs) : renderer_(renderer) {
+TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontDirs)
+    : renderer_(renderer) {
   std::error_code ec;
   for (const auto& d : fontDirs) {
     if (regularFile_.empty() && std::filesystem::exists(d / "DejaVuSans.ttf", ec))

@@ -46,11 +46,11 @@ using VoiceId = uint64_t;
 
 struct VoiceParams {
   float volume = 1;
-  float pan = 0;          // -1 left .. 1 right
+  float pan = 0;  // -1 left .. 1 right
   bool loop = false;
   double delaySeconds = 0;
   double startSeconds = 0;
-  float pitch = 1;        // playback speed: 2 is an octave up and half as long
+  float pitch = 1;  // playback speed: 2 is an octave up and half as long
 };
 
 struct VoiceInfo {

@@ -14,10 +14,16 @@ class WallClock {
   int64_t nowTicks() const { return unixMsToTicks(nowUnixMs()); }
 
   // From now on the clock reads unixMs (an earlier advance no longer adds to it).
-  void pin(int64_t unixMs) { pinned_ = unixMs; offsetMs_ = 0; }
+  void pin(int64_t unixMs) {
+    pinned_ = unixMs;
+    offsetMs_ = 0;
+  }
   bool pinned() const { return pinned_.has_value(); }
   void advanceMs(int64_t ms);
-  void unpin() { pinned_.reset(); offsetMs_ = 0; }
+  void unpin() {
+    pinned_.reset();
+    offsetMs_ = 0;
+  }
 
   static constexpr int64_t kTicksAtUnixEpoch = 621355968000000000LL;
   static constexpr int64_t unixMsToTicks(int64_t ms) { return kTicksAtUnixEpoch + ms * 10000; }

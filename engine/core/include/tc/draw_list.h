@@ -12,8 +12,8 @@
 namespace tc {
 
 struct Vertex {
-  Vec2 pos;   // screen pixels, origin top-left
-  Vec2 uv;    // 0..1 in the texture, origin top-left
+  Vec2 pos;  // screen pixels, origin top-left
+  Vec2 uv;   // 0..1 in the texture, origin top-left
   Color color;
 };
 

@@ -32,9 +32,9 @@ class Canvas;
 class Scheduler;
 
 struct Time {
-  float deltaTime = 0;          // scaled frame time
+  float deltaTime = 0;  // scaled frame time
   float unscaledDeltaTime = 0;
-  double time = 0;              // scaled time since start
+  double time = 0;  // scaled time since start
   double unscaledTime = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;

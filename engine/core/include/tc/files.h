@@ -15,7 +15,8 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 std::optional<std::string> readFile(const std::filesystem::path& path);
 // For files named from outside (a driver's "load", a level's tileset): only a regular file of at
 // most `maxBytes`, so a device or a huge file is refused at once. `why` says why not.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes, std::string* why = nullptr);
+std::optional<std::string> readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                                           std::string* why = nullptr);
 // Moves a file that could not be read aside ("<name>.broken-<n>") so it is never overwritten.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path);
 

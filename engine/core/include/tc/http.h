@@ -15,7 +15,7 @@ struct HttpRequest {
   std::string method;  // "POST" or "GET"
   std::string url;
   FormFields form;
-  std::string body;      // the encoded form, for a post
+  std::string body;  // the encoded form, for a post
   long timeoutMs = 15000;
 
   State state = State::Pending;
@@ -57,7 +57,10 @@ class Http {
 // A transport for tests: requests wait until the test answers them.
 class FakeTransport : public HttpTransport {
  public:
-  void start(std::shared_ptr<HttpRequest> req) override { pending.push_back(req); all.push_back(req); }
+  void start(std::shared_ptr<HttpRequest> req) override {
+    pending.push_back(req);
+    all.push_back(req);
+  }
   void poll() override {}
   void respond(size_t pendingIndex, long status, std::string body);
   void fail(size_t pendingIndex, std::string error);

@@ -44,17 +44,27 @@ struct Input {
 
   // Synthetic input (a bot, a replay): takes effect at the start of the next frame, before
   // anything reads the pointer, whatever order the components run in.
-  void queuePress(Vec2 p) { queuedPress_ = p; hasQueuedPress_ = true; }
-  void queueRelease(Vec2 p) { queuedRelease_ = p; hasQueuedRelease_ = true; }
+  void queuePress(Vec2 p) {
+    queuedPress_ = p;
+    hasQueuedPress_ = true;
+  }
+  void queueRelease(Vec2 p) {
+    queuedRelease_ = p;
+    hasQueuedRelease_ = true;
+  }
   // Synthetic typing: committed at the start of the next frame, as the keyboard's would be.
   void queueText(std::string_view utf8) { queuedText_ += utf8; }
   void applyQueued() {
     typed += queuedText_;
     queuedText_.clear();
-    if (hasQueuedPress_) press(queuedPress_);
-    else if (hasQueuedRelease_) release(queuedRelease_);
-    if (hasQueuedPress_) hasQueuedPress_ = false;
-    else hasQueuedRelease_ = false;
+    if (hasQueuedPress_)
+      press(queuedPress_);
+    else if (hasQueuedRelease_)
+      release(queuedRelease_);
+    if (hasQueuedPress_)
+      hasQueuedPress_ = false;
+    else
+      hasQueuedRelease_ = false;
   }
 
  private:
@@ -68,8 +78,10 @@ struct Input {
 
   void change(bool down, Vec2 p) {
     if (!pointerDown && !pointerUp && pending_.empty()) return apply({down, p});
-    if (pending_.size() < kMaxPending) pending_.push_back({down, p});
-    else pending_.back() = {down, p};
+    if (pending_.size() < kMaxPending)
+      pending_.push_back({down, p});
+    else
+      pending_.back() = {down, p};
   }
   void apply(Change c) {
     (c.down ? pointerDown : pointerUp) = true;

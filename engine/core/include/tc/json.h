@@ -5,10 +5,9 @@
 // So the text is measured first and anything nested past the limit is refused before a value
 // exists.
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tc {
 

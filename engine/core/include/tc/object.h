@@ -55,7 +55,10 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  void reset() { ptr_ = nullptr; token_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
 
  private:
   template <class U>
@@ -137,14 +140,14 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // Lifecycle hooks, in the order the engine calls them.
-  virtual void awake() {}        // created
+  virtual void awake() {}  // created
   virtual void onEnable() {}
   virtual void start() {}        // before the first frame it takes part in
   virtual void fixedUpdate() {}  // every fixed tick (0.02 s of scaled time)
   virtual void update() {}       // every frame
   virtual void lateUpdate() {}   // every frame, after every update
   virtual void onDisable() {}
-  virtual void onDestroy() {}    // destroyed (end of the frame it was destroyed in)
+  virtual void onDestroy() {}  // destroyed (end of the frame it was destroyed in)
   virtual void onApplicationPause(bool /*paused*/) {}
   virtual void onApplicationQuit() {}
   // Named messages ("StartGame"), sent with GameObject::sendMessage.
@@ -264,8 +267,8 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;  // kept up to date by setActive and setParent
   UIRect* uiRect_ = nullptr;
   bool destroying_ = false;
-  bool swept_ = false;  // gathered by the destruction pass under way, so each object is taken once
-  bool keep_ = false;  // kept across scene loads (only meaningful on roots)
+  bool swept_ = false;   // gathered by the destruction pass under way, so each object is taken once
+  bool keep_ = false;    // kept across scene loads (only meaningful on roots)
   uint64_t serial_ = 0;  // creation order, for stable sorting
 };
 

@@ -23,7 +23,10 @@ class Random {
     uint64_t s[2];
   };
   State state() const { return {{s_[0], s_[1]}}; }
-  void setState(State st) { s_[0] = st.s[0]; s_[1] = st.s[1]; }
+  void setState(State st) {
+    s_[0] = st.s[0];
+    s_[1] = st.s[1];
+  }
 
  private:
   uint64_t seed_ = 0;

@@ -18,8 +18,8 @@ struct CoroutineRoot {
   Task task;
   std::coroutine_handle<> current;  // innermost suspended step
   WaitKind kind = WaitKind::None;
-  int64_t readyFrame = 0;     // NextFrame/Until/Seconds: not before this frame
-  double resumeAt = 0;        // Seconds: scaled time; SecondsRealtime: unscaled time
+  int64_t readyFrame = 0;  // NextFrame/Until/Seconds: not before this frame
+  double resumeAt = 0;     // Seconds: scaled time; SecondsRealtime: unscaled time
   int64_t readyFixedTick = 0;
   std::function<bool()> condition;
   bool finished = false;
@@ -40,7 +40,7 @@ class Scheduler {
 
   // Frame phases.
   void resumeFixedTick();
-  void resumeFrame();      // next frame, seconds and conditions
+  void resumeFrame();  // next frame, seconds and conditions
   void resumeEndOfFrame();
 
   // Called by the awaitables.

@@ -14,8 +14,10 @@ template <class T>
 bool claimSingleInstance(T* self, Ref<T>& instance, CopyRemoval removal = CopyRemoval::Object,
                          bool keepAcrossLoads = true) {
   if (instance && instance.get() != self && instance->engine().id() == self->engine().id()) {
-    if (removal == CopyRemoval::Object) self->engine().destroy(self->gameObject());
-    else self->engine().destroy(self);
+    if (removal == CopyRemoval::Object)
+      self->engine().destroy(self->gameObject());
+    else
+      self->engine().destroy(self);
     return false;
   }
   instance = self;

@@ -30,7 +30,10 @@ class Texture {
   const std::vector<uint8_t>& encoded() const { return encoded_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   // Called by a backend that learnt the real size while decoding.
-  void setSize(int w, int h) { w_ = w; h_ = h; }
+  void setSize(int w, int h) {
+    w_ = w;
+    h_ = h;
+  }
 
  private:
   Texture();
@@ -43,10 +46,10 @@ class Texture {
 
 struct Sprite {
   std::shared_ptr<Texture> texture;
-  Rect rect;                  // pixel rectangle in the texture (x, y from the top-left)
-  Vec2 pivot{0.5f, 0.5f};     // in [0, 1] of the rectangle, y up
+  Rect rect;               // pixel rectangle in the texture (x, y from the top-left)
+  Vec2 pivot{0.5f, 0.5f};  // in [0, 1] of the rectangle, y up
   float pixelsPerUnit = 100;
-  Vec2 border[2]{};           // nine-slice insets in pixels: {left, bottom}, {right, top}
+  Vec2 border[2]{};  // nine-slice insets in pixels: {left, bottom}, {right, top}
   std::string name;
 
   float worldWidth() const { return rect.w / pixelsPerUnit; }

@@ -28,19 +28,19 @@ using TweenId = uint64_t;
 struct TweenSpec {
   TweenKind kind = TweenKind::Move;
   Ref<GameObject> target;
-  bool hasTarget = false;     // value tweens may run without an object
-  std::vector<Vec3> path;     // Move: [to]; MovePath: way points; Scale: [to]; Shake: [amount]
-  bool curvedPath = true;     // MovePath: a smooth curve through the points
-  bool fromCurrent = true;    // MovePath: start from where the object is when the tween starts
-  float toAngle = 0;          // Rotate: target z angle in degrees
-  float fromValue = 0, toValue = 1;  // Value
+  bool hasTarget = false;               // value tweens may run without an object
+  std::vector<Vec3> path;               // Move: [to]; MovePath: way points; Scale: [to]; Shake: [amount]
+  bool curvedPath = true;               // MovePath: a smooth curve through the points
+  bool fromCurrent = true;              // MovePath: start from where the object is when the tween starts
+  float toAngle = 0;                    // Rotate: target z angle in degrees
+  float fromValue = 0, toValue = 1;     // Value
   std::function<void(float)> onUpdate;  // Value: called with the eased value
   float duration = 1;
   float delay = 0;
   Ease ease = Ease::EaseOutExpo;
   LoopType loop = LoopType::None;
-  bool local = false;         // Move/MovePath in local coordinates
-  bool realtime = false;      // ignore the global time scale
+  bool local = false;     // Move/MovePath in local coordinates
+  bool realtime = false;  // ignore the global time scale
   std::string name;
   std::function<void()> onStart;
   std::function<void()> onComplete;
@@ -57,19 +57,52 @@ class TweenBuilder {
   TweenBuilder& operator=(TweenBuilder&&) = delete;
   ~TweenBuilder();
 
-  TweenBuilder& time(float s) { spec_.duration = s; return *this; }
-  TweenBuilder& delay(float s) { spec_.delay = s; return *this; }
-  TweenBuilder& ease(Ease e) { spec_.ease = e; return *this; }
+  TweenBuilder& time(float s) {
+    spec_.duration = s;
+    return *this;
+  }
+  TweenBuilder& delay(float s) {
+    spec_.delay = s;
+    return *this;
+  }
+  TweenBuilder& ease(Ease e) {
+    spec_.ease = e;
+    return *this;
+  }
   TweenBuilder& ease(std::string_view name);
-  TweenBuilder& loop(LoopType l) { spec_.loop = l; return *this; }
-  TweenBuilder& named(std::string n) { spec_.name = std::move(n); return *this; }
-  TweenBuilder& local(bool on = true) { spec_.local = on; return *this; }
-  TweenBuilder& realtime(bool on = true) { spec_.realtime = on; return *this; }
-  TweenBuilder& curved(bool on) { spec_.curvedPath = on; return *this; }
+  TweenBuilder& loop(LoopType l) {
+    spec_.loop = l;
+    return *this;
+  }
+  TweenBuilder& named(std::string n) {
+    spec_.name = std::move(n);
+    return *this;
+  }
+  TweenBuilder& local(bool on = true) {
+    spec_.local = on;
+    return *this;
+  }
+  TweenBuilder& realtime(bool on = true) {
+    spec_.realtime = on;
+    return *this;
+  }
+  TweenBuilder& curved(bool on) {
+    spec_.curvedPath = on;
+    return *this;
+  }
   // MovePath: false starts at the first way point instead of where the object is.
-  TweenBuilder& fromCurrent(bool on) { spec_.fromCurrent = on; return *this; }
-  TweenBuilder& onStart(std::function<void()> f) { spec_.onStart = std::move(f); return *this; }
-  TweenBuilder& onComplete(std::function<void()> f) { spec_.onComplete = std::move(f); return *this; }
+  TweenBuilder& fromCurrent(bool on) {
+    spec_.fromCurrent = on;
+    return *this;
+  }
+  TweenBuilder& onStart(std::function<void()> f) {
+    spec_.onStart = std::move(f);
+    return *this;
+  }
+  TweenBuilder& onComplete(std::function<void()> f) {
+    spec_.onComplete = std::move(f);
+    return *this;
+  }
   // Registers now and returns the id (otherwise it is registered at the end of the statement).
   TweenId start();
 
@@ -111,8 +144,8 @@ class TweenManager {
   struct Running {
     TweenId id;
     TweenSpec desc;
-    float elapsed = 0;   // time since the delay ended
-    float waited = 0;    // time spent in the delay
+    float elapsed = 0;  // time since the delay ended
+    float waited = 0;   // time spent in the delay
     bool begun = false;
     bool stopped = false;
     bool forward = true;
