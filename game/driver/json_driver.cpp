@@ -184,7 +184,10 @@ ordered_json JsonDriver::load(const json& cmd) {
   // Scripts written before the tutorial play on without its pages unless they ask for them.
   cfg->tutorialPages = cmd.value("tutorial", false);
 
-  if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  if (cmd.contains("seed")) {
+    engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+    engine_.effectsRandom().setSeed(cmd["seed"].get<uint64_t>() ^ 0x9e3779b97f4a7c15ULL);
+  }
   offerAtLevelStart(cmd.value("offer", false));
   engine_.loadSceneNow(kPlaySceneName);
   step();  // the board is generated when its scene starts

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core_kit/scene_transition.h"
+#include "map_scene.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
 #include "settings_keys.h"
@@ -54,6 +55,17 @@ void MenuController::start() {
   setActive(AdditionalCanvas.get(), false);
 }
 
+void MenuController::update() {
+  tc::Engine& e = engine();
+  if (!e.input().backPressed || !menucanvas || !menucanvas->activeSelf() || !quitPopup) return;
+  if (Popup* open = findOpenPopup(e, quitPopup->instanceName())) {
+    if (tc::GameObject* stay = open->gameObject()->transform().find("StayButton"))
+      if (auto* b = stay->getComponent<tc::Button>()) b->click();
+    return;
+  }
+  quitPopup->OpenPopup();
+}
+
 void MenuController::playButton() {
   setActive(menucanvas.get(), false);
   setActive(mapCanvas.get(), true);
@@ -83,6 +95,9 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   controller->menucanvas = root;
   controller->mapCanvas = mapCanvas;
   controller->AdditionalCanvas = additional;
+  PopupOpener* quit = addPopupOpener(*root, MapScene::kQuitPopupPath);
+  quit->m_canvas = root;
+  controller->quitPopup = quit;
 
   // Play fades to the map scene, which then opens on the map.
   auto* scene = menu->addComponent<MenuScene>();

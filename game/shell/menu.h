@@ -2,6 +2,7 @@
 // The main menu on the menu-and-map scene: the game opens on it once a run, and Play goes to
 // the map through the colour fade. Later visits of the scene in the same run ("canvas" = 1)
 // open straight on the map.
+#include "popup.h"
 #include "tc/object.h"
 
 class MenuController : public tc::Component {
@@ -9,8 +10,11 @@ class MenuController : public tc::Component {
   tc::Ref<tc::GameObject> menucanvas;
   tc::Ref<tc::GameObject> mapCanvas;
   tc::Ref<tc::GameObject> AdditionalCanvas;
+  tc::Ref<PopupOpener> quitPopup;  // "Quit?" over the menu
 
   void start() override;
+  // The back key on the menu asks before the game ends, as it does on the bare map.
+  void update() override;
   // Hides the menu and shows the map at once.
   void playButton();
 };

@@ -51,6 +51,30 @@ TEST(Menu, PlayFadesToTheMapAndLaterVisitsOpenOnIt) {
   EXPECT_EQ(game.must(R"({"cmd":"settings"})")["settings"]["canvas"], 1);
 }
 
+TEST(Menu, TheBackKeyAsksBeforeTheGameEnds) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  game.must(R"({"cmd":"settings","set":{"canvas":0}})");
+  game.must(R"({"cmd":"scene","name":"Map"})");
+  const auto back = [&game] {
+    json a = game.must(R"({"cmd":"key","name":"back"})");
+    game.must(R"({"cmd":"settle"})");
+    return a;
+  };
+  EXPECT_EQ(back()["quit"], false);
+  json ui = game.must(R"({"cmd":"ui"})");
+  EXPECT_TRUE(hasButton(ui, "QuitButton")) << "the menu asks first";
+  EXPECT_TRUE(hasButton(ui, "MenuPlayButton")) << "over the menu, which stays";
+  EXPECT_FALSE(hasButton(ui, "Level 1"));
+
+  back();
+  EXPECT_FALSE(hasButton(game.must(R"({"cmd":"ui"})"), "QuitButton")) << "back on the question keeps the game";
+
+  back();
+  game.must(R"({"cmd":"press","name":"QuitButton"})");
+  EXPECT_EQ(game.must(R"({"cmd":"key","name":"back"})")["quit"], true) << "Quit ended the game";
+}
+
 TEST(Menu, TheSwitchesAndTheDailyEntry) {
   TempDataDir dir;
   GameSession game(dir.path);
