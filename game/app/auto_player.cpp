@@ -1,7 +1,7 @@
 #include "auto_player.h"
 
-#include "item.h"
 #include "help_popup.h"
+#include "item.h"
 #include "item_grid.h"
 #include "node.h"
 #include "tc/engine.h"

@@ -2,9 +2,9 @@
 
 #include "bg_controller.h"
 #include "booster_bar.h"
+#include "help_overlay.h"
 #include "item_grid.h"
 #include "level_screens.h"
-#include "help_overlay.h"
 #include "n_profile_manager.h"
 #include "shell_scenes.h"
 #include "tc/signal.h"
