@@ -133,15 +133,15 @@ void buildLosePopup(tc::GameObject& root) {
   label(root, "Offer", "Keep playing with 5 more moves?", {0, 140}, {560, 60}, 32, kInk);
 
   tc::Button* keep = button(root, "KeepButton", "+5 Moves", {0, 50}, {460, 110}, "UI/button_green", 44);
-  besideIcon(keep, {-78, 4}, 270);
+  besideIcon(keep, {-64, 4}, 270);
   picture(*keep->gameObject(), "Coin", "UI/coin", {100, 2}, {48, 48});
-  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {162, 4}, {68, 60}, 36, kLight, true));
+  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {167, 4}, {78, 60}, 36, kLight, true));
   keep->addListener([l] { l->KeepButtonClick(); });
 
   tc::Button* skip = button(root, "SkipButton", "Skip level", {0, -75}, {460, 100}, "UI/button_blue", 40);
-  besideIcon(skip, {-78, 4}, 270);
+  besideIcon(skip, {-64, 4}, 270);
   picture(*skip->gameObject(), "Coin", "UI/coin", {100, 2}, {44, 44});
-  l->skipCost = outlined(label(*skip->gameObject(), "SkipCost", "0", {162, 4}, {68, 60}, 34, kLight, true));
+  l->skipCost = outlined(label(*skip->gameObject(), "SkipCost", "0", {167, 4}, {78, 60}, 34, kLight, true));
   skip->addListener([l] { l->SkipButtonClick(); });
 
   tc::Button* replay = button(root, "ReplayButton", "Replay", {-120, -215}, {210, 96}, "UI/button_blue", 38);

@@ -193,7 +193,8 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
       shop->BuyButtonClick(package);
     });
     map_ui::image(*buy->gameObject(), "Coin", {-62, 2, 0}, {54, 54}, coin, tc::Color::rgba8(255, 200, 40));
-    tc::Text* cost = map_ui::titleText(*buy->gameObject(), "Cost", {22, 4, 0}, {130, 70}, 38, "");
+    // The price between the coin and the pill's round end, with room on both sides.
+    tc::Text* cost = map_ui::titleText(*buy->gameObject(), "Cost", {26, 4, 0}, {112, 70}, 34, "");
     (package == 1 ? shop->cost1 : shop->cost2) = cost;
   }
   shop->shopPopup =

@@ -20,6 +20,7 @@
 #include "r_ui_scroll.h"
 #include "r_ui_shop_popup_map.h"
 #include "tc/components.h"
+#include "ui_build.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ R_UILevel* buildLevelButton(tc::GameObject& levels, int level, const MapArt& art
   tc::GameObject& go = *bg->gameObject();
   auto* b = go.addComponent<R_UILevel>();
   b->background = bg;
-  b->number = map_ui::titleText(go, "Number", {0, 4, 0}, {kButtonSize, kButtonSize}, 50, "");
+  // Inside the round button's face, so "100" keeps a rim of button around it.
+  b->number = ui_build::fit(map_ui::titleText(go, "Number", {0, 4, 0}, {kButtonSize, kButtonSize}, 50, ""),
+                            ui_build::Fit::Line, {kButtonSize * 0.17f, kButtonSize * 0.2f});
   b->openedBackgroundSprite = art.levelOpened;
   b->currentBackgroundSprite = art.levelCurrent;
   b->lockedBackgroundSprite = art.levelLocked;

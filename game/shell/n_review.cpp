@@ -4,6 +4,7 @@
 #include "settings_codec.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "ui_build.h"
 
 tc::Ref<NReview> NReview::Instance;
 
@@ -156,8 +157,9 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
       map_ui::panel(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/panel", tc::Color::rgba8(255, 255, 255));
   tc::Button* submit = submitBack->gameObject()->addComponent<tc::Button>();
   submit->interactable = false;
-  tc::Text* label = map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40,
-                                 tc::Color::rgba8(150, 150, 150), true, "Rate");
+  tc::Text* label = ui_build::fitInPill(map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40,
+                                                     tc::Color::rgba8(150, 150, 150), true, "Rate"),
+                                        100);
   review->t_submit = label;
   review->submitButton = submit;
   submit->addListener([review] { review->Submit(); });

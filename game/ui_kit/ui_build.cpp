@@ -74,6 +74,7 @@ tc::Text* besideIcon(tc::Button* b, tc::Vec2 at, float width) {
   if (!t) return nullptr;
   t->transform().setLocalPosition({at.x, at.y, 0});
   t->rect().size.x = width;
+  t->padding.x = kLabelMargin.x;  // the box itself already keeps clear of the round end
   return t;
 }
 

@@ -41,7 +41,7 @@ tc::Text* label(tc::GameObject& parent, const std::string& name, const std::stri
 tc::Button* button(tc::GameObject& parent, const std::string& name, const std::string& text, tc::Vec2 at, tc::Vec2 size,
                    const std::string& sprite = "UI/button_green", int fontSize = 40);
 // Moves a pill button's label to `at` in a box `width` wide, so it keeps clear of an icon and a
-// price put beside it.
+// price put beside it; the box is to stop short of the pill's round end.
 tc::Text* besideIcon(tc::Button* b, tc::Vec2 at, float width);
 // The round red close button at a panel's upper right corner.
 tc::Button* closeButton(tc::GameObject& parent, tc::Vec2 at);

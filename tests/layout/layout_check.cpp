@@ -122,10 +122,23 @@ std::vector<Problem> check(tc::Engine& engine) {
   // What is in play: everything drawn after the last layer that covers the whole screen and
   // takes the pointer (a popup's dimming, a full-screen card). A scene's own background is such
   // a layer too, drawn first, so on a bare screen everything is in play.
+  // A tutorial's mask is such a layer too: panes side by side around the hole it shows the
+  // board through, together covering (nearly) the whole screen.
   size_t first = 0;
+  std::map<const tc::GameObject*, std::pair<float, size_t>> panes;  // parent: area covered, last pane
+  const float screenArea = screen.x1 * screen.y1;
   for (const Drawn& d : drawn) {
     auto* g = d.go->getComponent<tc::Graphic>();
-    if (!d.text && g && g->raycastTarget && screen.inside(d.full) && !scrollAbove(d.go)) first = d.order + 1;
+    if (d.text || !g || !g->raycastTarget || scrollAbove(d.go)) continue;
+    if (screen.inside(d.full)) first = d.order + 1;
+    const Box on = d.full.clippedTo(screen);
+    const bool atEdge =
+        on.x0 <= screen.x0 + 1 || on.y0 <= screen.y0 + 1 || on.x1 >= screen.x1 - 1 || on.y1 >= screen.y1 - 1;
+    if (on.empty() || !atEdge) continue;
+    auto& [area, last] = panes[d.go->transform().parentObject()];
+    area += (on.x1 - on.x0) * (on.y1 - on.y0);
+    last = d.order;
+    if (area >= 0.85f * screenArea && area < 1.05f * screenArea) first = std::max(first, last + 1);
   }
   if (std::getenv("TC_LAYOUT_DEBUG") && first > 0)
     std::fprintf(stderr, "layer: %s\n", pathOf(drawn[first - 1].go).c_str());

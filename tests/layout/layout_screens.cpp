@@ -6,14 +6,17 @@
 #include "core_data.h"
 #include "data_keys.h"
 #include "date_time.h"
+#include "game_bridge.h"
 #include "level_popups.h"
 #include "map_scene.h"
+#include "n_review.h"
 #include "options.h"
 #include "play_scene.h"
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_button.h"
 #include "scenes.h"
+#include "shell_scenes.h"
 #include "stage_loader.h"
 #include "tc/ui.h"
 
@@ -24,7 +27,7 @@ const std::vector<WindowSize>& windowSizes() {
   return sizes;
 }
 
-Session::Session(const std::string& dataDir, WindowSize size, bool headless) {
+Session::Session(const std::string& dataDir, WindowSize size, bool headless, bool scripted) : scripted_(scripted) {
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   tc::prepareScenes();
@@ -47,7 +50,19 @@ void Session::run(float seconds) {
   for (float t = 0; t < seconds; t += 1.0f / 60) step();
 }
 
+void Session::prepare() {
+  driver_bridge::makeStartObjects(*engine_);
+  if (scripted_ && !isScriptedRun(*engine_)) markScriptedRun(*engine_);
+}
+
+void Session::menu() {
+  prepare();
+  engine_->loadSceneNow("Map");
+  run(1.5f);
+}
+
 void Session::map(int coins, int lives) {
+  prepare();
   engine_->loadSceneNow("Map");
   run(0.2f);
   CoreData::instance->SavePlayerCoin(coins);
@@ -62,11 +77,11 @@ void Session::map(int coins, int lives) {
 }
 
 void Session::level(int number) {
-  map();
+  prepare();
   StageLoader::instance->Stage = number;
   StageLoader::instance->LoadLevel(false);
   engine_->loadSceneNow(kPlaySceneName);
-  run(4.0f);  // the level's target popup shows and goes
+  run(4.0f);  // the level's target popup shows and goes (and a new player's first page comes)
 }
 
 void Session::press(const std::string& buttonName) {
@@ -157,6 +172,21 @@ std::vector<Screen> makeScreens() {
          x.map();
          x.back();
        }},
+      {"menu", [](Session& x) { x.menu(); }, false},
+      {"tutorial-page", [](Session& x) { x.level(1); }, false},
+      {"review",
+       [](Session& x) {
+         x.menu();
+         x.press("MenuPlayButton");
+         x.run(1.0f);
+         x.back();  // the daily reward that greets a new player on the map
+         if (NReview::Instance) {
+           NReview::Instance->isTest = true;  // shown now, not after the first few visits
+           NReview::Instance->ShowRateUs();
+         }
+         x.run(1.0f);
+       },
+       false},
       {"level-1", [](Session& x) { x.level(1); }},
       {"level-10", [](Session& x) { x.level(10); }},
       {"pause",

@@ -68,7 +68,7 @@ TEST_P(Layout, NothingOverflowsOrHides) {
                            ("tc-layout-" + std::to_string(::getpid()) + "-" + c.screen.name + "-" + c.size.name()))
                               .string();
   {
-    layout::Session session(dir, c.size, true);
+    layout::Session session(dir, c.size, true, c.screen.scripted);
     c.screen.open(session);
     std::vector<layout::Problem> problems;
     for (layout::Problem& p : layout::check(session.engine())) {

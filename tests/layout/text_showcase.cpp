@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         if (s.name == name) screen = &s;
       if (!screen) continue;
       const std::string data = (dir / ("data-" + size.name())).string();
-      layout::Session session(data, size, false);
+      layout::Session session(data, size, false, screen->scripted);
       const auto file = dir / (std::string(name) + "-" + size.name() + ".png");
       tc::SdlOptions so;
       so.screenshot = file;
