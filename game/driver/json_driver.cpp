@@ -164,6 +164,10 @@ ordered_json JsonDriver::load(const json& cmd) {
   Configuration* cfg = Configuration::instance.get();
   if (!sl || !cfg) return error("the board's managers could not be made");
 
+  // What a board that cannot be built falls back to: the level loaded before, as it was loaded.
+  const StageLevel previousLevel = *sl;
+  const std::string previousScene = engine_.activeSceneName();
+
   bool loaded = false;
   if (hasFile) {
     loaded = sl->LoadLevelFile(cmd["file"].get<std::string>(), level);
@@ -175,21 +179,62 @@ ordered_json JsonDriver::load(const json& cmd) {
   }
   if (!loaded) return error(sl->lastError());
 
-  cfg->ResetTunables();
-  for (auto& [key, value] : config.items()) cfg->SetTunable(key, value);
-  cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
-  cfg->beginRainbow = begin.value("beginRainbow", false);
-  cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
-
+  LevelStart start;
+  start.config = config;
+  start.begin = begin;
+  start.offer = cmd.value("offer", false);
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
-  offerAtLevelStart(cmd.value("offer", false));
-  engine_.loadSceneNow(kPlaySceneName);
-  step();  // the board is generated when its scene starts
+  start.random = engine_.random().state();
+  if (std::optional<std::string> failed = startLevel(start)) {
+    // The new board could not be built (memory ran out half way): the level loaded before comes
+    // back, built again as it was loaded, so the game never stays on a board half made.
+    const std::string what = hasFile ? cmd["file"].get<std::string>() : "level " + std::to_string(level);
+    static_cast<StageLevel&>(*sl) = previousLevel;
+    std::string kept = "nothing is loaded";
+    if (!previousScene.empty()) {
+      const bool level = previousScene == kPlaySceneName;
+      kept = level ? "level " + std::to_string(sl->Stage) + " is played again from its start"
+                   : "the " + previousScene + " screen is shown again";
+      std::optional<std::string> again;
+      if (level && loadedStart_) {
+        again = startLevel(*loadedStart_);
+      } else {
+        try {
+          engine_.loadSceneNow(previousScene);
+          step();
+        } catch (const std::exception& e) {
+          again = e.what();
+        }
+      }
+      if (again) kept = "what was shown before could not be built again either (" + *again + ")";
+    }
+    tc::logError("Level " + what + " could not be built: " + *failed + "; " + kept);
+    return error(what + " could not be built (" + *failed + "); " + kept);
+  }
+  loadedStart_ = start;
   itemGrid* board = findBoard(engine_);
   if (!board) return error("the play scene has no board");
   ordered_json a = ok();
   a["state"] = boardState(engine_, *board);
   return a;
+}
+
+std::optional<std::string> JsonDriver::startLevel(const LevelStart& start) {
+  Configuration* cfg = Configuration::instance.get();
+  cfg->ResetTunables();
+  for (auto& [key, value] : start.config.items()) cfg->SetTunable(key, value);
+  cfg->beginFiveMoves = start.begin.value("beginFiveMoves", false);
+  cfg->beginRainbow = start.begin.value("beginRainbow", false);
+  cfg->beginBombBreaker = start.begin.value("beginBombBreaker", false);
+  engine_.random().setState(start.random);
+  offerAtLevelStart(start.offer);
+  try {
+    engine_.loadSceneNow(kPlaySceneName);
+    step();  // the board is generated when its scene starts
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
 }
 
 ordered_json JsonDriver::tap(const json& cmd) {

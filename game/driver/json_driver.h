@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "tc/engine.h"
@@ -47,6 +48,17 @@ class JsonDriver {
   Answer dispatch(const nlohmann::json& cmd);
   // The level and its board.
   Answer load(const nlohmann::json& cmd);
+  // How the level now loaded was started, so a later load whose board cannot be built can
+  // start it again the same way.
+  struct LevelStart {
+    nlohmann::json config = nlohmann::json::object();
+    nlohmann::json begin = nlohmann::json::object();
+    bool offer = false;
+    tc::Random::State random{};
+  };
+  // Opens the play scene on the loaded level and runs its first frame; why not, when building
+  // the board threw.
+  std::optional<std::string> startLevel(const LevelStart& start);
   Answer tap(const nlohmann::json& cmd);
   Answer settle(const nlohmann::json& cmd);
   Answer run(const nlohmann::json& cmd);
@@ -77,4 +89,5 @@ class JsonDriver {
   tc::Engine& engine_;
   bool quit_ = false;
   std::map<std::string, Handler> commands_;
+  std::optional<LevelStart> loadedStart_;
 };
