@@ -5,6 +5,7 @@
 #include "item_grid.h"
 #include "level_screens.h"
 #include "n_profile_manager.h"
+#include "save_notice.h"
 #include "tc/signal.h"
 
 namespace {
@@ -25,6 +26,7 @@ class LevelResultToProfile : public tc::Component {
 }  // namespace
 
 void buildPlayScene(tc::Engine& engine) {
+  SaveNotice::ensure(engine);
   itemGrid* grid = buildBoardScene(engine);
   buildLevelBackground(engine);
   grid->gameObject()->addComponent<LevelResultToProfile>()->Listen(*grid);

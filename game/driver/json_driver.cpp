@@ -20,6 +20,7 @@
 #include "item_grid.h"
 #include "stage_loader.h"
 #include "tc/components.h"
+#include "tc/files.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/json.h"
 #include "tc/log.h"
@@ -100,6 +101,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
+    engine_.notifyQuit();  // saved now, so a save that fails is answered
     return ok();
   });
 }
@@ -109,12 +111,30 @@ ordered_json JsonDriver::handle(const std::string& line) {
   json cmd = tc::parseJson(line, &why);
   if (cmd.is_discarded()) return error("not a JSON object: " + why);
   if (!cmd.is_object()) return error("not a JSON object");
+  const uint64_t failedBefore = tc::writeRecord().failures;
+  ordered_json answer;
   try {
-    return dispatch(cmd);
+    answer = dispatch(cmd);
   } catch (const std::exception& e) {
     // A value of an unexpected type deep in a command; the session goes on.
-    return error(std::string("bad command: ") + e.what());
+    answer = error(std::string("bad command: ") + e.what());
   }
+  return answerSaveFailure(std::move(answer), failedBefore);
+}
+
+ordered_json JsonDriver::answerSaveFailure(ordered_json answer, uint64_t failedBefore) {
+  const tc::WriteRecord record = tc::writeRecord();
+  if (record.failures == failedBefore) return answer;
+  // What the command changed stays in memory and goes with the next save; one frame puts the
+  // player's notice on screen, as the game shows it after any save.
+  step();
+  ordered_json failed = error("progress could not be saved (" + record.lastFailure +
+                              "); the game keeps it and tries again at the next save");
+  if (answer.value("ok", true) == false)
+    failed["error"] = answer["error"].get<std::string>() + "; " + failed["error"].get<std::string>();
+  for (auto& [key, value] : answer.items())
+    if (key != "ok" && key != "error") failed[key] = value;
+  return failed;
 }
 
 ordered_json JsonDriver::dispatch(const json& cmd) {

@@ -46,6 +46,9 @@ class JsonDriver {
   // One frame of kFrameSeconds, the sound mixer advanced by the same span.
   void step();
   Answer dispatch(const nlohmann::json& cmd);
+  // When a save failed while the command ran: ok:false naming the failure, the rest of the
+  // command's answer kept.
+  Answer answerSaveFailure(Answer answer, uint64_t failedBefore);
   // The level and its board.
   Answer load(const nlohmann::json& cmd);
   // How the level now loaded was started, so a later load whose board cannot be built can
