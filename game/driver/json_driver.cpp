@@ -185,7 +185,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   if (!sl || !cfg) return error("the board's managers could not be made");
 
   // What a board that cannot be built falls back to: the level loaded before, as it was loaded.
-  const StageLevel previousLevel = *sl;
+  const StageLevel previousLevel = static_cast<const StageLevel&>(*sl);
   const std::string previousScene = engine_.activeSceneName();
 
   bool loaded = false;
@@ -200,8 +200,8 @@ ordered_json JsonDriver::load(const json& cmd) {
   if (!loaded) return error(sl->lastError());
 
   LevelStart start;
-  start.config = config;
-  start.begin = begin;
+  start.config = config.dump();
+  start.begin = begin.dump();
   start.offer = cmd.value("offer", false);
   if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
   start.random = engine_.random().state();
@@ -241,11 +241,12 @@ ordered_json JsonDriver::load(const json& cmd) {
 
 std::optional<std::string> JsonDriver::startLevel(const LevelStart& start) {
   Configuration* cfg = Configuration::instance.get();
+  const json config = json::parse(start.config), begin = json::parse(start.begin);
   cfg->ResetTunables();
-  for (auto& [key, value] : start.config.items()) cfg->SetTunable(key, value);
-  cfg->beginFiveMoves = start.begin.value("beginFiveMoves", false);
-  cfg->beginRainbow = start.begin.value("beginRainbow", false);
-  cfg->beginBombBreaker = start.begin.value("beginBombBreaker", false);
+  for (auto& [key, value] : config.items()) cfg->SetTunable(key, value);
+  cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
+  cfg->beginRainbow = begin.value("beginRainbow", false);
+  cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
   engine_.random().setState(start.random);
   offerAtLevelStart(start.offer);
   try {

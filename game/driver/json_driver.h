@@ -54,8 +54,8 @@ class JsonDriver {
   // How the level now loaded was started, so a later load whose board cannot be built can
   // start it again the same way.
   struct LevelStart {
-    nlohmann::json config = nlohmann::json::object();
-    nlohmann::json begin = nlohmann::json::object();
+    std::string config = "{}";  // the objects load checked, as JSON text
+    std::string begin = "{}";
     bool offer = false;
     tc::Random::State random{};
   };
