@@ -27,6 +27,13 @@ using json = nlohmann::json;
 
 namespace {
 
+// Kills per run: fewer under AddressSanitizer, where every start of the program is slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kRounds = 40;
+#else
+constexpr int kRounds = 150;
+#endif
+
 // `tumblecrate --headless --driver` on a data folder, fed and read through pipes.
 class Game {
  public:
@@ -126,9 +133,8 @@ TEST(CrashDuringSave, EveryKillLeavesThePreviousOrTheNewContentWhole) {
   ::signal(SIGPIPE, SIG_IGN);  // the feeder writes on into a game that is gone
   TempDataDir dir;
   std::mt19937 rng(20261224);  // the same kill moments every run
-  std::uniform_int_distribution<int> killAfterMs(2, 40);
+  std::uniform_int_distribution<int> killAfterMs(0, 30);
   int confirmedSettings = 0, confirmedData = 0, next = 1;
-  constexpr int kRounds = 150;
   int killedMidStream = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -145,9 +151,13 @@ TEST(CrashDuringSave, EveryKillLeavesThePreviousOrTheNewContentWhole) {
       }
     });
     // The first answer shows the saving has begun; the kill comes a random moment later.
-    const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs(rng));
+    const auto killAfter = std::chrono::milliseconds(killAfterMs(rng));
+    std::atomic<bool> saving{false};
     std::thread killer([&] {
-      std::this_thread::sleep_until(killAt);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!saving && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(killAfter);
       game.kill();
       stop = true;
     });
@@ -158,6 +168,7 @@ TEST(CrashDuringSave, EveryKillLeavesThePreviousOrTheNewContentWhole) {
         ADD_FAILURE() << a.dump().substr(0, 200);
         break;
       }
+      saving = true;
       if (a.contains("settings")) {
         EXPECT_EQ(a["settings"]["CrashProbe"], expectSettings);
         confirmedSettings = expectSettings++;

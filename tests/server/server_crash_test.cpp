@@ -18,6 +18,13 @@
 namespace tc::server::test {
 namespace {
 
+// Kills per run: fewer under AddressSanitizer, where every start of the program is slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kRounds = 40;
+#else
+constexpr int kRounds = 150;
+#endif
+
 constexpr int kWriters = 4;
 
 struct Writer {
@@ -58,7 +65,6 @@ TEST(ServerCrash, EveryPostAnsweredDoneSurvivesAKillAndARestart) {
     writers[static_cast<size_t>(w)].id = "crash" + std::to_string(w);
     writers[static_cast<size_t>(w)].level = w + 1;
   }
-  constexpr int kRounds = 150;
   int answered = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
