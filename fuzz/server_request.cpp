@@ -7,13 +7,18 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "server/secret.h"
 #include "server/server.h"
@@ -51,7 +56,15 @@ std::string exchange(std::string_view bytes) {
   to.sin_family = AF_INET;
   to.sin_port = htons(server().port());
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) std::abort();
+  // Thousands of connections a second use up the loopback's free ports for a while (each closed
+  // one waits out its TIME_WAIT): wait for one then. A refused connection is the server's fault.
+  for (int attempt = 0; ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0; ++attempt) {
+    if (errno == ECONNREFUSED || attempt == 200) {
+      std::fprintf(stderr, "can not connect to the server: %s\n", std::strerror(errno));
+      std::abort();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   // The server may answer (413, 431) and close before taking everything: that is fine.
   for (size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -81,10 +94,18 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string reply = exchange(std::string_view(reinterpret_cast<const char*>(data), size));
   // Every answer is an HTTP response; a request cut short may get none.
-  if (!reply.empty() && reply.rfind("HTTP/1.", 0) != 0) std::abort();
+  if (!reply.empty() && reply.rfind("HTTP/1.", 0) != 0) {
+    std::fprintf(stderr, "not an HTTP answer: %.200s\n", reply.c_str());
+    std::abort();
+  }
   // Whatever came before, the server still serves.
   static unsigned count = 0;
-  if (++count % 64 == 0 && exchange("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").rfind("HTTP/1.1 200", 0) != 0)
-    std::abort();
+  if (++count % 64 == 0) {
+    const std::string health = exchange("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    if (health.rfind("HTTP/1.1 200", 0) != 0) {
+      std::fprintf(stderr, "health check failed: %.200s\n", health.c_str());
+      std::abort();
+    }
+  }
   return 0;
 }
