@@ -2,10 +2,12 @@
 
 #include "bg_controller.h"
 #include "booster_bar.h"
+#include "help_overlay.h"
 #include "item_grid.h"
 #include "level_screens.h"
 #include "n_profile_manager.h"
 #include "save_notice.h"
+#include "shell_scenes.h"
 #include "tc/signal.h"
 
 namespace {
@@ -23,9 +25,8 @@ class LevelResultToProfile : public tc::Component {
  private:
   tc::Subscription result_;
 };
-}  // namespace
 
-void buildPlayScene(tc::Engine& engine) {
+itemGrid* buildPlaySceneBoard(tc::Engine& engine) {
   SaveNotice::ensure(engine);
   itemGrid* grid = buildBoardScene(engine);
   buildLevelBackground(engine);
@@ -33,4 +34,14 @@ void buildPlayScene(tc::Engine& engine) {
   // The top bar, the target panel and the level's popups, listening to the board.
   buildLevelScreens(engine, *grid);
   if (tc::GameObject* bar = engine.find(std::string("Canvas/") + kBoosterBarName)) buildBoosterBar(*bar, *grid);
+  return grid;
+}
+}  // namespace
+
+void buildPlayScene(tc::Engine& engine) { buildPlaySceneBoard(engine); }
+
+void buildShellPlayScene(tc::Engine& engine) {
+  itemGrid* grid = buildPlaySceneBoard(engine);
+  buildHelpOverlay(engine, false)->Listen(*grid);
+  animateBoosterBar(engine);
 }

@@ -152,6 +152,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   if (hasFile && !cmd["file"].is_string()) return error("\"file\" must be a text");
   int level = hasLevel ? cmd["level"].get<int>() : StageLoader::kTestLevel;
   if (level < 1) return error("\"level\" must be 1 or more");
+  if (cmd.contains("tutorial") && !cmd["tutorial"].is_boolean()) return error("\"tutorial\" takes true or false");
   if (cmd.contains("seed") &&
       !(cmd["seed"].is_number_unsigned() || (cmd["seed"].is_number_integer() && cmd["seed"].get<int64_t>() >= 0)))
     return error("\"seed\" must be a whole number of 0 or more");
@@ -203,8 +204,14 @@ ordered_json JsonDriver::load(const json& cmd) {
   start.config = config.dump();
   start.begin = begin.dump();
   start.offer = cmd.value("offer", false);
-  if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  // Scripts written before the tutorial play on without its pages unless they ask for them.
+  start.tutorial = cmd.value("tutorial", false);
+  if (cmd.contains("seed")) {
+    engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+    engine_.effectsRandom().setSeed(cmd["seed"].get<uint64_t>() ^ 0x9e3779b97f4a7c15ULL);
+  }
   start.random = engine_.random().state();
+  start.effectsRandom = engine_.effectsRandom().state();
   if (std::optional<std::string> failed = startLevel(start)) {
     // The new board could not be built (memory ran out half way): the level loaded before comes
     // back, built again as it was loaded, so the game never stays on a board half made.
@@ -247,7 +254,9 @@ std::optional<std::string> JsonDriver::startLevel(const LevelStart& start) {
   cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
   cfg->beginRainbow = begin.value("beginRainbow", false);
   cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
+  cfg->tutorialPages = start.tutorial;
   engine_.random().setState(start.random);
+  engine_.effectsRandom().setState(start.effectsRandom);
   offerAtLevelStart(start.offer);
   try {
     engine_.loadSceneNow(kPlaySceneName);

@@ -57,7 +57,9 @@ class JsonDriver {
     std::string config = "{}";  // the objects load checked, as JSON text
     std::string begin = "{}";
     bool offer = false;
+    bool tutorial = false;
     tc::Random::State random{};
+    tc::Random::State effectsRandom{};
   };
   // Opens the play scene on the loaded level and runs its first frame; why not, when building
   // the board threw.
