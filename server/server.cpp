@@ -11,7 +11,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-RequestLog makeLog(const ServerConfig& config) { return config.logSink ? RequestLog(config.logSink) : RequestLog(); }
+size_t logQueue(const ServerConfig& config) {
+  if (config.logQueueLines != ServerConfig::kLogQueueDefault) return config.logQueueLines;
+  return config.logSink ? 0 : 65536;
+}
 
 int threadCount(const ServerConfig& config) {
   if (config.threads > 0) return config.threads;
@@ -36,7 +39,7 @@ uint16_t listen(std::optional<tcp::acceptor>& acceptor, net::io_context& ioc, co
 
 }  // namespace
 
-Server::Server(ServerConfig config) : config_(std::move(config)), log_(makeLog(config_)) {}
+Server::Server(ServerConfig config) : config_(std::move(config)), log_(config_.logSink, logQueue(config_)) {}
 
 Server::~Server() { stop(); }
 
@@ -109,7 +112,9 @@ size_t Server::addressShare() const {
   return std::max<size_t>(1, config_.maxConnections / 4);
 }
 
-std::string Server::metricsText() { return metrics_.render({leaderboard_->playerCount(), openConnections()}); }
+std::string Server::metricsText() {
+  return metrics_.render({leaderboard_->playerCount(), openConnections(), log_.dropped()});
+}
 
 size_t Server::openConnections() const {
   std::lock_guard lock(sessionsMutex_);
@@ -143,6 +148,7 @@ void Server::stop() {
   leaderboard_.reset();
   accounts_.reset();
   log_.note("stopped");
+  log_.flush();
 }
 
 }  // namespace tc::server

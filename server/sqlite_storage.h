@@ -19,6 +19,9 @@ class SqliteStorage : public Storage {
 
   TotalChange postTotal(const Profile& player, int64_t score) override;
   LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
+  // One transaction, one disk sync, for the whole group.
+  std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts) override;
+  bool groupsPosts() const override { return true; }
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
