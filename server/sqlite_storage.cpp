@@ -130,6 +130,8 @@ struct SqliteStorage::Connection {
     try {
       sqlite3_busy_timeout(db, 5000);
       exec(db, "PRAGMA synchronous=FULL");
+      // The checkpointer thread moves the log into the file; a commit never waits for that.
+      exec(db, "PRAGMA wal_autocheckpoint=0");
       if (first) setUp();
       prepare();
     } catch (...) {
@@ -264,14 +266,41 @@ struct SqliteStorage::Connection {
 };
 
 SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
-  pool_.open(poolSize, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
-  auto c = lease();
-  Use s(c->maxSeq);
-  s->step();
-  lastSeq_ = s->integer(0);
+  // One more connection than asked, kept for the checkpointer.
+  pool_.open(poolSize + 1, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
+  {
+    auto c = lease();
+    Use s(c->maxSeq);
+    s->step();
+    lastSeq_ = s->integer(0);
+  }
+  checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteStorage::checkpointLoop() {
+  auto c = lease();
+  std::unique_lock lock(checkpointMutex_);
+  while (!closing_) {
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(200));
+    if (closing_) break;
+    lock.unlock();
+    // PASSIVE: copies what no reader still needs and waits for no one. A failure (the disk, a
+    // lock held long) only leaves the log longer until the next try; the commits are in it.
+    int logFrames = 0;
+    int copied = 0;
+    sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    lock.lock();
+  }
+}
 
 ConnectionPool<SqliteStorage::Connection>::Lease SqliteStorage::lease() { return pool_.lease(); }
 

@@ -81,34 +81,52 @@ TEST(ScoreToken, AcceptsTheGameEncodingAndRefusesEverythingElse) {
 }
 
 TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
-  RankIndex index;
-  std::mt19937 rng(7);
-  std::vector<ScoreKey> live;
-  int64_t seq = 0;
-  for (int step = 0; step < 3000; ++step) {
-    if (live.empty() || rng() % 3 != 0) {
-      // Few distinct scores, so ties are common.
-      ScoreKey key{static_cast<int64_t>(rng() % 50), ++seq};
-      if (!live.empty() && rng() % 2 == 0) {
-        size_t i = rng() % live.size();
-        index.replace(&live[i], key);
-        live[i] = key;
-      } else {
-        index.replace(nullptr, key);
-        live.push_back(key);
+  // Tiny blocks split and empty all the time; the default size barely splits in this many steps.
+  for (size_t blockSize : {2, 5, 1024}) {
+    SCOPED_TRACE(blockSize);
+    RankIndex index(blockSize);
+    std::mt19937 rng(7);
+    std::vector<ScoreKey> live;
+    int64_t seq = 0;
+    for (int step = 0; step < 3000; ++step) {
+      if (step == 1500) {
+        // The start-up load in the middle: the same keys, given in any order.
+        std::vector<ScoreKey> shuffled = live;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        index.assign(shuffled);
       }
-    } else {
-      size_t i = rng() % live.size();
-      index.erase(live[i]);
-      live.erase(live.begin() + static_cast<long>(i));
+      if (live.empty() || rng() % 3 != 0) {
+        // Few distinct scores, so ties are common.
+        ScoreKey key{static_cast<int64_t>(rng() % 50), ++seq};
+        if (!live.empty() && rng() % 2 == 0) {
+          size_t i = rng() % live.size();
+          index.replace(&live[i], key);
+          live[i] = key;
+        } else {
+          index.replace(nullptr, key);
+          live.push_back(key);
+        }
+      } else {
+        size_t i = rng() % live.size();
+        index.erase(live[i]);
+        live.erase(live.begin() + static_cast<long>(i));
+      }
     }
+    index.insert(live.front());         // already there: still once
+    index.erase(ScoreKey{7, seq + 1});  // never there: no change
+    std::sort(live.begin(), live.end(), ScoreKeyOrder{});
+    ASSERT_EQ(index.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(index.rankOf(live[i]), static_cast<int64_t>(i) + 1);
+    // A key that is not stored gets the rank it would take.
+    EXPECT_EQ(index.rankOf(ScoreKey{1000, 0}), 1);
+    EXPECT_EQ(index.rankOf(ScoreKey{-1, 0}), static_cast<int64_t>(live.size()) + 1);
+    // Emptied whole, it starts again from nothing.
+    for (const auto& key : live) index.erase(key);
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_EQ(index.rankOf(ScoreKey{3, 1}), 1);
+    index.insert(ScoreKey{3, 1});
+    EXPECT_EQ(index.rankOf(ScoreKey{2, 9}), 2);
   }
-  std::sort(live.begin(), live.end(), ScoreKeyOrder{});
-  ASSERT_EQ(index.size(), live.size());
-  for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(index.rankOf(live[i]), static_cast<int64_t>(i) + 1);
-  // A key that is not stored gets the rank it would take.
-  EXPECT_EQ(index.rankOf(ScoreKey{1000, 0}), 1);
-  EXPECT_EQ(index.rankOf(ScoreKey{-1, 0}), static_cast<int64_t>(live.size()) + 1);
 }
 
 TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {
