@@ -28,6 +28,9 @@ void appendPrintable(std::string& out, std::string_view text, size_t max) {
   if (text.size() > max) out += "...";
 }
 
+// How long a line may wait in the queue when the server is quiet.
+constexpr std::chrono::milliseconds kWriteEvery{10};
+
 void toStderr(std::string_view lines) {
   std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
@@ -93,6 +96,9 @@ void RequestLog::add(std::string text) {
     }
     queue_.push_back(Entry{when, std::move(text)});
     ++queued_;
+    // The writer looks every few milliseconds anyway; waking it for each line would cost a
+    // switch of threads per request. It is woken early only when the queue fills.
+    if (queue_.size() != queueLines_ / 2) return;
   }
   wake_.notify_one();
 }
@@ -109,8 +115,9 @@ void RequestLog::writerLoop() {
   std::string lines;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    wake_.wait_for(lock, kWriteEvery, [this] { return stopping_ || queue_.size() >= queueLines_ / 2; });
     if (queue_.empty() && stopping_) return;
+    if (queue_.empty()) continue;
     batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
     queue_.clear();
     uint64_t droppedNow = droppedSinceNote_;

@@ -151,6 +151,10 @@ struct SqliteStorage::Connection {
   }
 
   void setUp() {
+    // A new file only (a file's page size is fixed once it holds a table). Every page a commit
+    // changes is written whole to the log and synced; a post changes about four, so small pages
+    // are what lets a disk sync take many posts.
+    exec(db, "PRAGMA page_size=1024");
     {
       Stmt wal(db, "PRAGMA journal_mode=WAL");
       if (!wal.step() || wal.text(0) != "wal") throw StorageError("sqlite: cannot switch the database to WAL mode");

@@ -75,7 +75,10 @@ class Nginx {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    throw std::runtime_error("nginx did not start; see " + (dir / "error.log").string());
+    std::ifstream log(dir / "error.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    throw std::runtime_error("nginx did not start: " + text.str());
   }
   ~Nginx() {
     if (process_) {
@@ -158,6 +161,9 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/tc-server-speed-XXXXXX";
   if (!::mkdtemp(tmpl)) return 1;
   fs::path dir = tmpl;
+  // nginx's workers run as another user when it is started as root: they must read the files.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
   std::string db = (dir / "board.db").string();
   int code = 0;
   try {
