@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
 #include "server/redis_connection.h"
+#include "server/request_log.h"
 #include "server/score_token.h"
 #include "server/server_cli.h"
 #include "tc/base64.h"
@@ -127,6 +130,44 @@ TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
     index.insert(ScoreKey{3, 1});
     EXPECT_EQ(index.rankOf(ScoreKey{2, 9}), 2);
   }
+}
+
+TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool inSink = false;
+  bool release = false;
+  std::vector<std::string> written;
+  RequestLog log(
+      [&](std::string_view lines) {
+        std::unique_lock lock(m);
+        written.emplace_back(lines);
+        inSink = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+      },
+      4);
+  log.note("first");
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return inSink; });
+  }
+  // The writer is stuck in the sink: requests still log at once, four wait, the rest are dropped.
+  for (int i = 0; i < 10; ++i) log.request("POST", "/PostData.php", 200, 11, std::chrono::microseconds(5), "p1");
+  EXPECT_EQ(log.dropped(), 6u);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  log.flush();
+  std::lock_guard lock(m);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NE(written[0].find(" first\n"), std::string::npos);
+  // One write for the four that waited, and a line that says how many were lost.
+  EXPECT_EQ(std::count(written[1].begin(), written[1].end(), '\n'), 5);
+  EXPECT_NE(written[1].find("POST /PostData.php 200 11B 5us id=p1\n"), std::string::npos);
+  EXPECT_NE(written[1].find("log: 6 lines dropped"), std::string::npos);
 }
 
 TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {
