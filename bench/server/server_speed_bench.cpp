@@ -4,7 +4,7 @@
 // Prints one markdown table line per figure:
 //   | figure | measured | reference | ratio | goal | met? |
 //
-//   tc_server_speed_bench [--players N] [--duration SECONDS] [--connections N]
+//   tc_server_speed_bench [--players N] [--duration SECONDS] [--connections N] [--header 0|1]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,9 +39,11 @@ struct Options {
   int perLevel = 20000;
   int duration = 5;
   int connections = 64;
+  int header = 1;  // 0: the table's lines only, for a script that prints its own header
 };
 
-// The figure docs/server.md gives for a million players.
+// What docs/server.md allows a million players: the index, the replies kept ready and the
+// store connections' page caches.
 constexpr double kDocumentedMb = 75;
 
 std::string nginxBinary() {
@@ -129,6 +131,16 @@ void row(const std::string& figure, const std::string& measured, const std::stri
   std::fflush(stdout);
 }
 
+struct Started {
+  ChildProcess* program = nullptr;
+  uint16_t port = 0;
+};
+
+uint16_t portFrom(const std::string& listening) {
+  if (listening.rfind("listening on ", 0) != 0) throw std::runtime_error("the server did not start");
+  return static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+}
+
 long requestCount(const std::string& wrkOutput) {
   auto at = wrkOutput.find(" requests in ");
   if (at == std::string::npos) return 0;
@@ -148,7 +160,8 @@ int main(int argc, char** argv) {
                    {{"--players", &opt.players, 1000, 100000000},
                     {"--per-level", &opt.perLevel, 1, 10000000},
                     {"--duration", &opt.duration, 1, 120},
-                    {"--connections", &opt.connections, 1, 1000}}))
+                    {"--connections", &opt.connections, 1, 1000},
+                    {"--header", &opt.header, 0, 1}}))
     return 2;
   if (!haveWrk()) {
     std::fprintf(stderr, "wrk is not installed (scripts/install-deps.sh installs it)\n");
@@ -173,8 +186,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seeded in %.1f s; load average %s\n", secondsSince(t0), loadAverage().c_str());
 
     // The program as it runs in service: its own process, its request log on stderr (to a file).
-    ServerProcess server({"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0"}, (dir / "server.log").string());
-    pid_t pid = server.program.pid();
+    // TC_BENCH_SERVER names another build of the program (an older one, for figures before a change).
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0"};
+    const char* other = std::getenv("TC_BENCH_SERVER");
+    std::unique_ptr<ServerProcess> ours;
+    std::unique_ptr<ChildProcess> theirs;
+    Started server;
+    if (other != nullptr && *other != '\0') {
+      args.insert(args.begin(), other);
+      theirs = std::make_unique<ChildProcess>(args, ChildOptions{.stderrFile = (dir / "server.log").string()});
+      server = Started{theirs.get(), portFrom(theirs->readLine())};
+    } else {
+      ours = std::make_unique<ServerProcess>(args, (dir / "server.log").string());
+      server = Started{&ours->program, ours->port};
+    }
+    pid_t pid = server.program->pid();
     long loadedKb = statusKb(pid, "VmRSS:");
 
     std::unique_ptr<Nginx> reference;
@@ -197,7 +223,7 @@ int main(int argc, char** argv) {
     };
     std::fprintf(stderr, "wrk: %d threads, %d connections, %d s a run; %u cores; load average %s\n", wrkThreads,
                  opt.connections, opt.duration, cores, loadAverage().c_str());
-    std::printf("| figure | measured | reference | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
+    if (opt.header) std::printf("| figure | measured | reference | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
 
     // A list, and nginx serving a file of the same size.
     auto versus = [&](const std::string& figure, const std::string& path, const std::string& body,
@@ -230,11 +256,11 @@ int main(int argc, char** argv) {
     row("memory at " + std::to_string(opt.players) + " players",
         fmt("%.0f MB", static_cast<double>(loadedKb) / 1024) + " loaded, " +
             fmt("%.0f MB", static_cast<double>(nowKb) / 1024) + fmt(" after the runs, peak %.0f MB", peakMb),
-        "—", "—", fmt("about %.0f MB (docs/server.md)", kDocumentedMb),
-        opt.players < 1000000 || peakMb <= kDocumentedMb * 1.1);
+        "—", "—", fmt("≤ %.0f MB (docs/server.md)", kDocumentedMb),
+        opt.players < 1000000 || peakMb <= kDocumentedMb);
 
-    server.program.signal(SIGTERM);
-    server.program.wait();
+    server.program->signal(SIGTERM);
+    server.program->wait();
     // Every request of the runs has a line: the log kept up, off the requests' path.
     std::ifstream log(dir / "server.log");
     long lines = 0;
