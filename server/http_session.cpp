@@ -158,7 +158,7 @@ void HttpSession::reply(const Request& req, Reply r) {
   host_.metrics().postRefused(r.refusal);
   if (r.storeFailure) host_.metrics().storeError();
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
-  if (r.shared && keepAlive && req.version() == 11) return sendShared(req, std::move(r.shared), r.playerId);
+  if (r.shared && keepAlive && req.version() == 11) return sendShared(req, r.shared, r.playerId);
   std::string body = r.shared ? std::string(r.shared->body()) : std::move(r.body);
   reply(req, makeResponse(r.status, r.contentType, std::move(body), req.version()), r.playerId);
 }
@@ -266,7 +266,7 @@ void HttpSession::send(Response response, bool keepAlive, std::string_view metho
   });
 }
 
-void HttpSession::sendShared(const Request& req, std::shared_ptr<const SharedReply> shared,
+void HttpSession::sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared,
                              const std::string& playerId) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
   std::string_view target(req.target().data(), req.target().size());

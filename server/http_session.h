@@ -60,7 +60,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Response internalError(const std::exception& e, unsigned version);
   void reply(const Request& req, Response res, const std::string& playerId);
   void reply(const Request& req, Reply r);
-  void sendShared(const Request& req, std::shared_ptr<const SharedReply> shared, const std::string& playerId);
+  void sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared, const std::string& playerId);
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,
             const std::string& playerId);
   void onWrite(bool keepAlive, boost::beast::error_code ec);

@@ -107,6 +107,8 @@ void RequestLog::flush() {
   if (queueLines_ == 0) return;
   std::unique_lock lock(mutex_);
   uint64_t target = queued_;
+  hurry_ = true;
+  wake_.notify_one();
   drained_.wait(lock, [&] { return written_ >= target; });
 }
 
@@ -115,7 +117,8 @@ void RequestLog::writerLoop() {
   std::string lines;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait_for(lock, kWriteEvery, [this] { return stopping_ || queue_.size() >= queueLines_ / 2; });
+    wake_.wait_for(lock, kWriteEvery, [this] { return stopping_ || hurry_ || queue_.size() >= queueLines_ / 2; });
+    hurry_ = false;
     if (queue_.empty() && stopping_) return;
     if (queue_.empty()) continue;
     batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));

@@ -60,6 +60,7 @@ class RequestLog {
   uint64_t droppedSinceNote_ = 0;
   std::atomic<uint64_t> dropped_{0};
   bool stopping_ = false;
+  bool hurry_ = false;  // flush() waits: write now
   std::thread writer_;
 };
 

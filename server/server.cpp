@@ -74,6 +74,8 @@ void Server::start() {
   }
   accept(*acceptor_, false);
   for (auto& loop : loops_) threads_.emplace_back([&loop] { loop->run(); });
+  // Whoever started the program reads its start-up lines before it says it is listening.
+  log_.flush();
 }
 
 void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
