@@ -28,6 +28,12 @@ http::response<http::string_body> makeResponse(unsigned status, const std::strin
   return makeHttpResponse(status, contentType, std::move(body), version);
 }
 
+// The request's path without its query.
+std::string_view pathOf(const http::request<http::string_body>& req) {
+  std::string_view target(req.target().data(), req.target().size());
+  return target.substr(0, target.find('?'));
+}
+
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket&& socket, SessionHost& host, bool registered, bool metricsOnly)
@@ -148,8 +154,7 @@ void HttpSession::onRead(beast::error_code ec) {
 void HttpSession::reply(const Request& req, Response res, const std::string& playerId) {
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
   res.keep_alive(keepAlive);
-  std::string_view target(req.target().data(), req.target().size());
-  std::string_view path = target.substr(0, target.find('?'));
+  std::string_view path = pathOf(req);
   send(std::move(res), keepAlive, std::string_view(req.method_string().data(), req.method_string().size()), path,
        playerId);
 }
@@ -167,8 +172,7 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
                                                          std::string& playerId) {
   const Request& req = *request;
   const auto& cfg = host_.config();
-  std::string_view target(req.target().data(), req.target().size());
-  std::string_view path = target.substr(0, target.find('?'));
+  std::string_view path = pathOf(req);
   constexpr auto kText = "text/plain; charset=utf-8";
 
   if (path == "/healthz") {
@@ -269,8 +273,7 @@ void HttpSession::send(Response response, bool keepAlive, std::string_view metho
 void HttpSession::sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared,
                              const std::string& playerId) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-  std::string_view target(req.target().data(), req.target().size());
-  std::string_view path = target.substr(0, target.find('?'));
+  std::string_view path = pathOf(req);
   host_.log().request(std::string_view(req.method_string().data(), req.method_string().size()), path, 200,
                       shared->wire.size() - shared->bodyOffset, took, playerId);
   host_.metrics().request(Metrics::endpointFor(path, host_.config().base), 200, took);
