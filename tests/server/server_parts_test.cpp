@@ -132,6 +132,27 @@ TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
   }
 }
 
+TEST(RankIndex, TakesAboutSixteenBytesAKeyLoadedAndAfterManyPosts) {
+  constexpr size_t kPlayers = 200000;
+  std::vector<ScoreKey> keys;
+  for (size_t i = 0; i < kPlayers; ++i) keys.push_back(ScoreKey{static_cast<int64_t>(i * 7919 % 100003), int64_t(i)});
+  RankIndex index;
+  index.assign(keys);
+  // Blocks three quarters full at the start: 16 bytes a key, a third more for the room left.
+  EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 3 / 2);
+  // Posts raise random players; blocks that fill split in half, so at worst it doubles.
+  std::mt19937 rng(5);
+  int64_t seq = static_cast<int64_t>(kPlayers);
+  for (int n = 0; n < 100000; ++n) {
+    ScoreKey& key = keys[rng() % kPlayers];
+    ScoreKey better{key.score + 1 + static_cast<int64_t>(rng() % 1000), ++seq};
+    index.replace(&key, better);
+    key = better;
+  }
+  EXPECT_EQ(index.size(), kPlayers);
+  EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 5 / 2);
+}
+
 TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
   std::mutex m;
   std::condition_variable cv;
