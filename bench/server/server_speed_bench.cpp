@@ -256,8 +256,7 @@ int main(int argc, char** argv) {
     row("memory at " + std::to_string(opt.players) + " players",
         fmt("%.0f MB", static_cast<double>(loadedKb) / 1024) + " loaded, " +
             fmt("%.0f MB", static_cast<double>(nowKb) / 1024) + fmt(" after the runs, peak %.0f MB", peakMb),
-        "—", "—", fmt("≤ %.0f MB (docs/server.md)", kDocumentedMb),
-        opt.players < 1000000 || peakMb <= kDocumentedMb);
+        "—", "—", fmt("≤ %.0f MB (docs/server.md)", kDocumentedMb), opt.players < 1000000 || peakMb <= kDocumentedMb);
 
     server.program->signal(SIGTERM);
     server.program->wait();
