@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,10 @@ class Nginx {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A master killed outright would leave its workers behind: ask it to stop, and wait.
+    process_->signal(SIGQUIT);
+    process_->wait();
+    process_.reset();
     std::ifstream log(dir / "error.log");
     std::stringstream text;
     text << log.rdbuf();
