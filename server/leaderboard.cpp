@@ -211,11 +211,13 @@ std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts) {
     }
     const TotalChange& change = outcome.result.total;
     ranks_->follow(post.player, change);
-    forgetChanged(post, change);
+    // The world rank after this post: a total's reply, and whether it is in the world's lists.
+    std::optional<int64_t> rank;
+    if (post.level == 0 || keepReplies_) rank = ranks_->rankOf(post.player.id, change.after);
+    if (keepReplies_) forgetChanged(post, *rank);
     std::string done = post.level > 0
                            ? "Done:" + std::to_string(post.level) + ":" + std::to_string(outcome.result.levelBest)
-                           : "Done:" + std::to_string(change.after.score) + ":" +
-                                 std::to_string(ranks_->rankOf(post.player.id, change.after));
+                           : "Done:" + std::to_string(change.after.score) + ":" + std::to_string(*rank);
     replies.push_back(text(std::move(done), post.player.id));
   }
   return replies;
@@ -372,11 +374,10 @@ std::shared_ptr<const SharedReply> Leaderboard::keptReply(int level, int limit) 
   return reply;
 }
 
-void Leaderboard::forgetChanged(const PostOp& post, const TotalChange& total) {
-  if (!keepReplies_) return;
+void Leaderboard::forgetChanged(const PostOp& post, int64_t worldRank) {
   // Every post refreshes the name and avatar, so a list that shows the player changes with it,
   // and a better score changes the lists it enters.
-  bool world = ranks_->rankOf(post.player.id, total.after) <= FieldLimits::kListLimitMax;
+  bool world = worldRank <= FieldLimits::kListLimitMax;
   std::lock_guard lock(repliesMutex_);
   if (world) world_.fill(nullptr);
   if (post.level > 0) {

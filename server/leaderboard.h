@@ -121,7 +121,7 @@ class Leaderboard {
   // Filled under the write lock, so no post commits between reading the store and keeping
   // what it gave; dropped by the post that changes them before it is answered.
   std::shared_ptr<const SharedReply> keptReply(int level, int limit);
-  void forgetChanged(const PostOp& post, const TotalChange& total);
+  void forgetChanged(const PostOp& post, int64_t worldRank);
   void forgetLevel(int level);  // under repliesMutex_
   struct KeptLevel {
     std::shared_ptr<const SharedReply> reply;
