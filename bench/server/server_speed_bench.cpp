@@ -5,6 +5,7 @@
 //   | figure | measured | reference | ratio | goal | met? |
 //
 //   tc_server_speed_bench [--players N] [--duration SECONDS] [--connections N] [--header 0|1]
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,24 @@ void row(const std::string& figure, const std::string& measured, const std::stri
   std::fflush(stdout);
 }
 
+// The disk's own pace in this run: 1 KB appends, each synced, for a second (a post alone would
+// need one of these; in groups many posts share one).
+double syncsPerSecond(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return 0;
+  std::string page(1024, 'x');
+  long syncs = 0;
+  auto t0 = Clock::now();
+  while (secondsSince(t0) < 1.0) {
+    if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) break;
+    ++syncs;
+  }
+  double took = secondsSince(t0);
+  ::close(fd);
+  fs::remove(file);
+  return took > 0 ? static_cast<double>(syncs) / took : 0;
+}
+
 struct Started {
   ChildProcess* program = nullptr;
   uint16_t port = 0;
@@ -252,8 +271,11 @@ int main(int argc, char** argv) {
     versus("level top list", "/GetLevelTopScore.php", levels.front(), levels);
 
     WrkResult posts = run("posts", luaPool("/PostData.php", totalPosts(opt.players, 4)), server.port);
-    row("posts (total, \"Done\" after commit)", rate(posts.rps) + fmt(", p99 %.1f ms", posts.p99), "—", "—",
-        "≥ 20k req/s, p99 ≤ 20 ms", posts.rps >= 20000 && posts.p99 <= 20);
+    double syncs = syncsPerSecond(dir / "sync-probe");
+    row("posts (total, \"Done\" after commit)", rate(posts.rps) + fmt(", p99 %.1f ms", posts.p99),
+        fmt("the disk: %.0f synced 1 KB writes/s", syncs),
+        syncs > 0 ? fmt("%.1f posts a sync", posts.rps / syncs) : "—", "≥ 20k req/s, p99 ≤ 20 ms",
+        posts.rps >= 20000 && posts.p99 <= 20);
 
     long peakKb = statusKb(pid, "VmHWM:");
     long nowKb = statusKb(pid, "VmRSS:");
