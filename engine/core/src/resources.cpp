@@ -1,5 +1,7 @@
 #include "tc/resources.h"
 
+#include <sys/stat.h>
+
 #include "tc/files.h"
 #include "tc/log.h"
 
@@ -18,12 +20,20 @@ const PrefabBuilder* Resources::prefab(const std::string& path) const {
 std::optional<fs::path> Resources::locate(const std::string& path, std::initializer_list<const char*> exts) const {
   // Resource paths are ours, but never let one climb out of a root.
   if (path.find("..") != std::string::npos) return std::nullopt;
-  std::error_code ec;
-  for (auto& root : roots_)
+  // A level opening asks for hundreds of pictures: plain strings and one stat each, no path
+  // objects until one is found.
+  std::string candidate;
+  for (auto& root : roots_) {
+    const std::string& base = root.native();
     for (const char* ext : exts) {
-      fs::path p = root / (path + ext);
-      if (fs::is_regular_file(p, ec)) return p;
+      candidate.assign(base);
+      if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+      candidate += path;
+      candidate += ext;
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return fs::path(std::move(candidate));
     }
+  }
   return std::nullopt;
 }
 
@@ -32,11 +42,11 @@ std::shared_ptr<Sprite> Resources::sprite(const std::string& path) {
   if (it != sprites_.end()) return it->second;
   std::shared_ptr<Sprite> s;
   if (auto file = locate(path, {".png"})) {
-    auto tex = Texture::fromFile(*file);
+    auto tex = Texture::fromFile(std::move(*file));
     if (tex->width() > 0)
       s = Sprite::whole(tex, baseName(path));
     else
-      logWarning("Not a PNG picture: " + file->string());
+      logWarning("Not a PNG picture: " + tex->file().string());
   }
   sprites_[path] = s;
   return s;

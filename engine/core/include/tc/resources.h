@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tc/audio.h"
@@ -45,8 +46,8 @@ class Resources {
  private:
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, PrefabBuilder> prefabs_;
-  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
-  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
 };
 
 }  // namespace tc

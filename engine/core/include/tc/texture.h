@@ -14,7 +14,7 @@ namespace tc {
 class Texture {
  public:
   // From a PNG file (size read from its header; pixels decoded by the backend).
-  static std::shared_ptr<Texture> fromFile(const std::filesystem::path& file);
+  static std::shared_ptr<Texture> fromFile(std::filesystem::path file);
   // From encoded picture bytes (a downloaded avatar, say).
   static std::shared_ptr<Texture> fromEncoded(std::vector<uint8_t> bytes);
   // From raw RGBA pixels, row by row from the top.
