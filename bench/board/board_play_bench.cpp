@@ -87,14 +87,21 @@ Node* chooseTap(itemGrid& g) {
   Node* best = nullptr;
   size_t bestSize = 1;
   Node* special = nullptr;
+  // A group's later cells find the same group, never a bigger one: each group is searched once,
+  // so the bot's own work stays out of the board's figures.
+  std::vector<const Item*> grouped;
   for (auto& ref : g.nodes) {
     Node* n = ref.get();
     Item* p = n ? n->item.get() : nullptr;
     if (!p) continue;
     if ((Item::IsBreaker(p->type) || p->type == ITEM_TYPE::ITEM_COLORCONE) && !special) special = n;
-    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2); group && group->size() > bestSize) {
-      bestSize = group->size();
-      best = n;
+    if (std::find(grouped.begin(), grouped.end(), p) != grouped.end()) continue;
+    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2)) {
+      grouped.insert(grouped.end(), group->begin(), group->end());
+      if (group->size() > bestSize) {
+        bestSize = group->size();
+        best = n;
+      }
     }
   }
   if (special && bestSize < 5) return special;
