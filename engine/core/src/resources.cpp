@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "tc/files.h"
 #include "tc/log.h"
 
@@ -57,20 +61,48 @@ std::optional<std::string> Resources::text(const std::string& path) const {
   return std::nullopt;
 }
 
+namespace {
+std::shared_ptr<AudioClip> loadClip(const fs::path& file, const std::string& path) {
+  std::string err;
+  auto c = file.extension() == ".wav" ? AudioClip::loadWav(file, &err) : AudioClip::loadSound(file, &err);
+  if (!c)
+    logWarning("Can not load sound " + file.string() + ": " + err);
+  else
+    c->name = Resources::baseName(path);
+  return c;
+}
+}  // namespace
+
 std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;
   std::shared_ptr<AudioClip> c;
-  if (auto file = locate(path, {".ogg", ".wav"})) {
-    std::string err;
-    c = file->extension() == ".wav" ? AudioClip::loadWav(*file, &err) : AudioClip::loadSound(*file, &err);
-    if (!c)
-      logWarning("Can not load sound " + file->string() + ": " + err);
-    else
-      c->name = baseName(path);
-  }
+  if (auto file = locate(path, {".ogg", ".wav"})) c = loadClip(*file, path);
   clips_[path] = c;
   return c;
+}
+
+void Resources::preloadAudioClips(const std::vector<std::string>& paths) {
+  struct Job {
+    const std::string* path;
+    fs::path file;
+    std::shared_ptr<AudioClip> clip;
+  };
+  std::vector<Job> jobs;
+  for (const std::string& p : paths)
+    if (!clips_.count(p))
+      if (auto file = locate(p, {".ogg", ".wav"})) jobs.push_back({&p, std::move(*file), nullptr});
+  if (jobs.empty()) return;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) jobs[i].clip = loadClip(jobs[i].file, *jobs[i].path);
+  };
+  const size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (Job& j : jobs) clips_[*j.path] = std::move(j.clip);
 }
 
 std::string Resources::baseName(const std::string& path) {

@@ -39,6 +39,9 @@ class Resources {
   // ".json", ".txt" or the bare path; nullopt when none exists.
   std::optional<std::string> text(const std::string& path) const;
   std::shared_ptr<AudioClip> audioClip(const std::string& path);
+  // Loads these sounds into the cache at once, decoding them side by side on worker threads (the
+  // game's effects take most of a start when decoded one after another); audioClip then finds them.
+  void preloadAudioClips(const std::vector<std::string>& paths);
 
   // Last segment of a resource path: "Prefabs/items/bluebox" -> "bluebox".
   static std::string baseName(const std::string& path);
