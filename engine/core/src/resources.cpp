@@ -1,6 +1,9 @@
 #include "tc/resources.h"
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +106,11 @@ void Resources::preloadAudioClips(const std::vector<std::string>& paths) {
   work();
   for (std::thread& t : threads) t.join();
   for (Job& j : jobs) clips_[*j.path] = std::move(j.clip);
+#if defined(__GLIBC__)
+  // Each helper decoded into an allocator arena of its own; what the decoding let go of there
+  // would stay resident for the whole game.
+  if (!threads.empty()) malloc_trim(0);
+#endif
 }
 
 std::string Resources::baseName(const std::string& path) {

@@ -3,11 +3,14 @@
 //
 // A Ref<T> reads as empty once its object has been destroyed, so lists of pieces and
 // "instance" fields never hold a dangling pointer across frames.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "tc/types.h"
@@ -190,10 +193,24 @@ class Component : public Object {
   // The component as a T, or null.
   template <class T>
   static T* as(Component* c) {
-    if constexpr (kindOf<T>() != 0)
+    if constexpr (kindOf<T>() != 0) {
       return (c->kind_ & kindOf<T>()) == kindOf<T>() ? static_cast<T*>(c) : nullptr;
-    else
-      return dynamic_cast<T*>(c);
+    } else if constexpr (std::is_same_v<T, Component>) {
+      return c;
+    } else {
+      // A dynamic cast compares type names up the hierarchy; its answer depends only on the
+      // component's own class, so it is asked once per class and kept (the offset of the T in it).
+      constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+      thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+      const std::type_info* type = &typeid(*c);
+      auto it = offsets.find(type);
+      if (it == offsets.end()) {
+        T* t = dynamic_cast<T*>(c);
+        const std::ptrdiff_t off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        it = offsets.emplace(type, off).first;
+      }
+      return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    }
   }
   // Which per-frame hooks T overrides: &T::update names Component's own when T does not.
   template <class T>
