@@ -14,6 +14,7 @@
 namespace tc {
 namespace {
 std::atomic<uint64_t> gNextTextureId{1};
+std::atomic<size_t> gLiveTextures{0};
 
 bool pngSizeFromHeader(const uint8_t* d, size_t n, int& w, int& h) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -27,7 +28,9 @@ bool pngSizeFromHeader(const uint8_t* d, size_t n, int& w, int& h) {
 }
 }  // namespace
 
-Texture::Texture() : id_(gNextTextureId++) {}
+Texture::Texture() : id_(gNextTextureId++) { ++gLiveTextures; }
+Texture::~Texture() { --gLiveTextures; }
+size_t Texture::liveCount() { return gLiveTextures; }
 
 std::shared_ptr<Texture> Texture::fromFile(std::filesystem::path file) {
   std::shared_ptr<Texture> t(new Texture());

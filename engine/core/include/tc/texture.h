@@ -23,7 +23,10 @@ class Texture {
     return fromPixels(1, 1, {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), uint8_t(c.a * 255)});
   }
 
+  ~Texture();
   uint64_t id() const { return id_; }
+  // Pictures alive in the process (for memory checks).
+  static size_t liveCount();
   int width() const { return w_; }
   int height() const { return h_; }
   const std::filesystem::path& file() const { return file_; }
