@@ -76,6 +76,29 @@ std::shared_ptr<AudioClip> loadClip(const fs::path& file, const std::string& pat
 }
 }  // namespace
 
+size_t Resources::unloadUnused() {
+  size_t released = 0;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    // A copy of the sprite (a nine-sliced image) shares the texture: the texture must be free too.
+    const auto& s = it->second;
+    if (s && s.use_count() == 1 && (!s->texture || s->texture.use_count() == 1)) {
+      it = sprites_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = clips_.begin(); it != clips_.end();) {
+    if (it->second && it->second.use_count() == 1) {
+      it = clips_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
 std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;

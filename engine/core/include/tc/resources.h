@@ -42,6 +42,9 @@ class Resources {
   // Loads these sounds into the cache at once, decoding them side by side on worker threads (the
   // game's effects take most of a start when decoded one after another); audioClip then finds them.
   void preloadAudioClips(const std::vector<std::string>& paths);
+  // Lets go of cached pictures and sounds that nothing else holds (an image, a voice, this
+  // frame's draw list); they load again when asked for. Returns how many were released.
+  size_t unloadUnused();
 
   // Last segment of a resource path: "Prefabs/items/bluebox" -> "bluebox".
   static std::string baseName(const std::string& path);
