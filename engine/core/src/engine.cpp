@@ -348,6 +348,8 @@ void Engine::performSceneLoad() {
   flushDestroyed();
   // Delayed destructions of objects kept across the load still stand.
   std::erase_if(delayedDestroy_, [](const Delayed& d) { return !d.go; });
+  // What only the old scene showed or played goes with it; the new scene loads what it needs.
+  resources_.unloadUnused();
   activeScene_ = name;
   int index = activeSceneIndex();
   scenes_[static_cast<size_t>(index)].second(*this);
