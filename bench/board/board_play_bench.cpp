@@ -324,7 +324,7 @@ double percentile(std::vector<double> v, double q) {
 
 // Levels 1 to 10 in a row in one engine, as a player goes from one to the next: what is alive after
 // each (objects, pictures, heap in use) should not grow from level to level.
-int longPlay() {
+int longPlay() try {
   auto e = makeEngine(4242);
   tc::HeadlessBackend backend(*e);
   std::printf("Levels 1 to 10 in a row in one engine\n%-6s %-12s %8s %10s %10s %10s\n", "level", "end", "objects",
@@ -374,6 +374,8 @@ int longPlay() {
               firstPictures, tc::Texture::liveCount(), firstHeap,
               static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0));
   return 0;
+} catch (const std::exception& ex) {
+  failRun(std::string("ten levels in a row, seed 4242: ") + ex.what(), "bench_board_play 1 long\n");
 }
 
 int main(int argc, char** argv) {

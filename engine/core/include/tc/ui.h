@@ -55,7 +55,7 @@ class UIRect : public Component {
    public:
     explicit AnchorSwitch(UIRect* rect) : rect_(rect) {}
     AnchorSwitch(const AnchorSwitch&) = delete;
-    AnchorSwitch& operator=(const AnchorSwitch& o) { return *this = o.on_; }
+    AnchorSwitch& operator=(const AnchorSwitch&) = delete;
     AnchorSwitch& operator=(bool on);
     operator bool() const { return on_; }  // NOLINT: reads as the bool it stands for
 
