@@ -13,7 +13,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
   libhiredis-dev redis-server
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev valgrind
   xvfb xauth wrk nginx-light
   help2man lintian desktop-file-utils appstream
   libnotify-bin

@@ -3,6 +3,7 @@
 //     reported as game seconds per wall second (goal: 5000 x real time or more);
 //  2. the heaviest frames: a tapped rainbow piece sweeping a full 9 x 9 board with breakers
 //     in it, reported as the CPU time of the dearest frames (goal: 0.17 ms or less).
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -87,14 +88,21 @@ Node* chooseTap(itemGrid& g) {
   Node* best = nullptr;
   size_t bestSize = 1;
   Node* special = nullptr;
+  // A group's later cells find the same group, never a bigger one: each group is searched once,
+  // so the bot's own work stays out of the board's figures.
+  std::vector<const Item*> grouped;
   for (auto& ref : g.nodes) {
     Node* n = ref.get();
     Item* p = n ? n->item.get() : nullptr;
     if (!p) continue;
     if ((Item::IsBreaker(p->type) || p->type == ITEM_TYPE::ITEM_COLORCONE) && !special) special = n;
-    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2); group && group->size() > bestSize) {
-      bestSize = group->size();
-      best = n;
+    if (std::find(grouped.begin(), grouped.end(), p) != grouped.end()) continue;
+    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2)) {
+      grouped.insert(grouped.end(), group->begin(), group->end());
+      if (group->size() > bestSize) {
+        bestSize = group->size();
+        best = n;
+      }
     }
   }
   if (special && bestSize < 5) return special;
@@ -314,9 +322,66 @@ double percentile(std::vector<double> v, double q) {
 
 }  // namespace
 
+// Levels 1 to 10 in a row in one engine, as a player goes from one to the next: what is alive after
+// each (objects, pictures, heap in use) should not grow from level to level.
+int longPlay() try {
+  auto e = makeEngine(4242);
+  tc::HeadlessBackend backend(*e);
+  std::printf("Levels 1 to 10 in a row in one engine\n%-6s %-12s %8s %10s %10s %10s\n", "level", "end", "objects",
+              "pictures", "heap MB", "game s");
+  size_t firstObjects = 0, firstPictures = 0;
+  double firstHeap = 0;
+  for (int level = 1; level <= 10; ++level) {
+    itemGrid* g = openLevel(*e, level);
+    StuckWatch watch(*e);
+    const double start = e->time().time;
+    const char* end = "time cap";
+    Frames frames;
+    while (e->time().time - start < 900) {
+      watch.check(*g);
+      if (const char* over =
+              g->state == GAME_STATE::OPENING_POPUP && e->time().time - start > 3 ? levelEnd(*e) : nullptr) {
+        end = over;
+        break;
+      }
+      if (g->state == GAME_STATE::WAITING_USER_SWAP && !g->AnyTargetLeft() && g->moveLeft > 0) {
+        end = "targets met";
+        break;
+      }
+      if (settled(*g)) {
+        Node* n = chooseTap(*g);
+        if (!n) {
+          end = "no move";
+          break;
+        }
+        tapTimed(*e, backend, *g, n, frames);
+        continue;
+      }
+      stepTimed(backend, frames);
+    }
+    // What the next level's opening would free: the scene goes, then the count is taken.
+    e->loadSceneNow(kPlaySceneName);
+    const size_t objects = e->objectCount(), pictures = tc::Texture::liveCount();
+    const double heap = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    if (level == 1) {
+      firstObjects = objects;
+      firstPictures = pictures;
+      firstHeap = heap;
+    }
+    std::printf("%-6d %-12s %8zu %10zu %10.1f %10.1f\n", level, end, objects, pictures, heap, e->time().time - start);
+  }
+  std::printf("RESULT long_play %zu %zu %zu %zu %.1f %.1f\n", firstObjects, static_cast<size_t>(e->objectCount()),
+              firstPictures, tc::Texture::liveCount(), firstHeap,
+              static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0));
+  return 0;
+} catch (const std::exception& ex) {
+  failRun(std::string("ten levels in a row, seed 4242: ") + ex.what(), "bench_board_play 1 long\n");
+}
+
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string only = argc > 2 ? argv[2] : "";  // "levels" or "sweep" runs one half
+  const std::string only = argc > 2 ? argv[2] : "";  // "levels", "sweep" or "long" runs one part
+  if (only == "long") return longPlay();
 
   if (only != "sweep") {
     std::printf("Whole levels, bot taps, headless 1/60 s frames, one core\n");
@@ -335,6 +400,7 @@ int main(int argc, char** argv) {
       }
     std::printf("all levels: %.0f game seconds in %.3f CPU seconds of frames: %.0f x real time (goal >= 5000)\n\n",
                 game, cpu, game / cpu);
+    std::printf("RESULT levels_x_real %.0f\n", game / cpu);
   }
   if (only == "levels") return 0;
 
@@ -390,5 +456,7 @@ int main(int argc, char** argv) {
       "ms (goal <= 0.17 ms)\n",
       coldWorst.size(), percentile(coldWorst, 0.5) * 1e3, percentile(coldWorst, 1) * 1e3,
       percentile(warmWorst, 0.5) * 1e3, percentile(warmWorst, 1) * 1e3);
+  std::printf("RESULT sweep_worst_ms %.3f %.3f\n", std::max(percentile(coldWorst, 1), percentile(warmWorst, 1)) * 1e3,
+              percentile(warmWorst, 0.5) * 1e3);
   return 0;
 }

@@ -1,12 +1,15 @@
-// Start of the windowed program to its first drawn frame. Goal: at most 150 ms.
+// Start of the windowed program to its first drawn frame, beside a bare SDL window opened with
+// the same flags in the same run (goal: at most 1.1 times the bare window), and the headless
+// `--frames 1` run from spawn to exit (goal: at most 30 ms).
 //
 // Starts `tumblecrate --frames 1` again and again as a player would (a fresh process each
 // time, so the dynamic loader, SDL, the window, the renderer, fonts and the first scene are all
-// counted) and times two points from just before the spawn:
+// counted), each run followed by one of bench_bare_window, and times from just before the spawn:
 //   first frame: the program reports it on stderr right after its first SDL_RenderPresent
 //                (the TC_BENCH_FIRST_FRAME hook), which is the figure the goal is about;
 //   exit:        the process has ended, tear-down included, an upper bound.
-// Needs a display: run under `xvfb-run -a`.
+// The last lines ("RESULT ...") are read by scripts/run-benchmarks.sh. Needs a display: run
+// under `xvfb-run -a`.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,7 +35,8 @@ struct Sample {
   int status = -1;
 };
 
-Sample runOnce(const std::string& exe, const std::string& dataDir) {
+Sample runOnce(const std::vector<std::string>& args) {
+  const std::string& exe = args.front();
   Sample s;
   int fds[2];
   if (pipe(fds) != 0) return s;
@@ -48,9 +52,9 @@ Sample runOnce(const std::string& exe, const std::string& dataDir) {
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {exe, "--frames", "1", "--seed", "1", "--data-dir", dataDir};
+  std::vector<std::string> argsCopy = args;
   std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : argsCopy) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   const auto t0 = Clock::now();
@@ -82,10 +86,11 @@ Sample runOnce(const std::string& exe, const std::string& dataDir) {
   return s;
 }
 
-void report(const char* what, std::vector<double> v) {
+double report(const char* what, std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const double median = v[v.size() / 2];
-  std::printf("%-12s min %7.1f ms   median %7.1f ms   max %7.1f ms\n", what, v.front(), median, v.back());
+  std::printf("%-24s min %7.1f ms   median %7.1f ms   max %7.1f ms\n", what, v.front(), median, v.back());
+  return median;
 }
 
 }  // namespace
@@ -93,27 +98,44 @@ void report(const char* what, std::vector<double> v) {
 int main(int argc, char** argv) {
   const std::string exe = argc > 1 ? argv[1] : TUMBLECRATE_EXE;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const std::string bare = BARE_WINDOW_EXE;
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "bench_startup: needs a display; run it as: xvfb-run -a %s\n", argv[0]);
     return 2;
   }
   const auto dataDir = std::filesystem::temp_directory_path() / ("tc_bench_startup_" + std::to_string(getpid()));
   std::filesystem::create_directories(dataDir);
+  const std::vector<std::string> game = {exe, "--frames", "1", "--seed", "1", "--data-dir", dataDir.string()};
+  const std::vector<std::string> headless = {exe, "--headless", "--frames", "1", "--data-dir", dataDir.string()};
+  const std::vector<std::string> window = {bare, "--frames", "1"};
 
-  runOnce(exe, dataDir.string());  // warm the file cache; not counted
-  std::vector<double> first, exit;
+  // Warm the file cache and the data folder (a player's second start onwards); not counted.
+  runOnce(game);
+  runOnce(window);
+  runOnce(headless);
+  std::vector<double> first, exit, bareFirst, bareExit, headlessExit;
   for (int i = 0; i < runs; ++i) {
-    Sample s = runOnce(exe, dataDir.string());
-    if (s.status != 0 || s.firstFrameMs < 0) {
+    // Interleaved, so both see the same load on a shared machine.
+    const Sample s = runOnce(game), b = runOnce(window), h = runOnce(headless);
+    if (s.status != 0 || s.firstFrameMs < 0 || b.status != 0 || b.firstFrameMs < 0 || h.status != 0) {
       std::filesystem::remove_all(dataDir);
       return 1;
     }
     first.push_back(s.firstFrameMs);
     exit.push_back(s.exitMs);
+    bareFirst.push_back(b.firstFrameMs);
+    bareExit.push_back(b.exitMs);
+    headlessExit.push_back(h.exitMs);
   }
   std::filesystem::remove_all(dataDir);
-  std::printf("tumblecrate --frames 1, %d runs\n", runs);
-  report("first frame", first);
+  std::printf("tumblecrate --frames 1 beside a bare SDL window, %d runs each, interleaved\n", runs);
+  const double game1 = report("first frame", first);
   report("exit", exit);
+  const double bare1 = report("bare window first frame", bareFirst);
+  report("bare window exit", bareExit);
+  const double head = report("headless --frames 1 exit", headlessExit);
+  std::printf("first frame: %.2f x the bare window (goal <= 1.1)\n", game1 / bare1);
+  std::printf("RESULT startup_first_frame_ms %.1f %.1f\n", game1, bare1);
+  std::printf("RESULT headless_frames1_ms %.1f\n", head);
   return 0;
 }

@@ -28,6 +28,10 @@ void buildCanary(tc::GameObject& root) {
     tc::logWarning("No music: Audio/music.json " + err);
     list = {};
   }
+  std::vector<std::string> paths = list.renderedClips;
+  for (const MusicSetInfo& info : list.sets)
+    for (auto& [track, path] : info.clips) paths.push_back(path);
+  e.resources().preloadAudioClips(paths);
   for (const MusicSetInfo& info : list.sets) {
     auto* set = root.addComponent<OcSet>();
     set->name = info.name;
@@ -96,8 +100,10 @@ bool parseMusicList(const std::string& json, MusicList& out, std::string* error)
   return true;
 }
 
+std::string effectPath(const std::string& name) { return "Audio/Effects/" + name; }
+
 std::shared_ptr<tc::AudioClip> effectClip(tc::Engine& engine, const std::string& name) {
-  return engine.resources().audioClip(std::string("Audio/Effects/") + name);
+  return engine.resources().audioClip(effectPath(name));
 }
 
 void registerAudioPrefabs(tc::Engine& engine) {

@@ -30,3 +30,5 @@ bool parseMusicList(const std::string& json, MusicList& out, std::string* error)
 inline constexpr const char* kMusicListPath = "Audio/music";
 // "Audio/Effects/" followed by the clip name.
 std::shared_ptr<tc::AudioClip> effectClip(tc::Engine& engine, const std::string& name);
+// The resource path of an effect clip ("Audio/Effects/<name>").
+std::string effectPath(const std::string& name);

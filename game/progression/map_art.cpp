@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -320,6 +321,7 @@ struct DrawnArt {
         {Color::rgba8(230, 170, 230), Color::rgba8(170, 140, 230), Color::rgba8(250, 210, 240),
          Color::rgba8(140, 110, 210), Color::rgba8(255, 230, 120), Color::rgba8(255, 255, 255)},
     };
+    static_assert(std::size(themes) == kBackgroundCount);
     uint32_t seed = 7;
     for (const Theme& t : themes) art.backgrounds.push_back(background(t, seed += 977));
   }
@@ -339,10 +341,29 @@ const DrawnArt& drawn() {
   return *f.get();  // the shared state lives on in gDrawn, so the reference stays valid
 }
 
-std::shared_ptr<tc::Sprite> overridden(tc::Engine& e, const char* path, const std::shared_ptr<tc::Sprite>& fallback) {
-  if (auto s = e.resources().sprite(path)) return s;
-  return fallback;
-}
+// The drawn pictures by resource path; the art generator writes each as a PNG at build time, and
+// a PNG at that path (generated or hand-made) is what the game shows.
+struct Slot {
+  const char* path;
+  std::shared_ptr<tc::Sprite> MapArt::*field;
+};
+constexpr Slot kSlots[] = {
+    {"Map/level_opened", &MapArt::levelOpened},
+    {"Map/level_current", &MapArt::levelCurrent},
+    {"Map/level_locked", &MapArt::levelLocked},
+    {"Map/road_dot", &MapArt::roadDot},
+    {"Map/tick", &MapArt::tick},
+    {"Map/plus", &MapArt::plus},
+    {"Map/lock", &MapArt::lock},
+    {"Map/badge", &MapArt::badge},
+    {"Map/pointer", &MapArt::pointer},
+    {"Map/avatar", &MapArt::avatar},
+    {"Map/search", &MapArt::search},
+};
+// "UI/star_full" and "UI/star_empty" belong to the interface art; drawn ones only stand in.
+constexpr Slot kBorrowed[] = {{"UI/star_full", &MapArt::starFull}, {"UI/star_empty", &MapArt::starEmpty}};
+
+std::string backgroundPath(size_t i) { return "Map/background_" + std::to_string(i + 1); }
 
 }  // namespace
 
@@ -353,23 +374,37 @@ void startDrawingMapArt() {
 }
 
 MapArt mapArt(tc::Engine& engine) {
-  MapArt a = drawn().art;
-  a.levelOpened = overridden(engine, "Map/level_opened", a.levelOpened);
-  a.levelCurrent = overridden(engine, "Map/level_current", a.levelCurrent);
-  a.levelLocked = overridden(engine, "Map/level_locked", a.levelLocked);
-  a.roadDot = overridden(engine, "Map/road_dot", a.roadDot);
-  a.tick = overridden(engine, "Map/tick", a.tick);
-  a.plus = overridden(engine, "Map/plus", a.plus);
-  a.lock = overridden(engine, "Map/lock", a.lock);
-  a.badge = overridden(engine, "Map/badge", a.badge);
-  a.starFull = overridden(engine, "UI/star_full", a.starFull);
-  a.starEmpty = overridden(engine, "UI/star_empty", a.starEmpty);
-  a.pointer = overridden(engine, "Map/pointer", a.pointer);
-  a.avatar = overridden(engine, "Map/avatar", a.avatar);
-  a.search = overridden(engine, "Map/search", a.search);
-  for (size_t i = 0; i < a.backgrounds.size(); ++i) {
-    std::string path = "Map/background_" + std::to_string(i + 1);
-    if (auto s = engine.resources().sprite(path)) a.backgrounds[i] = s;
-  }
+  MapArt a;
+  bool missing = false;
+  auto load = [&](const Slot& s) {
+    a.*s.field = engine.resources().sprite(s.path);
+    missing |= !(a.*s.field);
+  };
+  for (const Slot& s : kSlots) load(s);
+  for (const Slot& s : kBorrowed) load(s);
+  for (size_t i = 0; i < kBackgroundCount; ++i)
+    if (auto s = engine.resources().sprite(backgroundPath(i)))
+      a.backgrounds.push_back(std::move(s));
+    else
+      missing = true;
+  if (!missing) return a;
+  // Without the generated pictures (a build without the art step): draw what is missing.
+  const MapArt& d = drawn().art;
+  for (const Slot& s : kSlots)
+    if (!(a.*s.field)) a.*s.field = d.*s.field;
+  for (const Slot& s : kBorrowed)
+    if (!(a.*s.field)) a.*s.field = d.*s.field;
+  std::vector<std::shared_ptr<tc::Sprite>> backgrounds = d.backgrounds;
+  for (size_t i = 0; i < backgrounds.size(); ++i)
+    if (auto s = engine.resources().sprite(backgroundPath(i))) backgrounds[i] = std::move(s);
+  a.backgrounds = std::move(backgrounds);
   return a;
+}
+
+std::vector<std::pair<std::string, std::shared_ptr<tc::Sprite>>> drawnMapPictures() {
+  const MapArt& d = drawn().art;
+  std::vector<std::pair<std::string, std::shared_ptr<tc::Sprite>>> out;
+  for (const Slot& s : kSlots) out.emplace_back(s.path, d.*s.field);
+  for (size_t i = 0; i < d.backgrounds.size(); ++i) out.emplace_back(backgroundPath(i), d.backgrounds[i]);
+  return out;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Pictures of the level map that the generated interface art does not have, drawn by code once
-// per process: the level discs in their three looks, the road dots, the marks of the booster
-// slots, the current-level pointer and the strip's background pictures. A PNG at the same
-// resource path ("Map/level_opened", ...) replaces any of them with no code change.
+// Pictures of the level map that the generated interface art does not have, drawn by code: the
+// level discs in their three looks, the road dots, the marks of the booster slots, the
+// current-level pointer and the strip's background pictures. The build draws them once into PNG
+// files ("Map/level_opened", ...), so a start only reads them; a hand-made PNG at the same
+// resource path replaces any of them, and a build without them draws them at start.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tc/texture.h"
@@ -27,9 +30,11 @@ struct MapArt {
   // Strip pictures are 720 x kBackgroundHeight interface units.
   static constexpr float kBackgroundHeight = 1500;
 };
+inline constexpr size_t kBackgroundCount = 3;  // strip pictures, "Map/background_1" ...
 
-// Starts drawing the pictures on a worker thread, so it overlaps the window opening; optional,
-// the first mapArt() waits for the drawing either way.
+// Starts drawing the pictures on a worker thread; only worth it where the PNG files are missing.
 void startDrawingMapArt();
-// The art for this engine: PNG overrides under "Map/..." first, else the drawn pictures.
+// The art for this engine: the PNG files under "Map/..." first; drawn pictures for any missing.
 MapArt mapArt(tc::Engine& engine);
+// Every drawn picture under its resource path, for the art generator.
+std::vector<std::pair<std::string, std::shared_ptr<tc::Sprite>>> drawnMapPictures();

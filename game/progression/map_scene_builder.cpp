@@ -92,7 +92,8 @@ tc::GameObject* pill(tc::GameObject& parent, const std::string& name, tc::Vec3 a
 
 }  // namespace
 
-void prepareMapScene() { startDrawingMapArt(); }
+// The map's pictures are made at build time; nothing is drawn ahead of the first frame.
+void prepareMapScene() {}
 
 void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);

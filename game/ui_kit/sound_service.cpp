@@ -16,8 +16,22 @@ Installed& installed() {
 }
 }  // namespace
 
+tc::GameObject* SceneSoundService::manager() {
+  static constexpr std::string_view kName = "SFXManager";
+  if (tc::GameObject* go = found_.get(); go && go->name == kName && go->activeInHierarchy() && !go->isDestroying())
+    return go;
+  const int64_t frame = engine_.time().frameCount;
+  if (frame == missedFrame_ && engine_.objectCount() == missedAmong_) return nullptr;
+  found_ = engine_.find(kName);
+  if (!found_) {
+    missedFrame_ = frame;
+    missedAmong_ = engine_.objectCount();
+  }
+  return found_.get();
+}
+
 void SceneSoundService::play(std::string_view operation) {
-  if (auto* sfx = engine_.find("SFXManager")) sfx->sendMessage(operation);
+  if (tc::GameObject* sfx = manager()) sfx->sendMessage(operation);
 }
 
 SoundService& soundService(tc::Engine& engine) {

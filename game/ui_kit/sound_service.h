@@ -2,8 +2,11 @@
 // Where the game's sounds go. Every sound is named by its operation ("CookieCrushAudio"); the
 // sound manager of the scene (the object "SFXManager") plays it. Tests and tools that want
 // quiet use the silent twin.
+#include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "tc/object.h"
 
 namespace tc {
 class Engine;
@@ -22,7 +25,12 @@ class SceneSoundService final : public SoundService {
   void play(std::string_view operation) override;
 
  private:
+  tc::GameObject* manager();
   tc::Engine& engine_;
+  tc::Ref<tc::GameObject> found_;
+  // A scene without a manager is searched once a frame, not once a sound.
+  int64_t missedFrame_ = -1;
+  size_t missedAmong_ = 0;
 };
 
 class SilentSound final : public SoundService {

@@ -175,21 +175,18 @@ std::optional<ClipRect> intersect(const std::optional<ClipRect>& a, ClipRect b) 
   return ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void walkCanvas(Ctx& c, GameObject* go, float alpha, std::optional<ClipRect> clip, std::vector<GameObject*>* order) {
+// `m`: the object's local-to-world map, built down the walk instead of up each parent chain.
+void walkCanvas(Ctx& c, GameObject* go, const Affine& m, float alpha, std::optional<ClipRect> clip) {
   if (!go->activeSelf() || go->isDestroying()) return;
   if (auto* cg = go->getComponent<CanvasGroup>()) alpha *= cg->alpha;
-  Affine m = go->transform().localToWorld();
-  if (order) {
-    order->push_back(go);
-  } else {
+  if (go->mayHave(Component::kGraphic))
     for (auto& comp : go->components()) {
       if (!comp->enabled()) continue;
-      if (auto* img = dynamic_cast<Image*>(comp.get()))
+      if (auto* img = Component::as<Image>(comp.get()))
         drawImage(c, *img, m, alpha, clip);
-      else if (auto* txt = dynamic_cast<Text*>(comp.get()))
+      else if (auto* txt = Component::as<Text>(comp.get()))
         drawText(c, *txt, alpha, clip);
     }
-  }
   if (auto* sr = go->getComponent<ScrollRect>(); sr && sr->clip && sr->enabled())
     if (auto* r = go->uiRect()) {
       Rect lr = r->localRect();
@@ -198,7 +195,14 @@ void walkCanvas(Ctx& c, GameObject* go, float alpha, std::optional<ClipRect> cli
                   int(std::ceil(std::fabs(b.x - a.x))), int(std::ceil(std::fabs(b.y - a.y)))};
       clip = intersect(clip, cr);
     }
-  for (GameObject* ch : go->transform().children()) walkCanvas(c, ch, alpha, clip, order);
+  for (GameObject* ch : go->transform().children())
+    if (ch->activeSelf() && !ch->isDestroying()) walkCanvas(c, ch, m * ch->transform().localAffine(), alpha, clip);
+}
+
+void collectDrawOrder(GameObject* go, std::vector<GameObject*>& order) {
+  if (!go->activeSelf() || go->isDestroying()) return;
+  order.push_back(go);
+  for (GameObject* ch : go->transform().children()) collectDrawOrder(ch, order);
 }
 
 std::vector<Canvas*> sortedCanvases(const std::vector<Canvas*>& all) {
@@ -213,9 +217,7 @@ std::vector<Canvas*> sortedCanvases(const std::vector<Canvas*>& all) {
 
 std::vector<GameObject*> Engine::uiDrawOrder() const {
   std::vector<GameObject*> order;
-  DrawList scratch;
-  Ctx c{scratch, *this};
-  for (Canvas* cv : sortedCanvases(canvases_)) walkCanvas(c, cv->gameObject(), 1, std::nullopt, &order);
+  for (Canvas* cv : sortedCanvases(canvases_)) collectDrawOrder(cv->gameObject(), order);
   return order;
 }
 
@@ -256,7 +258,10 @@ void Engine::buildDrawList(DrawList& out) {
     drawPart(c, m, &sp, local, u0, v0, u1, v1, s->color, clip, s->gameObject());
   }
 
-  for (Canvas* cv : sortedCanvases(canvases_)) walkCanvas(c, cv->gameObject(), 1, std::nullopt, nullptr);
+  for (Canvas* cv : sortedCanvases(canvases_)) {
+    GameObject* go = cv->gameObject();
+    walkCanvas(c, go, go->transform().localToWorld(), 1, std::nullopt);
+  }
 }
 
 }  // namespace tc

@@ -121,12 +121,14 @@ void Engine::registerComponent(Component* c) {
   if (c->hooks_ & Component::kUpdate) updaters_.push_back(c);
   if (c->hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
   toStart_.push_back(c);
+  startsPending_ = true;
   c->awoken_ = true;
   c->awake();
   if (c->enabled_ && c->owner_->activeInHierarchy()) c->onEnable();
 }
 
 void Engine::notifyActiveChanged(GameObject* go, bool active) {
+  if (active) startsPending_ = true;
   // Walk the subtree: parts that are inactive by themselves stay as they were.
   std::vector<GameObject*> stack{go};
   while (!stack.empty()) {
@@ -177,8 +179,17 @@ void Engine::dontDestroyOnLoad(GameObject* go) {
 
 void Engine::flushDestroyed() {
   while (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()) {
+    // Which lists can hold what ends here, so the others are not searched.
+    uint8_t hooks = 0;
+    bool unstarted = false, anyEnded = false;
+    auto ended = [&](Component* c) {
+      hooks |= c->hooks_;
+      unstarted |= !c->started_;
+      anyEnded = true;
+    };
     auto comps = std::move(pendingDestroyComponents_);
     pendingDestroyComponents_.clear();
+    std::vector<GameObject*> owners;  // survivors that lose a component
     for (Component* c : comps) {
       if (c->destroyed_) continue;
       if (c->enabled_ && c->owner_->activeInHierarchy()) c->onDisable();
@@ -186,14 +197,17 @@ void Engine::flushDestroyed() {
       scheduler_->stopAll(c);
       c->destroyed_ = true;
       c->endLife();
+      ended(c);
+      owners.push_back(c->owner_);
     }
     auto roots = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     // Flags instead of searches: a board of 90 000 pieces ends in one pass.
     std::vector<GameObject*> dead;
+    std::vector<GameObject*> stack;
     for (GameObject* r : roots) {
       if (r->swept_) continue;
-      std::vector<GameObject*> stack{r};
+      stack.assign(1, r);
       while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
@@ -214,6 +228,7 @@ void Engine::flushDestroyed() {
         scheduler_->stopAll(c);
         c->destroyed_ = true;
         c->endLife();
+        ended(c);
       }
       tweens_.stopAll(g);
       g->endLife();
@@ -226,13 +241,17 @@ void Engine::flushDestroyed() {
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     for (GameObject* p : parents) std::erase_if(p->transform_.children_, [](GameObject* ch) { return ch->swept_; });
     auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(components_, gone);
-    std::erase_if(fixedUpdaters_, gone);
-    std::erase_if(updaters_, gone);
-    std::erase_if(lateUpdaters_, gone);
-    std::erase_if(toStart_, [](Component* c) { return c->destroyed_; });
-    for (auto& o : objects_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
-    std::erase_if(objects_, [](auto& o) { return o->destroying_ && !o->lifeToken().lock(); });
+    if (anyEnded) std::erase_if(components_, gone);
+    if (hooks & Component::kFixedUpdate) std::erase_if(fixedUpdaters_, gone);
+    if (hooks & Component::kUpdate) std::erase_if(updaters_, gone);
+    if (hooks & Component::kLateUpdate) std::erase_if(lateUpdaters_, gone);
+    if (unstarted) std::erase_if(toStart_, gone);
+    // The dead go whole below; only survivors keep a list to tidy.
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (GameObject* o : owners)
+      if (!o->swept_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
+    if (!dead.empty()) std::erase_if(objects_, [](auto& o) { return o->destroying_ && !o->lifeToken().lock(); });
   }
 }
 
@@ -334,6 +353,8 @@ void Engine::performSceneLoad() {
   flushDestroyed();
   // Delayed destructions of objects kept across the load still stand.
   std::erase_if(delayedDestroy_, [](const Delayed& d) { return !d.go; });
+  // What only the old scene showed or played goes with it; the new scene loads what it needs.
+  resources_.unloadUnused();
   activeScene_ = name;
   int index = activeSceneIndex();
   scenes_[static_cast<size_t>(index)].second(*this);
@@ -359,6 +380,19 @@ void Engine::registerCollider(Collider2D* c) { colliders_.push_back(c); }
 void Engine::unregisterCollider(Collider2D* c) { std::erase(colliders_, c); }
 void Engine::registerCanvas(Canvas* c) { canvases_.push_back(c); }
 void Engine::unregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
+void Engine::listAnchoredRect(UIRect* r, bool anchored) {
+  if (anchored == r->listed_) return;
+  r->listed_ = anchored;
+  if (anchored) {
+    r->registryIndex_ = anchoredRects_.size();
+    anchoredRects_.push_back(r);
+    return;
+  }
+  const size_t i = r->registryIndex_;
+  anchoredRects_[i] = anchoredRects_.back();
+  anchoredRects_[i]->registryIndex_ = i;
+  anchoredRects_.pop_back();
+}
 
 Collider2D* Engine::overlapPoint(Vec2 world) const {
   for (auto it = colliders_.rbegin(); it != colliders_.rend(); ++it)
@@ -369,6 +403,9 @@ Collider2D* Engine::overlapPoint(Vec2 world) const {
 // --- frame
 
 void Engine::runStarts() {
+  // What waits here is inactive; only a component added, enabled or switched on can start.
+  if (!startsPending_) return;
+  startsPending_ = false;
   // In place: inactive components wait here, and start() may add new ones at the end.
   const size_t n = toStart_.size();
   size_t keep = 0;
@@ -402,8 +439,20 @@ void Engine::runFixed(float scaledDt) {
 }
 
 void Engine::layoutCanvases() {
+  // Only anchored rectangles move in a layout, so they are visited from a flat list rather than
+  // by walking every interface object under each canvas.
+  layoutScratch_.clear();
   for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled()) c->layout();
+    if (c->isActiveAndEnabled()) {
+      c->place();
+      layoutScratch_.push_back(c->gameObject());
+    }
+  if (!layoutScratch_.empty()) layoutAnchored(layoutScratch_);
+}
+
+void Engine::layoutAnchored(std::span<GameObject* const> canvases) {
+  for (UIRect* r : anchoredRects_)
+    if (r->laidOutUnder(canvases)) r->applyAnchor();
 }
 
 void Engine::beginFrame(float unscaledDt) {

@@ -35,7 +35,7 @@ Affine Affine::trs(Vec2 t, float rotDeg, Vec2 s) {
 Transform* Transform::parent() const { return parent_ ? &parent_->transform() : nullptr; }
 
 Affine Transform::localToWorld() const {
-  Affine local = Affine::trs(localPos_.xy(), localRotZ_, {localScale_.x, localScale_.y});
+  Affine local = localAffine();
   return parent_ ? parent_->transform_.localToWorld() * local : local;
 }
 
@@ -146,6 +146,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  if (on && engine_) engine_->startsPending_ = true;
   if (owner_->activeInHierarchy() && awoken_) {
     if (on)
       onEnable();
@@ -153,8 +154,6 @@ void Component::setEnabled(bool on) {
       onDisable();
   }
 }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 CoroutineId Component::startCoroutine(Task task) {
   if (destroyed_ || !owner_->activeInHierarchy()) {

@@ -94,17 +94,24 @@ void Scheduler::resume(CoroutineRoot& r) {
   h.resume();
   r.running = false;
   if (r.task.done()) r.finished = true;
+  if (r.finished || r.cancelled) needsSweep_ = true;
 }
 
 void Scheduler::stop(CoroutineId id) {
   for (auto& r : roots_)
-    if (r->id == id) r->cancelled = true;
+    if (r->id == id) {
+      r->cancelled = true;
+      needsSweep_ = true;
+    }
   sweep();
 }
 
 void Scheduler::stopAll(Component* owner) {
   for (auto& r : roots_)
-    if (r->owner == owner) r->cancelled = true;
+    if (r->owner == owner) {
+      r->cancelled = true;
+      needsSweep_ = true;
+    }
   sweep();
 }
 
@@ -122,7 +129,8 @@ size_t Scheduler::count() const {
 }
 
 void Scheduler::sweep() {
-  if (depth_ > 0) return;
+  if (depth_ > 0 || !needsSweep_) return;
+  needsSweep_ = false;
   if (std::none_of(roots_.begin(), roots_.end(), [](auto& r) { return !r->running && (r->finished || r->cancelled); }))
     return;
   // Destroying a frame can run destructors that stop other coroutines: collect first.

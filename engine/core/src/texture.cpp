@@ -1,12 +1,20 @@
 #include "tc/texture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace tc {
 namespace {
 std::atomic<uint64_t> gNextTextureId{1};
+std::atomic<size_t> gLiveTextures{0};
 
 bool pngSizeFromHeader(const uint8_t* d, size_t n, int& w, int& h) {
   static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -20,12 +28,14 @@ bool pngSizeFromHeader(const uint8_t* d, size_t n, int& w, int& h) {
 }
 }  // namespace
 
-Texture::Texture() : id_(gNextTextureId++) {}
+Texture::Texture() : id_(gNextTextureId++) { ++gLiveTextures; }
+Texture::~Texture() { --gLiveTextures; }
+size_t Texture::liveCount() { return gLiveTextures; }
 
-std::shared_ptr<Texture> Texture::fromFile(const std::filesystem::path& file) {
+std::shared_ptr<Texture> Texture::fromFile(std::filesystem::path file) {
   std::shared_ptr<Texture> t(new Texture());
-  t->file_ = file;
-  readPngSize(file, t->w_, t->h_);
+  t->file_ = std::move(file);
+  readPngSize(t->file_, t->w_, t->h_);
   return t;
 }
 
@@ -53,10 +63,46 @@ std::shared_ptr<Sprite> Sprite::whole(std::shared_ptr<Texture> tex, std::string 
 }
 
 bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
-  std::ifstream in(file, std::ios::binary);
+  // Every level opening asks for the size of hundreds of pictures, and each engine (each test)
+  // asks again: sizes are kept for the process, checked against the file's identity and time.
+  struct Known {
+    dev_t dev;
+    ino_t ino;
+    off_t bytes;
+    int64_t mtimeNs;
+    int w, h;
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Known> known;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  const int64_t mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(file.native()); it != known.end()) {
+      const Known& k = it->second;
+      if (k.dev == st.st_dev && k.ino == st.st_ino && k.bytes == st.st_size && k.mtimeNs == mtimeNs) {
+        w = k.w;
+        h = k.h;
+        return true;
+      }
+    }
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   uint8_t buf[24];
-  if (!in.read(reinterpret_cast<char*>(buf), sizeof buf)) return false;
-  return pngSizeFromHeader(buf, sizeof buf, w, h);
+  size_t got = 0;
+  while (got < sizeof buf) {
+    const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got != sizeof buf || !pngSizeFromHeader(buf, sizeof buf, w, h)) return false;
+  std::lock_guard lock(mutex);
+  known[file.native()] = {st.st_dev, st.st_ino, st.st_size, mtimeNs, w, h};
+  return true;
 }
 
 bool readPngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {

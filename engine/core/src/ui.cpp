@@ -18,8 +18,16 @@ float Canvas::scaleFactorFor(Vec2 screen, Vec2 ref, float match) {
 }
 
 float Canvas::scaleFactor() const {
-  return scaleFactorFor({float(engine().screenWidth()), float(engine().screenHeight())}, referenceResolution,
-                        matchWidthOrHeight);
+  const Vec2 screen{float(engine().screenWidth()), float(engine().screenHeight())};
+  // Asked several times a frame with what rarely changes: a log and a power each time otherwise.
+  if (screen.x != cachedFor_[0].x || screen.y != cachedFor_[0].y || referenceResolution.x != cachedFor_[1].x ||
+      referenceResolution.y != cachedFor_[1].y || matchWidthOrHeight != cachedMatch_) {
+    cachedFor_[0] = screen;
+    cachedFor_[1] = referenceResolution;
+    cachedMatch_ = matchWidthOrHeight;
+    cachedScale_ = scaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+  }
+  return cachedScale_;
 }
 
 Vec2 Canvas::size() const {
@@ -33,24 +41,7 @@ void Canvas::awake() {
 }
 void Canvas::onDestroy() { engine().unregisterCanvas(this); }
 
-namespace {
-void layoutChildren(GameObject* parent) {
-  UIRect* prect = parent->uiRect();
-  for (GameObject* ch : parent->transform().children()) {
-    if (!ch->activeSelf()) continue;
-    UIRect* r = ch->uiRect();
-    if (r && r->anchored && prect) {
-      Rect pr = prect->localRect();
-      Vec2 a{pr.x + r->anchor.x * pr.w, pr.y + r->anchor.y * pr.h};
-      Vec3 lp = ch->transform().localPosition();
-      ch->transform().setLocalPosition({a.x + r->anchoredPosition.x, a.y + r->anchoredPosition.y, lp.z});
-    }
-    layoutChildren(ch);
-  }
-}
-}  // namespace
-
-void Canvas::layout() {
+void Canvas::place() {
   float sf = scaleFactor();
   Camera* cam = engine().mainCamera();
   float ppu = cam ? cam->pixelsPerUnit() : engine().screenHeight() / 12.8f;
@@ -66,16 +57,65 @@ void Canvas::layout() {
     r->size = size();
     r->pivot = {0.5f, 0.5f};
   }
-  layoutChildren(gameObject());
+}
+
+void Canvas::layout() {
+  place();
+  GameObject* self = gameObject();
+  engine().layoutAnchored({&self, 1});
 }
 
 // --- UIRect
 
+bool UIRect::laidOutUnder(std::span<GameObject* const> canvases) const {
+  const GameObject* go = gameObject();
+  if (go->uiRect() != this || !go->activeSelf()) return false;
+  const GameObject* parent = go->transform().parentObject();
+  if (!parent || !parent->uiRect()) return false;
+  // Reached from a canvas through objects that are each active: the path a layout walks down.
+  for (const GameObject* p = parent; p; p = p->transform().parentObject()) {
+    if (std::find(canvases.begin(), canvases.end(), p) != canvases.end()) return true;
+    if (!p->activeSelf()) return false;
+  }
+  return false;
+}
+
+void UIRect::applyAnchor() {
+  Transform& t = gameObject()->transform();
+  Rect pr = t.parentObject()->uiRect()->localRect();
+  Vec2 a{pr.x + anchor.x * pr.w, pr.y + anchor.y * pr.h};
+  Vec3 lp = t.localPosition();
+  t.setLocalPosition({a.x + anchoredPosition.x, a.y + anchoredPosition.y, lp.z});
+}
+
+UIRect::AnchorSwitch& UIRect::AnchorSwitch::operator=(bool on) {
+  on_ = on;
+  rect_->listAnchored();
+  return *this;
+}
+
+void UIRect::listAnchored() {
+  // Before awake the rectangle has no engine yet; awake lists it.
+  if (!gameObject()) return;
+  engine().listAnchoredRect(this, anchored && !isDestroyed());
+}
+
 void UIRect::awake() {
   if (!gameObject()->uiRect_) gameObject()->uiRect_ = this;
+  listAnchored();
 }
 void UIRect::onDestroy() {
-  if (gameObject()->uiRect_ == this) gameObject()->uiRect_ = nullptr;
+  engine().listAnchoredRect(this, false);
+  GameObject* go = gameObject();
+  if (go->uiRect_ != this) return;
+  go->uiRect_ = nullptr;
+  // A second rectangle on the object, if any, takes over, as a lookup by type would find it.
+  for (auto& c : go->components())
+    if (c.get() != this)
+      if (auto* r = Component::as<UIRect>(c.get()); r && !r->isDestroyed()) {
+        go->uiRect_ = r;
+        break;
+      }
 }
 
 bool UIRect::containsWorld(Vec2 world) const {

@@ -124,7 +124,7 @@ class Engine {
   T* findObjectOfType() const {
     for (auto* c : components_)
       if (!c->destroyed_ && c->gameObject()->activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = Component::as<T>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -132,7 +132,7 @@ class Engine {
     std::vector<T*> out;
     for (auto* c : components_)
       if (!c->destroyed_ && c->gameObject()->activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = Component::as<T>(c)) out.push_back(t);
     return out;
   }
   std::vector<GameObject*> rootObjects() const;
@@ -188,10 +188,13 @@ class Engine {
   void unregisterCollider(Collider2D* c);
   void registerCanvas(Canvas* c);
   void unregisterCanvas(Canvas* c);
+  void listAnchoredRect(UIRect* r, bool anchored);
   const std::vector<Canvas*>& canvases() const { return canvases_; }
   // Interface elements of every canvas in drawing order (for the pointer and for tests).
   std::vector<GameObject*> uiDrawOrder() const;
   void layoutCanvases();
+  // Places the anchored rectangles that a layout of these canvas objects reaches.
+  void layoutAnchored(std::span<GameObject* const> canvases);
 
  private:
   friend class GameObject;
@@ -226,6 +229,7 @@ class Engine {
   // The components that override each per-frame hook, in creation order.
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Component*> toStart_;
+  bool startsPending_ = false;  // something in toStart_ may be able to start
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;
   struct Delayed {
@@ -246,6 +250,8 @@ class Engine {
   std::vector<SpriteRenderer*> sprites_;
   std::vector<Collider2D*> colliders_;
   std::vector<Canvas*> canvases_;
+  std::vector<UIRect*> anchoredRects_;  // any order
+  std::vector<GameObject*> layoutScratch_;
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   bool inFrame_ = false;

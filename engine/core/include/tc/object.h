@@ -3,11 +3,14 @@
 //
 // A Ref<T> reads as empty once its object has been destroyed, so lists of pieces and
 // "instance" fields never hold a dangling pointer across frames.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "tc/types.h"
@@ -100,6 +103,8 @@ class Transform {
   void setEulerZ(float deg);
   Vec3 lossyScale() const;
 
+  // The object's own translation, rotation and scale; localToWorld() is the parents' maps times this.
+  Affine localAffine() const { return Affine::trs(localPos_.xy(), localRotZ_, {localScale_.x, localScale_.y}); }
   Affine localToWorld() const;
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
@@ -138,6 +143,7 @@ class Component : public Object {
   void setEnabled(bool on);
   // True when enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  bool isDestroyed() const { return destroyed_; }
 
   // Lifecycle hooks, in the order the engine calls them.
   virtual void awake() {}  // created
@@ -161,6 +167,51 @@ class Component : public Object {
   bool started() const { return started_; }
 
   enum Hook : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+
+  // Engine component families, so the frame loop and getComponent can tell them apart without a
+  // dynamic cast. Each family's class sets kKind to its own bit plus those of its base, so a
+  // component whose kind holds all of T::kKind is a T.
+  enum Kind : uint16_t {
+    kUIRect = 1 << 0,
+    kGraphic = 1 << 1,
+    kImage = 1 << 2,
+    kText = 1 << 3,
+    kCanvasGroup = 1 << 4,
+    kScrollRect = 1 << 5,
+    kButton = 1 << 6,
+    kCanvas = 1 << 7,
+  };
+  static constexpr uint16_t kKind = 0;  // no family: looked up by dynamic cast
+  uint16_t kind() const { return kind_; }
+  template <class T>
+  static constexpr uint16_t kindOf() {
+    if constexpr (requires { T::kKind; })
+      return T::kKind;
+    else
+      return 0;
+  }
+  // The component as a T, or null.
+  template <class T>
+  static T* as(Component* c) {
+    if constexpr (kindOf<T>() != 0) {
+      return (c->kind_ & kindOf<T>()) == kindOf<T>() ? static_cast<T*>(c) : nullptr;
+    } else if constexpr (std::is_same_v<T, Component>) {
+      return c;
+    } else {
+      // A dynamic cast compares type names up the hierarchy; its answer depends only on the
+      // component's own class, so it is asked once per class and kept (the offset of the T in it).
+      constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+      thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+      const std::type_info* type = &typeid(*c);
+      auto it = offsets.find(type);
+      if (it == offsets.end()) {
+        T* t = dynamic_cast<T*>(c);
+        const std::ptrdiff_t off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+        it = offsets.emplace(type, off).first;
+      }
+      return it->second == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    }
+  }
   // Which per-frame hooks T overrides: &T::update names Component's own when T does not.
   template <class T>
   static constexpr uint8_t hooksOf() {
@@ -173,6 +224,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   uint8_t hooks_ = kFixedUpdate | kUpdate | kLateUpdate;
+  uint16_t kind_ = 0;
   GameObject* owner_ = nullptr;
   Engine* engine_ = nullptr;
   bool enabled_ = true;
@@ -207,16 +259,22 @@ class GameObject : public Object {
     T* raw = c.get();
     // Only components that override a per-frame hook are called every frame.
     raw->hooks_ = Component::hooksOf<T>();
+    raw->kind_ = Component::kindOf<T>();
+    kinds_ |= Component::kindOf<T>();
     attach(std::move(c));
     return raw;
   }
   template <class T>
   T* getComponent() const {
+    constexpr uint16_t kind = Component::kindOf<T>();
+    if ((kinds_ & kind) != kind) return nullptr;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = Component::as<T>(c.get())) return t;
     return nullptr;
   }
+  // Whether a component of one of these families was ever added (a quick "no" for lookups).
+  bool mayHave(uint16_t kinds) const { return (kinds_ & kinds) != 0; }
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
@@ -256,7 +314,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = Component::as<T>(c.get())) out.push_back(t);
     for (GameObject* ch : transform_.children_) ch->collect<T>(out, includeInactive);
   }
 
@@ -266,10 +324,14 @@ class GameObject : public Object {
   bool active_ = true;
   bool activeInHierarchy_ = true;  // kept up to date by setActive and setParent
   UIRect* uiRect_ = nullptr;
+  uint16_t kinds_ = 0;  // every Component::Kind ever added here; never cleared
   bool destroying_ = false;
   bool swept_ = false;   // gathered by the destruction pass under way, so each object is taken once
   bool keep_ = false;    // kept across scene loads (only meaningful on roots)
   uint64_t serial_ = 0;  // creation order, for stable sorting
 };
+
+// Asked for every component every frame, so inline.
+inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
 
 }  // namespace tc

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tc/audio.h"
@@ -38,6 +39,9 @@ class Resources {
   // ".json", ".txt" or the bare path; nullopt when none exists.
   std::optional<std::string> text(const std::string& path) const;
   std::shared_ptr<AudioClip> audioClip(const std::string& path);
+  // Loads these sounds into the cache at once, decoding them side by side on worker threads (the
+  // game's effects take most of a start when decoded one after another); audioClip then finds them.
+  void preloadAudioClips(const std::vector<std::string>& paths);
   // Lets go of cached pictures and sounds that nothing else holds (an image, a voice, this
   // frame's draw list); they load again when asked for. Returns how many were released.
   size_t unloadUnused();
@@ -48,8 +52,8 @@ class Resources {
  private:
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, PrefabBuilder> prefabs_;
-  std::map<std::string, std::shared_ptr<Sprite>> sprites_;
-  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
+  std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
 };
 
 }  // namespace tc

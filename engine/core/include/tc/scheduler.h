@@ -53,7 +53,8 @@ class Scheduler {
   Engine& engine_;
   std::vector<std::unique_ptr<CoroutineRoot>> roots_;
   CoroutineId next_ = 1;
-  int depth_ = 0;  // >0 while a phase runs; removals wait until it ends
+  int depth_ = 0;            // >0 while a phase runs; removals wait until it ends
+  bool needsSweep_ = false;  // a coroutine may have finished or been stopped since the last sweep
 };
 
 }  // namespace tc

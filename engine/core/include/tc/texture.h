@@ -14,7 +14,7 @@ namespace tc {
 class Texture {
  public:
   // From a PNG file (size read from its header; pixels decoded by the backend).
-  static std::shared_ptr<Texture> fromFile(const std::filesystem::path& file);
+  static std::shared_ptr<Texture> fromFile(std::filesystem::path file);
   // From encoded picture bytes (a downloaded avatar, say).
   static std::shared_ptr<Texture> fromEncoded(std::vector<uint8_t> bytes);
   // From raw RGBA pixels, row by row from the top.
@@ -23,7 +23,10 @@ class Texture {
     return fromPixels(1, 1, {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), uint8_t(c.a * 255)});
   }
 
+  ~Texture();
   uint64_t id() const { return id_; }
+  // Pictures alive in the process (for memory checks).
+  static size_t liveCount();
   int width() const { return w_; }
   int height() const { return h_; }
   const std::filesystem::path& file() const { return file_; }

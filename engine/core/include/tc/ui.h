@@ -6,6 +6,7 @@
 // transform position is a world position, and a piece on the board can fly to a panel.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace tc {
 
 class Canvas : public Component {
  public:
+  static constexpr uint16_t kKind = kCanvas;
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
@@ -26,35 +28,69 @@ class Canvas : public Component {
   float scaleFactor() const;
   // Size of the canvas in reference units (the whole screen).
   Vec2 size() const;
-  // Puts the canvas in front of the main camera; the engine calls it before input and drawing.
+  // Puts the canvas in front of the main camera and its anchored elements in place; the engine
+  // calls it before input and drawing.
   void layout();
+  // Only the canvas itself: in front of the camera, sized to the screen.
+  void place();
 
   void awake() override;
   void onDestroy() override;
+
+ private:
+  mutable Vec2 cachedFor_[2]{{-1, -1}, {-1, -1}};  // screen and reference size of cachedScale_
+  mutable float cachedMatch_ = -1;
+  mutable float cachedScale_ = 1;
 };
 
 // Size, pivot and (optionally) an anchor of an interface element, in reference units.
 class UIRect : public Component {
  public:
+  static constexpr uint16_t kKind = kUIRect;
   Vec2 size{100, 100};
   Vec2 pivot{0.5f, 0.5f};
   // When anchored, the engine keeps the local position at anchor point of the parent's rect
-  // plus anchoredPosition (a top bar stays at the top of any screen).
-  bool anchored = false;
+  // plus anchoredPosition (a top bar stays at the top of any screen). Reads and assigns as a
+  // bool; the engine keeps a list of the anchored ones so a layout visits nothing else.
+  class AnchorSwitch {
+   public:
+    explicit AnchorSwitch(UIRect* rect) : rect_(rect) {}
+    AnchorSwitch(const AnchorSwitch&) = delete;
+    AnchorSwitch& operator=(const AnchorSwitch&) = delete;
+    AnchorSwitch& operator=(bool on);
+    operator bool() const { return on_; }  // NOLINT: reads as the bool it stands for
+
+   private:
+    UIRect* rect_;
+    bool on_ = false;
+  };
+  AnchorSwitch anchored{this};
   Vec2 anchor{0.5f, 0.5f};
   Vec2 anchoredPosition{};
 
   // The rectangle in the object's local space.
   Rect localRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
   bool containsWorld(Vec2 world) const;
+  // Whether a layout of these canvas objects places this rectangle: the first rectangle of its
+  // object, and reached from one of them through active objects.
+  bool laidOutUnder(std::span<GameObject* const> canvases) const;
+  // Local position at the anchor point of the parent's rectangle plus anchoredPosition.
+  void applyAnchor();
 
   void awake() override;
   void onDestroy() override;
+
+ private:
+  friend class Engine;
+  void listAnchored();
+  bool listed_ = false;       // in the engine's list of anchored rectangles
+  size_t registryIndex_ = 0;  // where in that list
 };
 
 // Multiplies the alpha of everything below it; can make a subtree ignore the pointer.
 class CanvasGroup : public Component {
  public:
+  static constexpr uint16_t kKind = kCanvasGroup;
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -62,6 +98,7 @@ class CanvasGroup : public Component {
 
 class Graphic : public Component {
  public:
+  static constexpr uint16_t kKind = kGraphic;
   Color color = Color::white();
   bool raycastTarget = true;
   void awake() override;
@@ -73,6 +110,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
  public:
+  static constexpr uint16_t kKind = kGraphic | kImage;
   std::shared_ptr<Sprite> sprite;  // null: a plain rectangle of `color`
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
@@ -103,6 +141,7 @@ struct TextPlacement {
 
 class Text : public Graphic {
  public:
+  static constexpr uint16_t kKind = kGraphic | kText;
   std::string text;
   int fontSize = 36;  // the size asked for; shown smaller when the box needs it
   bool bold = false;
@@ -133,6 +172,7 @@ class Text : public Graphic {
 
 class Button : public Component {
  public:
+  static constexpr uint16_t kKind = kButton;
   bool interactable = true;
   float pressedScale = 0.92f;
   std::vector<std::function<void()>> onClick;
@@ -152,6 +192,7 @@ class Button : public Component {
 
 class ScrollRect : public Component {
  public:
+  static constexpr uint16_t kKind = kScrollRect;
   GameObject* content = nullptr;  // moves inside this object's rect
   bool horizontal = false;
   bool vertical = true;
