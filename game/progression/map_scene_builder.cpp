@@ -174,7 +174,7 @@ void buildMapScene(tc::Engine& e) {
     const tc::Vec3 a = levelPosition(std::max(last, 1)), b = levelPosition(std::max(last, 1) + 1);
     // Above the last level in the sky at the map's end; among the locked buttons beside the
     // road when the map has more buttons than levels.
-    const tc::Vec3 at = last >= maxLevel ? tc::Vec3{std::clamp(a.x, -190.f, 190.f), a.y + 210, 0}
+    const tc::Vec3 at = last >= maxLevel ? tc::Vec3{150, a.y + 200, 0}  // clear of the Daily and Spin buttons
                                          : tc::Vec3{a.x > 0 ? -150.f : 150.f, (a.y + b.y) * 0.5f + 10, 0};
     map_ui::panel(*strip, "ComingSoon", at, {300, 110}, "UI/panel", tc::Color::rgba8(255, 244, 224));
     map_ui::text(*strip, "ComingSoonText", at, {270, 100}, 30, map_ui::kInk, true, "More levels\ncoming soon!");
@@ -209,7 +209,7 @@ void buildMapScene(tc::Engine& e) {
   });
   map_ui::image(*coins, "CoinIcon", {-72, 0, 0}, {72, 72}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {8, 2, 0}, {92, 64}, 36, "0");
+  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {6, 2, 0}, {100, 64}, 30, "0");
   map_ui::image(*coins, "Plus", {80, 0, 0}, {48, 48}, art.plus, tc::Color::rgba8(255, 150, 40));
 
   tc::GameObject* lifeBar = pill(*top, "LifeBar", {0, 0, 0}, {200, 74});
@@ -228,7 +228,7 @@ void buildMapScene(tc::Engine& e) {
 
   tc::GameObject* starsPill = pill(*top, "Stars", {238, 0, 0}, {214, 74});
   map_ui::image(*starsPill, "StarIcon", {-74, 2, 0}, {76, 76}, art.starFull, tc::Color::rgba8(255, 200, 40));
-  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {26, 2, 0}, {150, 70}, 34, "0/3");
+  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {26, 2, 0}, {150, 70}, 30, "0/3");
 
   tc::GameObject* find = map_ui::anchoredElement(*canvas, "FoundTarget", {1, 0}, {-78, 86}, {104, 104});
   find->addComponent<tc::Image>()->sprite = art.search;

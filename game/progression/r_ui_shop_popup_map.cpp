@@ -25,9 +25,9 @@ int watchedToday(tc::Engine& e) {
 
 std::string R_UIShopPopupMap::OfferText() {
   Configuration* c = Configuration::instance.get();
-  const std::string wins = c ? "Win levels: +" + std::to_string(c->bonus1Star) + " to +" +
-                                   std::to_string(c->bonus3Star) + " coins, by your stars"
-                             : "Win levels";
+  const std::string wins =
+      c ? "Win levels: +" + std::to_string(c->bonus1Star) + " to +" + std::to_string(c->bonus3Star) + " coins"
+        : "Win levels";
   return wins + "\nClaim the daily gift\nSpin the lucky wheel";
 }
 

@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
          CoreData::instance->SaveOpendedLevel(16);
        },
        nullptr},
+      {"map-join",
+       [](tc::Engine&) {
+         for (int level = 1; level < 11; ++level) CoreData::instance->SaveLevelStatistics(level, 3000, 3);
+         CoreData::instance->SaveOpendedLevel(11);
+       },
+       nullptr},
       {"lives-full", nullptr, message("LifeButtonClick")},
       {"lives-empty", [](tc::Engine& e) { livesAt(e, 0); }, message("LifeButtonClick")},
       {"coin-shop", [](tc::Engine&) { CoreData::instance->SavePlayerCoin(35); }, message("CoinButtonClick")},

@@ -16,7 +16,7 @@ bool sameClip(const std::optional<ClipRect>& a, const std::optional<ClipRect>& b
 DrawListPainter::DrawListPainter(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), text_(renderer) {}
 
 DrawListPainter::~DrawListPainter() {
-  for (SDL_Texture* t : {frameTarget_, blurTargets_[0], blurTargets_[1]})
+  for (SDL_Texture* t : {frameTarget_, blurTargets_[0], blurTargets_[1], sideCache_})
     if (t) SDL_DestroyTexture(t);
 }
 
@@ -30,39 +30,51 @@ SDL_Texture* DrawListPainter::target(SDL_Texture*& slot, int w, int h) {
 }
 
 void DrawListPainter::paintSides(SDL_Texture* frame, const Letterbox& view) {
-  // Shrunk twice by four with smoothing, then stretched back: a cheap wide blur.
-  SDL_Texture* src = frame;
-  int w = view.w, h = view.h;
-  for (SDL_Texture*& slot : blurTargets_) {
-    const int sw = std::max(1, w / 4), sh = std::max(1, h / 4);
-    SDL_Texture* small = target(slot, sw, sh);
-    if (!small || SDL_SetRenderTarget(renderer_, small) != 0) break;
-    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, src, nullptr, nullptr);
-    src = small;
-    w = sw;
-    h = sh;
-  }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetViewport(renderer_, nullptr);
   int outW = 0, outH = 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  // The blurred frame covers the whole window, centred on the view, and is dimmed so the game
-  // stands out; a soft shadow falls from the view's edges.
-  const float scale = std::max(static_cast<float>(outW) / view.w, static_cast<float>(outH) / view.h);
-  const int coverW = static_cast<int>(std::ceil(view.w * scale)), coverH = static_cast<int>(std::ceil(view.h * scale));
-  SDL_Rect cover{view.x + view.w / 2 - coverW / 2, view.y + view.h / 2 - coverH / 2, coverW, coverH};
-  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(src, 150, 150, 160);
-  SDL_RenderCopy(renderer_, src, nullptr, &cover);
-  SDL_SetTextureColorMod(src, 255, 255, 255);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  constexpr int kShadow = 14;
-  for (int k = 1; k <= kShadow; ++k) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, static_cast<Uint8>(10));
-    SDL_Rect r{view.x - k, view.y - k, view.w + 2 * k, view.h + 2 * k};
-    SDL_RenderFillRect(renderer_, &r);
+  // Stretching a picture costs by the pixel (dearly on the software renderer), so the blurred
+  // sides are drawn into a window-sized picture a few times a second and copied as they are in
+  // the frames between: a blur that lags a few frames behind is not seen.
+  SDL_Texture* before = sideCache_;
+  SDL_Texture* cache = target(sideCache_, outW, outH);
+  if (cache != before) sideAge_ = 0;
+  if (!cache || sideAge_-- <= 0) {
+    sideAge_ = kSideRefreshFrames;
+    // Shrunk twice by four with smoothing, then stretched back: a cheap wide blur.
+    SDL_Texture* src = frame;
+    int w = view.w, h = view.h;
+    for (SDL_Texture*& slot : blurTargets_) {
+      const int sw = std::max(1, w / 4), sh = std::max(1, h / 4);
+      SDL_Texture* small = target(slot, sw, sh);
+      if (!small || SDL_SetRenderTarget(renderer_, small) != 0) break;
+      SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(renderer_, src, nullptr, nullptr);
+      src = small;
+      w = sw;
+      h = sh;
+    }
+    SDL_SetRenderTarget(renderer_, cache);
+    // The blurred frame covers the whole window, centred on the view, dimmed so the game stands out.
+    const float scale = std::max(static_cast<float>(outW) / view.w, static_cast<float>(outH) / view.h);
+    const int coverW = static_cast<int>(std::ceil(view.w * scale));
+    const int coverH = static_cast<int>(std::ceil(view.h * scale));
+    SDL_Rect cover{view.x + view.w / 2 - coverW / 2, view.y + view.h / 2 - coverH / 2, coverW, coverH};
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src, 150, 150, 160);
+    SDL_RenderCopy(renderer_, src, nullptr, &cover);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
+    SDL_SetRenderTarget(renderer_, nullptr);
   }
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (!cache) return;
+  SDL_SetTextureBlendMode(cache, SDL_BLENDMODE_NONE);
+  const SDL_Rect strips[] = {{0, 0, view.x, outH},
+                             {view.x + view.w, 0, outW - view.x - view.w, outH},
+                             {view.x, 0, view.w, view.y},
+                             {view.x, view.y + view.h, view.w, outH - view.y - view.h}};
+  for (const SDL_Rect& strip : strips)
+    if (strip.w > 0 && strip.h > 0) SDL_RenderCopy(renderer_, cache, &strip, &strip);
 }
 
 void DrawListPainter::setClip(const std::optional<ClipRect>& clip) {

@@ -49,6 +49,9 @@ class DrawListPainter {
   int frame_ = 0;
   SDL_Texture* frameTarget_ = nullptr;
   SDL_Texture* blurTargets_[2] = {nullptr, nullptr};
+  SDL_Texture* sideCache_ = nullptr;  // the blurred sides, window-sized
+  int sideAge_ = 0;                   // frames until the sides are drawn again
+  static constexpr int kSideRefreshFrames = 8;
 };
 
 }  // namespace tc
