@@ -8,6 +8,7 @@
 #include "map_ui.h"
 #include "n_ad_ads_manager.h"
 #include "popup.h"
+#include "r_ui_lose_popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -42,7 +43,10 @@ bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
   s.save();
   data->SavePlayerCoin(data->GetPlayerCoin() + watchVideoCoin());
   map_ui::sfx(engine, "CoinAddAudio");
+  // The labels of coins under the shop: the map's, and the lose popup's when it asked.
   if (auto* map = engine.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
+  for (R_UILosePopup* lose : engine.findObjectsOfType<R_UILosePopup>())
+    if (lose->coinText) lose->coinText->text = std::to_string(data->GetPlayerCoin());
   tc::logLine("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
   return true;
 }

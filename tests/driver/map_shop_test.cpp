@@ -177,6 +177,15 @@ TEST(MapShop, EveryLackOfCoinsOpensTheCoinShop) {
     EXPECT_TRUE(hasPopup(ui, c.under));
     EXPECT_EQ(coins(), 7);
     EXPECT_EQ(textOf(ui, "ShopPopupMap(Clone)/CoinAmount"), "7");
+    // A video watched there gives its coins to the screen that asked too.
+    game.must(R"({"cmd":"run","seconds":1})");
+    pressAndWait(game, "VideoButton");
+    game.must(R"({"cmd":"ad","result":"finished"})");
+    game.must(R"({"cmd":"run","seconds":0.2})");
+    EXPECT_EQ(coins(), 27);
+    if (std::string(c.under) == "LosePopup(Clone)") {
+      EXPECT_EQ(textOf(game.must(R"({"cmd":"ui"})"), "LosePopup(Clone)/CoinText"), "27");
+    }
     // The back key puts the shop away and leaves what asked.
     game.must(R"({"cmd":"key","name":"back"})");
     game.must(R"({"cmd":"run","seconds":0.6})");
