@@ -328,8 +328,9 @@ std::shared_ptr<tc::Sprite> groundPicture(const Theme& t) {
     s = s * 1664525u + 1013904223u;
     return static_cast<float>((s >> 8) & 0xFFFF) / 65535.f;
   };
+  // Bushes start near the top: only the upper rows show below the first level.
   for (int k = 0; k < 9; ++k) {
-    const float cx = static_cast<float>(k) * 30 + rnd() * 12, cy = 70 + rnd() * 40, rad = 18 + rnd() * 12;
+    const float cx = static_cast<float>(k) * 30 + rnd() * 12, cy = 34 + rnd() * 70, rad = 14 + rnd() * 12;
     r.disc(cx, cy, rad, Color(t.hillNear.r, t.hillNear.g, t.hillNear.b, 0.7f));
     r.disc(cx - rad * 0.3f, cy - rad * 0.35f, rad * 0.45f, Color(1, 1, 1, 0.12f));
   }
@@ -343,9 +344,9 @@ std::shared_ptr<tc::Sprite> groundPicture(const Theme& t) {
       }
       r.disc(cx, cy, 1.4f, Color::rgba8(255, 230, 120));
     } else {
-      const Color blade = shade(t.hillNear, 0.8f);
-      r.triangle(cx - 3, cy + 4, cx + 3, cy + 4, cx - 1, cy - 6, blade);
-      r.triangle(cx, cy + 4, cx + 5, cy + 4, cx + 4, cy - 4, blade);
+      const Color blade = Color(t.hillNear.r, t.hillNear.g, t.hillNear.b, 0.75f);
+      r.triangle(cx - 2, cy + 3, cx + 2, cy + 3, cx - 1, cy - 4, blade);
+      r.triangle(cx, cy + 3, cx + 3, cy + 3, cx + 3, cy - 3, blade);
     }
   }
   // The top rows stay the plain ground colour the first picture ends with.
