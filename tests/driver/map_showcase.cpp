@@ -14,6 +14,8 @@
 #include "date_time.h"
 #include "life_state.h"
 #include "map_scene.h"
+#include "menu.h"
+#include "n_ad_ads_manager.h"
 #include "options.h"
 #include "play_scene.h"
 #include "scenes.h"
@@ -66,6 +68,7 @@ bool shoot(const std::filesystem::path& dir, int w, int h, const Shot& shot) {
   o.clockUnixMs = 1'797'019'200'000;
   tc::Engine engine(tc::makeEngineConfig(o));
   tc::prepareStart(engine, o);
+  openOnMapThisRun(engine);  // the map, not the menu a new run opens on
   auto sdl = openShowcaseWindow(engine, w, h);
   if (!sdl) return false;
   sdl->painter().fillSides = kFillSides;  // as the game's window does
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
       {"last-level", allWon, nullptr},
       {"level", nullptr,
        [](tc::Engine& e) {
+         if (NAdADSManager* ads = NAdADSManager::of(e)) ads->offerAtLevelStart = false;  // the board, not the offer
          StageLoader::instance->Stage = 1;
          StageLoader::instance->LoadLevel(false);
          e.loadSceneNow(kPlaySceneName);
