@@ -276,7 +276,7 @@ void buildLifePopup(tc::GameObject& root) {
   map_ui::text(*full, "FullText", {0, 12, 0}, {500, 56}, 40, kInk, true, "Lives are full");
   map_ui::text(*full, "FullHint", {0, -36, 0}, {500, 40}, 26, tc::Color::rgba8(130, 90, 60), false,
                "Each level you start costs one life.");
-  tc::Button* ok = map_ui::pillButton(*full, "OkButton", {0, -160, 0}, {300, 110}, "UI/button_green", "Play on", 42);
+  tc::Button* ok = map_ui::pillButton(*full, "OkButton", {0, -185, 0}, {300, 110}, "UI/button_green", "Play on", 42);
   ok->addListener([popup] {
     popup->ButtonClickAudio();
     popup->Close();
