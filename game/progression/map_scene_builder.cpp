@@ -20,6 +20,7 @@
 #include "r_ui_level_popup.h"
 #include "r_ui_scroll.h"
 #include "r_ui_shop_popup_map.h"
+#include "save_notice.h"
 #include "tc/components.h"
 
 namespace {
@@ -88,6 +89,7 @@ void prepareMapScene() { startDrawingMapArt(); }
 
 void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);
+  SaveNotice::ensure(engine);
   if (!CoreData::instance) engine.createObject("CoreData")->addComponent<CoreData>();
   // The save never opens a level the game does not have.
   if (CoreData::instance) CoreData::instance->SetLastLevel(map_ui::lastLevel(engine));
