@@ -169,6 +169,8 @@ int runApp(const AppOptions& o) {
                  error.c_str());
     return 1;
   }
+  // A window wider or taller than the 9:16 game shows the scene blurred at its sides, not bars.
+  backend.painter().fillSides = true;
   engine.loadSceneNow(start.scene);
   const int rc = backend.run();
   stopAudio(engine);

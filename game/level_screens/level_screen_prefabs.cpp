@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "coin_shop.h"
 #include "core_kit/scene_transition.h"
 #include "level_popups.h"
 #include "popup.h"
@@ -126,7 +127,6 @@ void buildLosePopup(tc::GameObject& root) {
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILosePopup>();
   l->toMap = addToMap(root);
-  l->shopPopup = addPopupOpener(root, level_popups::kShopPlay);
   picture(root, "Coin", "UI/coin", {-45, 215}, {64, 64});
   l->coinText = label(root, "CoinText", "0", {75, 215}, {180, 64}, 44, kInk, true);
   l->coinText->alignment = tc::TextAnchor::MiddleLeft;
@@ -204,6 +204,8 @@ void registerLevelScreenPrefabs(tc::Engine& engine) {
   r.registerPrefab(P::kWin, buildWinPopup);
   r.registerPrefab(P::kLose, buildLosePopup);
   r.registerPrefab(P::kShopPlay, buildShopPopup);
+  // The game's coin shop comes with the map; a level shown without it shows the coins owned.
+  if (!r.hasPrefab(kCoinShopPrefab)) r.registerPrefab(kCoinShopPrefab, buildShopPopup);
   r.registerPrefab(P::kSettings, buildSettingsPopup);
   r.registerPrefab(P::kPlus5Moves, [](tc::GameObject& g) { buildNotice(g, "Booster", "+5 Moves!"); });
   r.registerPrefab(P::kCompleted, [](tc::GameObject& g) { buildNotice(g, "Targets done!", "Bonus time!"); });

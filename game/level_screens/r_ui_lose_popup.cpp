@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coin_shop.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "core_kit/scene_transition.h"
@@ -52,7 +53,7 @@ void R_UILosePopup::SkipButtonClick() {
   Configuration* cfg = Configuration::instance.get();
   const int price = cfg ? cfg->skipLevelCost : 0;
   if (!pay(price)) {
-    if (shopPopup) shopPopup->OpenPopup();
+    openCoinShop(e);
     return;
   }
   playSound(e, "CoinPayAudio");
@@ -71,7 +72,7 @@ void R_UILosePopup::KeepButtonClick() {
   if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("ShowRewardedVideo");
   Configuration* cfg = Configuration::instance.get();
   if (!pay(cfg ? cfg->keepPlayingCost : 0)) {
-    if (shopPopup) shopPopup->OpenPopup();
+    openCoinShop(e);
     return;
   }
   playSound(e, "CoinPayAudio");

@@ -4,7 +4,6 @@
 #include "tc/ui.h"
 
 class SceneTransition;
-class PopupOpener;
 
 class R_UILosePopup : public tc::Component {
  public:
@@ -12,7 +11,6 @@ class R_UILosePopup : public tc::Component {
   tc::Ref<tc::Text> coinText;
   tc::Ref<tc::Text> skipCost;
   tc::Ref<tc::Text> keepCost;  // price of keeping play, shown on its button
-  tc::Ref<PopupOpener> shopPopup;
 
   void start() override;
   void ExitButtonClick();

@@ -1,5 +1,6 @@
 #include "core_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -212,7 +213,19 @@ void CoreData::SavePlayerCoin(int coin) {
   Save();
 }
 void CoreData::SaveOpendedLevel(int level) {
-  openedLevel = level;
+  openedLevel = lastLevel_ > 0 ? std::min(level, lastLevel_) : level;
+  Save();
+}
+
+void CoreData::SetLastLevel(int level) {
+  lastLevel_ = std::max(level, 0);
+  if (lastLevel_ == 0) return;
+  int opened = std::min(openedLevel, lastLevel_);
+  while (opened < lastLevel_ && findRecord(opened)) ++opened;
+  if (opened == openedLevel) return;
+  tc::logLine("Player data: opened level " + std::to_string(openedLevel) + " becomes " + std::to_string(opened) +
+              " (the game has " + std::to_string(lastLevel_) + " levels)");
+  openedLevel = opened;
   Save();
 }
 void CoreData::SaveSingleBreaker(int number) {

@@ -66,6 +66,12 @@ class CoreData : public tc::Component {
   // Records a win: raises the level's best score and stars, or appends its first record.
   void SaveLevelStatistics(int level, int score, int star);
 
+  // The last level the game has (0: not known). Opening a level never goes past it; a save that
+  // already opened a missing level is brought back to the last one, and one whose last level was
+  // won when more levels arrive opens the first new one. Saves when that changed the value.
+  void SetLastLevel(int level);
+  int LastLevel() const { return lastLevel_; }
+
   // The data file's JSON text for the current values (compact, keys in file order).
   std::string DataText() const;
   // Empty when the engine has no data directory (nothing is kept on disk then).
@@ -86,6 +92,7 @@ class CoreData : public tc::Component {
   LevelStatistic* findRecord(int level);
   const LevelStatistic* findRecord(int level) const;
   bool inert_ = false;
+  int lastLevel_ = 0;
   // Set when a damaged file could not be moved aside: it is then never overwritten.
   bool saveBlocked_ = false;
   bool unsaved_ = false;

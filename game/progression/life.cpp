@@ -26,8 +26,15 @@ std::string Life::nowText() { return progression::formatGeneralDateTime(progress
 
 void Life::showFull() {
   LifeState* l = lives();
+  // One count only: the heart holds it, the text beside it says the lives are full.
   if (lifeText) lifeText->text = std::to_string(l->life);
-  if (timerText) timerText->text = std::to_string(l->life) + "/" + std::to_string(l->life);
+  if (timerText) timerText->text = kFullText;
+}
+
+void Life::showHeart(int life) {
+  if (!heart) return;
+  const auto& sprite = life <= 0 && emptyHeartSprite ? emptyHeartSprite : fullHeartSprite;
+  if (sprite && heart->sprite != sprite) heart->sprite = sprite;
 }
 
 void Life::start() {
@@ -47,8 +54,19 @@ void Life::start() {
 void Life::update() {
   LifeState* l = lives();
   if (!l) return;
-  if (!runTimer && l->life < l->maxLife && CheckRecoveryTime()) runTimer = true;
-  if (runTimer) CalculateTimer(engine().time().deltaTime);
+  const int64_t wallMs = engine().clock().nowUnixMs();
+  const float frame = engine().time().deltaTime;
+  // A wall clock that jumped ahead of the frames (the device slept, the clock was moved on) is
+  // caught up at once rather than at the next visit to the map.
+  float jump = lastWallMs_ ? static_cast<float>(wallMs - lastWallMs_) / 1000.f - frame : 0;
+  lastWallMs_ = wallMs;
+  if (jump < kWallJumpSeconds) jump = 0;
+  if (!runTimer && l->life < l->maxLife && CheckRecoveryTime()) {
+    runTimer = true;
+    jump = 0;  // the catch-up has just read the clock
+  }
+  if (runTimer) CalculateTimer(frame + jump);
+  showHeart(l->life);
   if (l->life < l->maxLife) {
     if (timerText) timerText->text = TimerText();
   } else {
@@ -66,13 +84,15 @@ void Life::onDestroy() {
   }
 }
 
-std::string Life::TimerText() const {
-  float t = lives_ ? lives_->timer : 0;
+std::string Life::TimerText() const { return lives_ ? FormatTimer(*lives_) : FormatTimer(LifeState{}); }
+
+std::string Life::FormatTimer(const LifeState& lives) {
+  float t = lives.timer;
   if (t < 0) t = 0;
   int h = static_cast<int>(std::floor(t / 3600));
   int m = static_cast<int>(std::floor((t - 3600.0f * h) / 60));
   int s = static_cast<int>(std::floor(t - 3600.0f * h - 60.0f * m));
-  if (lives_ && lives_->lifeRecoveryHour < 1) return fmt::format("{:02}:{:02}", m, s);
+  if (lives.lifeRecoveryHour < 1) return fmt::format("{:02}:{:02}", m, s);
   return fmt::format("{:02}:{:02}:{:02}", h, m, s);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The lives bar of the map (the object "LifeBar"): shows the lives and runs the recovery
 // countdown, catching up from the wall clock for the time the map was not shown.
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "life_state.h"
@@ -11,8 +13,13 @@ class Life : public tc::Component, public LifeCountdown {
  public:
   float oneLifeRecoveryTime = 0;  // seconds
   bool runTimer = false;
-  tc::Ref<tc::Text> lifeText;
-  tc::Ref<tc::Text> timerText;
+  tc::Ref<tc::Text> lifeText;   // the count, on the heart
+  tc::Ref<tc::Text> timerText;  // the countdown, or "Full"
+  // The heart behind the count: drawn empty at zero lives.
+  tc::Ref<tc::Image> heart;
+  std::shared_ptr<tc::Sprite> fullHeartSprite, emptyHeartSprite;
+
+  static constexpr const char* kFullText = "Full";
 
   void start() override;
   void update() override;
@@ -30,6 +37,9 @@ class Life : public tc::Component, public LifeCountdown {
 
   // The countdown as the bar shows it: "mm:ss", or "hh:mm:ss" when a life takes an hour or more.
   std::string TimerText() const;
+  static std::string FormatTimer(const LifeState& lives);
+  // A wall clock this far ahead of the frames is caught up in one step.
+  static constexpr float kWallJumpSeconds = 1;
 
   // A plain look for the bar: a panel with the two texts, under a canvas.
   static void Build(tc::GameObject& root);
@@ -38,7 +48,9 @@ class Life : public tc::Component, public LifeCountdown {
   LifeState* lives();
   std::string nowText();
   void showFull();
+  void showHeart(int life);
   tc::Ref<tc::Component> livesOwner_;
   LifeState* lives_ = nullptr;
   bool warnedNoLives_ = false;
+  int64_t lastWallMs_ = 0;
 };

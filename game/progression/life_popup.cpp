@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "coin_shop.h"
 #include "core_data.h"
 #include "life.h"
 #include "life_state.h"
@@ -19,7 +20,36 @@ void LifePopup::sendTo(const char* object, const char* message) {
 void LifePopup::showFull(int maxLife) {
   if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(maxLife) + "/" + std::to_string(maxLife);
   if (recoveryButton) recoveryButton->gameObject()->setActive(false);
+  if (missingPanel) missingPanel->setActive(false);
+  if (fullPanel) fullPanel->setActive(true);
 }
+
+void LifePopup::refresh() {
+  LifeState* l = LifeState::Find(engine());
+  if (!l) return;
+  if (nextLife && l->life < l->maxLife) nextLife->text = "Next life in " + Life::FormatTimer(*l);
+  if (l->life == shownLife_) return;
+  shownLife_ = l->life;
+  for (size_t k = 0; k < heartRow.size(); ++k)
+    if (tc::Image* h = heartRow[k].get()) {
+      const auto& sprite = static_cast<int>(k) < l->life ? fullHeartSprite : emptyHeartSprite;
+      if (sprite) h->sprite = sprite;
+    }
+  if (l->life >= l->maxLife) {
+    showFull(l->maxLife);
+    return;
+  }
+  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(l->life) + "/" + std::to_string(l->maxLife);
+  // A life that came back while the popup was open lowers the price; it never rises.
+  const int due = (l->maxLife - l->life) * l->recoveryCostPerLife;
+  cost = cost > 0 ? std::min(cost, due) : due;
+  if (recoveryCost) recoveryCost->text = std::to_string(cost);
+  if (fullPanel) fullPanel->setActive(false);
+  if (missingPanel) missingPanel->setActive(true);
+  if (recoveryButton) recoveryButton->gameObject()->setActive(true);
+}
+
+void LifePopup::update() { refresh(); }
 
 void LifePopup::start() {
   LifeState* l = LifeState::Find(engine());
@@ -27,13 +57,9 @@ void LifePopup::start() {
     tc::logError("LifePopup: no object holds the lives");
     return;
   }
-  if (l->life >= l->maxLife) {
-    showFull(l->maxLife);
-    return;
-  }
-  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(l->life) + "/" + std::to_string(l->maxLife);
-  cost = (l->maxLife - l->life) * l->recoveryCostPerLife;
-  if (recoveryCost) recoveryCost->text = std::to_string(cost);
+  cost = 0;
+  shownLife_ = -1;
+  refresh();
 }
 
 void LifePopup::RecoveryButtonClick() {
@@ -54,7 +80,7 @@ void LifePopup::RecoveryButtonClick() {
   const int price = started() ? std::min(cost, due) : due;
   const int coins = CoreData::instance->GetPlayerCoin();
   if (price > coins) {
-    sendTo("MapScene", "CoinButtonClick");
+    openCoinShop(engine());
     return;
   }
   CoreData::instance->SavePlayerCoin(coins - price);

@@ -258,7 +258,26 @@ struct Theme {
   Color skyTop, skyBottom, hillFar, hillNear, flowerA, flowerB;
 };
 
-std::shared_ptr<tc::Sprite> background(const Theme& t, uint32_t seed) {
+// The strip's pictures meet without a seam: each picture's top fades into the ground colour the
+// next one starts with, and its own bottom edge is that ground colour, hills and flowers faded out.
+void paintJoins(Raster& r, int w, int h, Color bottom, Color top, float band) {
+  r.fill([](float, float) { return true; },
+         [=](float, float y) {
+           const float t = 1 - y / band;  // 1 at the top edge, 0 at the end of the band
+           const float a = t * t * (3 - 2 * t);
+           return Color(top.r, top.g, top.b, a);
+         },
+         0, 0, static_cast<float>(w), band);
+  r.fill([](float, float) { return true; },
+         [=](float, float y) {
+           const float t = (y - (static_cast<float>(h) - band * 0.6f)) / (band * 0.6f);
+           const float a = t * t * (3 - 2 * t);
+           return Color(bottom.r, bottom.g, bottom.b, a);
+         },
+         0, static_cast<float>(h) - band * 0.6f, static_cast<float>(w), static_cast<float>(h));
+}
+
+std::shared_ptr<tc::Sprite> background(const Theme& t, const Theme& next, uint32_t seed) {
   constexpr int W = 240, H = 500;
   Raster r(W, H, 2);  // stretched three times over: finer edges would not show
   r.fill([](float, float) { return true; }, [&](float, float y) { return mix(t.skyTop, t.skyBottom, y / H); });
@@ -294,7 +313,110 @@ std::shared_ptr<tc::Sprite> background(const Theme& t, uint32_t seed) {
       r.disc(cx, cy, 1.5f, Color::rgba8(255, 230, 120));
     }
   }
+  paintJoins(r, W, H, t.skyBottom, next.skyBottom, H * 0.16f);
   return r.sprite("map_background");
+}
+
+// Below the first picture: a meadow that starts in the first picture's ground colour and deepens
+// into bushes and grass, so the map's bottom is never a flat band.
+std::shared_ptr<tc::Sprite> groundPicture(const Theme& t) {
+  constexpr int W = 240, H = 120;
+  Raster r(W, H, 2);
+  const Color deep = shade(t.skyBottom, 0.78f);
+  r.fill([](float, float) { return true; }, [&](float, float y) { return mix(t.skyBottom, deep, y / H); });
+  uint32_t s = 4242;
+  auto rnd = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>((s >> 8) & 0xFFFF) / 65535.f;
+  };
+  // Bushes start near the top: only the upper rows show below the first level.
+  for (int k = 0; k < 9; ++k) {
+    const float cx = static_cast<float>(k) * 30 + rnd() * 12, cy = 34 + rnd() * 70, rad = 14 + rnd() * 12;
+    r.disc(cx, cy, rad, Color(t.hillNear.r, t.hillNear.g, t.hillNear.b, 0.7f));
+    r.disc(cx - rad * 0.3f, cy - rad * 0.35f, rad * 0.45f, Color(1, 1, 1, 0.12f));
+  }
+  for (int k = 0; k < 30; ++k) {
+    const float cx = rnd() * W, cy = 14 + rnd() * (H - 20);
+    if (k % 3 == 0) {
+      const Color c = k % 2 ? t.flowerA : t.flowerB;
+      for (int p = 0; p < 5; ++p) {
+        const float a = static_cast<float>(p) * 1.2566f;
+        r.disc(cx + 2.4f * std::cos(a), cy + 2.4f * std::sin(a), 1.8f, Color(c.r, c.g, c.b, 0.85f));
+      }
+      r.disc(cx, cy, 1.4f, Color::rgba8(255, 230, 120));
+    } else {
+      const Color blade = Color(t.hillNear.r, t.hillNear.g, t.hillNear.b, 0.75f);
+      r.triangle(cx - 2, cy + 3, cx + 2, cy + 3, cx - 1, cy - 4, blade);
+      r.triangle(cx, cy + 3, cx + 3, cy + 3, cx + 3, cy - 3, blade);
+    }
+  }
+  // The top rows stay the plain ground colour the first picture ends with.
+  r.fill([](float, float) { return true; },
+         [&](float, float y) {
+           const float a = std::clamp(1 - y / 16, 0.f, 1.f);
+           return Color(t.skyBottom.r, t.skyBottom.g, t.skyBottom.b, a);
+         },
+         0, 0, W, 16);
+  return r.sprite("map_ground");
+}
+
+// Above the last picture: its ground colour rising into a pale sky with clouds, where the map
+// says more levels are coming.
+std::shared_ptr<tc::Sprite> skyPicture(const Theme& t) {
+  constexpr int W = 240, H = 200;
+  Raster r(W, H, 2);
+  const Color sky = Color::rgba8(196, 232, 255);
+  r.fill([](float, float) { return true; },
+         [&](float, float y) {
+           const float k = std::clamp((H - y) / (H * 0.7f), 0.f, 1.f);
+           return mix(t.skyBottom, sky, k * k * (3 - 2 * k));
+         });
+  const float clouds[][3] = {{40, 50, 1}, {170, 34, 1.3f}, {120, 96, 0.8f}, {212, 120, 0.9f}, {20, 130, 0.7f}};
+  for (const auto& c : clouds) {
+    const float k = c[2];
+    r.ellipse(c[0], c[1], 26 * k, 10 * k, Color(1, 1, 1, 0.8f));
+    r.ellipse(c[0] + 10 * k, c[1] - 7 * k, 15 * k, 10 * k, Color(1, 1, 1, 0.8f));
+    r.ellipse(c[0] - 10 * k, c[1] - 4 * k, 11 * k, 8 * k, Color(1, 1, 1, 0.8f));
+  }
+  return r.sprite("map_sky");
+}
+
+// The top bar's backing: a deep band with a lit upper edge, and a soft shadow below it that falls
+// over the map.
+std::shared_ptr<tc::Sprite> topBarPicture() {
+  constexpr int W = 64, H = 72;  // the bar is the top 62 rows, the shadow the rest
+  Raster r(W, H, 2);
+  const Color top = Color::rgba8(92, 62, 150), bottom = Color::rgba8(54, 36, 104);
+  r.fill([](float, float y) { return y < 62; }, [&](float, float y) { return mix(top, bottom, y / 62); }, 0, 0, W, 62);
+  r.fill([](float, float y) { return y < 3; }, Color(1, 1, 1, 0.18f), 0, 0, W, 3);
+  r.fill([](float, float y) { return y >= 59 && y < 62; }, Color::rgba8(255, 210, 90), 0, 59, W, 62);
+  r.fill([](float, float) { return true; },
+         [](float, float y) {
+           const float k = 1 - (y - 62) / 10;
+           return Color(0.1f, 0.05f, 0.2f, 0.4f * k * k);
+         },
+         0, 62, W, H);
+  return r.sprite("top_bar");
+}
+
+// A heart with no life in it: grey, cracked down the middle.
+std::shared_ptr<tc::Sprite> emptyHeart() {
+  Raster r(128, 128);
+  auto heart = [](float cx, float cy, float k) {
+    return [=](float x, float y) {
+      const float u = (x - cx) / k, v = -(y - cy) / k;  // the classic heart curve, y up
+      const float q = u * u + v * v - 1;
+      return q * q * q - u * u * v * v * v <= 0;
+    };
+  };
+  r.fill(heart(64, 60, 54), Color::rgba8(70, 60, 90), 0, 0, 128, 128);
+  r.fill(heart(64, 60, 47), Color::rgba8(168, 160, 186), 0, 0, 128, 128);
+  r.ellipse(44, 42, 13, 8, Color(1, 1, 1, 0.35f));
+  // The crack: a zigzag of slim wedges from the top notch down.
+  const float zig[][2] = {{64, 30}, {56, 50}, {70, 64}, {58, 82}, {66, 100}};
+  for (size_t k = 0; k + 1 < std::size(zig); ++k)
+    r.capsule(zig[k][0], zig[k][1], zig[k + 1][0], zig[k + 1][1], 3.2f, Color::rgba8(70, 60, 90));
+  return r.sprite("heart_empty");
 }
 
 struct DrawnArt {
@@ -323,7 +445,12 @@ struct DrawnArt {
     };
     static_assert(std::size(themes) == kBackgroundCount);
     uint32_t seed = 7;
-    for (const Theme& t : themes) art.backgrounds.push_back(background(t, seed += 977));
+    const size_t n = std::size(themes);
+    for (size_t k = 0; k < n; ++k) art.backgrounds.push_back(background(themes[k], themes[(k + 1) % n], seed += 977));
+    art.ground = groundPicture(themes[0]);
+    for (size_t k = 0; k < n; ++k) art.skies.push_back(skyPicture(themes[k]));
+    art.topBar = topBarPicture();
+    art.heartEmpty = emptyHeart();
   }
 };
 
@@ -359,11 +486,30 @@ constexpr Slot kSlots[] = {
     {"Map/pointer", &MapArt::pointer},
     {"Map/avatar", &MapArt::avatar},
     {"Map/search", &MapArt::search},
+    {"Map/ground", &MapArt::ground},
+    {"Map/top_bar", &MapArt::topBar},
+    {"Map/heart_empty", &MapArt::heartEmpty},
 };
 // "UI/star_full" and "UI/star_empty" belong to the interface art; drawn ones only stand in.
 constexpr Slot kBorrowed[] = {{"UI/star_full", &MapArt::starFull}, {"UI/star_empty", &MapArt::starEmpty}};
 
 std::string backgroundPath(size_t i) { return "Map/background_" + std::to_string(i + 1); }
+std::string skyPath(size_t i) { return "Map/sky_" + std::to_string(i + 1); }
+
+// The pictures kept by number: the strip's backgrounds and the skies above the last one.
+void loadNumbered(tc::Engine& engine, std::vector<std::shared_ptr<tc::Sprite>>& out,
+                  const std::vector<std::shared_ptr<tc::Sprite>>* drawnOnes, std::string (*path)(size_t),
+                  bool& missing) {
+  out.clear();
+  for (size_t i = 0; i < kBackgroundCount; ++i) {
+    auto s = engine.resources().sprite(path(i));
+    if (!s) {
+      missing = true;
+      if (drawnOnes && i < drawnOnes->size()) s = (*drawnOnes)[i];
+    }
+    out.push_back(std::move(s));
+  }
+}
 
 }  // namespace
 
@@ -382,11 +528,8 @@ MapArt mapArt(tc::Engine& engine) {
   };
   for (const Slot& s : kSlots) load(s);
   for (const Slot& s : kBorrowed) load(s);
-  for (size_t i = 0; i < kBackgroundCount; ++i)
-    if (auto s = engine.resources().sprite(backgroundPath(i)))
-      a.backgrounds.push_back(std::move(s));
-    else
-      missing = true;
+  loadNumbered(engine, a.backgrounds, nullptr, backgroundPath, missing);
+  loadNumbered(engine, a.skies, nullptr, skyPath, missing);
   if (!missing) return a;
   // Without the generated pictures (a build without the art step): draw what is missing.
   const MapArt& d = drawn().art;
@@ -394,10 +537,9 @@ MapArt mapArt(tc::Engine& engine) {
     if (!(a.*s.field)) a.*s.field = d.*s.field;
   for (const Slot& s : kBorrowed)
     if (!(a.*s.field)) a.*s.field = d.*s.field;
-  std::vector<std::shared_ptr<tc::Sprite>> backgrounds = d.backgrounds;
-  for (size_t i = 0; i < backgrounds.size(); ++i)
-    if (auto s = engine.resources().sprite(backgroundPath(i))) backgrounds[i] = std::move(s);
-  a.backgrounds = std::move(backgrounds);
+  bool ignored = false;
+  loadNumbered(engine, a.backgrounds, &d.backgrounds, backgroundPath, ignored);
+  loadNumbered(engine, a.skies, &d.skies, skyPath, ignored);
   return a;
 }
 
@@ -406,5 +548,6 @@ std::vector<std::pair<std::string, std::shared_ptr<tc::Sprite>>> drawnMapPicture
   std::vector<std::pair<std::string, std::shared_ptr<tc::Sprite>>> out;
   for (const Slot& s : kSlots) out.emplace_back(s.path, d.*s.field);
   for (size_t i = 0; i < d.backgrounds.size(); ++i) out.emplace_back(backgroundPath(i), d.backgrounds[i]);
+  for (size_t i = 0; i < d.skies.size(); ++i) out.emplace_back(skyPath(i), d.skies[i]);
   return out;
 }

@@ -26,6 +26,12 @@ struct MapArt {
   std::shared_ptr<tc::Sprite> avatar;
   std::shared_ptr<tc::Sprite> search;                    // the find-my-level button
   std::vector<std::shared_ptr<tc::Sprite>> backgrounds;  // strip pictures, cycled up the map
+  std::shared_ptr<tc::Sprite> ground;                    // below the first picture
+  // Above the last picture, one per background: skies[k] follows a picture that ends into the
+  // ground colour of backgrounds[k].
+  std::vector<std::shared_ptr<tc::Sprite>> skies;
+  std::shared_ptr<tc::Sprite> topBar;      // the top bar's backing with its shadow
+  std::shared_ptr<tc::Sprite> heartEmpty;  // lives at zero
 
   // Strip pictures are 720 x kBackgroundHeight interface units.
   static constexpr float kBackgroundHeight = 1500;

@@ -1,12 +1,13 @@
 // The map's popup prefabs, built by code with the generated interface art.
+#include <algorithm>
 #include <string>
 
 #include "board_scene.h"
 #include "configuration.h"
 #include "core_kit/scene_transition.h"
 #include "daily_rewards_builder.h"
-#include "level_popups.h"
 #include "life_popup.h"
+#include "life_state.h"
 #include "map_art.h"
 #include "map_scene.h"
 #include "map_scene_builder.h"
@@ -197,8 +198,6 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
     tc::Text* cost = map_ui::titleText(*buy->gameObject(), "Cost", {26, 4, 0}, {112, 70}, 34, "");
     (package == 1 ? shop->cost1 : shop->cost2) = cost;
   }
-  shop->shopPopup =
-      addPopupOpener(root, R_UI_Booster::IsPreLevel(type) ? R_UIShopPopupMap::resourcePath : level_popups::kShopPlay);
 }
 
 // --- coin shop of the map
@@ -206,50 +205,84 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
 void buildShopPopupMap(tc::GameObject& root) {
   tc::Engine& e = root.engine();
   auto* shop = root.addComponent<R_UIShopPopupMap>();
-  tc::Button* close = popupFrame(root, {620, 720}, "Coin Shop");
+  tc::Button* close = popupFrame(root, {620, 720}, "Coins");
   close->addListener([shop] { shop->CloseButtonClick(); });
+  const auto coin = map_ui::uiSprite(e, "UI/coin");
 
-  map_ui::text(root, "Owned", {0, 230, 0}, {540, 50}, 34, kInk, true, "Your coins");
-  map_ui::image(root, "CoinIcon", {-90, 150, 0}, {104, 104}, map_ui::uiSprite(e, "UI/coin"),
-                tc::Color::rgba8(255, 200, 40));
-  shop->coinAmount = map_ui::text(root, "CoinAmount", {65, 150, 0}, {190, 100}, 68, kInk, true, "0");
-  map_ui::image(root, "OfferBox", {0, 10, 0}, {560, 140}, nullptr, kInset);
-  shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {540, 130}, 27, kInk, false, "");
+  map_ui::text(root, "Owned", {0, 250, 0}, {540, 50}, 34, kInk, true, "Your coins");
+  map_ui::image(root, "CoinIcon", {-80, 178, 0}, {96, 96}, coin, tc::Color::rgba8(255, 200, 40));
+  shop->coinAmount = map_ui::text(root, "CoinAmount", {90, 178, 0}, {240, 96}, 64, kInk, true, "0");
+  shop->coinAmount->alignment = tc::TextAnchor::MiddleLeft;
 
-  tc::Button* gift = map_ui::pillButton(root, "GiftButton", {0, -135, 0}, {360, 110}, "UI/button_green", "", 44);
-  shop->giftLabel = map_ui::titleText(*gift->gameObject(), "Label", {34, 4, 0}, {250, 100}, 44, "Free");
-  map_ui::image(*gift->gameObject(), "Coin", {-122, 2, 0}, {64, 64}, map_ui::uiSprite(e, "UI/coin"),
-                tc::Color::rgba8(255, 200, 40));
-  gift->addListener([shop] { shop->GiftButtonClick(); });
-  map_ui::text(root, "Note", {0, -260, 0}, {540, 90}, 26, tc::Color::rgba8(130, 90, 60), false,
-               "Coin packs are not sold in this version:\nthe free coins stand in for them.");
+  map_ui::image(root, "OfferBox", {0, 25, 0}, {560, 170}, nullptr, kInset);
+  map_ui::text(root, "OfferTitle", {0, 88, 0}, {520, 40}, 28, kInk, true, "How to get coins");
+  shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {530, 110}, 25, kInk, false, "");
+
+  tc::Button* video = map_ui::pillButton(root, "VideoButton", {0, -130, 0}, {560, 112}, "UI/button_green", "", 30);
+  map_ui::image(*video->gameObject(), "Coin", {-228, 2, 0}, {62, 62}, coin, tc::Color::rgba8(255, 200, 40));
+  shop->videoLabel = map_ui::titleText(*video->gameObject(), "Label", {30, 4, 0}, {450, 90}, 30, "");
+  shop->videoButton = video;
+  video->addListener([shop] { shop->VideoButtonClick(); });
+  shop->videoStatus =
+      map_ui::text(root, "VideoStatus", {0, -228, 0}, {540, 46}, 28, tc::Color::rgba8(130, 90, 60), false, "");
+  map_ui::text(root, "Note", {0, -282, 0}, {540, 40}, 23, tc::Color::rgba8(130, 90, 60), false,
+               "Watch a video to the end to get its coins.");
 }
 
 // --- lives popup, in the map's look
 
 void buildLifePopup(tc::GameObject& root) {
   tc::Engine& e = root.engine();
+  const MapArt art = mapArt(e);
   auto* popup = root.addComponent<LifePopup>();
-  tc::Button* close = popupFrame(root, {620, 640}, "Lives");
+  tc::Button* close = popupFrame(root, {620, 660}, "Lives");
   close->addListener([popup] {
     popup->ButtonClickAudio();
     popup->Close();
   });
-  map_ui::image(root, "Heart", {0, 160, 0}, {150, 150}, map_ui::uiSprite(e, "UI/heart"), tc::Color::rgba8(240, 70, 90));
-  popup->lifeRemain = map_ui::text(root, "LifeRemain", {0, 45, 0}, {540, 70}, 44, kInk, true, "");
-  map_ui::text(root, "Hint", {0, -25, 0}, {540, 60}, 28, tc::Color::rgba8(130, 90, 60), false,
-               "Lives come back one by one over time.");
-  tc::Button* refill = map_ui::pillButton(root, "RecoveryButton", {0, -150, 0}, {380, 116}, "UI/button_green", "", 40);
-  // "Refill", the coin and the price each in a box of its own, clear of the pill's round ends.
-  map_ui::titleText(*refill->gameObject(), "Label", {-76, 4, 0}, {160, 100}, 44, "Refill");
-  map_ui::image(*refill->gameObject(), "Coin", {36, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
+  popup->fullHeartSprite = map_ui::uiSprite(e, "UI/heart");
+  popup->emptyHeartSprite = art.heartEmpty;
+  const int hearts = LifeState::Find(e) ? std::clamp(LifeState::Find(e)->maxLife, 1, 8) : 5;
+  const float step = std::min(104.f, 520.f / static_cast<float>(hearts));
+  for (int k = 0; k < hearts; ++k) {
+    const float x = (static_cast<float>(k) - static_cast<float>(hearts - 1) * 0.5f) * step;
+    popup->heartRow.emplace_back(map_ui::image(root, "Heart" + std::to_string(k + 1), {x, 178, 0}, {step - 8, step - 8},
+                                               popup->fullHeartSprite, tc::Color::rgba8(240, 70, 90)));
+  }
+  popup->lifeRemain = map_ui::text(root, "LifeRemain", {0, 85, 0}, {540, 64}, 42, kInk, true, "");
+
+  // Lives missing: when the next one comes, and a refill for coins.
+  tc::GameObject* missing = map_ui::element(root, "Missing", {0, 0, 0}, {600, 400});
+  popup->missingPanel = missing;
+  map_ui::image(*missing, "NextLifeBox", {0, 5, 0}, {520, 76}, nullptr, kInset);
+  popup->nextLife = map_ui::text(*missing, "NextLife", {0, 5, 0}, {500, 64}, 36, kInk, true, "");
+  tc::Button* refill =
+      map_ui::pillButton(*missing, "RecoveryButton", {0, -125, 0}, {420, 116}, "UI/button_green", "", 40);
+  map_ui::titleText(*refill->gameObject(), "Label", {-70, 4, 0}, {220, 100}, 42, "Refill all");
+  map_ui::image(*refill->gameObject(), "Coin", {72, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {114, 4, 0}, {84, 80}, 36, "");
+  popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {146, 4, 0}, {100, 80}, 36, "");
   popup->recoveryButton = refill;
   refill->addListener([popup] {
     popup->ButtonClickAudio();
     popup->RecoveryButtonClick();
   });
+  map_ui::text(*missing, "Hint", {0, -230, 0}, {540, 50}, 26, tc::Color::rgba8(130, 90, 60), false,
+               "Lives come back one by one over time.");
+
+  // Lives full: say so, and how lives come back once spent.
+  tc::GameObject* full = map_ui::element(root, "Full", {0, 0, 0}, {600, 400});
+  popup->fullPanel = full;
+  map_ui::image(*full, "FullBox", {0, -10, 0}, {520, 110}, nullptr, kInset);
+  map_ui::text(*full, "FullText", {0, 12, 0}, {500, 56}, 40, kInk, true, "Lives are full");
+  map_ui::text(*full, "FullHint", {0, -36, 0}, {500, 40}, 26, tc::Color::rgba8(130, 90, 60), false,
+               "Each level you start costs one life.");
+  tc::Button* ok = map_ui::pillButton(*full, "OkButton", {0, -185, 0}, {300, 110}, "UI/button_green", "Play on", 42);
+  ok->addListener([popup] {
+    popup->ButtonClickAudio();
+    popup->Close();
+  });
+  full->setActive(false);
 }
 
 // --- "Quit?", asked when the back key is pressed on the bare map

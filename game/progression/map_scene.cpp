@@ -1,5 +1,6 @@
 #include "map_scene.h"
 
+#include "coin_shop.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "daily_rewards_builder.h"
@@ -15,7 +16,6 @@ tc::Ref<MapScene> MapScene::Instance;
 namespace {
 constexpr const char* kLevelPopupName = "LevelPopup(Clone)";
 constexpr const char* kLifePopupName = "LifePopup(Clone)";
-constexpr const char* kShopPopupName = "ShopPopupMap(Clone)";
 
 R_UILevel* buttonAt(tc::GameObject* levels, int index) {
   if (!levels || index < 0 || index >= levels->transform().childCount()) return nullptr;
@@ -99,14 +99,11 @@ void MapScene::UpdateCoinAmountLabel() {
   if (coinText && CoreData::instance) coinText->text = std::to_string(CoreData::instance->GetPlayerCoin());
 }
 
-void MapScene::CoinButtonClick() {
-  if (!shopPopup || findOpenPopup(engine(), kShopPopupName)) return;
-  shopPopup->OpenPopup();
-}
+void MapScene::CoinButtonClick() { openCoinShop(engine()); }
 
 void MapScene::LifeButtonClick() {
   tc::Engine& e = engine();
-  if (!lifePopup || findOpenPopup(e, kLifePopupName) || findOpenPopup(e, kShopPopupName)) return;
+  if (!lifePopup || findOpenPopup(e, kLifePopupName) || findOpenPopup(e, kCoinShopName)) return;
   lifePopup->OpenPopup();
 }
 

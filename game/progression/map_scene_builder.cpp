@@ -1,5 +1,6 @@
 #include "map_scene_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,18 +30,13 @@ constexpr float kLevelSpacing = 150;   // interface units between two level butt
 constexpr int kLevelsPerPicture = 10;  // one background picture per ten levels
 constexpr float kButtonSize = 124;
 constexpr float kWinding = 190;  // how far the road swings left and right
+constexpr float kTopBarHeight = 124;
+constexpr float kClipHeight = 4000;  // reaches past the bottom of any screen
 
 tc::Vec3 levelPosition(int level) {
   const float y =
       R_UIScrollContent::kMargin * 0.5f + kLevelSpacing * 0.5f + kLevelSpacing * static_cast<float>(level - 1);
   return {kWinding * std::sin(static_cast<float>(level - 1) * 0.8f), y, 0};
-}
-
-// The last level of the unbroken run of level files from 1.
-int lastPlayableLevel(tc::Engine& e, int maxLevel) {
-  int n = 0;
-  while (n < maxLevel && map_ui::hasLevelFile(e, n + 1)) ++n;
-  return n;
 }
 
 void buildRoad(tc::GameObject& road, int maxLevel, const MapArt& art) {
@@ -99,6 +95,8 @@ void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);
   SaveNotice::ensure(engine);
   if (!CoreData::instance) engine.createObject("CoreData")->addComponent<CoreData>();
+  // The save never opens a level the game does not have.
+  if (CoreData::instance) CoreData::instance->SetLastLevel(map_ui::lastLevel(engine));
   if (!LifeState::Find(engine)) {
     auto* keeper = engine.createObject("Lives")->addComponent<LifeKeeper>();
     if (Configuration* c = Configuration::instance.get()) {
@@ -137,12 +135,19 @@ void buildMapScene(tc::Engine& e) {
   PopupOpener* lifePopup = addPopupOpener(*mapGo, LifePopup::resourcePath);
   PopupOpener* quitPopup = addPopupOpener(*mapGo, MapScene::kQuitPopupPath);
 
-  // The scroll area: a strip of pictures with the road and the level buttons on it.
-  tc::GameObject* view = map_ui::element(*canvas, "ScrollView", {0, 0, 0}, R_UIScrollViewport::kSize);
+  // The scroll area: a strip of pictures with the road and the level buttons on it. It is drawn
+  // only below the top bar, so no button shows through the bar.
+  const float canvasH = e.screenWidth() > 0 ? static_cast<float>(e.screenHeight()) / e.screenWidth() * 720 : 1280;
+  const float clipY = canvasH * 0.5f - kTopBarHeight - kClipHeight * 0.5f;
+  tc::GameObject* clip = map_ui::element(*canvas, "MapClip", {0, clipY, 0}, {R_UIScrollContent::kWidth, kClipHeight});
+  clip->addComponent<tc::ScrollRect>()->vertical = false;  // a clip only: it has no content to move
+  // The view stays centred on the screen, as the map's scrolling reckons with.
+  tc::GameObject* view = map_ui::element(*clip, "ScrollView", {0, -clipY, 0}, R_UIScrollViewport::kSize);
   view->addComponent<R_UIScrollViewport>();
   auto* scroll = view->addComponent<tc::ScrollRect>();
   scroll->vertical = true;
   scroll->horizontal = false;
+  scroll->clip = false;
   tc::GameObject* strip = map_ui::element(*view, "ScrollContent", {0, 0, 0}, {720, 1000});
   strip->getComponent<tc::UIRect>()->pivot = {0.5f, 0};
   auto* content = strip->addComponent<R_UIScrollContent>();
@@ -150,24 +155,33 @@ void buildMapScene(tc::Engine& e) {
 
   const int pictures = (maxLevel + kLevelsPerPicture - 1) / kLevelsPerPicture;
   const float pictureH = kLevelSpacing * kLevelsPerPicture;
+  auto cycled = [](const std::vector<std::shared_ptr<tc::Sprite>>& list, int k) {
+    return list.empty() ? nullptr : list[static_cast<size_t>(k) % list.size()];
+  };
   for (int k = 0; k < pictures; ++k) {
     const float y = R_UIScrollContent::kMargin * 0.5f + pictureH * (static_cast<float>(k) + 0.5f);
-    auto sprite = art.backgrounds.empty() ? nullptr : art.backgrounds[static_cast<size_t>(k) % art.backgrounds.size()];
     tc::Image* img = map_ui::image(*strip, "Background " + std::to_string(k + 1), {0, y, 0},
-                                   {R_UIScrollContent::kWidth, pictureH + 2}, sprite, tc::Color::rgba8(120, 200, 110));
+                                   {R_UIScrollContent::kWidth, pictureH + 2}, cycled(art.backgrounds, k),
+                                   tc::Color::rgba8(120, 200, 110));
     content->images.emplace_back(img);
   }
-  // The strip's margins below the first and above the last picture.
+  // Below the first picture a meadow, reaching past the strip's end for a drag beyond it; above
+  // the last one a sky, where the map says more levels are coming.
   const float margin = R_UIScrollContent::kMargin * 0.5f;
-  map_ui::image(*strip, "Margin Bottom", {0, margin * 0.5f, 0}, {720, margin + 2}, nullptr,
-                tc::Color::rgba8(96, 186, 90));
-  map_ui::image(*strip, "Margin Top", {0, margin * 1.5f + pictureH * static_cast<float>(pictures), 0},
-                {720, margin + 2}, nullptr, tc::Color::rgba8(150, 220, 120));
+  constexpr float kGroundBelow = 320;
+  map_ui::image(*strip, "Margin Bottom", {0, (margin - kGroundBelow) * 0.5f, 0}, {720, margin + kGroundBelow + 2},
+                art.ground, tc::Color::rgba8(96, 186, 90));
+  const float topH = margin + R_UIScrollContent::kEndSpace;
+  map_ui::image(*strip, "Margin Top", {0, margin + pictureH * static_cast<float>(pictures) + topH * 0.5f - 1, 0},
+                {720, topH + 2}, cycled(art.skies, pictures), tc::Color::rgba8(196, 232, 255));
 
-  const int playable = lastPlayableLevel(e, maxLevel);
-  if (playable < maxLevel) {
-    const tc::Vec3 a = levelPosition(playable), b = levelPosition(playable + 1);
-    const tc::Vec3 at{a.x > 0 ? -150.f : 150.f, (a.y + b.y) * 0.5f + 10, 0};
+  const int last = std::min(map_ui::lastLevel(e), maxLevel);
+  {
+    const tc::Vec3 a = levelPosition(std::max(last, 1)), b = levelPosition(std::max(last, 1) + 1);
+    // Above the last level in the sky at the map's end; among the locked buttons beside the
+    // road when the map has more buttons than levels.
+    const tc::Vec3 at = last >= maxLevel ? tc::Vec3{150, a.y + 200, 0}  // clear of the Daily and Spin buttons
+                                         : tc::Vec3{a.x > 0 ? -150.f : 150.f, (a.y + b.y) * 0.5f + 10, 0};
     map_ui::panel(*strip, "ComingSoon", at, {300, 110}, "UI/panel", tc::Color::rgba8(255, 244, 224));
     map_ui::text(*strip, "ComingSoonText", at, {270, 100}, 30, map_ui::kInk, true, "More levels\ncoming soon!");
   }
@@ -184,19 +198,25 @@ void buildMapScene(tc::Engine& e) {
   tc::Image* avatar = map_ui::image(*pin->gameObject(), "Avatar", {0, 15, 0}, {58, 58}, art.avatar, tc::Color::white());
   avatar->raycastTarget = false;
 
-  // The top bar: coins, lives and stars.
-  tc::GameObject* top = map_ui::anchoredElement(*canvas, "TopBar", {0.5f, 1}, {0, -62}, {720, 124});
-  top->addComponent<tc::Image>()->color = tc::Color::rgba8(40, 30, 80, 110);
-  tc::GameObject* coins = pill(*top, "Coins", {-242, 0, 0}, {200, 74});
+  // The top bar: coins, lives and stars, over the map's upper edge.
+  tc::GameObject* top = map_ui::anchoredElement(*canvas, "TopBar", {0.5f, 1}, {0, -kTopBarHeight * 0.5f},
+                                                {R_UIScrollContent::kWidth, kTopBarHeight});
+  top->addComponent<tc::Image>()->color = tc::Color::rgba8(54, 36, 104);
+  // The backing's lower rows are a soft shadow that falls on the map.
+  tc::Image* backing =
+      map_ui::image(*top, "Backing", {0, -kTopBarHeight * 0.07f, 0}, {R_UIScrollContent::kWidth, kTopBarHeight * 1.16f},
+                    art.topBar, tc::Color::rgba8(54, 36, 104));
+  backing->raycastTarget = false;
+  tc::GameObject* coins = pill(*top, "Coins", {-238, 0, 0}, {214, 74});
   auto* mapScene = mapGo->addComponent<MapScene>();
   coins->addComponent<tc::Button>()->addListener([mapScene] {
     mapScene->ButtonClickAudio();
     mapScene->CoinButtonClick();
   });
-  map_ui::image(*coins, "CoinIcon", {-90, 0, 0}, {78, 78}, map_ui::uiSprite(e, "UI/coin"),
+  map_ui::image(*coins, "CoinIcon", {-72, 0, 0}, {72, 72}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {0, 2, 0}, {110, 70}, 38, "0");
-  map_ui::image(*coins, "Plus", {80, 0, 0}, {50, 50}, art.plus, tc::Color::rgba8(255, 150, 40));
+  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {6, 2, 0}, {100, 64}, 30, "0");
+  map_ui::image(*coins, "Plus", {80, 0, 0}, {48, 48}, art.plus, tc::Color::rgba8(255, 150, 40));
 
   tc::GameObject* lifeBar = pill(*top, "LifeBar", {0, 0, 0}, {200, 74});
   auto* life = lifeBar->addComponent<Life>();
@@ -204,14 +224,17 @@ void buildMapScene(tc::Engine& e) {
     mapScene->ButtonClickAudio();
     mapScene->LifeButtonClick();
   });
-  tc::Image* heart = map_ui::image(*lifeBar, "Heart", {-78, 0, 0}, {84, 84}, map_ui::uiSprite(e, "UI/heart"),
+  tc::Image* heart = map_ui::image(*lifeBar, "Heart", {-70, 0, 0}, {84, 84}, map_ui::uiSprite(e, "UI/heart"),
                                    tc::Color::rgba8(240, 70, 90));
+  life->heart = heart;
+  life->fullHeartSprite = heart->sprite;
+  life->emptyHeartSprite = art.heartEmpty;
   life->lifeText = map_ui::titleText(*heart->gameObject(), "LifeText", {0, 2, 0}, {80, 80}, 36, "");
-  life->timerText = map_ui::titleText(*lifeBar, "TimerText", {28, 2, 0}, {140, 70}, 34, "");
+  life->timerText = map_ui::titleText(*lifeBar, "TimerText", {34, 2, 0}, {124, 70}, 34, "");
 
-  tc::GameObject* starsPill = pill(*top, "Stars", {242, 0, 0}, {200, 74});
-  map_ui::image(*starsPill, "StarIcon", {-84, 2, 0}, {82, 82}, art.starFull, tc::Color::rgba8(255, 200, 40));
-  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {20, 2, 0}, {140, 70}, 34, "0/3");
+  tc::GameObject* starsPill = pill(*top, "Stars", {238, 0, 0}, {214, 74});
+  map_ui::image(*starsPill, "StarIcon", {-74, 2, 0}, {76, 76}, art.starFull, tc::Color::rgba8(255, 200, 40));
+  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {26, 2, 0}, {150, 70}, 30, "0/3");
 
   tc::GameObject* find = map_ui::anchoredElement(*canvas, "FoundTarget", {1, 0}, {-78, 86}, {104, 104});
   find->addComponent<tc::Image>()->sprite = art.search;

@@ -1,5 +1,6 @@
 #include "map_ui.h"
 
+#include "configuration.h"
 #include "sound_service.h"
 #include "tc/engine.h"
 #include "ui_build.h"
@@ -93,6 +94,13 @@ void sfx(tc::Engine& engine, const char* operation) { playSound(engine, operatio
 bool hasLevelFile(tc::Engine& engine, int level) {
   if (level < 1) return false;
   return engine.resources().locate("Levels/" + std::to_string(level), {".json", ".txt"}).has_value();
+}
+
+int lastLevel(tc::Engine& engine) {
+  const int maxLevel = Configuration::instance ? Configuration::instance->maxLevel : 100;
+  int n = 0;
+  while (n < maxLevel && hasLevelFile(engine, n + 1)) ++n;
+  return n;
 }
 
 }  // namespace map_ui

@@ -50,5 +50,8 @@ void sfx(tc::Engine& engine, const char* operation);
 
 // True when the engine has a level file for that level number.
 bool hasLevelFile(tc::Engine& engine, int level);
+// The last level the game has: the end of the unbroken run of level files from 1, at most the
+// configuration's maxLevel.
+int lastLevel(tc::Engine& engine);
 
 }  // namespace map_ui

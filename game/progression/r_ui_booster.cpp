@@ -1,6 +1,7 @@
 #include "r_ui_booster.h"
 
 #include "booster.h"
+#include "coin_shop.h"
 #include "configuration.h"
 #include "core_data.h"
 #include "item_grid.h"
@@ -126,7 +127,7 @@ void R_UI_Booster::BuyButtonClick(int package) {
   const int amount = rowOf(booster) ? Amount(package, *c) : 0;
   const int coins = data->GetPlayerCoin();
   if (coins < price) {
-    if (shopPopup && !findOpenPopup(e, shopPopup->instanceName())) shopPopup->OpenPopup();
+    openCoinShop(e);
     return;
   }
   if (amount <= 0) return;  // no such package: nothing to sell, so nothing is taken

@@ -7,15 +7,13 @@
 #include "tc/object.h"
 #include "tc/ui.h"
 
-class PopupOpener;
 class Configuration;
 
 class R_UI_Booster : public tc::Component {
  public:
   BOOSTER_TYPE booster = BOOSTER_TYPE::NONE;
   tc::Ref<tc::Text> cost1, cost2;
-  bool clicking = false;           // a second purchase is refused while set
-  tc::Ref<PopupOpener> shopPopup;  // the coin shop, for when coins are short
+  bool clicking = false;  // a second purchase is refused while set
 
   static constexpr float kClickGuardSeconds = 1;
 

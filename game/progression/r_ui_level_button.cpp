@@ -1,5 +1,7 @@
 #include "r_ui_level_button.h"
 
+#include <cmath>
+
 #include "configuration.h"
 #include "core_data.h"
 #include "map_ui.h"
@@ -18,12 +20,14 @@ void R_UILevel::Setup() {
   playable_ = map_ui::hasLevelFile(engine(), level);
   const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
   const int maxLevel = Configuration::instance ? Configuration::instance->maxLevel : 100;
+  const int last =
+      CoreData::instance && CoreData::instance->LastLevel() > 0 ? CoreData::instance->LastLevel() : maxLevel;
   const int stars = CoreData::instance ? CoreData::instance->GetLevelStar(level) : 0;
   if (!playable_) return;  // stays LOCKED with the scene's look
   if (level == opened) {
     status = MAP_LEVEL_STATUS::CURRENT;
     if (background && currentBackgroundSprite) background->sprite = currentBackgroundSprite;
-    if (level == maxLevel) paintStars(stars);
+    if (level == last) paintStars(stars);  // the last level stays current once won
     placePointer();
   } else if (level < opened) {
     status = MAP_LEVEL_STATUS::OPENED;
@@ -49,9 +53,15 @@ void R_UILevel::placePointer() {
   tc::GameObject* pointer = e.find("TargetPointer");
   if (!pointer) return;
   tc::GameObject* parent = gameObject()->transform().parentObject();
-  const tc::Vec3 world = gameObject()->transform().position() + tc::Vec3{0, 1, 0};
-  pointer->transform().setPosition(world);
-  pointer->transform().setParent(parent, true);
+  // Beside the button, on the side away from the next level's, so the pin covers neither.
+  const tc::Vec3 here = gameObject()->transform().localPosition();
+  float side = here.x > 0 ? -1.f : 1.f;
+  if (parent && level + 1 < parent->transform().childCount())
+    if (tc::GameObject* next = parent->transform().child(level + 1); next->getComponent<R_UILevel>())
+      side = next->transform().localPosition().x > here.x ? -1.f : 1.f;
+  pointer->transform().setParent(parent, false);
+  pointer->transform().setLocalPosition(here + tc::Vec3{side * kPointerSide.x, kPointerSide.y, 0});
+  const tc::Vec3 world = pointer->transform().position();
   // The bounce runs in the strip's own units so it moves along when the strip scrolls.
   tc::Vec3 up{0, kPointerBounce, 0};
   if (parent) {
@@ -72,7 +82,10 @@ void R_UILevel::placePointer() {
 void R_UILevel::LevelClick() {
   tc::Engine& e = engine();
   map_ui::sfx(e, "ButtonClickAudio");
-  if (status == MAP_LEVEL_STATUS::LOCKED) return;
+  if (status == MAP_LEVEL_STATUS::LOCKED) {
+    Shake();
+    return;
+  }
   StageLoader* stage = StageLoader::instance.get();
   if (!stage || !levelPopup) return;
   if (findOpenPopup(e, levelPopup->instanceName())) return;  // one start popup at a time
@@ -85,6 +98,31 @@ void R_UILevel::LevelClick() {
     return;
   }
   levelPopup->OpenPopup();
+}
+
+void R_UILevel::Shake() {
+  tc::Engine& e = engine();
+  tc::GameObject* go = gameObject();
+  if (!shaking_) rest_ = go->transform().localPosition();
+  shaking_ = true;
+  e.tweens().stopByName("LockedShake", go);
+  go->transform().setLocalPosition(rest_);
+  const tc::Vec3 rest = rest_;
+  tc::Ref<R_UILevel> self = this;
+  // A few swings left and right that die away; no random numbers, so the game's draws stay put.
+  e.tweens()
+      .value(go, 0, 1,
+             [go, rest](float t) {
+               const float x = kShakeAmplitude * std::sin(t * 6.2831853f * kShakeSwings) * (1 - t);
+               go->transform().setLocalPosition(rest + tc::Vec3{x, 0, 0});
+             })
+      .time(kShakeSeconds)
+      .ease(tc::Ease::Linear)
+      .named("LockedShake")
+      .onComplete([self, go, rest] {
+        go->transform().setLocalPosition(rest);
+        if (self) self->shaking_ = false;
+      });
 }
 
 void R_UILevel::ShowHelp(int /*level*/) { startCoroutine(showHelpLater()); }

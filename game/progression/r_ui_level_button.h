@@ -25,12 +25,20 @@ class R_UILevel : public tc::Component {
   // Seconds each way of the current-level pointer's bounce, and its height in world units.
   static constexpr float kPointerBounceTime = 1;
   static constexpr float kPointerBounce = 0.2f;
+  // Where the pointer stands from its button's centre, in map units (x to the freer side).
+  static constexpr tc::Vec3 kPointerSide{108, 46, 0};
+  // The shake of a locked level when tapped.
+  static constexpr float kShakeSeconds = 0.36f;
+  static constexpr float kShakeAmplitude = 12;
+  static constexpr float kShakeSwings = 3;
 
   void start() override;
   // Works out the level, status, look and stars; the map runs it before it reads the statuses,
   // whichever starts first. Runs once.
   void Setup();
   void LevelClick();
+  // A small sideways shake: the answer to a tap on a locked level.
+  void Shake();
   void ShowHelp(int level);
 
   // A level with no level file yet is shown locked and can not be started, whatever the
@@ -43,4 +51,6 @@ class R_UILevel : public tc::Component {
   tc::Task showHelpLater();
   bool setUp_ = false;
   bool playable_ = true;
+  bool shaking_ = false;
+  tc::Vec3 rest_{};
 };

@@ -5,7 +5,7 @@ tc::Vec2 R_UIScrollContent::StripSize() const {
   for (const auto& img : images)
     if (img)
       if (auto* r = img->gameObject()->getComponent<tc::UIRect>()) h += r->size.y;
-  return {kWidth, h + kMargin};
+  return {kWidth, h + kMargin + kEndSpace};
 }
 
 void R_UIScrollContent::start() {

@@ -10,11 +10,13 @@ class R_UIScrollContent : public tc::Component {
  public:
   static constexpr float kWidth = 720;
   static constexpr float kMargin = 400;  // split evenly below the first and above the last picture
+  // Sky above the top margin: room for the last level, the pin and the card after it below the bar.
+  static constexpr float kEndSpace = 320;
 
   std::vector<tc::Ref<tc::Image>> images;  // the background pictures stacked on the strip
 
   void start() override;
-  // 720 x (sum of the picture heights + 400).
+  // 720 x (sum of the picture heights + 400 + the end's sky).
   tc::Vec2 StripSize() const;
 };
 

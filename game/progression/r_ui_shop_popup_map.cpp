@@ -1,45 +1,99 @@
 #include "r_ui_shop_popup_map.h"
 
+#include <algorithm>
+
 #include "configuration.h"
 #include "core_data.h"
+#include "date_time.h"
 #include "map_ui.h"
+#include "n_ad_ads_manager.h"
 #include "popup.h"
+#include "r_ui_lose_popup.h"
 #include "tc/engine.h"
+#include "tc/log.h"
+
+namespace {
+int watchVideoCoin() { return Configuration::instance ? Configuration::instance->watchVideoCoin : 20; }
+
+// The local calendar day, as a whole number of days since year 1.
+int today(tc::Engine& e) { return static_cast<int>(progression::nowLocalTicks(e.clock()) / progression::kTicksPerDay); }
+
+int watchedToday(tc::Engine& e) {
+  auto& s = e.settings();
+  return s.getInt(R_UIShopPopupMap::kVideoDayKey, 0) == today(e) ? s.getInt(R_UIShopPopupMap::kVideoCountKey, 0) : 0;
+}
+}  // namespace
 
 std::string R_UIShopPopupMap::OfferText() {
   Configuration* c = Configuration::instance.get();
-  if (!c) return "Win levels to earn coins.";
-  return "Win levels to earn coins:\n+" + std::to_string(c->bonus1Star) + " for 1 star, +" +
-         std::to_string(c->bonus2Star) + " for 2, +" + std::to_string(c->bonus3Star) + " for 3";
+  const std::string wins =
+      c ? "Win levels: +" + std::to_string(c->bonus1Star) + " to +" + std::to_string(c->bonus3Star) + " coins"
+        : "Win levels";
+  return wins + "\nClaim the daily gift\nSpin the lucky wheel";
+}
+
+int R_UIShopPopupMap::VideosLeft(tc::Engine& engine) { return std::max(0, kVideosPerDay - watchedToday(engine)); }
+
+bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
+  CoreData* data = CoreData::instance.get();
+  if (!data || VideosLeft(engine) <= 0) return false;
+  auto& s = engine.settings();
+  s.setInt(kVideoCountKey, watchedToday(engine) + 1);
+  s.setInt(kVideoDayKey, today(engine));
+  s.save();
+  data->SavePlayerCoin(data->GetPlayerCoin() + watchVideoCoin());
+  map_ui::sfx(engine, "CoinAddAudio");
+  // The labels of coins under the shop: the map's, and the lose popup's when it asked.
+  if (auto* map = engine.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
+  for (R_UILosePopup* lose : engine.findObjectsOfType<R_UILosePopup>())
+    if (lose->coinText) lose->coinText->text = std::to_string(data->GetPlayerCoin());
+  tc::logLine("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
+  return true;
 }
 
 void R_UIShopPopupMap::start() {
   UpdateCoinAmountLabel();
   if (offerText) offerText->text = OfferText();
-  if (giftLabel && Configuration::instance)
-    giftLabel->text = "Free +" + std::to_string(Configuration::instance->watchVideoCoin);
+  if (videoLabel) videoLabel->text = "Watch a video: +" + std::to_string(watchVideoCoin()) + " coins";
+  refreshVideo();
+}
+
+void R_UIShopPopupMap::update() {
+  // The day can turn, and a video can end, while the shop is open.
+  if (VideosLeft(engine()) != shownLeft_) {
+    UpdateCoinAmountLabel();
+    refreshVideo();
+  }
+}
+
+void R_UIShopPopupMap::refreshVideo() {
+  const int left = VideosLeft(engine());
+  if (left != shownLeft_) unavailable_ = false;
+  shownLeft_ = left;
+  if (videoButton) videoButton->interactable = left > 0;
+  if (!videoStatus) return;
+  if (left <= 0)
+    videoStatus->text = "No more videos today. Come back tomorrow!";
+  else if (unavailable_)
+    videoStatus->text = "No video to show just now. Try again in a moment.";
+  else
+    videoStatus->text = std::to_string(left) + (left == 1 ? " video" : " videos") + " left today";
 }
 
 void R_UIShopPopupMap::UpdateCoinAmountLabel() {
   if (coinAmount && CoreData::instance) coinAmount->text = std::to_string(CoreData::instance->GetPlayerCoin());
 }
 
-tc::Task R_UIShopPopupMap::releaseClick() {
-  co_await tc::wait::secondsRealtime(1);
-  clicking = false;
-}
-
-void R_UIShopPopupMap::GiftButtonClick() {
-  if (clicking || !CoreData::instance || !Configuration::instance) return;
-  clicking = true;
-  startCoroutine(releaseClick());
+void R_UIShopPopupMap::VideoButtonClick() {
   tc::Engine& e = engine();
   ButtonClickAudio();
-  CoreData& data = *CoreData::instance;
-  data.SavePlayerCoin(data.GetPlayerCoin() + Configuration::instance->watchVideoCoin);
-  map_ui::sfx(e, "CoinPayAudio");
-  UpdateCoinAmountLabel();
-  if (auto* map = e.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
+  if (VideosLeft(e) <= 0) return refreshVideo();
+  NAdADSManager* ads = NAdADSManager::of(e);
+  // The reward is given even if the shop was closed meanwhile: the player watched the video.
+  tc::Engine* engine = &e;
+  const bool shown = ads && ads->ShowRewardedVideo([engine] { GiveVideoReward(*engine); });
+  unavailable_ = !shown;
+  refreshVideo();
 }
 
 void R_UIShopPopupMap::CloseButtonClick() {

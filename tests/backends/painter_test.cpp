@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "tc/log.h"
 #include "tc/sdl/draw_list_painter.h"
@@ -105,6 +106,41 @@ TEST(DrawListPainter, PaintsColoursPicturesAndClipsInsideTheLetterboxedView) {
   twoTexels.reset();
   painter.textures().sweep();
   EXPECT_EQ(painter.textures().size(), 0u);  // nobody holds those pictures any more
+}
+
+// A wider window than the game: the sides show the frame blurred and dimmed, never plain bars,
+// and the game view itself is painted exactly as without them.
+TEST(DrawListPainter, FillsTheSidesWithTheFrameBlurredAndLeavesTheViewAlone) {
+  const Letterbox view = Letterbox::fit(400, 300, 400, 300);
+  ASSERT_GT(view.x, 100);
+  DrawList list;
+  list.clearColor = Color::rgba8(0, 0, 255);
+  list.commands.push_back(quad(0, 0, 30, 300, Color::rgba8(255, 0, 0)));  // a red strip down the view's left
+  list.commands.push_back(quad(20, 20, 60, 60, Color::rgba8(0, 255, 0)));
+  auto paintAt = [&](bool sides, Target& t) {
+    DrawListPainter painter(t.renderer);
+    painter.fillSides = sides;
+    painter.paint(list, view);
+    SDL_RenderPresent(t.renderer);
+    // A second frame reuses its render targets.
+    painter.paint(list, view);
+    SDL_RenderPresent(t.renderer);
+  };
+  Target bars(400, 300), filled(400, 300);
+  ASSERT_TRUE(bars.renderer && filled.renderer) << SDL_GetError();
+  paintAt(false, bars);
+  paintAt(true, filled);
+  EXPECT_TRUE(near(bars.at(5, 150), 0, 0, 0));
+  const SDL_Color right = filled.at(395, 150), left = filled.at(5, 150);
+  EXPECT_GT(right.b, 90) << "the blue scene, dimmed, on the right";
+  EXPECT_LT(right.b, 230);
+  EXPECT_GT(left.r, left.g) << "the red strip spreads out to the left";
+  for (int y : {10, 40, 150, 290})
+    for (int x : {1, 25, 40, 100, view.w - 2}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      const SDL_Color a = bars.at(view.x + x, view.y + y), b = filled.at(view.x + x, view.y + y);
+      EXPECT_TRUE(near(b, a.r, a.g, a.b, 2));
+    }
 }
 
 struct Ink {

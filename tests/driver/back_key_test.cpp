@@ -112,7 +112,7 @@ TEST(DriverBackKey, InALevelTheCoinPopupOverABoosterShopGoesFirstThenTheShopThen
   game.must(R"({"cmd":"run","seconds":0.6})");
   game.must(R"({"cmd":"press","name":"BuyButton1"})");
   game.must(R"({"cmd":"run","seconds":0.6})");
-  ASSERT_EQ(game.must(R"({"cmd":"ui"})")["popups"], json::array({"SingleBoosterPopup(Clone)", "ShopPopupPlay(Clone)"}));
+  ASSERT_EQ(game.must(R"({"cmd":"ui"})")["popups"], json::array({"SingleBoosterPopup(Clone)", "ShopPopupMap(Clone)"}));
 
   EXPECT_EQ(popupsAfterBack(game)["popups"], json::array({"SingleBoosterPopup(Clone)"}));
   EXPECT_EQ(popupsAfterBack(game)["popups"], json::array());

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app.h"
 #include "json_driver.h"
@@ -31,8 +33,10 @@ inline constexpr int64_t kEvening = 1'797'019'200'000;
 
 class GameSession {
  public:
-  explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening) {
+  explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening,
+                       std::optional<std::pair<int, int>> windowSize = std::nullopt) {
     tc::AppOptions o;
+    o.size = windowSize;
     o.headless = true;
     o.driver = true;
     o.dataDir = dataDir;

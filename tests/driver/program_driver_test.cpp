@@ -75,5 +75,5 @@ TEST(DriverProgram, QuitMoveTheClockRestartAndTheLivesHaveRecovered) {
   auto third = runDriverProgram(clockArgs(data, kEvening + 300'000 + 1'200'000), {R"({"cmd":"ui"})"});
   ASSERT_EQ(third.size(), 1u);
   EXPECT_EQ(textOf(third[0], "LifeBar/Heart/LifeText"), "5");
-  EXPECT_EQ(textOf(third[0], "LifeBar/TimerText"), "5/5");
+  EXPECT_EQ(textOf(third[0], "LifeBar/TimerText"), "Full");
 }

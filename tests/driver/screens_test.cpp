@@ -74,12 +74,13 @@ TEST(DriverScreens, FromTheMapThroughALevelWonAndBackToTheNextLevelsPopup) {
   EXPECT_EQ(ui["scene"], "Map");
   EXPECT_EQ(ui["popups"], json::array());
   ASSERT_FALSE(buttonOf(ui, "Level 1").is_null());
-  EXPECT_EQ(buttonOf(ui, "Level 1")["path"], "Canvas/ScrollView/ScrollContent/Levels/Level 1");
+  EXPECT_EQ(buttonOf(ui, "Level 1")["path"], "Canvas/MapClip/ScrollView/ScrollContent/Levels/Level 1");
   EXPECT_EQ(buttonOf(ui, "Level 1")["text"], "1");
   EXPECT_EQ(textOf(ui, "LifeBar/Heart/LifeText"), "5");
 
   // The level button opens the start popup of level 1.
-  EXPECT_EQ(game.must(R"({"cmd":"press","name":"Level 1"})")["hit"], "Canvas/ScrollView/ScrollContent/Levels/Level 1");
+  EXPECT_EQ(game.must(R"({"cmd":"press","name":"Level 1"})")["hit"],
+            "Canvas/MapClip/ScrollView/ScrollContent/Levels/Level 1");
   EXPECT_EQ(game.must(R"({"cmd":"settle"})")["timeout"], false);
   ui = game.must(R"({"cmd":"ui"})");
   EXPECT_TRUE(hasPopup(ui, "LevelPopup(Clone)")) << ui["popups"].dump();

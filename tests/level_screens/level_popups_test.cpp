@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "coin_shop.h"
 #include "level_opening.h"
 #include "level_screen_prefabs.h"
 #include "level_screens.h"
@@ -148,7 +149,7 @@ TEST(LosePopup, TooFewCoinsOpensTheShopAndTakesNothing) {
   EXPECT_EQ(s.grid->moveLeft, 0);
   EXPECT_EQ(s.grid->state, GAME_STATE::OPENING_POPUP);
   EXPECT_NE(findOpenPopup(s.e, "LosePopup(Clone)"), nullptr);
-  Popup* shop = findOpenPopup(s.e, "ShopPopupPlay(Clone)");
+  Popup* shop = findOpenPopup(s.e, kCoinShopName);
   ASSERT_NE(shop, nullptr);
   s.step(0.05f);
   EXPECT_EQ(shop->gameObject()->getComponent<R_UIShopPopupPlay>()->coinAmount->text,

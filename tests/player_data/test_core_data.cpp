@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "core_data.h"
 #include "string_envelope.h"
@@ -287,4 +289,41 @@ TEST(CoreData, WithoutADataDirectoryNothingIsWritten) {
   d->SavePlayerCoin(5);
   EXPECT_EQ(d->GetPlayerCoin(), 5);
   EXPECT_TRUE(d->DataPath().empty());
+}
+
+// The game's last level bounds the opened level: a save past it comes back to it, a save that
+// finished the old last level opens the first new one when more arrive, anything else stays.
+TEST(CoreData, TheOpenedLevelNeverPassesTheGamesLastLevel) {
+  struct Case {
+    const char* name;
+    int opened;
+    std::vector<int> won;
+    int last;
+    int expect;
+  };
+  const Case cases[] = {
+      {"a level that does not exist, opened", 11, {1, 2, 10}, 10, 10},
+      {"on the last level, won", 10, {9, 10}, 10, 10},
+      {"the old last level won, ten more levels arrived", 10, {9, 10}, 20, 11},
+      {"playing on, the current level not yet won", 7, {5, 6}, 20, 7},
+      {"the last level not known", 11, {10}, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      GameRun run(dir.path);
+      for (int level : c.won) run.data->SaveLevelStatistics(level, 100, 1);
+      run.data->SaveOpendedLevel(c.opened);
+    }
+    GameRun run(dir.path);
+    run.data->SetLastLevel(c.last);
+    EXPECT_EQ(run.data->GetOpendedLevel(), c.expect);
+    // What is kept on disk agrees, and a later opening is bounded too.
+    const auto text = progression::unwrapString(tc::readFile(run.file()).value_or(""));
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"opened_level\":" + std::to_string(c.expect) + ","), std::string::npos) << *text;
+    run.data->SaveOpendedLevel(c.expect + 1);
+    EXPECT_EQ(run.data->GetOpendedLevel(), c.last > 0 ? std::min(c.expect + 1, c.last) : c.expect + 1);
+  }
 }

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "coin_shop.h"
 #include "core_data.h"
 #include "data_keys.h"
 #include "date_time.h"
 #include "life.h"
 #include "life_keeper.h"
 #include "life_popup.h"
+#include "popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "temp_dir.h"
@@ -101,13 +103,13 @@ TEST(Lives, CatchUpFromTheWallClockWhenTheMapOpens) {
   };
   const float f = kFrame;
   const Case cases[] = {
-      {"first start", false, 0, 0, 0, nullptr, 5, 0, "5/5"},
-      {"full", true, 5, 0, 9000, nullptr, 5, 0, "5/5"},
+      {"first start", false, 0, 0, 0, nullptr, 5, 0, Life::kFullText},
+      {"full", true, 5, 0, 9000, nullptr, 5, 0, Life::kFullText},
       {"one missing, less than its countdown", true, 4, 1000, 300, nullptr, 4, 700 - f, "11:39"},
-      {"one missing, its countdown ran out", true, 4, 600, 700, nullptr, 5, 0, "5/5"},
+      {"one missing, its countdown ran out", true, 4, 600, 700, nullptr, 5, 0, Life::kFullText},
       {"two missing, one came back", true, 3, 600, 700, nullptr, 4, 1700 - f, "28:19"},
       {"two missing, one back and well into the next", true, 3, 600, 2000, nullptr, 4, 400 - f, "06:39"},
-      {"two missing, closed long enough for both", true, 3, 600, 4000, nullptr, 5, 0, "5/5"},
+      {"two missing, closed long enough for both", true, 3, 600, 4000, nullptr, 5, 0, Life::kFullText},
       {"five missing, three intervals while closed", true, 0, 100, 4000, nullptr, 3, 1500 - f, "24:59"},
       {"clock set back: no time has passed", true, 3, 600, -3600, nullptr, 3, 600 - f, "09:59"},
       {"stored date unreadable: counting on from now", true, 3, 600, 0, "23.12.2026 20:00", 3, 600 - f, "09:59", true},
@@ -144,7 +146,7 @@ TEST(Lives, CountdownOnTheMapAddsOneLifeAtATimeAndStopsWhenFull) {
   EXPECT_EQ(device.lives->life, 5);
   EXPECT_FALSE(bar->runTimer);
   EXPECT_EQ(device.lives->timer, 0);
-  EXPECT_EQ(bar->timerText->text, "5/5");
+  EXPECT_EQ(bar->timerText->text, Life::kFullText);
 
   device.lives->lifeRecoveryHour = 1;  // an interval of an hour or more shows the hours
   device.lives->life = 4;
@@ -234,6 +236,7 @@ TEST(LifePopup, RefillCostsTheMissingLivesAndIsBoughtOnce) {
     CoreData::instance->SavePlayerCoin(c.coins);
 
     LifePopup::RegisterPrefab(device.engine->resources());
+    device.engine->resources().registerPrefab(kCoinShopPrefab, [](tc::GameObject&) {});
     auto* go = device.engine->instantiate(LifePopup::resourcePath);
     ASSERT_TRUE(go);
     EXPECT_EQ(go->name, "LifePopup(Clone)");
@@ -248,7 +251,7 @@ TEST(LifePopup, RefillCostsTheMissingLivesAndIsBoughtOnce) {
     device.engine->frame(kFrame);
     EXPECT_EQ(device.lives->life, c.expectLife);
     EXPECT_EQ(CoreData::instance->GetPlayerCoin(), c.expectCoins);
-    EXPECT_EQ(map->count("CoinButtonClick"), c.expectShop ? 1 : 0);
+    EXPECT_EQ(findOpenPopup(*device.engine, kCoinShopName) != nullptr, c.expectShop);
     EXPECT_EQ(map->count("UpdateCoinAmountLabel"), c.expectShop ? 0 : 1);
     EXPECT_EQ(sound->count("CoinPayAudio"), c.expectShop ? 0 : 1);
     EXPECT_EQ(sound->count("ButtonClickAudio"), c.taps);

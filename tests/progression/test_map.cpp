@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,21 +152,26 @@ TEST(MapScene, LevelButtonsShowStatusAndStarsFromThePlayersProgress) {
       EXPECT_EQ(painted, c.painted[k]);
     }
     EXPECT_EQ(w.map().starText->text, c.starText);
-    // The pointer stands one unit above the current button, on the strip, and bounces.
+    // The pointer stands beside the current button, away from the next one, and bounces.
     R_UILevel& current = w.button(c.opened);
     tc::GameObject* pointer = w.engine->find("TargetPointer");
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->transform().parentObject(), w.map().levels.get());
-    const tc::Vec3 d = pointer->transform().position() - current.transform().position();
-    EXPECT_NEAR(d.x, 0, 1e-3);
-    EXPECT_NEAR(d.y, 1, 0.01);  // the bounce has just begun
+    const tc::Vec3 d = pointer->transform().localPosition() - current.transform().localPosition();
+    EXPECT_NEAR(std::abs(d.x), R_UILevel::kPointerSide.x, 1e-3);
+    EXPECT_NEAR(d.y, R_UILevel::kPointerSide.y, 1);  // the bounce has just begun
+    if (c.opened < c.maxLevel) {
+      const float towardNext =
+          w.button(c.opened + 1).transform().localPosition().x - current.transform().localPosition().x;
+      EXPECT_LT(d.x * towardNext, 0) << "the pin stands on the side away from the next level";
+    }
     EXPECT_TRUE(w.engine->tweens().isTweening(pointer));
   }
 }
 
-TEST(MapScene, LevelsWithoutALevelFileStayLockedAndCanNotBeStarted) {
-  // A game whose files stop at level 10: after winning level 10, level 11 is the opened level,
-  // but it is not offered.
+// A game whose level files stop at level 10, and a save that already opened level 11 (as a win on
+// the last level used to): the map ends at level 10, current, with its pin and stars.
+TEST(MapScene, TheMapEndsAtTheLastLevelFileAndASaveNeverOpensOneBeyond) {
   TempDir shipped;
   const std::filesystem::path from = std::filesystem::path(TC_MAP_RESOURCES) / "Levels";
   std::filesystem::create_directories(shipped.path / "Levels");
@@ -175,11 +181,25 @@ TEST(MapScene, LevelsWithoutALevelFileStayLockedAndCanNotBeStarted) {
     const std::string name = std::to_string(level) + ".json";
     std::filesystem::copy(from / name, shipped.path / "Levels" / name);
   }
-  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(11); }, true, shipped.path);
-  EXPECT_EQ(w.button(10).status, MAP_LEVEL_STATUS::OPENED);
+  MapWorld w(
+      [](tc::Engine&) {
+        for (int level = 1; level <= 10; ++level)
+          CoreData::instance->SaveLevelStatistics(level, 900, level == 4 ? 2 : 3);
+        CoreData::instance->SaveOpendedLevel(11);
+      },
+      true, shipped.path);
+  EXPECT_EQ(CoreData::instance->GetOpendedLevel(), 10);
+  EXPECT_EQ(CoreData::instance->LastLevel(), 10);
+  EXPECT_EQ(w.button(10).status, MAP_LEVEL_STATUS::CURRENT);
+  EXPECT_TRUE(shown(w.button(10).star3)) << "the last level shows its stars while current";
   EXPECT_EQ(w.button(11).status, MAP_LEVEL_STATUS::LOCKED);
   EXPECT_FALSE(w.button(11).playable());
-  EXPECT_EQ(w.map().TargetPosition(), tc::Vec3{});
+  EXPECT_EQ(w.map().starText->text, "29/30");
+  EXPECT_EQ(w.map().TargetPosition(), w.button(10).transform().localPosition());
+  EXPECT_TRUE(w.engine->find("ComingSoon"));
+  // Winning the last level again opens nothing beyond it.
+  CoreData::instance->SaveOpendedLevel(11);
+  EXPECT_EQ(CoreData::instance->GetOpendedLevel(), 10);
   const int stage = StageLoader::instance->Stage;
   w.button(11).LevelClick();
   w.run(0.1f);
@@ -209,7 +229,8 @@ TEST(MapScene, StripStartsOnTheLevelLastPlayedOrTheCurrentOneAndScrollsBackInASe
   ASSERT_EQ(content->images.size(), 10u);
   float pictures = 0;
   for (auto& img : content->images) pictures += img->rect().size.y;
-  EXPECT_EQ(w.map().scrollContent->getComponent<tc::UIRect>()->size, (tc::Vec2{720, pictures + 400}));
+  EXPECT_EQ(w.map().scrollContent->getComponent<tc::UIRect>()->size,
+            (tc::Vec2{720, pictures + 400 + R_UIScrollContent::kEndSpace}));
   EXPECT_EQ(w.map().scrollContent->transform().parentObject()->getComponent<tc::UIRect>()->size, (tc::Vec2{720, 1480}));
 
   // The find button scrolls linearly to the current level over one second of fixed ticks.
@@ -571,9 +592,9 @@ TEST(MapScene, CoinAndLivesButtonsOpenOnePopupEach) {
   w.map().LifeButtonClick();
   w.engine->frame(kFrame);
   EXPECT_TRUE(w.engine->findObjectsOfType<LifePopup>().empty());
-  // The gift gives coins once per tap guard and updates both labels.
-  shop->GiftButtonClick();
-  shop->GiftButtonClick();
+  // A video watched to the end gives coins and updates both labels.
+  ASSERT_TRUE(R_UIShopPopupMap::GiveVideoReward(*w.engine));
+  w.engine->frame(kFrame);
   const int gift = w.config().watchVideoCoin;
   EXPECT_EQ(w.data().GetPlayerCoin(), 55 + gift);
   EXPECT_EQ(shop->coinAmount->text, std::to_string(55 + gift));
