@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board_fit.h"
 #include "item_grid.h"
 #include "level_opening.h"
 #include "level_popups.h"
@@ -234,5 +235,11 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   screens->greatPopup = addPopupOpener(*popups, P::kGreat);
   buildSettingsButton(*canvas, *popups, grid);
   screens->Listen(grid);
+
+  auto* fit = engine.createObject("Board Fit")->addComponent<BoardFit>();
+  fit->board = &grid;
+  fit->above = targets->gameObject();
+  fit->below = canvas->transform().find(kBoosterBarName);
+  fit->Fit();
   return screens;
 }
