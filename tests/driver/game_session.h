@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app.h"
 #include "json_driver.h"
@@ -31,12 +33,15 @@ inline constexpr int64_t kEvening = 1'797'019'200'000;
 
 class GameSession {
  public:
-  explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening) {
+  // `size`: the window the headless screen stands for, as `--size` gives it.
+  explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening,
+                       std::optional<std::pair<int, int>> size = std::nullopt) {
     tc::AppOptions o;
     o.headless = true;
     o.driver = true;
     o.dataDir = dataDir;
     o.clockUnixMs = clockUnixMs;
+    o.size = size;
     engine_ = std::make_unique<tc::Engine>(tc::makeEngineConfig(o));
     const tc::StartPlan plan = tc::prepareStart(*engine_, o);
     EXPECT_EQ(plan.exitCode, 0) << plan.error;
