@@ -1,5 +1,6 @@
 #include "auto_player.h"
 
+#include "help_popup.h"
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
@@ -46,6 +47,15 @@ void AutoPlayer::update() {
   // The board chains a refill pass every fraction of a second while it waits, so the pause
   // runs from the last tap rather than from the last busy frame.
   wait_ -= e.time().deltaTime;
+  if (wait_ > 0) return;
+  // A tutorial page is read, then put away with its own button.
+  if (std::optional<Vec2> page = helpPageButtonOnScreen(e)) {
+    pressedAt_ = *page;
+    e.input().queuePress(pressedAt_);
+    releasePending_ = true;
+    wait_ = thinkSeconds;
+    return;
+  }
   GameObject* board = e.find("Board");
   itemGrid* g = board ? board->getComponent<itemGrid>() : nullptr;
   if (wait_ > 0 || !g || !waitsForPlayer(*g) || g->moveLeft <= 0) return;

@@ -2,9 +2,11 @@
 
 #include "bg_controller.h"
 #include "booster_bar.h"
+#include "help_overlay.h"
 #include "item_grid.h"
 #include "level_screens.h"
 #include "n_profile_manager.h"
+#include "shell_scenes.h"
 #include "tc/signal.h"
 
 namespace {
@@ -22,13 +24,22 @@ class LevelResultToProfile : public tc::Component {
  private:
   tc::Subscription result_;
 };
-}  // namespace
 
-void buildPlayScene(tc::Engine& engine) {
+itemGrid* buildPlaySceneBoard(tc::Engine& engine) {
   itemGrid* grid = buildBoardScene(engine);
   buildLevelBackground(engine);
   grid->gameObject()->addComponent<LevelResultToProfile>()->Listen(*grid);
   // The top bar, the target panel and the level's popups, listening to the board.
   buildLevelScreens(engine, *grid);
   if (tc::GameObject* bar = engine.find(std::string("Canvas/") + kBoosterBarName)) buildBoosterBar(*bar, *grid);
+  return grid;
+}
+}  // namespace
+
+void buildPlayScene(tc::Engine& engine) { buildPlaySceneBoard(engine); }
+
+void buildShellPlayScene(tc::Engine& engine) {
+  itemGrid* grid = buildPlaySceneBoard(engine);
+  buildHelpOverlay(engine, false)->Listen(*grid);
+  animateBoosterBar(engine);
 }

@@ -6,3 +6,6 @@
 
 // Builds the scene; register it with engine.registerScene(kPlaySceneName, buildPlayScene).
 void buildPlayScene(tc::Engine& engine);
+// The same scene as the finished game has it: the tutorial overlay listening to the board and
+// the booster bar's animations laid over it.
+void buildShellPlayScene(tc::Engine& engine);

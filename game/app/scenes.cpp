@@ -9,16 +9,17 @@
 #include "level_screen_prefabs.h"
 #include "map_scene_builder.h"
 #include "play_scene.h"
+#include "shell_scenes.h"
 
 namespace tc {
 
 std::string registerScenes(Engine& engine) {
-  engine.registerScene(kMapSceneName, [](Engine& e) {  // build index 0: the game opens on the map
-    buildMapScene(e);
+  engine.registerScene(kMapSceneName, [](Engine& e) {  // build index 0: the menu, then the map
+    buildShellMapScene(e);
     leaderboard::addToMap(e);
   });
-  engine.registerScene(kPlaySceneName, [](Engine& e) {  // the board with its level screens
-    buildPlayScene(e);
+  engine.registerScene(kPlaySceneName, [](Engine& e) {  // the board, its screens and tutorial
+    buildShellPlayScene(e);
     leaderboard::addToPlay(e);
   });
   engine.registerScene(kEngineDemoScene, buildEngineDemo);
@@ -34,6 +35,7 @@ void registerPrefabs(Engine& engine) {
   registerMapPrefabs(engine);
   registerAudioPrefabs(engine);
   leaderboard::registerPrefabs(engine);
+  registerShellPrefabs(engine);
 }
 
 void prepareScenes() {

@@ -58,6 +58,7 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   bool beginRainbow = false;
   bool beginBombBreaker = false;
   bool touchIsSwallowed = false;
+  bool tutorialPages = true;  // off for scripted runs that do not ask for the pages
   int maxLevel = 100;
   bool checkSwap = false;
   int encouragingPopup = 3;  // special pieces one tap must set off for "Great"

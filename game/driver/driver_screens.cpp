@@ -8,6 +8,7 @@
 #include "board_state.h"
 #include "game_bridge.h"
 #include "json_driver.h"
+#include "shell_scenes.h"
 #include "tc/draw_list.h"
 #include "tc/ui.h"
 
@@ -78,6 +79,8 @@ ordered_json JsonDriver::openScene(const std::string& name) {
     return error("there is no scene named \"" + name + "\"; the scenes are " + (known.empty() ? "none" : known));
   }
   driver_bridge::makeStartObjects(engine_);
+  // A script opens on the map, as scripts did before the menu, and no review prompt cuts in.
+  if (!isScriptedRun(engine_)) markScriptedRun(engine_);
   engine_.loadSceneNow(name);
   step();  // the scene's objects start in its first frame
   ordered_json a = ok();

@@ -132,6 +132,7 @@ ordered_json JsonDriver::load(const json& cmd) {
   if (hasFile && !cmd["file"].is_string()) return error("\"file\" must be a text");
   int level = hasLevel ? cmd["level"].get<int>() : StageLoader::kTestLevel;
   if (level < 1) return error("\"level\" must be 1 or more");
+  if (cmd.contains("tutorial") && !cmd["tutorial"].is_boolean()) return error("\"tutorial\" takes true or false");
   if (cmd.contains("seed") &&
       !(cmd["seed"].is_number_unsigned() || (cmd["seed"].is_number_integer() && cmd["seed"].get<int64_t>() >= 0)))
     return error("\"seed\" must be a whole number of 0 or more");
@@ -180,8 +181,13 @@ ordered_json JsonDriver::load(const json& cmd) {
   cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
   cfg->beginRainbow = begin.value("beginRainbow", false);
   cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
+  // Scripts written before the tutorial play on without its pages unless they ask for them.
+  cfg->tutorialPages = cmd.value("tutorial", false);
 
-  if (cmd.contains("seed")) engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+  if (cmd.contains("seed")) {
+    engine_.random().setSeed(cmd["seed"].get<uint64_t>());
+    engine_.effectsRandom().setSeed(cmd["seed"].get<uint64_t>() ^ 0x9e3779b97f4a7c15ULL);
+  }
   offerAtLevelStart(cmd.value("offer", false));
   engine_.loadSceneNow(kPlaySceneName);
   step();  // the board is generated when its scene starts

@@ -143,18 +143,7 @@ void Booster::Click(BOOSTER_TYPE kind) {
 
   StageLoader* sl = StageLoader::instance.get();
   const int intro = introLevel(kind);
-  if (R_Help* help = R_Help::instance.get(); help && sl && sl->Stage == intro) {
-    help->Hide();
-    if (help->step == 1) {
-      const std::string n = std::to_string(intro);
-      if (tc::GameObject* page = engine().instantiate("Prefabs/Play/Help/Level" + n + "Step2", help->gameObject())) {
-        page->name = "Level " + n + " Step 2";
-        page->transform().setLocalScale(tc::Vec3::one());
-        help->current = page;
-      }
-      help->step = 2;
-    }
-  }
+  if (R_Help* help = R_Help::instance.get(); help && sl && sl->Stage == intro) help->BoosterPressed(intro);
 
   if (Count(kind) < 1)
     ShowPopup(kind);

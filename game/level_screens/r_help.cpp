@@ -25,6 +25,11 @@ void R_Help::SetHelp(bool on) {
   if (itemGrid* g = board_.get()) g->SetTutorial(on);
 }
 
+void R_Help::BoosterPressed(int /*level*/) {
+  Hide();
+  if (step == 1) step = 2;
+}
+
 void R_Help::onBoosterFired(BOOSTER_TYPE kind) {
   // The second page of a booster's level asks for that booster; using it ends the page.
   StageLoader* sl = StageLoader::instance.get();

@@ -59,8 +59,8 @@ tc::Task CollectItemAnim(LevelScreens& screens, tc::Ref<tc::GameObject> marker, 
   tc::Ref<itemGrid> board = screens.board;
   WorkToken flight = board ? board->HoldFlying() : WorkToken();
   const tc::Vec3 at = marker ? marker->transform().position() : dest;
-  const tc::AnimationCurve curveX = flightCurve(at.x, at.x + e.random().range(-2.0f, 2.0f), dest.x);
-  const tc::AnimationCurve curveY = flightCurve(at.y, at.y + e.random().range(-1.0f, 0.0f), dest.y);
+  const tc::AnimationCurve curveX = flightCurve(at.x, at.x + e.effectsRandom().range(-2.0f, 2.0f), dest.x);
+  const tc::AnimationCurve curveY = flightCurve(at.y, at.y + e.effectsRandom().range(-1.0f, 0.0f), dest.y);
   const double startTime = e.time().time;
   const float speed = MarkerFlightSpeed(board ? board->flyingItems() : 1);
   float d = 0;

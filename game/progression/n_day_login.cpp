@@ -90,9 +90,9 @@ void NDayLogin::flyCoin() {
   if (!startPos || !targetPos) return;
   tc::GameObject* coin = e.instantiate(coinPrefab, startPos.get());
   if (!coin) return;
-  coin->transform().setLocalScale(tc::Vec3::one() * e.random().range(0.6f, 1.2f));
-  coin->transform().setLocalPosition(
-      {static_cast<float>(e.random().range(0, 100)) - 50, static_cast<float>(e.random().range(0, 100)) - 50, 0});
+  coin->transform().setLocalScale(tc::Vec3::one() * e.effectsRandom().range(0.6f, 1.2f));
+  coin->transform().setLocalPosition({static_cast<float>(e.effectsRandom().range(0, 100)) - 50,
+                                      static_cast<float>(e.effectsRandom().range(0, 100)) - 50, 0});
   const int split = (coinsToShow_ + 4 * kCoinsPerBurst - 1) / (4 * kCoinsPerBurst);
   tc::Ref<NDayLogin> self = this;
   tc::Ref<tc::GameObject> ref = coin;

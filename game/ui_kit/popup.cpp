@@ -48,7 +48,9 @@ void Popup::Open() { AddBackground(); }
 
 void Popup::AddBackground() {
   tc::Engine& e = engine();
-  tc::GameObject* canvas = e.find(kCanvasName);
+  // A popup opened on a canvas of its own (the menu's) dims that canvas, not the map's.
+  tc::GameObject* parent = gameObject()->transform().parentObject();
+  tc::GameObject* canvas = parent && parent->getComponent<tc::Canvas>() ? parent : e.find(kCanvasName);
   if (!canvas) {
     tc::logWarning("Popup: no \"Canvas\" for the dimming layer");
     return;

@@ -103,6 +103,17 @@ TEST(Tweens, PathPassesThroughEveryWayPoint) {
   EXPECT_EQ(go->transform().position(), (Vec3{1, 0, 0}));
 }
 
+// A shake added to a screen must not move the board's generator: a seed plays the same game
+// whatever the screens animate.
+TEST(Tweens, AShakeLeavesTheGamesGeneratorAlone) {
+  Engine plain, shaken;
+  GameObject* go = shaken.createObject("s");
+  for (int k = 0; k < 3; ++k) shaken.tweens().shake(go, {0.3f, 0.3f, 0}).time(0.2f);
+  shaken.runFor(0.3f);
+  plain.runFor(0.3f);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(plain.random().nextU32(), shaken.random().nextU32()) << k;
+}
+
 TEST(Tweens, ShakeReturnsHomeAndRealtimeRunsAtScaleZero) {
   Engine e;
   GameObject* go = e.createObject("s");

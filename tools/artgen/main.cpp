@@ -23,6 +23,7 @@
 #include "effect_art.h"
 #include "icon_art.h"
 #include "piece_art.h"
+#include "shell_art.h"
 #include "toy_art.h"
 #include "ui_art.h"
 
@@ -80,7 +81,8 @@ int run(int argc, char** argv) {
   std::vector<Family> families = {
       artgen::PieceArt::writeAll,  artgen::BlockerArt::writeAll,    artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll,  artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
-      artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::AdArt::writeAll,
+      artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::ShellArt::writeAll,
+      artgen::AdArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });

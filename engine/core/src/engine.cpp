@@ -21,7 +21,8 @@ std::vector<Engine*>& liveEngines() {
 
 Engine::Engine(EngineConfig cfg)
     : random_(cfg.seed),
-      tweens_(random_),
+      effectsRandom_(cfg.seed ^ 0x9e3779b97f4a7c15ULL),
+      tweens_(effectsRandom_),
       events_(*this),
       scheduler_(std::make_unique<Scheduler>(*this)),
       dataDir_(cfg.dataDir),

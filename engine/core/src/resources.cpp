@@ -47,6 +47,29 @@ std::optional<std::string> Resources::text(const std::string& path) const {
   return std::nullopt;
 }
 
+size_t Resources::unloadUnused() {
+  size_t released = 0;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    // A copy of the sprite (a nine-sliced image) shares the texture: the texture must be free too.
+    const auto& s = it->second;
+    if (s && s.use_count() == 1 && (!s->texture || s->texture.use_count() == 1)) {
+      it = sprites_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = clips_.begin(); it != clips_.end();) {
+    if (it->second && it->second.use_count() == 1) {
+      it = clips_.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  return released;
+}
+
 std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   auto it = clips_.find(path);
   if (it != clips_.end()) return it->second;

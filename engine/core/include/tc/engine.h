@@ -76,6 +76,9 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // For looks only (shakes, flight curves, sparkles): the board's generator never feeds them, so
+  // an animation added or retimed cannot change what a seed plays.
+  Random& effectsRandom() { return effectsRandom_; }
   Resources& resources() { return resources_; }
   Settings& settings() { return *settings_; }
   Mixer& mixer() { return mixer_; }
@@ -199,6 +202,7 @@ class Engine {
 
   Time time_;
   Random random_;
+  Random effectsRandom_;
   Resources resources_;
   std::unique_ptr<Settings> settings_;
   Mixer mixer_;

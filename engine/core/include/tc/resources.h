@@ -38,6 +38,9 @@ class Resources {
   // ".json", ".txt" or the bare path; nullopt when none exists.
   std::optional<std::string> text(const std::string& path) const;
   std::shared_ptr<AudioClip> audioClip(const std::string& path);
+  // Lets go of cached pictures and sounds that nothing else holds (an image, a voice, this
+  // frame's draw list); they load again when asked for. Returns how many were released.
+  size_t unloadUnused();
 
   // Last segment of a resource path: "Prefabs/items/bluebox" -> "bluebox".
   static std::string baseName(const std::string& path);

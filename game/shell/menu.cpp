@@ -1,0 +1,152 @@
+#include "menu.h"
+
+#include <string>
+
+#include "core_kit/scene_transition.h"
+#include "map_scene.h"
+#include "map_scene_builder.h"
+#include "map_ui.h"
+#include "settings_keys.h"
+#include "shell_effects.h"
+#include "tc/engine.h"
+#include "tc/log.h"
+#include "tc/ui.h"
+
+namespace {
+
+// Kept across scene loads: its presence means this run has already been past the menu once.
+constexpr const char* kRunMarker = "MenuRun";
+constexpr float kFadeSeconds = 1.0f;
+
+void markRun(tc::Engine& e) {
+  if (e.find(kRunMarker)) return;
+  tc::GameObject* marker = e.createObject(kRunMarker);
+  e.dontDestroyOnLoad(marker);
+}
+
+void setActive(tc::GameObject* go, bool on) {
+  if (go) go->setActive(on);
+}
+
+std::string switchLabel(const char* what, bool on) { return std::string(what) + (on ? ": On" : ": Off"); }
+
+}  // namespace
+
+void openOnMapThisRun(tc::Engine& e) {
+  markRun(e);
+  e.settings().setInt(SettingsKeys::canvas, 1);
+}
+
+void MenuController::start() {
+  tc::Engine& e = engine();
+  // A new run opens on the menu, whatever the last run left in "canvas".
+  if (!e.find(kRunMarker)) {
+    markRun(e);
+    e.settings().setInt(SettingsKeys::canvas, 0);
+  }
+  const int canvas = e.settings().getInt(SettingsKeys::canvas, 0);
+  tc::logLine("canvas " + std::to_string(canvas));
+  if (canvas == 1) {
+    playButton();
+    return;
+  }
+  setActive(menucanvas.get(), true);
+  setActive(mapCanvas.get(), false);
+  setActive(AdditionalCanvas.get(), false);
+}
+
+void MenuController::update() {
+  tc::Engine& e = engine();
+  if (!e.input().backPressed || !menucanvas || !menucanvas->activeSelf() || !quitPopup) return;
+  if (Popup* open = findOpenPopup(e, quitPopup->instanceName())) {
+    if (tc::GameObject* stay = open->gameObject()->transform().find("StayButton"))
+      if (auto* b = stay->getComponent<tc::Button>()) b->click();
+    return;
+  }
+  quitPopup->OpenPopup();
+}
+
+void MenuController::playButton() {
+  setActive(menucanvas.get(), false);
+  setActive(mapCanvas.get(), true);
+  setActive(AdditionalCanvas.get(), true);
+}
+
+void MenuScene::PlayButtonClick() {
+  engine().settings().setInt(SettingsKeys::canvas, 1);
+  engine().settings().save();
+  if (auto* t = gameObject()->getComponent<SceneTransition>()) t->PerformTransition();
+}
+
+void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
+  tc::GameObject* mapCanvas = e.find("Canvas");
+  tc::GameObject* root = e.createObject("MenuCanvas");
+  root->addComponent<tc::Canvas>()->sortingOrder = 10;
+
+  tc::GameObject* menu = map_ui::anchoredElement(*root, "Menu", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+  // The backdrop fills any screen shape; the art is drawn with room to spare at the edges.
+  tc::Image* back = map_ui::image(*menu, "Backdrop", {0, 0, 0}, {1000, 1780}, map_ui::uiSprite(e, "UI/Menu/backdrop"),
+                                  tc::Color::rgba8(120, 90, 200));
+  back->preserveAspect = false;
+  map_ui::image(*menu, "Title", {0, 330, 0}, {620, 380}, map_ui::uiSprite(e, "UI/Menu/title"),
+                tc::Color::rgba8(255, 200, 60));
+
+  auto* controller = menu->addComponent<MenuController>();
+  controller->menucanvas = root;
+  controller->mapCanvas = mapCanvas;
+  controller->AdditionalCanvas = additional;
+  PopupOpener* quit = addPopupOpener(*root, MapScene::kQuitPopupPath);
+  quit->m_canvas = root;
+  controller->quitPopup = quit;
+
+  // Play fades to the map scene, which then opens on the map.
+  auto* scene = menu->addComponent<MenuScene>();
+  auto* fade = menu->addComponent<SceneTransition>();
+  fade->scene = kMapSceneName;
+  fade->duration = kFadeSeconds;
+  fade->color = tc::Color::rgba8(255, 196, 80);
+  tc::Button* play =
+      map_ui::pillButton(*menu, "MenuPlayButton", {0, -60, 0}, {380, 130}, "UI/button_green", "Play", 64);
+  play->addListener([scene, &e] {
+    map_ui::sfx(e, "ButtonClickAudio");
+    scene->PlayButtonClick();
+  });
+  addHeartTween(*play->gameObject(), 1.06f);
+
+  // The daily reward and the lucky spin live on the map: go there and open them.
+  const auto entry = [&](const char* name, const char* art, const char* text, float x, const char* mapButton) {
+    tc::GameObject* holder = map_ui::element(*menu, name, {x, -260, 0}, {150, 170});
+    tc::Button* b = map_ui::iconButton(*holder, "Button", {0, 14, 0}, {128, 128}, map_ui::uiSprite(e, art),
+                                       tc::Color::rgba8(255, 170, 60));
+    map_ui::titleText(*holder, "Label", {0, -68, 0}, {150, 44}, 30, text);
+    const std::string target = mapButton;
+    b->addListener([controller, &e, target] {
+      map_ui::sfx(e, "ButtonClickAudio");
+      e.settings().setInt(SettingsKeys::canvas, 1);
+      controller->playButton();
+      if (tc::GameObject* go = e.find(target))
+        if (auto* mb = go->getComponent<tc::Button>()) mb->click();
+    });
+    return holder;
+  };
+  entry("MenuDaily", "Daily/button", "Daily", -170, "Canvas/DailyButton");
+  entry("MenuWheel", "LuckySpin/button", "Spin", 170, "Canvas/WheelButton");
+
+  // The sound switches, kept in the settings store.
+  const auto toggle = [&](const char* name, const char* what, const char* key, float y) {
+    tc::Button* b = map_ui::pillButton(*menu, name, {0, y, 0}, {300, 84}, "UI/button_blue",
+                                       switchLabel(what, e.settings().getInt(key, 1) != 0), 36);
+    tc::GameObject* go = b->gameObject();
+    const std::string k = key, label = what;
+    b->addListener([&e, go, k, label] {
+      const bool on = e.settings().getInt(k, 1) == 0;
+      e.settings().setInt(k, on ? 1 : 0);
+      e.settings().save();
+      if (tc::GameObject* t = go->transform().find("Label"))
+        if (auto* text = t->getComponent<tc::Text>()) text->text = switchLabel(label.c_str(), on);
+      map_ui::sfx(e, "ButtonClickAudio");
+    });
+  };
+  toggle("MusicButton", "Music", SettingsKeys::musicOn, -420);
+  toggle("SoundButton", "Sound", SettingsKeys::soundOn, -520);
+}
