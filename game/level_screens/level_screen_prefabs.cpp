@@ -129,16 +129,19 @@ void buildLosePopup(tc::GameObject& root) {
   l->toMap = addToMap(root);
   l->shopPopup = addPopupOpener(root, level_popups::kShopPlay);
   // What the level ended short of comes first: that is what the player wants to know.
-  label(root, "MissedCaption", "Still to collect", {0, 300}, {520, 48}, 32, kInk, true);
+  label(root, "MissedCaption", "Still to collect", {0, 304}, {520, 48}, 32, kInk, true);
+  tc::Image* inset = picture(root, "MissedBack", "", {0, 212}, {520, 124});
+  inset->color = tc::Color::rgba8(255, 236, 205);
+  inset->raycastTarget = false;
   tc::GameObject* missed = node(root, "Missed", {0, 212}, {520, 110});
   for (int n = 1; n <= 4; ++n) {
-    TargetSlotParts s = buildTargetSlot(*missed, n, -180.0f + 120 * (n - 1), 0, 104);
+    TargetSlotParts s = buildTargetSlot(*missed, n, -180.0f + 120 * (n - 1), 0, 116);
     l->missedIcons[n - 1] = s.icon;
     l->missedAmounts[n - 1] = s.amount;
   }
 
-  picture(root, "Coin", "UI/coin", {-45, 118}, {60, 60});
-  l->coinText = label(root, "CoinText", "0", {75, 118}, {180, 60}, 42, kInk, true);
+  picture(root, "Coin", "UI/coin", {-45, 112}, {56, 56});
+  l->coinText = label(root, "CoinText", "0", {75, 112}, {180, 56}, 40, kInk, true);
   l->coinText->alignment = tc::TextAnchor::MiddleLeft;
   label(root, "Offer", "Keep playing with 5 more moves?", {0, 55}, {560, 56}, 32, kInk);
 
