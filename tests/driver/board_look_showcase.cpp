@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   // Every special piece on one board, and an armed booster under it.
   openLevel(engine, s, 10);
   if (itemGrid* g = boardOf(engine)) {
-    const ITEM_TYPE specials[] = {Item::ColumnBreakerOf(1), Item::RowBreakerOf(5),  Item::BombBreakerOf(2),
+    const ITEM_TYPE specials[] = {Item::ColumnBreakerOf(1), Item::RowBreakerOf(5),    Item::BombBreakerOf(2),
                                   Item::XBreakerOf(6),      Item::ColumnBreakerOf(4), Item::RowBreakerOf(3),
                                   Item::BombBreakerOf(5),   Item::XBreakerOf(1),      ITEM_TYPE::ITEM_COLORCONE};
     int k = 0;

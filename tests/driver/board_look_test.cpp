@@ -91,7 +91,7 @@ std::filesystem::path shortLevel(const std::filesystem::path& dir, int moves) {
   json level = json::parse(in);
   for (json& p : level["properties"])
     if (p["name"] == "moves") p["value"] = moves;
-  const auto file = dir / "short.json";
+  auto file = dir / "short.json";
   std::ofstream(file) << level.dump();
   return file;
 }
