@@ -265,3 +265,27 @@ TEST(BoardLook, LeavingThroughPauseAsksFirstAndStayingKeepsTheLevelAndTheLife) {
   EXPECT_EQ(game.must(R"({"cmd":"settle"})")["scene"], "Map");
   EXPECT_EQ(LifeState::Find(game.engine())->life, livesInLevel);
 }
+
+TEST(BoardLook, AClearedGroupsPointsRiseFromWhereItWasAndFade) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  json state = game.must(R"({"cmd":"load","level":1,"seed":5})")["state"];
+  state = game.must(R"({"cmd":"settle","state":true})")["state"];
+  const std::string tap = pairTap(state);
+  ASSERT_FALSE(tap.empty());
+  game.must(tap);
+  game.must(R"({"cmd":"run","seconds":0.35})");
+  json ui = game.must(R"({"cmd":"ui"})");
+  const int score = game.must(R"({"cmd":"state"})")["state"]["score"];
+  ASSERT_GT(score, 0);
+  EXPECT_EQ(textOf(ui, "ScorePops/ScorePop"), "+" + std::to_string(score)) << "one label with the group's points";
+
+  tc::GameObject* pop = game.engine().find("Canvas")->transform().find("ScorePops/ScorePop");
+  ASSERT_NE(pop, nullptr);
+  const float y0 = pop->transform().localPosition().y;
+  game.must(R"({"cmd":"run","seconds":0.3})");
+  EXPECT_GT(pop->transform().localPosition().y, y0) << "it rises";
+  EXPECT_LT(pop->getComponent<tc::Text>()->color.a, 1.0f) << "and fades";
+  game.must(R"({"cmd":"run","seconds":0.6})");
+  EXPECT_EQ(textOf(game.must(R"({"cmd":"ui"})"), "ScorePops/ScorePop"), "(none)");
+}
