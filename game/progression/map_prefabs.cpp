@@ -67,16 +67,17 @@ void buildLevelPopup(tc::GameObject& root) {
   popup->star3 = stars[2];
 
   map_ui::text(root, "TargetsTitle", {0, 228, 0}, {520, 50}, 36, kInk, true, "Targets");
-  tc::Image* box = map_ui::image(root, "TargetBox", {0, 117, 0}, {560, 166}, nullptr, kInset);
+  tc::Image* box = map_ui::image(root, "TargetBox", {0, 114, 0}, {560, 176}, nullptr, kInset);
   // The same icons and amounts as the level's target panel, the level's own words under them.
   for (int n = 1; n <= 4; ++n) {
-    TargetSlotParts s = buildTargetSlot(*box->gameObject(), n, -180.0f + 120 * (n - 1), 18, 110);
+    TargetSlotParts s = buildTargetSlot(*box->gameObject(), n, -180.0f + 120 * (n - 1), 20, 110);
     popup->targetIcons[n - 1] = s.icon;
     popup->targetAmounts[n - 1] = s.amount;
   }
-  popup->targetText = map_ui::text(root, "TargetText", {0, 50, 0}, {544, 28}, 22, kInk, false, "");
+  // Two short lines at most: the longest level's words ("Clear 50 waffle layers, open 9 cages, ...").
+  popup->targetText = map_ui::text(root, "TargetText", {0, 50, 0}, {544, 48}, 20, kInk, false, "");
 
-  map_ui::text(root, "BoostersTitle", {0, 12, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  map_ui::text(root, "BoostersTitle", {0, 0, 0}, {520, 50}, 36, kInk, true, "Boosters");
   const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
                           "UI/Boosters/begin_bomb_breaker"};
   for (int slot = 1; slot <= 3; ++slot) {
