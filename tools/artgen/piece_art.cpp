@@ -106,7 +106,7 @@ void lineBreaker(cairo_t* cr, int colour, double c, bool row) {
   cairo_save(cr);
   cairo_translate(cr, c, c);
   if (row) cairo_rotate(cr, kPi / 2);
-  const double w = 58, h = 112;
+  const double w = 68, h = 114;
   pathRoundedRect(cr, -w / 2 + 2, -h / 2 + 5, w, h, w / 2);
   cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.28);
   cairo_fill(cr);
@@ -117,14 +117,14 @@ void lineBreaker(cairo_t* cr, int colour, double c, bool row) {
   pathRoundedRect(cr, -w / 2 + 3, -h / 2 + 3, w - 6, h - 6, w / 2 - 3);
   cairo_clip(cr);
   for (double y : {-30.0, 30.0}) {
-    cairo_rectangle(cr, -w, y - 5, 2 * w, 10);
+    cairo_rectangle(cr, -w, y - 6, 2 * w, 12);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
     cairo_fill(cr);
   }
   cairo_restore(cr);
   endChevrons(cr, h / 2 - 8, 14);
   cairo_restore(cr);
-  colourBadge(cr, colour, c, c, 17);
+  colourBadge(cr, colour, c, c, 20);
 }
 
 // A bomb breaker: a round bomb in the piece's colour with a lit fuse.
