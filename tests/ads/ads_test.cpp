@@ -297,7 +297,7 @@ TEST(FreeBoost, ARewardAddsOneOfTheFiveBoostersEachAFifthOfTheTime) {
   for (BOOSTER_TYPE kind : Booster::kInLevel) {
     const int n = Booster::Count(kind);
     total += n;
-    EXPECT_NEAR(n, kRewards / 5, 120) << enumName(kind);
+    EXPECT_NEAR(n, kRewards / 5.0, 120) << enumName(kind);
   }
   EXPECT_EQ(total, kRewards);
   EXPECT_EQ(won.size(), 5u);

@@ -197,11 +197,12 @@ TEST(Install, TheServerStartsFromItsConfigurationFileAndShowsMetrics) {
 
   auto metrics = get(port, "/metrics");
   ASSERT_EQ(metrics.status, 200u);
-  for (const char* series : {"tumblecrate_http_requests_total{endpoint=\"PostData.php\",status=\"200\"} 1\n",
-                             "tumblecrate_http_requests_total{endpoint=\"PostData.php\",status=\"400\"} 1\n",
-                             "tumblecrate_http_requests_total{endpoint=\"healthz\",status=\"200\"} 1\n",
-                             "tumblecrate_posts_refused_total{reason=\"bad_score\"} 1\n", "tumblecrate_players 1\n",
-                             "tumblecrate_build_info{version=\"" TC_VERSION "\"} 1\n"})
+  const std::string buildInfo = std::string("tumblecrate_build_info{version=\"") + TC_VERSION + "\"} 1\n";
+  for (const std::string& series : std::vector<std::string>{
+           "tumblecrate_http_requests_total{endpoint=\"PostData.php\",status=\"200\"} 1\n",
+           "tumblecrate_http_requests_total{endpoint=\"PostData.php\",status=\"400\"} 1\n",
+           "tumblecrate_http_requests_total{endpoint=\"healthz\",status=\"200\"} 1\n",
+           "tumblecrate_posts_refused_total{reason=\"bad_score\"} 1\n", "tumblecrate_players 1\n", buildInfo})
     EXPECT_NE(metrics.body.find(series), std::string::npos) << series << metrics.body;
 
   child.signal(SIGTERM);

@@ -246,13 +246,13 @@ BarTune sequenceBar(const BarTune& src, int chord, int& last) {
   return t;
 }
 
-BarTune cadenceBar(int chord, int& last, Rng& rng, bool final) {
+BarTune cadenceBar(int chord, int& last, Rng& rng) {
   BarTune t{kCadences[rng.next() % kCadences.size()], {}};
   for (size_t i = 0; i < t.rhythm.size(); ++i) {
     bool lastNote = i + 1 == t.rhythm.size() || (i + 2 == t.rhythm.size() && t.rhythm.back() < 0);
     int d = last + (rng.uniform() < 0.5f ? -1 : 1);
     if (lastNote)
-      d = final ? nearestChordTone(last, chord) : nearestChordTone(last, chord);
+      d = nearestChordTone(last, chord);
     else if (i == 0)
       d = nearestChordTone(d, chord);
     t.degrees.push_back(d);
@@ -275,15 +275,12 @@ std::vector<BarTune> tune(const Progression& prog, uint32_t seed) {
   for (size_t bar = 0; bar < prog.size(); ++bar) {
     const int chord = prog[bar];
     const size_t inPhrase = bar % 4;
-    const bool final = bar + 1 == prog.size();
-    if (inPhrase == 0)
-      bars.push_back(bar % 8 == 0 ? sequenceBar(a, chord, last) : sequenceBar(a, chord, last));
+    if (inPhrase == 0 || inPhrase == 2)
+      bars.push_back(sequenceBar(a, chord, last));
     else if (inPhrase == 1)
       bars.push_back(bar % 8 == 1 ? sequenceBar(b, chord, last) : freeBar(chord, last, direction, rng, r1));
-    else if (inPhrase == 2)
-      bars.push_back(sequenceBar(a, chord, last));
     else
-      bars.push_back(cadenceBar(chord, last, rng, final));
+      bars.push_back(cadenceBar(chord, last, rng));
   }
   return bars;
 }

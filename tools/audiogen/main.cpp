@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,7 +72,7 @@ int usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc < 2) return usage();
   fs::path out = argv[1];
   int rate = 48000;  // the mixer's rate: nothing is resampled while it plays
@@ -196,4 +197,14 @@ int main(int argc, char** argv) {
   std::printf("audiogen: %zu effects, %zu of %zu music clips rendered (%.0f s of music) in %.1f s with %d jobs\n",
               effects.size(), toRender.size(), scores.size(), audioSeconds, secs, jobs);
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // A tool run from the build: anything unexpected ends it with a message, not an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "%s\n", ex.what());
+    return 1;
+  }
 }

@@ -4,6 +4,7 @@
 //                                                tileset.json), keeping the moves and star
 //                                                scores a file there already has unless --fresh
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ int generate(const std::filesystem::path& dir, bool fresh) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
   if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
@@ -79,4 +80,14 @@ int main(int argc, char** argv) {
     return generate(argv[2], fresh);
   }
   return usage();
+}
+
+int main(int argc, char** argv) {
+  // A tool run from the build: anything unexpected ends it with a message, not an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "%s\n", ex.what());
+    return 1;
+  }
 }
