@@ -31,16 +31,47 @@ itemGrid* boardOf(tc::Engine& e) {
   return go ? go->getComponent<itemGrid>() : nullptr;
 }
 
-// An interface element's rectangle on screen, found by its path from the canvas.
-tc::Rect screenRectOf(tc::Engine& e, const std::string& path) {
-  tc::GameObject* canvas = e.find("Canvas");
-  tc::GameObject* go = canvas ? canvas->transform().find(path) : nullptr;
+// An interface element's rectangle on screen.
+tc::Rect screenRectOf(tc::Engine& e, tc::GameObject* go) {
   auto* r = go ? go->getComponent<tc::UIRect>() : nullptr;
   if (!r) return {};
   const tc::Rect lr = r->localRect();
   const tc::Vec2 a = e.worldToScreen(go->transform().transformPoint({lr.x, lr.y, 0}));
   const tc::Vec2 b = e.worldToScreen(go->transform().transformPoint({lr.x + lr.w, lr.y + lr.h, 0}));
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// The same, found by its path from the canvas.
+tc::Rect screenRectOf(tc::Engine& e, const std::string& path) {
+  tc::GameObject* canvas = e.find("Canvas");
+  return screenRectOf(e, canvas ? canvas->transform().find(path) : nullptr);
+}
+
+bool inside(const tc::Rect& inner, const tc::Rect& outer, float slack = 1) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.w <= outer.x + outer.w + slack &&
+         inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+std::string describe(const tc::Rect& r) {
+  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " +
+         std::to_string(r.h) + ")";
+}
+
+// Every shown picture and text under `root` lies inside `frame`, except the parts that are
+// meant to stand over its rim (a popup's title ribbon and close button). Returns how many it checked.
+int expectAllInside(tc::Engine& e, tc::GameObject& root, const tc::Rect& frame, const std::string& where) {
+  int checked = 0;
+  for (tc::GameObject* child : root.transform().children()) {
+    if (!child->activeSelf() || child->name == "TitleRibbon" || child->name == "CloseButton") continue;
+    if (child->getComponent<tc::Image>() || child->getComponent<tc::Text>()) {
+      ++checked;
+      const tc::Rect r = screenRectOf(e, child);
+      EXPECT_TRUE(inside(r, frame)) << where << "/" << child->name << " " << describe(r) << " outside "
+                                    << describe(frame);
+    }
+    checked += expectAllInside(e, *child, frame, where + "/" + child->name);
+  }
+  return checked;
 }
 
 const json& cellOf(const json& state, int i, int j) {
@@ -288,4 +319,51 @@ TEST(BoardLook, AClearedGroupsPointsRiseFromWhereItWasAndFade) {
   EXPECT_LT(pop->getComponent<tc::Text>()->color.a, 1.0f) << "and fades";
   game.must(R"({"cmd":"run","seconds":0.6})");
   EXPECT_EQ(textOf(game.must(R"({"cmd":"ui"})"), "ScorePops/ScorePop"), "(none)");
+}
+
+TEST(BoardLook, TheLevelsPanelsAndPopupsKeepTheirPartsInsideAtEverySize) {
+  for (const auto& [w, h] : {std::pair{450, 800}, {720, 1280}, {360, 640}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    TempDataDir dir;
+    GameSession game(dir.path, kEvening, std::pair{w, h});
+    const auto file = shortLevel(dir.path, 1);
+    json state = game.must(R"({"cmd":"load","level":10})")["state"];
+    tc::Engine& e = game.engine();
+    const tc::Rect screen{0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())};
+    tc::GameObject* canvas = e.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    // The target panel's slots (icons, counts) stay on the panel; the booster bar on the screen.
+    for (int slot = 1; slot <= 4; ++slot) {
+      tc::GameObject* target = canvas->transform().find("UITarget/Target" + std::to_string(slot));
+      ASSERT_NE(target, nullptr);
+      expectAllInside(e, *target, screenRectOf(e, "UITarget/Panel"), target->name);
+    }
+    EXPECT_GT(expectAllInside(e, *canvas->transform().find("BoosterBar"), screen, "BoosterBar"), 20);
+
+    // The lose popup with its missed targets, and the question before leaving.
+    state = game.must(R"({"cmd":"load","seed":3,"file":)" + json(file.string()).dump() + "}")["state"];
+    state = game.must(R"({"cmd":"settle","state":true})")["state"];
+    game.must(pairTap(state));
+    game.must(R"({"cmd":"settle"})");
+    game.must(R"({"cmd":"run","seconds":0.8})");
+    canvas = e.find("Canvas");  // each level has a canvas of its own
+    tc::GameObject* lose = canvas->transform().find("LosePopup(Clone)");
+    ASSERT_NE(lose, nullptr);
+    const tc::Rect losePanel = screenRectOf(e, "LosePopup(Clone)/Panel");
+    EXPECT_TRUE(inside(losePanel, screen)) << describe(losePanel);
+    EXPECT_GT(expectAllInside(e, *lose, losePanel, "LosePopup"), 15);
+
+    game.must(R"({"cmd":"load","level":2})");
+    game.must(R"({"cmd":"settle"})");
+    game.must(R"({"cmd":"press","name":"SettingsButton"})");
+    game.must(R"({"cmd":"run","seconds":0.6})");
+    game.must(R"({"cmd":"press","name":"MapButton"})");
+    game.must(R"({"cmd":"run","seconds":0.8})");
+    canvas = e.find("Canvas");
+    tc::GameObject* leave = canvas->transform().find("LeavePopup(Clone)");
+    ASSERT_NE(leave, nullptr);
+    const tc::Rect leavePanel = screenRectOf(e, "LeavePopup(Clone)/Panel");
+    EXPECT_TRUE(inside(leavePanel, screen)) << describe(leavePanel);
+    EXPECT_GT(expectAllInside(e, *leave, leavePanel, "LeavePopup"), 6);
+  }
 }
