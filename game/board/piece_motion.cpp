@@ -84,7 +84,7 @@ void SpecialPulse::Refresh(Item& piece) {
   tc::GameObject* g = pulse->glow.get();
   g->setActive(true);
   if (auto* sr = g->getComponent<tc::SpriteRenderer>()) {
-    sr->color = glowColour(piece.color);
+    sr->color = glowColour(Item::ColorOf(piece.type));
     if (tc::SpriteRenderer* own = rendererOf(piece)) sr->clipWorld = own->clipWorld;
   }
   pulse->setEnabled(true);
@@ -97,7 +97,7 @@ void SpecialPulse::update() {
   if (tc::SpriteRenderer* sr = rendererOf(*this)) sr->drawScale = 1 + kGrow * wave;
   if (tc::GameObject* g = glow.get())
     if (auto* sr = g->getComponent<tc::SpriteRenderer>()) {
-      sr->color.a = 0.45f + 0.5f * wave;
+      sr->color.a = 0.55f + 0.45f * wave;
       sr->drawScale = 0.92f + 0.16f * wave;
     }
 }

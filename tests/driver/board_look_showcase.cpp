@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < g->rows() && k < 9; i += 2)
       for (int j = 1; j < g->columns() && k < 9; j += 3)
         if (Node* n = g->GetNode(i, j); n && n->item && Item::IsCookie(n->item->type)) {
-          if (specials[k] == ITEM_TYPE::ITEM_COLORCONE) n->item->color = 0;
+          n->item->color = Item::ColorOf(specials[k]);
           n->item->ChangeType(specials[k++]);
         }
   }

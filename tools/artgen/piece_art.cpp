@@ -196,7 +196,7 @@ void PieceArt::drawGlow(cairo_t* cr, int size) {
   const double c = size / 2.0;
   cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, size * 0.18, c, c, size * 0.5);
   cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.95);
-  cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 1, 1, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 0.5, 1, 1, 1, 0.72);
   cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
   cairo_set_source(cr, glow);
   cairo_paint(cr);
