@@ -6,6 +6,7 @@
 #include "item_grid.h"
 #include "level_screens.h"
 #include "n_profile_manager.h"
+#include "save_notice.h"
 #include "shell_scenes.h"
 #include "tc/signal.h"
 
@@ -26,6 +27,7 @@ class LevelResultToProfile : public tc::Component {
 };
 
 itemGrid* buildPlaySceneBoard(tc::Engine& engine) {
+  SaveNotice::ensure(engine);
   itemGrid* grid = buildBoardScene(engine);
   buildLevelBackground(engine);
   grid->gameObject()->addComponent<LevelResultToProfile>()->Listen(*grid);

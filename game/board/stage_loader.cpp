@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -413,8 +414,16 @@ bool StageLoader::LoadLevelText(const std::string& text, const std::string& sour
   staged.Stage = Stage;
   staged.names = names;
   LevelReader reader(staged, readTileset);
-  if (!reader.read(text)) {
-    lastError_ = source + ": " + reader.error();
+  bool read = false;
+  std::string why;
+  try {
+    read = reader.read(text);
+    if (!read) why = reader.error();
+  } catch (const std::exception& e) {
+    why = e.what();  // memory ran out while the level was read; what is loaded stays
+  }
+  if (!read) {
+    lastError_ = source + ": " + why;
     tc::logError("Can not load level data: " + lastError_ + "; the loaded level is kept");
     return false;
   }

@@ -20,6 +20,7 @@
 #include "item_grid.h"
 #include "stage_loader.h"
 #include "tc/components.h"
+#include "tc/files.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/json.h"
 #include "tc/log.h"
@@ -100,6 +101,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("type", [this](const json& c) { return type(c); });
   addCommand("quit", [this](const json&) {
     quit_ = true;
+    engine_.notifyQuit();  // saved now, so a save that fails is answered
     return ok();
   });
 }
@@ -109,12 +111,30 @@ ordered_json JsonDriver::handle(const std::string& line) {
   json cmd = tc::parseJson(line, &why);
   if (cmd.is_discarded()) return error("not a JSON object: " + why);
   if (!cmd.is_object()) return error("not a JSON object");
+  const uint64_t failedBefore = tc::writeRecord().failures;
+  ordered_json answer;
   try {
-    return dispatch(cmd);
+    answer = dispatch(cmd);
   } catch (const std::exception& e) {
     // A value of an unexpected type deep in a command; the session goes on.
-    return error(std::string("bad command: ") + e.what());
+    answer = error(std::string("bad command: ") + e.what());
   }
+  return answerSaveFailure(std::move(answer), failedBefore);
+}
+
+ordered_json JsonDriver::answerSaveFailure(ordered_json answer, uint64_t failedBefore) {
+  const tc::WriteRecord record = tc::writeRecord();
+  if (record.failures == failedBefore) return answer;
+  // What the command changed stays in memory and goes with the next save; one frame puts the
+  // player's notice on screen, as the game shows it after any save.
+  step();
+  ordered_json failed = error("progress could not be saved (" + record.lastFailure +
+                              "); the game keeps it and tries again at the next save");
+  if (answer.value("ok", true) == false)
+    failed["error"] = answer["error"].get<std::string>() + "; " + failed["error"].get<std::string>();
+  for (auto& [key, value] : answer.items())
+    if (key != "ok" && key != "error") failed[key] = value;
+  return failed;
 }
 
 ordered_json JsonDriver::dispatch(const json& cmd) {
@@ -165,6 +185,10 @@ ordered_json JsonDriver::load(const json& cmd) {
   Configuration* cfg = Configuration::instance.get();
   if (!sl || !cfg) return error("the board's managers could not be made");
 
+  // What a board that cannot be built falls back to: the level loaded before, as it was loaded.
+  const StageLevel previousLevel = static_cast<const StageLevel&>(*sl);
+  const std::string previousScene = engine_.activeSceneName();
+
   bool loaded = false;
   if (hasFile) {
     loaded = sl->LoadLevelFile(cmd["file"].get<std::string>(), level);
@@ -176,26 +200,71 @@ ordered_json JsonDriver::load(const json& cmd) {
   }
   if (!loaded) return error(sl->lastError());
 
-  cfg->ResetTunables();
-  for (auto& [key, value] : config.items()) cfg->SetTunable(key, value);
-  cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
-  cfg->beginRainbow = begin.value("beginRainbow", false);
-  cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
+  LevelStart start;
+  start.config = config.dump();
+  start.begin = begin.dump();
+  start.offer = cmd.value("offer", false);
   // Scripts written before the tutorial play on without its pages unless they ask for them.
-  cfg->tutorialPages = cmd.value("tutorial", false);
-
+  start.tutorial = cmd.value("tutorial", false);
   if (cmd.contains("seed")) {
     engine_.random().setSeed(cmd["seed"].get<uint64_t>());
     engine_.effectsRandom().setSeed(cmd["seed"].get<uint64_t>() ^ 0x9e3779b97f4a7c15ULL);
   }
-  offerAtLevelStart(cmd.value("offer", false));
-  engine_.loadSceneNow(kPlaySceneName);
-  step();  // the board is generated when its scene starts
+  start.random = engine_.random().state();
+  start.effectsRandom = engine_.effectsRandom().state();
+  if (std::optional<std::string> failed = startLevel(start)) {
+    // The new board could not be built (memory ran out half way): the level loaded before comes
+    // back, built again as it was loaded, so the game never stays on a board half made.
+    const std::string what = hasFile ? cmd["file"].get<std::string>() : "level " + std::to_string(level);
+    static_cast<StageLevel&>(*sl) = previousLevel;
+    std::string kept = "nothing is loaded";
+    if (!previousScene.empty()) {
+      const bool level = previousScene == kPlaySceneName;
+      kept = level ? "level " + std::to_string(sl->Stage) + " is played again from its start"
+                   : "the " + previousScene + " screen is shown again";
+      std::optional<std::string> again;
+      if (level && loadedStart_) {
+        again = startLevel(*loadedStart_);
+      } else {
+        try {
+          engine_.loadSceneNow(previousScene);
+          step();
+        } catch (const std::exception& e) {
+          again = e.what();
+        }
+      }
+      if (again) kept = "what was shown before could not be built again either (" + *again + ")";
+    }
+    tc::logError("Level " + what + " could not be built: " + *failed + "; " + kept);
+    return error(what + " could not be built (" + *failed + "); " + kept);
+  }
+  loadedStart_ = start;
   itemGrid* board = findBoard(engine_);
   if (!board) return error("the play scene has no board");
   ordered_json a = ok();
   a["state"] = boardState(engine_, *board);
   return a;
+}
+
+std::optional<std::string> JsonDriver::startLevel(const LevelStart& start) {
+  Configuration* cfg = Configuration::instance.get();
+  const json config = json::parse(start.config), begin = json::parse(start.begin);
+  cfg->ResetTunables();
+  for (auto& [key, value] : config.items()) cfg->SetTunable(key, value);
+  cfg->beginFiveMoves = begin.value("beginFiveMoves", false);
+  cfg->beginRainbow = begin.value("beginRainbow", false);
+  cfg->beginBombBreaker = begin.value("beginBombBreaker", false);
+  cfg->tutorialPages = start.tutorial;
+  engine_.random().setState(start.random);
+  engine_.effectsRandom().setState(start.effectsRandom);
+  offerAtLevelStart(start.offer);
+  try {
+    engine_.loadSceneNow(kPlaySceneName);
+    step();  // the board is generated when its scene starts
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
 }
 
 ordered_json JsonDriver::tap(const json& cmd) {

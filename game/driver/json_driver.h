@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "tc/engine.h"
@@ -45,8 +46,24 @@ class JsonDriver {
   // One frame of kFrameSeconds, the sound mixer advanced by the same span.
   void step();
   Answer dispatch(const nlohmann::json& cmd);
+  // When a save failed while the command ran: ok:false naming the failure, the rest of the
+  // command's answer kept.
+  Answer answerSaveFailure(Answer answer, uint64_t failedBefore);
   // The level and its board.
   Answer load(const nlohmann::json& cmd);
+  // How the level now loaded was started, so a later load whose board cannot be built can
+  // start it again the same way.
+  struct LevelStart {
+    std::string config = "{}";  // the objects load checked, as JSON text
+    std::string begin = "{}";
+    bool offer = false;
+    bool tutorial = false;
+    tc::Random::State random{};
+    tc::Random::State effectsRandom{};
+  };
+  // Opens the play scene on the loaded level and runs its first frame; why not, when building
+  // the board threw.
+  std::optional<std::string> startLevel(const LevelStart& start);
   Answer tap(const nlohmann::json& cmd);
   Answer settle(const nlohmann::json& cmd);
   Answer run(const nlohmann::json& cmd);
@@ -77,4 +94,5 @@ class JsonDriver {
   tc::Engine& engine_;
   bool quit_ = false;
   std::map<std::string, Handler> commands_;
+  std::optional<LevelStart> loadedStart_;
 };

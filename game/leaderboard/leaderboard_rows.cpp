@@ -59,6 +59,37 @@ int parseInt(std::string_view text) {
   return ec == std::errc() && p == text.data() + text.size() ? v : 0;
 }
 
+namespace {
+std::vector<std::string> split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (true) {
+    size_t end = text.find(by, pos);
+    out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (end == std::string::npos) break;
+    pos = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<ListedPlayer> parseListReply(const std::string& text) {
+  std::vector<ListedPlayer> rows;
+  auto lines = split(text, '\n');
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    auto f = split(lines[i], ';');
+    if (f.size() != 4) continue;
+    rows.push_back({static_cast<int>(rows.size()) + 1, f[0], f[1], f[3], parseInt(f[2])});
+  }
+  return rows;
+}
+
+std::optional<ListedPlayer> parseRankReply(const std::string& text) {
+  auto f = split(text, ';');
+  if (f.size() != 4) return std::nullopt;
+  return ListedPlayer{parseInt(f[0]), f[1], f[2], "", parseInt(f[3])};
+}
+
 }  // namespace leaderboard
 
 namespace {

@@ -2,8 +2,10 @@
 // The rows of the lists: rank, name, score and the picture loaded from the player's avatar
 // address. Names too long for their box end in an ellipsis.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tc/coroutine.h"
 #include "tc/object.h"
@@ -17,6 +19,18 @@ inline constexpr tc::Color kOwnRow = tc::Color::rgba8(109, 255, 98, 255);
 std::string fitText(std::string_view text, float widthUnits, int fontSize, bool bold = false);
 // Whole number or 0; list text from the server is never trusted to parse.
 int parseInt(std::string_view text);
+
+// A player as a list or rank reply gives it.
+struct ListedPlayer {
+  int rank = 0;
+  std::string name, avatar, id;
+  int score = 0;
+};
+// A world or friends list: one "name;avatar;score;id" per line, each ended by a line feed, ranked
+// in order; a line of another shape is skipped, and the piece after the last line feed is none.
+std::vector<ListedPlayer> parseListReply(const std::string& text);
+// The player's rank line "rank;name;avatar;score"; empty when the reply is not one.
+std::optional<ListedPlayer> parseRankReply(const std::string& text);
 }  // namespace leaderboard
 
 // Loads a picture by address into an image, checking every 0.1 s until the download ends.

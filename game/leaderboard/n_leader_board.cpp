@@ -16,18 +16,6 @@ tc::Ref<NLeaderBoard> NLeaderBoard::Instance;
 namespace {
 bool loggedIn() { return NDatabase::Instance && NDatabase::Instance->isLoggedIn(); }
 
-std::vector<std::string> split(const std::string& text, char by) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (true) {
-    size_t end = text.find(by, pos);
-    out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  return out;
-}
-
 void setTab(tc::Image* img, bool active) {
   if (img) img->color = active ? tc::Color::white() : tc::Color(0.62f, 0.62f, 0.7f, 1);
 }
@@ -162,17 +150,11 @@ void NLeaderBoard::layoutContent(tc::GameObject& content, size_t rows) {
 
 bool NLeaderBoard::createRows(const std::string& text, tc::GameObject& content,
                               std::vector<tc::Ref<tc::GameObject>>& rows) {
-  auto lines = split(text, '\n');
   bool mine = false;
-  int rank = 0;
-  // The piece after the last line feed is not a line.
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    auto f = split(lines[i], ';');
-    if (f.size() != 4) continue;
-    ++rank;
-    bool own = !NProfileManager::id.empty() && f[3] == NProfileManager::id;
+  for (const leaderboard::ListedPlayer& p : leaderboard::parseListReply(text)) {
+    bool own = !NProfileManager::id.empty() && p.id == NProfileManager::id;
     mine |= own;
-    makeRow(content, rows, rank, f[0], leaderboard::parseInt(f[2]), f[1], own);
+    makeRow(content, rows, p.rank, p.name, p.score, p.avatar, own);
   }
   return mine;
 }
@@ -185,10 +167,8 @@ void NLeaderBoard::CreateGlobal(const std::string& text) {
   // A rank that comes after the list was shown again belongs to the old showing.
   db->GetDataMyRank([self = tc::Ref<NLeaderBoard>(this), gen = generation_](const std::string& reply) {
     if (!self || !self->globalContent || gen != self->generation_) return;
-    auto f = split(reply, ';');
-    if (f.size() != 4) return;
-    self->makeRow(*self->globalContent, self->globalList, leaderboard::parseInt(f[0]), f[1],
-                  leaderboard::parseInt(f[3]), f[2], true);
+    if (auto p = leaderboard::parseRankReply(reply))
+      self->makeRow(*self->globalContent, self->globalList, p->rank, p->name, p->score, p->avatar, true);
   });
 }
 

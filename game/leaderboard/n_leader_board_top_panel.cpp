@@ -12,6 +12,7 @@
 #include "popup.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
 #include "tc/tween.h"
 
@@ -134,7 +135,7 @@ void NLeaderBoardTopPanel::GetLevelTopScore(const std::string& text) {
 }
 
 void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
-  auto list = nlohmann::json::parse(text, nullptr, false);
+  auto list = tc::parseJson(text);  // the server's text: nesting bounded, a bad one is discarded
   if (!list.is_array() || list.empty() || !contentScroll) return;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;

@@ -195,7 +195,16 @@ bool CoreData::Save() {
     tc::logError("Player data not saved: " + path.string() + " is damaged and could not be moved aside");
     return false;
   }
-  return tc::writeFileAtomic(path, progression::wrapString(DataText()));
+  unsaved_ = !tc::writeFileAtomic(path, progression::wrapString(DataText()));
+  return !unsaved_;
+}
+
+void CoreData::onApplicationPause(bool paused) {
+  if (paused && unsaved_ && !inert_) Save();
+}
+
+void CoreData::onApplicationQuit() {
+  if (unsaved_ && !inert_) Save();
 }
 
 void CoreData::SavePlayerCoin(int coin) {

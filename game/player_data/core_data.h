@@ -34,6 +34,10 @@ class CoreData : public tc::Component {
 
   void awake() override;
   void onDestroy() override;
+  // A save that failed (a full disk) is tried again when the game is put away or closed, and
+  // by every later save, which writes the whole file.
+  void onApplicationPause(bool paused) override;
+  void onApplicationQuit() override;
 
   int GetPlayerCoin() const { return playerCoin; }
   void SavePlayerCoin(int coin);
@@ -71,8 +75,11 @@ class CoreData : public tc::Component {
 
   // Reads the file again (start-up does this once).
   void Load();
-  // Writes the whole file; false when the write failed (the previous file is left whole).
+  // Writes the whole file; false when the write failed (the previous file is left whole, the
+  // values stay in memory and go with the next save).
   bool Save();
+  // The latest save failed and no save since has succeeded.
+  bool unsaved() const { return unsaved_; }
 
  private:
   void resetToDefaults();
@@ -81,4 +88,5 @@ class CoreData : public tc::Component {
   bool inert_ = false;
   // Set when a damaged file could not be moved aside: it is then never overwritten.
   bool saveBlocked_ = false;
+  bool unsaved_ = false;
 };

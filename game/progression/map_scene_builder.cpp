@@ -19,6 +19,7 @@
 #include "r_ui_level_popup.h"
 #include "r_ui_scroll.h"
 #include "r_ui_shop_popup_map.h"
+#include "save_notice.h"
 #include "tc/components.h"
 
 namespace {
@@ -92,6 +93,7 @@ void prepareMapScene() { startDrawingMapArt(); }
 
 void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);
+  SaveNotice::ensure(engine);
   if (!CoreData::instance) engine.createObject("CoreData")->addComponent<CoreData>();
   if (!LifeState::Find(engine)) {
     auto* keeper = engine.createObject("Lives")->addComponent<LifeKeeper>();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -415,4 +417,54 @@ TEST(Driver, UnboundedRequestsAreRefusedAtOnce) {
     EXPECT_NE(answers[k]["error"].get<std::string>().find(cases[k].problem), std::string::npos) << answers[k].dump();
   }
   EXPECT_EQ(answers.back()["ok"], true) << answers.back().dump();
+}
+
+namespace {
+// Makes the board's cell prefab run out of memory on its `failAt`-th build from now on, once:
+// the allocation a board of the next level would need and not get.
+void failCellBuildOnce(tc::Engine& engine, int failAt) {
+  const tc::PrefabBuilder real = *engine.resources().prefab(Configuration::NodePrefab());
+  auto built = std::make_shared<int>(0);
+  engine.resources().registerPrefab(Configuration::NodePrefab(), [real, built, failAt](tc::GameObject& root) {
+    if (++*built == failAt) throw std::bad_alloc();
+    real(root);
+  });
+}
+}  // namespace
+
+// Generation that fails half way (memory runs out) refuses the load; the level loaded before
+// stays and plays, and the next load works.
+TEST(Driver, ALevelWhoseBoardCannotBeBuiltLeavesThePreviousLevelPlaying) {
+  auto engine = makeEngine();
+  tc::LogCapture log;
+  JsonDriver d(*engine);
+  ASSERT_EQ(d.handle(R"({"cmd":"load","level":1,"seed":3})")["ok"], true);
+  const json before = d.handle(R"({"cmd":"settle","state":true})")["state"];
+  ASSERT_EQ(before["state"], "WAITING_USER_SWAP");
+
+  failCellBuildOnce(*engine, 20);
+  const json refused = d.handle(R"({"cmd":"load","level":2,"seed":3})");
+  EXPECT_EQ(refused["ok"], false);
+  const std::string why = refused.value("error", "");
+  EXPECT_NE(why.find("level 2 could not be built"), std::string::npos) << why;
+  EXPECT_NE(why.find("level 1"), std::string::npos) << why;
+
+  const json settled = d.handle(R"({"cmd":"settle","max":10,"state":true})");
+  ASSERT_EQ(settled["ok"], true) << settled.dump().substr(0, 300);
+  EXPECT_EQ(settled["timeout"], false);
+  const json& now = settled["state"];
+  EXPECT_EQ(now["level"], 1);
+  EXPECT_EQ(now["state"], "WAITING_USER_SWAP");
+  EXPECT_TRUE(now["cells"] == before["cells"]);  // the same seed and level: the same board
+  EXPECT_EQ(now["moveLeft"], before["moveLeft"]);
+  auto [i, j] = aPair(now);
+  ASSERT_GE(i, 0);
+  ASSERT_EQ(d.handle("{\"cmd\":\"tap\",\"i\":" + std::to_string(i) + ",\"j\":" + std::to_string(j) + "}")["ok"], true);
+  const json played = d.handle(R"({"cmd":"settle","max":30})");
+  EXPECT_EQ(played["timeout"], false);
+  EXPECT_EQ(played["state"]["moveLeft"], before["moveLeft"].get<int>() - 1);
+
+  const json next = d.handle(R"({"cmd":"load","level":2,"seed":3})");
+  EXPECT_EQ(next["ok"], true) << next.dump().substr(0, 300);
+  EXPECT_EQ(next["state"]["level"], 2);
 }

@@ -450,8 +450,15 @@ void Engine::endFrame() {
 }
 
 void Engine::frame(float unscaledDt) {
-  beginFrame(unscaledDt);
-  endFrame();
+  try {
+    beginFrame(unscaledDt);
+    endFrame();
+  } catch (...) {
+    // A hook that threw (memory ran out) leaves the frame open: close it so a scene load the
+    // caller makes to recover happens at once rather than at a frame that never ends.
+    inFrame_ = false;
+    throw;
+  }
   input_.endFrame();
 }
 
@@ -471,6 +478,8 @@ void Engine::setPaused(bool paused) {
 }
 
 void Engine::notifyQuit() {
+  if (quitNotified_) return;  // the driver's quit and the program's end both close the game
+  quitNotified_ = true;
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i)
     if (!components_[i]->destroyed_) components_[i]->onApplicationQuit();

@@ -20,6 +20,18 @@ namespace fs = std::filesystem;
 
 namespace {
 std::optional<size_t> gCrashAfter;
+std::optional<int> gWriteError;
+
+std::mutex gRecordMutex;
+WriteRecord gRecord;
+
+bool failed(std::string why) {
+  logError(why);
+  std::lock_guard lock(gRecordMutex);
+  ++gRecord.failures;
+  gRecord.lastFailure = std::move(why);
+  return false;
+}
 
 bool writeAll(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -80,6 +92,12 @@ void removeStaleTemporaries(const fs::path& path) {
 }  // namespace
 
 void setAtomicWriteCrashAfter(std::optional<size_t> bytes) { gCrashAfter = bytes; }
+void setAtomicWriteError(std::optional<int> error) { gWriteError = error; }
+
+WriteRecord writeRecord() {
+  std::lock_guard lock(gRecordMutex);
+  return gRecord;
+}
 
 bool writeFileAtomic(const fs::path& path, std::string_view bytes, unsigned mode) {
   std::error_code ec;
@@ -91,29 +109,32 @@ bool writeFileAtomic(const fs::path& path, std::string_view bytes, unsigned mode
   // A stale temporary of a crashed run would keep its old permissions: start from none.
   ::unlink(tmp.c_str());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) {
-    logError("Can not write " + path.string() + ": " + std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return failed("Can not write " + path.string() + ": " + std::strerror(errno));
   if (gCrashAfter) {
     // Simulated crash: part of the data reaches the temporary file, the rename never happens.
     writeAll(fd, bytes.data(), std::min(*gCrashAfter, bytes.size()));
     ::close(fd);
-    return false;
+    return failed("Can not write " + path.string() + ": the program stopped in the middle of the save");
   }
   bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
+  if (ok && gWriteError) {
+    ok = false;
+    errno = *gWriteError;
+  }
   if (!ok) {
-    logError("Can not write " + path.string() + ": " + std::strerror(errno));
+    const int error = errno;
     fs::remove(tmp, ec);
-    return false;
+    return failed("Can not write " + path.string() + ": " + std::strerror(error));
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    logError("Can not replace " + path.string() + ": " + std::strerror(errno));
+    const int error = errno;
     fs::remove(tmp, ec);
-    return false;
+    return failed("Can not replace " + path.string() + ": " + std::strerror(error));
   }
   syncDir(path.parent_path());
+  std::lock_guard lock(gRecordMutex);
+  ++gRecord.successes;
   return true;
 }
 

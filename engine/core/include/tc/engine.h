@@ -168,7 +168,7 @@ class Engine {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   void setPaused(bool paused);  // focus lost / regained
-  void notifyQuit();            // the program is ending: hooks run, settings saved
+  void notifyQuit();            // the program is ending: hooks run, settings saved (once)
   void openURL(const std::string& url);
   // Made once and kept in the data directory.
   std::string deviceUniqueIdentifier();
@@ -242,6 +242,7 @@ class Engine {
   std::vector<Collider2D*> colliders_;
   std::vector<Canvas*> canvases_;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
   bool inFrame_ = false;
   uint64_t id_ = 0;
 };

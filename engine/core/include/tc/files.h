@@ -1,6 +1,7 @@
 #pragma once
 // File helpers. Every save goes through writeFileAtomic: the previous file stays whole
 // until the new one is complete on disk.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,5 +24,18 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path
 // Test hook: when set, writeFileAtomic stops after writing this many bytes of the temporary
 // file and reports failure, as a crash in the middle of a save would.
 void setAtomicWriteCrashAfter(std::optional<size_t> bytes);
+// Test hook: when set, every writeFileAtomic fails with this errno (ENOSPC: a full disk) once
+// its temporary file is written, and leaves the old file as it is.
+void setAtomicWriteError(std::optional<int> error);
+
+// The saves of this process that failed, so the game can tell the player and the driver can
+// answer the command that saved: how many failed and how many succeeded so far, and why the
+// latest failure failed ("Can not write PATH: REASON").
+struct WriteRecord {
+  uint64_t failures = 0;
+  uint64_t successes = 0;
+  std::string lastFailure;
+};
+WriteRecord writeRecord();
 
 }  // namespace tc
