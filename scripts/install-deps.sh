@@ -14,7 +14,7 @@ PACKAGES=(
   libsqlite3-dev libpq-dev postgresql
   libhiredis-dev redis-server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth wrk
+  xvfb xauth wrk nginx-light
   help2man lintian desktop-file-utils appstream
   libnotify-bin
 )

@@ -40,8 +40,18 @@ class SqliteAccountStore : public AccountStore {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec(kSchema);
+    // Asked on every score post, so prepared once.
+    if (sqlite3_prepare_v3(db_, "SELECT 1 FROM accounts WHERE id = ?1", -1, SQLITE_PREPARE_PERSISTENT, &exists_,
+                           nullptr) != SQLITE_OK) {
+      std::string msg = sqlite3_errmsg(db_);
+      sqlite3_close(db_);
+      throw StorageError("sqlite: prepare: " + msg);
+    }
   }
-  ~SqliteAccountStore() override { sqlite3_close(db_); }
+  ~SqliteAccountStore() override {
+    sqlite3_finalize(exists_);
+    sqlite3_close(db_);
+  }
 
   bool create(const Account& a, const std::string& tokenHash) override {
     std::lock_guard lock(mutex_);
@@ -55,7 +65,15 @@ class SqliteAccountStore : public AccountStore {
   std::optional<Account> byId(const std::string& id) override { return one("id", id); }
   std::optional<Account> byCode(const std::string& code) override { return one("friend_code", code); }
   std::optional<Account> byTokenHash(const std::string& hash) override { return one("token_hash", hash); }
-  bool exists(const std::string& id) override { return byId(id).has_value(); }
+  bool exists(const std::string& id) override {
+    std::lock_guard lock(mutex_);
+    sqlite3_bind_text(exists_, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(exists_);
+    sqlite3_reset(exists_);
+    sqlite3_clear_bindings(exists_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("step");
+    return rc == SQLITE_ROW;
+  }
 
   void update(const std::string& id, const std::string& name, int avatar) override {
     std::lock_guard lock(mutex_);
@@ -158,6 +176,7 @@ class SqliteAccountStore : public AccountStore {
   }
 
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* exists_ = nullptr;
   std::mutex mutex_;
 };
 

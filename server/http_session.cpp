@@ -1,8 +1,12 @@
 #include "server/http_session.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/version.hpp>
+
+#include "server/http_reply.h"
 
 namespace tc::server {
 
@@ -21,13 +25,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 http::response<http::string_body> makeResponse(unsigned status, const std::string& contentType, std::string body,
                                                unsigned version) {
-  http::response<http::string_body> res{static_cast<http::status>(status), version};
-  res.set(http::field::server, "tumblecrate-server");
-  res.set(http::field::content_type, contentType);
-  res.set(http::field::cache_control, "no-store");
-  res.body() = std::move(body);
-  res.prepare_payload();
-  return res;
+  return makeHttpResponse(status, contentType, std::move(body), version);
+}
+
+// The request's path without its query.
+std::string_view pathOf(const http::request<http::string_body>& req) {
+  std::string_view target(req.target().data(), req.target().size());
+  return target.substr(0, target.find('?'));
 }
 
 }  // namespace
@@ -141,21 +145,34 @@ void HttpSession::onRead(beast::error_code ec) {
     return send(makeResponse(status, "text/plain; charset=utf-8", std::move(message), 11), false, "-", "-", {});
   }
 
-  Request req = parser_->release();
+  auto req = std::make_shared<Request>(parser_->release());
   std::string playerId;
-  Response res = answer(req, playerId);
+  std::optional<Response> res = answer(req, playerId);
+  if (res) return reply(*req, std::move(*res), playerId);
+}
+
+void HttpSession::reply(const Request& req, Response res, const std::string& playerId) {
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
   res.keep_alive(keepAlive);
-  std::string_view target(req.target().data(), req.target().size());
-  std::string_view path = target.substr(0, target.find('?'));
+  std::string_view path = pathOf(req);
   send(std::move(res), keepAlive, std::string_view(req.method_string().data(), req.method_string().size()), path,
        playerId);
 }
 
-HttpSession::Response HttpSession::answer(const Request& req, std::string& playerId) {
+void HttpSession::reply(const Request& req, Reply r) {
+  host_.metrics().postRefused(r.refusal);
+  if (r.storeFailure) host_.metrics().storeError();
+  bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
+  if (r.shared && keepAlive && req.version() == 11) return sendShared(req, r.shared, r.playerId);
+  std::string body = r.shared ? std::string(r.shared->body()) : std::move(r.body);
+  reply(req, makeResponse(r.status, r.contentType, std::move(body), req.version()), r.playerId);
+}
+
+std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<Request>& request,
+                                                         std::string& playerId) {
+  const Request& req = *request;
   const auto& cfg = host_.config();
-  std::string_view target(req.target().data(), req.target().size());
-  std::string_view path = target.substr(0, target.find('?'));
+  std::string_view path = pathOf(req);
   constexpr auto kText = "text/plain; charset=utf-8";
 
   if (path == "/healthz") {
@@ -208,19 +225,37 @@ HttpSession::Response HttpSession::answer(const Request& req, std::string& playe
     if (path.substr(base.size()).rfind("Post", 0) == 0) host_.metrics().postRefused(PostRefusal::NotAForm);
     return makeResponse(415, kText, "Error: the body must be application/x-www-form-urlencoded", req.version());
   }
+  if (!ours) {
+    // The reply may come later, from the thread that commits posts; the guard keeps the
+    // server's threads running until it has been sent.
+    auto work = net::make_work_guard(stream_.get_executor());
+    auto self = shared_from_this();
+    try {
+      host_.leaderboard().handleAsync(name, req.body(), peer_, [self, request, work](Reply r) {
+        net::dispatch(self->stream_.get_executor(),
+                      [self, request, r = std::move(r)]() mutable { self->reply(*request, std::move(r)); });
+      });
+    } catch (const std::exception& e) {
+      return internalError(e, req.version());
+    }
+    return std::nullopt;
+  }
   Reply reply;
   try {
-    reply =
-        ours ? host_.accounts().handle(name, req.body(), peer_) : host_.leaderboard().handle(name, req.body(), peer_);
+    reply = host_.accounts().handle(name, req.body(), peer_);
   } catch (const std::exception& e) {
-    // Whatever went wrong, this connection gets an answer and the server stays up.
-    host_.log().note(std::string("internal error: ") + e.what());
-    return makeResponse(500, kText, "Error: internal error", req.version());
+    return internalError(e, req.version());
   }
   playerId = std::move(reply.playerId);
   host_.metrics().postRefused(reply.refusal);
   if (reply.storeFailure) host_.metrics().storeError();
   return makeResponse(reply.status, reply.contentType, std::move(reply.body), req.version());
+}
+
+HttpSession::Response HttpSession::internalError(const std::exception& e, unsigned version) {
+  // Whatever went wrong, this connection gets an answer and the server stays up.
+  host_.log().note(std::string("internal error: ") + e.what());
+  return makeResponse(500, "text/plain; charset=utf-8", "Error: internal error", version);
 }
 
 void HttpSession::send(Response response, bool keepAlive, std::string_view method, std::string_view path,
@@ -233,6 +268,19 @@ void HttpSession::send(Response response, bool keepAlive, std::string_view metho
   http::async_write(stream_, *pending_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
     self->onWrite(keepAlive, ec);
   });
+}
+
+void HttpSession::sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared,
+                             const std::string& playerId) {
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+  std::string_view path = pathOf(req);
+  host_.log().request(std::string_view(req.method_string().data(), req.method_string().size()), path, 200,
+                      shared->wire.size() - shared->bodyOffset, took, playerId);
+  host_.metrics().request(Metrics::endpointFor(path, host_.config().base), 200, took);
+  stream_.expires_after(host_.config().writeTimeout);
+  // The bytes are shared by every connection that asked for the same list; the handler keeps them.
+  net::async_write(stream_, net::buffer(shared->wire),
+                   [self = shared_from_this(), shared](beast::error_code ec, size_t) { self->onWrite(true, ec); });
 }
 
 void HttpSession::onWrite(bool keepAlive, beast::error_code ec) {

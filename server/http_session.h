@@ -55,7 +55,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void readBody();
   size_t headerBytes() const;
   void onRead(boost::beast::error_code ec);
-  Response answer(const Request& req, std::string& playerId);
+  // Empty when the reply comes later through reply().
+  std::optional<Response> answer(const std::shared_ptr<Request>& request, std::string& playerId);
+  Response internalError(const std::exception& e, unsigned version);
+  void reply(const Request& req, Response res, const std::string& playerId);
+  void reply(const Request& req, Reply r);
+  void sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared, const std::string& playerId);
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,
             const std::string& playerId);
   void onWrite(bool keepAlive, boost::beast::error_code ec);

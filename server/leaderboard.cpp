@@ -1,11 +1,13 @@
 #include "server/leaderboard.h"
 
 #include <array>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "server/fields.h"
 #include "server/form.h"
+#include "server/http_reply.h"
 #include "server/replies.h"
 #include "server/score_token.h"
 
@@ -37,6 +39,29 @@ std::string listLines(const std::vector<PlayerRow>& rows) {
   return out;
 }
 
+std::string levelListJson(const std::vector<LevelRow>& rows) {
+  auto list = nlohmann::ordered_json::array();
+  for (const auto& row : rows) {
+    list.push_back(
+        {{"name", row.name}, {"score", std::to_string(row.score)}, {"avatar", row.avatar}, {"facebookID", row.id}});
+  }
+  return list.dump();
+}
+
+Reply sharedReply(std::shared_ptr<const SharedReply> shared, const char* contentType) {
+  Reply r;
+  r.contentType = contentType;
+  r.shared = std::move(shared);
+  return r;
+}
+
+constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr const char* kJson = "application/json";
+// Level lists kept ready at most; past it one goes (a level's reply is about 2 KB).
+constexpr size_t kKeptLevelsMax = 1024;
+// Posts in one transaction at most: a bound on how long one commit holds the writer.
+constexpr size_t kGroupMax = 256;
+
 }  // namespace
 
 Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOptions& options, RequestLog& log)
@@ -44,7 +69,20 @@ Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOpti
       options_(options),
       log_(log),
       ranks_(openRankBackend(options.ranks, *storage_, log)),
-      postLimiter_(options.postsPerMinute, options.postBurst) {}
+      postLimiter_(options.postsPerMinute, options.postBurst) {
+  keepReplies_ = ranks_->seesEveryWrite();
+  if (storage_->groupsPosts()) committer_ = std::thread([this] { commitLoop(); });
+}
+
+Leaderboard::~Leaderboard() {
+  if (!committer_.joinable()) return;
+  {
+    std::lock_guard lock(waitingMutex_);
+    closing_ = true;
+  }
+  postsArrived_.notify_one();
+  committer_.join();
+}
 
 void Leaderboard::load() { ranks_->load(); }
 
@@ -57,29 +95,60 @@ bool Leaderboard::isEndpoint(std::string_view name) {
 bool Leaderboard::healthy() { return storage_->healthy(); }
 
 Reply Leaderboard::handle(std::string_view name, std::string_view body, const std::string& peer) {
-  auto parsed = Form::parse(body);
-  if (auto* problem = std::get_if<std::string>(&parsed)) {
-    return refused(error(400, *problem), name.rfind("Post", 0) == 0 ? PostRefusal::InvalidField : PostRefusal::None);
-  }
-  const Form& form = std::get<Form>(parsed);
-  try {
-    if (name == "PostData.php") return postData(form, peer);
-    if (name == "PostLevelScore.php") return postLevelScore(form, peer);
-    if (name == "GetDataWorld.php") return getDataWorld(form);
-    if (name == "GetDataFriend.php") return getDataFriend(form);
-    if (name == "GetMyRank.php") return getMyRank(form);
-    if (name == "GetLoadData.php") return getLoadData(form);
-    if (name == "GetLevelTopScore.php") return getLevelTopScore(form);
-  } catch (const StorageError& e) {
-    return storageFailureReply(log_, e);
-  }
-  return error(404, "no such endpoint");
+  std::promise<Reply> answered;
+  auto future = answered.get_future();
+  handleAsync(name, body, peer, [&answered](Reply r) { answered.set_value(std::move(r)); });
+  Reply r = future.get();
+  if (r.shared) r.body = std::string(r.shared->body());
+  return r;
 }
 
-Reply Leaderboard::postData(const Form& form, const std::string& peer) {
+void Leaderboard::handleAsync(std::string_view name, std::string_view body, const std::string& peer, Done done) {
+  auto parsed = Form::parse(body);
+  if (auto* problem = std::get_if<std::string>(&parsed)) {
+    return done(
+        refused(error(400, *problem), name.rfind("Post", 0) == 0 ? PostRefusal::InvalidField : PostRefusal::None));
+  }
+  const Form& form = std::get<Form>(parsed);
+  Reply reply = error(404, "no such endpoint");
+  try {
+    if (name == "PostData.php" || name == "PostLevelScore.php") {
+      auto checked = checkPost(name, form, peer);
+      if (auto* refusal = std::get_if<Reply>(&checked)) return done(std::move(*refusal));
+      PostOp& post = std::get<PostOp>(checked);
+      if (!committer_.joinable()) return done(std::move(store({std::move(post)}).front()));
+      {
+        std::lock_guard lock(waitingMutex_);
+        waiting_.push_back(Waiting{std::move(post), std::move(done)});
+      }
+      postsArrived_.notify_one();
+      return;
+    }
+    if (name == "GetDataWorld.php") reply = getDataWorld(form);
+    if (name == "GetDataFriend.php") reply = getDataFriend(form);
+    if (name == "GetMyRank.php") reply = getMyRank(form);
+    if (name == "GetLoadData.php") reply = getLoadData(form);
+    if (name == "GetLevelTopScore.php") reply = getLevelTopScore(form);
+  } catch (const StorageError& e) {
+    reply = storageFailureReply(log_, e);
+  }
+  done(std::move(reply));
+}
+
+std::variant<PostOp, Reply> Leaderboard::checkPost(std::string_view name, const Form& form, const std::string& peer) {
+  auto checked = name == "PostData.php" ? checkTotalPost(form) : checkLevelPost(form);
+  if (auto* post = std::get_if<PostOp>(&checked)) {
+    if (!postLimiter_.allow(peer))
+      return refused(error(429, "too many posts, try again later", post->player.id), PostRefusal::RateLimited);
+  }
+  return checked;
+}
+
+std::variant<PostOp, Reply> Leaderboard::checkTotalPost(const Form& form) {
   FieldReader in(form);
   in.expectTable("user");
-  Profile p;
+  PostOp post;
+  Profile& p = post.player;
   p.avatar = in.avatar("avatar");
   p.id = in.playerId("facebookID");
   std::string token = in.text("score", FieldLimits::kScoreTokenMax);
@@ -87,45 +156,99 @@ Reply Leaderboard::postData(const Form& form, const std::string& peer) {
   p.name = in.name("name");
   in.email("email");
   in.deviceId("idDevice");
-  if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
-  if (postCheck_)
-    if (auto refusal = postCheck_(form, p.id)) return *refusal;
-  auto score = decodeScoreToken(token, k);
-  if (auto* problem = std::get_if<std::string>(&score))
-    return refused(error(400, *problem, p.id), PostRefusal::BadScore);
-  if (!postLimiter_.allow(peer))
-    return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
-
-  auto lock = ranks_->lockWrites();
-  TotalChange change = storage_->postTotal(p, std::get<int64_t>(score));
-  ranks_->follow(p, change);
-  return text("Done:" + std::to_string(change.after.score) + ":" + std::to_string(ranks_->rankOf(p.id, change.after)),
-              p.id);
+  return checkScore(form, in, post, token, k);
 }
 
-Reply Leaderboard::postLevelScore(const Form& form, const std::string& peer) {
+std::variant<PostOp, Reply> Leaderboard::checkLevelPost(const Form& form) {
   FieldReader in(form);
   in.expectTable("hightscorelevel");
-  Profile p;
+  PostOp post;
+  Profile& p = post.player;
   p.id = in.playerId("facebookID");
   p.avatar = in.avatar("avatar");
   p.name = in.name("name");
   std::string token = in.text("score", FieldLimits::kScoreTokenMax);
   std::string k = in.text("k", 20);
-  int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
-  if (!in.ok()) return refused(error(400, in.error(), p.id), PostRefusal::InvalidField);
-  if (postCheck_)
-    if (auto refusal = postCheck_(form, p.id)) return *refusal;
-  auto score = decodeScoreToken(token, k);
-  if (auto* problem = std::get_if<std::string>(&score))
-    return refused(error(400, *problem, p.id), PostRefusal::BadScore);
-  if (!postLimiter_.allow(peer))
-    return refused(error(429, "too many posts, try again later", p.id), PostRefusal::RateLimited);
+  post.level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
+  return checkScore(form, in, post, token, k);
+}
 
+// What both posts check once their fields are read: the fields, the account's guard, the score.
+std::variant<PostOp, Reply> Leaderboard::checkScore(const Form& form, const FieldReader& in, PostOp& post,
+                                                    const std::string& token, const std::string& k) {
+  const std::string& id = post.player.id;
+  if (!in.ok()) return refused(error(400, in.error(), id), PostRefusal::InvalidField);
+  if (postCheck_)
+    if (auto refusal = postCheck_(form, id)) return *refusal;
+  auto score = decodeScoreToken(token, k);
+  if (auto* problem = std::get_if<std::string>(&score)) return refused(error(400, *problem, id), PostRefusal::BadScore);
+  post.score = std::get<int64_t>(score);
+  return std::move(post);
+}
+
+std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts) {
+  std::vector<Reply> replies;
+  replies.reserve(posts.size());
   auto lock = ranks_->lockWrites();
-  LevelPostResult result = storage_->postLevel(p, level, std::get<int64_t>(score));
-  ranks_->follow(p, result.total);
-  return text("Done:" + std::to_string(level) + ":" + std::to_string(result.levelBest), p.id);
+  std::vector<PostOutcome> outcomes;
+  try {
+    outcomes = storage_->postGroup(posts);
+  } catch (const StorageError& e) {
+    // The group's commit failed: none of it is stored, so none of it is "Done".
+    for (const PostOp& post : posts) {
+      replies.push_back(storageFailureReply(log_, e));
+      replies.back().playerId = post.player.id;
+    }
+    return replies;
+  }
+  for (size_t i = 0; i < posts.size(); ++i) {
+    const PostOp& post = posts[i];
+    const PostOutcome& outcome = outcomes[i];
+    if (!outcome.error.empty()) {
+      replies.push_back(storageFailureReply(log_, StorageError(outcome.error)));
+      replies.back().playerId = post.player.id;
+      continue;
+    }
+    const TotalChange& change = outcome.result.total;
+    ranks_->follow(post.player, change);
+    // The world rank after this post: a total's reply, and whether it is in the world's lists.
+    std::optional<int64_t> rank;
+    if (post.level == 0 || keepReplies_) rank = ranks_->rankOf(post.player.id, change.after);
+    if (keepReplies_) forgetChanged(post, *rank);
+    std::string done = post.level > 0
+                           ? "Done:" + std::to_string(post.level) + ":" + std::to_string(outcome.result.levelBest)
+                           : "Done:" + std::to_string(change.after.score) + ":" + std::to_string(*rank);
+    replies.push_back(text(std::move(done), post.player.id));
+  }
+  return replies;
+}
+
+void Leaderboard::commitLoop() {
+  std::vector<Waiting> group;
+  std::vector<PostOp> posts;
+  std::unique_lock lock(waitingMutex_);
+  for (;;) {
+    postsArrived_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;  // closing, and every post answered
+    // Whatever arrived while the last group committed goes into this one.
+    while (!waiting_.empty() && group.size() < kGroupMax) {
+      group.push_back(std::move(waiting_.front()));
+      waiting_.pop_front();
+    }
+    lock.unlock();
+    for (auto& w : group) posts.push_back(std::move(w.post));
+    std::vector<Reply> replies;
+    try {
+      replies = store(posts);
+    } catch (const std::exception& e) {
+      log_.note(std::string("internal error: ") + e.what());
+      replies.assign(group.size(), error(500, "internal error"));
+    }
+    for (size_t i = 0; i < group.size(); ++i) group[i].done(std::move(replies[i]));
+    group.clear();
+    posts.clear();
+    lock.lock();
+  }
 }
 
 Reply Leaderboard::getDataWorld(const Form& form) {
@@ -133,6 +256,7 @@ Reply Leaderboard::getDataWorld(const Form& form) {
   in.expectTable("user");
   int limit = static_cast<int>(in.integer("limit", 1, FieldLimits::kListLimitMax));
   if (!in.ok()) return error(400, in.error());
+  if (keepReplies_) return sharedReply(keptReply(0, limit), kText);
   return text(listLines(ranks_->worldTop(limit)));
 }
 
@@ -207,14 +331,75 @@ Reply Leaderboard::getLevelTopScore(const Form& form) {
   in.expectTable("hightscorelevel");
   int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
   if (!in.ok()) return error(400, in.error());
-  auto list = nlohmann::ordered_json::array();
-  for (const auto& row : storage_->levelTop(level, options_.levelTopSize)) {
-    list.push_back(
-        {{"name", row.name}, {"score", std::to_string(row.score)}, {"avatar", row.avatar}, {"facebookID", row.id}});
-  }
-  Reply r = text(list.dump());
-  r.contentType = "application/json";
+  if (keepReplies_) return sharedReply(keptReply(level, options_.levelTopSize), kJson);
+  Reply r = text(levelListJson(storage_->levelTop(level, options_.levelTopSize)));
+  r.contentType = kJson;
   return r;
+}
+
+// level 0: the world list of `limit` players.
+std::shared_ptr<const SharedReply> Leaderboard::keptReply(int level, int limit) {
+  auto find = [&]() -> std::shared_ptr<const SharedReply> {
+    if (level == 0) return world_[static_cast<size_t>(limit)];
+    auto it = levels_.find(level);
+    return it == levels_.end() ? nullptr : it->second.reply;
+  };
+  {
+    std::lock_guard lock(repliesMutex_);
+    if (auto kept = find()) return kept;
+  }
+  // Under the write lock no post commits between this read and keeping it.
+  auto writes = ranks_->lockWrites();
+  {
+    std::lock_guard lock(repliesMutex_);
+    if (auto kept = find()) return kept;  // another request filled it meanwhile
+  }
+  if (level == 0) {
+    auto reply = std::make_shared<const SharedReply>(makeSharedReply(200, kText, listLines(ranks_->worldTop(limit))));
+    std::lock_guard lock(repliesMutex_);
+    world_[static_cast<size_t>(limit)] = reply;
+    return reply;
+  }
+  auto rows = storage_->levelTop(level, limit);
+  KeptLevel kept;
+  kept.reply = std::make_shared<const SharedReply>(makeSharedReply(200, kJson, levelListJson(rows)));
+  kept.full = rows.size() >= static_cast<size_t>(limit);
+  kept.lastScore = rows.empty() ? 0 : rows.back().score;
+  for (auto& row : rows) kept.ids.push_back(std::move(row.id));
+  std::lock_guard lock(repliesMutex_);
+  if (levels_.size() >= kKeptLevelsMax) forgetLevel(levels_.begin()->first);
+  for (const auto& id : kept.ids) levelsOf_[id].push_back(level);
+  auto reply = kept.reply;
+  levels_.emplace(level, std::move(kept));
+  return reply;
+}
+
+void Leaderboard::forgetChanged(const PostOp& post, int64_t worldRank) {
+  // Every post refreshes the name and avatar, so a list that shows the player changes with it,
+  // and a better score changes the lists it enters.
+  bool world = worldRank <= FieldLimits::kListLimitMax;
+  std::lock_guard lock(repliesMutex_);
+  if (world) world_.fill(nullptr);
+  if (post.level > 0) {
+    auto it = levels_.find(post.level);
+    if (it != levels_.end() && (!it->second.full || post.score > it->second.lastScore)) forgetLevel(post.level);
+  }
+  auto shown = levelsOf_.find(post.player.id);
+  if (shown == levelsOf_.end()) return;
+  std::vector<int> levels = shown->second;  // forgetLevel edits the entry
+  for (int level : levels) forgetLevel(level);
+}
+
+void Leaderboard::forgetLevel(int level) {
+  auto it = levels_.find(level);
+  if (it == levels_.end()) return;
+  for (const auto& id : it->second.ids) {
+    auto shown = levelsOf_.find(id);
+    if (shown == levelsOf_.end()) continue;
+    std::erase(shown->second, level);
+    if (shown->second.empty()) levelsOf_.erase(shown);
+  }
+  levels_.erase(it);
 }
 
 }  // namespace tc::server

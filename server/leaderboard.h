@@ -1,12 +1,19 @@
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 #include "server/metrics.h"
 #include "server/rank_backend.h"
@@ -16,6 +23,13 @@
 
 namespace tc::server {
 
+// A reply every client gets alike, kept ready as the whole HTTP/1.1 keep-alive reply.
+struct SharedReply {
+  std::string wire;
+  size_t bodyOffset = 0;
+  std::string_view body() const { return std::string_view(wire).substr(bodyOffset); }
+};
+
 struct Reply {
   unsigned status = 200;
   std::string contentType = "text/plain; charset=utf-8";
@@ -23,6 +37,8 @@ struct Reply {
   std::string playerId;                     // for the log line only
   PostRefusal refusal = PostRefusal::None;  // for the metrics
   bool storeFailure = false;
+  // Set (and body left empty) for a reply kept ready: its bytes as they go out.
+  std::shared_ptr<const SharedReply> shared;
 };
 
 struct LeaderboardOptions {
@@ -41,13 +57,22 @@ struct LeaderboardOptions {
 class Leaderboard {
  public:
   Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOptions& options, RequestLog& log);
+  ~Leaderboard();  // stores and answers every post still waiting, then stops the committer
+  Leaderboard(const Leaderboard&) = delete;
+  Leaderboard& operator=(const Leaderboard&) = delete;
 
   // Builds or finds the world order; call once before serving.
   void load();
 
   static bool isEndpoint(std::string_view name);
   // name is the endpoint after the base path, e.g. "PostData.php".
+  // Waits for a post's commit; a reply kept ready comes with its body filled in.
   Reply handle(std::string_view name, std::string_view body, const std::string& peer);
+  // The same without waiting: done gets the reply at once, or, for a post the store commits in
+  // groups, on the committer's thread once the commit that holds the post has succeeded (or
+  // failed). The body is read before this returns.
+  using Done = std::function<void(Reply)>;
+  void handleAsync(std::string_view name, std::string_view body, const std::string& peer, Done done);
   bool healthy();
 
   size_t playerCount() { return ranks_->playerCount(); }
@@ -57,8 +82,17 @@ class Leaderboard {
   void setPostCheck(PostCheck check) { postCheck_ = std::move(check); }
 
  private:
-  Reply postData(const class Form& form, const std::string& peer);
-  Reply postLevelScore(const Form& form, const std::string& peer);
+  // A post that passed every check, or the reply that refuses it.
+  std::variant<PostOp, Reply> checkTotalPost(const class Form& form);
+  std::variant<PostOp, Reply> checkLevelPost(const Form& form);
+  std::variant<PostOp, Reply> checkScore(const Form& form, const class FieldReader& in, PostOp& post,
+                                         const std::string& token, const std::string& k);
+  std::variant<PostOp, Reply> checkPost(std::string_view name, const Form& form, const std::string& peer);
+  // Stores posts together and answers each; the replies kept ready that they change are
+  // dropped before any answer leaves.
+  std::vector<Reply> store(const std::vector<PostOp>& posts);
+  void commitLoop();
+
   Reply getDataWorld(const Form& form);
   Reply getDataFriend(const Form& form);
   Reply getMyRank(const Form& form);
@@ -71,6 +105,35 @@ class Leaderboard {
   std::unique_ptr<RankBackend> ranks_;
   RateLimiter postLimiter_;
   PostCheck postCheck_;
+
+  // Posts waiting for the committer (stores that commit in groups only).
+  struct Waiting {
+    PostOp post;
+    Done done;
+  };
+  std::mutex waitingMutex_;
+  std::condition_variable postsArrived_;
+  std::deque<Waiting> waiting_;
+  bool closing_ = false;
+  std::thread committer_;
+
+  // Replies kept ready: only while this process sees every write (the in-process order).
+  // Filled under the write lock, so no post commits between reading the store and keeping
+  // what it gave; dropped by the post that changes them before it is answered.
+  std::shared_ptr<const SharedReply> keptReply(int level, int limit);
+  void forgetChanged(const PostOp& post, int64_t worldRank);
+  void forgetLevel(int level);  // under repliesMutex_
+  struct KeptLevel {
+    std::shared_ptr<const SharedReply> reply;
+    std::vector<std::string> ids;
+    int64_t lastScore = 0;
+    bool full = false;
+  };
+  bool keepReplies_ = false;
+  std::mutex repliesMutex_;
+  std::array<std::shared_ptr<const SharedReply>, 101> world_;  // by limit
+  std::unordered_map<int, KeptLevel> levels_;
+  std::unordered_map<std::string, std::vector<int>> levelsOf_;  // player id -> kept levels listing it
 };
 
 }  // namespace tc::server

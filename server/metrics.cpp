@@ -117,6 +117,9 @@ std::string Metrics::render(const Gauges& gauges) const {
   header(out, "tumblecrate_store_errors_total", "counter", "Store operations that failed.");
   out += "tumblecrate_store_errors_total " + std::to_string(storeErrors_.load(std::memory_order_relaxed)) + "\n";
 
+  header(out, "tumblecrate_log_lines_dropped_total", "counter", "Request log lines dropped: the log's queue was full.");
+  out += "tumblecrate_log_lines_dropped_total " + std::to_string(gauges.logLinesDropped) + "\n";
+
   header(out, "tumblecrate_players", "gauge", "Players with a record.");
   out += "tumblecrate_players " + std::to_string(gauges.players) + "\n";
 

@@ -42,6 +42,7 @@ class Metrics {
   struct Gauges {
     size_t players = 0;
     size_t openConnections = 0;
+    uint64_t logLinesDropped = 0;
   };
   std::string render(const Gauges& gauges) const;
 

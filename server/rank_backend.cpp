@@ -9,8 +9,9 @@ namespace tc::server {
 
 void InProcessRanks::load() {
   auto lock = lockWrites();
-  index_.clear();
-  storage_.forEachTotal([this](ScoreKey key) { index_.insert(key); });
+  std::vector<ScoreKey> keys;
+  storage_.forEachTotal([&keys](ScoreKey key) { keys.push_back(key); });
+  index_.assign(std::move(keys));
 }
 
 void InProcessRanks::follow(const Profile&, const TotalChange& change) {

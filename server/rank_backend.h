@@ -40,6 +40,9 @@ class RankBackend {
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
   virtual size_t playerCount() = 0;
+  // True when every write to the store passes through this process (under lockWrites()), so
+  // a list read from the store stays right until one of them changes it.
+  virtual bool seesEveryWrite() const { return false; }
 };
 
 // Today's order-statistic tree in this process, built from the store at start.
@@ -57,6 +60,7 @@ class InProcessRanks : public RankBackend {
     return storage_.players(ids, limit);
   }
   size_t playerCount() override { return index_.size(); }
+  bool seesEveryWrite() const override { return true; }
 
  private:
   Storage& storage_;

@@ -2,59 +2,149 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace tc::server {
 
 namespace {
 
-std::string utcNow() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+void appendUtc(std::string& out, std::chrono::system_clock::time_point when) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(when);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-  return buf;
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ ", tm.tm_year + 1900, tm.tm_mon + 1,
+                        tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  out.append(buf, static_cast<size_t>(n));
 }
 
 // Paths come from outside; keep the log one clean line whatever they hold.
-std::string printable(std::string_view text, size_t max) {
-  std::string out;
+void appendPrintable(std::string& out, std::string_view text, size_t max) {
   for (char c : text.substr(0, max)) {
     unsigned char u = static_cast<unsigned char>(c);
     out += (u < 0x21 || u >= 0x7F) ? '?' : c;
   }
   if (text.size() > max) out += "...";
-  return out;
+}
+
+// How long a line may wait in the queue when the server is quiet.
+constexpr std::chrono::milliseconds kWriteEvery{10};
+
+void toStderr(std::string_view lines) {
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
 
-RequestLog::RequestLog()
-    : sink_([](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-      }) {}
+RequestLog::RequestLog(Sink sink, size_t queueLines)
+    : sink_(sink ? std::move(sink) : Sink(toStderr)), queueLines_(queueLines) {
+  if (queueLines_ > 0) writer_ = std::thread([this] { writerLoop(); });
+}
 
-RequestLog::RequestLog(Sink sink) : sink_(std::move(sink)) {}
+RequestLog::~RequestLog() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
 
 void RequestLog::request(std::string_view method, std::string_view path, unsigned status, size_t replyBytes,
                          std::chrono::microseconds took, std::string_view playerId) {
-  std::string line = utcNow() + " " + printable(method, 16) + " " + printable(path, 200) + " " +
-                     std::to_string(status) + " " + std::to_string(replyBytes) + "B " + std::to_string(took.count()) +
-                     "us";
-  if (!playerId.empty()) line += " id=" + printable(playerId, 64);
-  line += '\n';
-  write(line);
+  std::string text;
+  text.reserve(96);
+  appendPrintable(text, method, 16);
+  text += ' ';
+  appendPrintable(text, path, 200);
+  text += ' ';
+  text += std::to_string(status);
+  text += ' ';
+  text += std::to_string(replyBytes);
+  text += "B ";
+  text += std::to_string(took.count());
+  text += "us";
+  if (!playerId.empty()) {
+    text += " id=";
+    appendPrintable(text, playerId, 64);
+  }
+  add(std::move(text));
 }
 
-void RequestLog::note(std::string_view text) { write(utcNow() + " " + std::string(text) + "\n"); }
+void RequestLog::note(std::string_view text) { add(std::string(text)); }
 
-void RequestLog::write(const std::string& line) {
-  std::lock_guard lock(mutex_);
-  sink_(line);
+void RequestLog::add(std::string text) {
+  auto when = std::chrono::system_clock::now();
+  if (queueLines_ == 0) {
+    std::string line;
+    appendUtc(line, when);
+    line += text;
+    line += '\n';
+    std::lock_guard lock(mutex_);
+    sink_(line);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.size() >= queueLines_) {
+      dropped_.fetch_add(1, std::memory_order_relaxed);
+      ++droppedSinceNote_;
+      return;
+    }
+    queue_.push_back(Entry{when, std::move(text)});
+    ++queued_;
+    // The writer looks every few milliseconds anyway; waking it for each line would cost a
+    // switch of threads per request. It is woken early only when the queue fills.
+    if (queue_.size() != queueLines_ / 2) return;
+  }
+  wake_.notify_one();
+}
+
+void RequestLog::flush() {
+  if (queueLines_ == 0) return;
+  std::unique_lock lock(mutex_);
+  uint64_t target = queued_;
+  hurry_ = true;
+  wake_.notify_one();
+  drained_.wait(lock, [&] { return written_ >= target; });
+}
+
+void RequestLog::writerLoop() {
+  std::vector<Entry> batch;
+  std::string lines;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, kWriteEvery, [this] { return stopping_ || hurry_ || queue_.size() >= queueLines_ / 2; });
+    hurry_ = false;
+    if (queue_.empty() && stopping_) return;
+    if (queue_.empty()) continue;
+    batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.clear();
+    uint64_t droppedNow = droppedSinceNote_;
+    droppedSinceNote_ = 0;
+    lock.unlock();
+
+    lines.clear();
+    for (const Entry& e : batch) {
+      appendUtc(lines, e.when);
+      lines += e.text;
+      lines += '\n';
+    }
+    if (droppedNow > 0) {
+      appendUtc(lines, std::chrono::system_clock::now());
+      lines += "log: " + std::to_string(droppedNow) + " lines dropped, the log's writer fell behind\n";
+    }
+    // One write per batch: under load that is one system call for many requests.
+    sink_(lines);
+
+    lock.lock();
+    written_ += batch.size();
+    batch.clear();
+    drained_.notify_all();
+  }
 }
 
 }  // namespace tc::server

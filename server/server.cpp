@@ -11,7 +11,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-RequestLog makeLog(const ServerConfig& config) { return config.logSink ? RequestLog(config.logSink) : RequestLog(); }
+size_t logQueue(const ServerConfig& config) {
+  if (config.logQueueLines != ServerConfig::kLogQueueDefault) return config.logQueueLines;
+  return config.logSink ? 0 : 65536;
+}
 
 int threadCount(const ServerConfig& config) {
   if (config.threads > 0) return config.threads;
@@ -36,7 +39,7 @@ uint16_t listen(std::optional<tcp::acceptor>& acceptor, net::io_context& ioc, co
 
 }  // namespace
 
-Server::Server(ServerConfig config) : config_(std::move(config)), log_(makeLog(config_)) {}
+Server::Server(ServerConfig config) : config_(std::move(config)), log_(config_.logSink, logQueue(config_)) {}
 
 Server::~Server() { stop(); }
 
@@ -53,9 +56,14 @@ void Server::start() {
   leaderboard_->load();
   startAccounts();
 
-  boundPort_ = listen(acceptor_, ioc_, config_.host, config_.port, "--listen");
+  for (int i = 0; i < threads; ++i) {
+    loops_.push_back(std::make_unique<net::io_context>(1));
+    keepRunning_.push_back(net::make_work_guard(*loops_.back()));
+  }
+  boundPort_ = listen(acceptor_, *loops_.front(), config_.host, config_.port, "--listen");
   if (!config_.metricsHost.empty())
-    boundMetricsPort_ = listen(metricsAcceptor_, ioc_, config_.metricsHost, config_.metricsPort, "--metrics-listen");
+    boundMetricsPort_ =
+        listen(metricsAcceptor_, *loops_.front(), config_.metricsHost, config_.metricsPort, "--metrics-listen");
   started_ = true;
 
   log_.note("listening on " + config_.host + ":" + std::to_string(boundPort_) + " with " +
@@ -65,12 +73,16 @@ void Server::start() {
     accept(*metricsAcceptor_, true);
   }
   accept(*acceptor_, false);
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { ioc_.run(); });
+  for (auto& loop : loops_) threads_.emplace_back([&loop] { loop->run(); });
+  // Whoever started the program reads its start-up lines before it says it is listening.
+  log_.flush();
 }
 
 void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
+  // Each new connection goes to the next loop in turn.
+  net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
   acceptor.async_accept(
-      net::make_strand(ioc_), [this, &acceptor, metricsOnly](boost::system::error_code ec, tcp::socket socket) {
+      net::make_strand(loop), [this, &acceptor, metricsOnly](boost::system::error_code ec, tcp::socket socket) {
         if (ec || stopping_) return;  // closed: stop() is under way
         std::shared_ptr<HttpSession> session;
         {
@@ -109,7 +121,9 @@ size_t Server::addressShare() const {
   return std::max<size_t>(1, config_.maxConnections / 4);
 }
 
-std::string Server::metricsText() { return metrics_.render({leaderboard_->playerCount(), openConnections()}); }
+std::string Server::metricsText() {
+  return metrics_.render({leaderboard_->playerCount(), openConnections(), log_.dropped()});
+}
 
 size_t Server::openConnections() const {
   std::lock_guard lock(sessionsMutex_);
@@ -136,13 +150,18 @@ void Server::stop() {
   }
   for (auto& s : live) s->stop();
   live.clear();
+  keepRunning_.clear();
   // The threads end once the last connection has closed; every reply
   // written by then was committed before it was sent.
   for (auto& t : threads_) t.join();
   threads_.clear();
+  acceptor_.reset();
+  metricsAcceptor_.reset();
+  loops_.clear();
   leaderboard_.reset();
   accounts_.reset();
   log_.note("stopped");
+  log_.flush();
 }
 
 }  // namespace tc::server

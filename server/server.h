@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <memory>
@@ -62,7 +63,11 @@ class Server : private SessionHost {
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<Accounts> accounts_;
-  boost::asio::io_context ioc_;
+  // One event loop per worker thread, each with its own connections: a request is read,
+  // answered and written on one thread, with no hand-over between threads.
+  std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
+  std::atomic<size_t> nextLoop_{0};
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
   std::optional<boost::asio::ip::tcp::acceptor> metricsAcceptor_;
   std::vector<std::thread> threads_;

@@ -33,6 +33,12 @@ struct ServerConfig {
   LeaderboardOptions leaderboard;
   AccountOptions accounts;   // avatarDir empty: the pictures the build drew
   RequestLog::Sink logSink;  // empty: stderr
+  // Log lines waiting for the log's writer thread at most; past that a line is dropped and
+  // counted. 0: each line goes to the sink on the request's own thread. The default queues
+  // stderr's lines (65,536 of them) and calls a sink of your own in line, so a test reads the
+  // lines at once.
+  static constexpr size_t kLogQueueDefault = static_cast<size_t>(-1);
+  size_t logQueueLines = kLogQueueDefault;
 };
 
 }  // namespace tc::server

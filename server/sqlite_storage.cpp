@@ -115,7 +115,7 @@ PlayerRow readPlayer(Stmt& s) {
 
 struct SqliteStorage::Connection {
   sqlite3* db = nullptr;
-  Stmt begin, commit;
+  Stmt begin, commit, savepoint, release, rollbackTo;
   Stmt selTotal, insPlayer, updScore, updProfile;
   Stmt selLevel, insLevel, updLevel;
   Stmt worldTop, friends, player, levelBests, levelTop, allTotals, maxSeq, ping;
@@ -130,6 +130,8 @@ struct SqliteStorage::Connection {
     try {
       sqlite3_busy_timeout(db, 5000);
       exec(db, "PRAGMA synchronous=FULL");
+      // The checkpointer thread moves the log into the file; a commit never waits for that.
+      exec(db, "PRAGMA wal_autocheckpoint=0");
       if (first) setUp();
       prepare();
     } catch (...) {
@@ -140,14 +142,19 @@ struct SqliteStorage::Connection {
   ~Connection() { finalize(); }
 
   void finalize() {
-    for (Stmt* s : {&begin, &commit, &selTotal, &insPlayer, &updScore, &updProfile, &selLevel, &insLevel, &updLevel,
-                    &worldTop, &friends, &player, &levelBests, &levelTop, &allTotals, &maxSeq, &ping})
+    for (Stmt* s : {&begin,    &commit,     &savepoint, &release,   &rollbackTo, &selTotal, &insPlayer,
+                    &updScore, &updProfile, &selLevel,  &insLevel,  &updLevel,   &worldTop, &friends,
+                    &player,   &levelBests, &levelTop,  &allTotals, &maxSeq,     &ping})
       *s = Stmt();
     sqlite3_close(db);
     db = nullptr;
   }
 
   void setUp() {
+    // A new file only (a file's page size is fixed once it holds a table). Every page a commit
+    // changes is written whole to the log and synced; a post changes about four, so small pages
+    // are what lets a disk sync take many posts.
+    exec(db, "PRAGMA page_size=1024");
     {
       Stmt wal(db, "PRAGMA journal_mode=WAL");
       if (!wal.step() || wal.text(0) != "wal") throw StorageError("sqlite: cannot switch the database to WAL mode");
@@ -170,6 +177,9 @@ struct SqliteStorage::Connection {
   void prepare() {
     begin = Stmt(db, "BEGIN IMMEDIATE");
     commit = Stmt(db, "COMMIT");
+    savepoint = Stmt(db, "SAVEPOINT post");
+    release = Stmt(db, "RELEASE post");
+    rollbackTo = Stmt(db, "ROLLBACK TO post");
     selTotal = Stmt(db, "SELECT score, seq FROM players WHERE id = ?1");
     insPlayer =
         Stmt(db, "INSERT INTO players (id, name, avatar, score, seq, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -236,17 +246,65 @@ struct SqliteStorage::Connection {
     }
     return change;
   }
+
+  LevelPostResult upsertLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+    LevelPostResult result;
+    // An unknown player joins with total 0; the level score is not a total.
+    result.total = upsertTotal(player, 0, seq);
+    Use sel(selLevel);
+    sel->bind(1, level).bind(2, player.id);
+    std::optional<int64_t> before;
+    if (sel->step()) before = sel->integer(0);
+    sel.stmt.reset();
+    if (!before) {
+      Use(insLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      result.levelBest = score;
+    } else if (score > *before) {
+      Use(updLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      result.levelBest = score;
+    } else {
+      result.levelBest = *before;
+    }
+    return result;
+  }
 };
 
 SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
-  pool_.open(poolSize, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
-  auto c = lease();
-  Use s(c->maxSeq);
-  s->step();
-  lastSeq_ = s->integer(0);
+  // One more connection than asked, kept for the checkpointer.
+  pool_.open(poolSize + 1, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
+  {
+    auto c = lease();
+    Use s(c->maxSeq);
+    s->step();
+    lastSeq_ = s->integer(0);
+  }
+  checkpointer_ = std::thread([this] { checkpointLoop(); });
 }
 
-SqliteStorage::~SqliteStorage() = default;
+SqliteStorage::~SqliteStorage() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closing_ = true;
+  }
+  checkpointWake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteStorage::checkpointLoop() {
+  auto c = lease();
+  std::unique_lock lock(checkpointMutex_);
+  while (!closing_) {
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(200));
+    if (closing_) break;
+    lock.unlock();
+    // PASSIVE: copies what no reader still needs and waits for no one. A failure (the disk, a
+    // lock held long) only leaves the log longer until the next try; the commits are in it.
+    int logFrames = 0;
+    int copied = 0;
+    sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    lock.lock();
+  }
+}
 
 ConnectionPool<SqliteStorage::Connection>::Lease SqliteStorage::lease() { return pool_.lease(); }
 
@@ -257,26 +315,29 @@ TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score) {
 
 LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score) {
   auto c = lease();
+  return c->transaction([&] { return c->upsertLevel(player, level, score, ++lastSeq_); });
+}
+
+std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& posts) {
+  auto c = lease();
   return c->transaction([&] {
-    int64_t seq = ++lastSeq_;
-    LevelPostResult result;
-    // An unknown player joins with total 0; the level score is not a total.
-    result.total = c->upsertTotal(player, 0, seq);
-    Use sel(c->selLevel);
-    sel->bind(1, level).bind(2, player.id);
-    std::optional<int64_t> before;
-    if (sel->step()) before = sel->integer(0);
-    sel.stmt.reset();
-    if (!before) {
-      Use(c->insLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
-      result.levelBest = score;
-    } else if (score > *before) {
-      Use(c->updLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
-      result.levelBest = score;
-    } else {
-      result.levelBest = *before;
+    std::vector<PostOutcome> out(posts.size());
+    for (size_t i = 0; i < posts.size(); ++i) {
+      const PostOp& op = posts[i];
+      // Each post in a savepoint of its own, so one that fails leaves the others of its group.
+      Use(c->savepoint)->run();
+      try {
+        if (op.level > 0)
+          out[i].result = c->upsertLevel(op.player, op.level, op.score, ++lastSeq_);
+        else
+          out[i].result.total = c->upsertTotal(op.player, op.score, ++lastSeq_);
+      } catch (const StorageError& e) {
+        out[i].error = e.what();
+        Use(c->rollbackTo)->run();
+      }
+      Use(c->release)->run();
     }
-    return result;
+    return out;
   });
 }
 

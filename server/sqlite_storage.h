@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/connection_pool.h"
@@ -19,6 +22,9 @@ class SqliteStorage : public Storage {
 
   TotalChange postTotal(const Profile& player, int64_t score) override;
   LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
+  // One transaction, one disk sync, for the whole group.
+  std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts) override;
+  bool groupsPosts() const override { return true; }
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
@@ -31,10 +37,15 @@ class SqliteStorage : public Storage {
 
  private:
   ConnectionPool<Connection>::Lease lease();
+  void checkpointLoop();
 
   ConnectionPool<Connection> pool_;
   // Taken inside each write transaction, which SQLite runs one at a time.
   std::atomic<int64_t> lastSeq_{0};
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool closing_ = false;
+  std::thread checkpointer_;  // holds one connection of the pool for good
 };
 
 }  // namespace tc::server

@@ -58,6 +58,20 @@ struct LevelPostResult {
   int64_t levelBest = 0;
 };
 
+// One post that passed every check and waits to be stored: a total, or a level score.
+struct PostOp {
+  Profile player;
+  int level = 0;  // 0: a total post
+  int64_t score = 0;
+};
+
+// What storing one post of a group did. A post whose own statements failed has `error` set
+// and left nothing behind; the others of its group are stored all the same.
+struct PostOutcome {
+  LevelPostResult result;  // for a total post only `result.total` counts
+  std::string error;
+};
+
 // Players and their level bests. Writes keep a best score: a lower post only
 // refreshes name and avatar. Every post takes the next `seq` of the store,
 // inside its transaction; it is stored with a score only when the score
@@ -69,6 +83,11 @@ class Storage {
 
   virtual TotalChange postTotal(const Profile& player, int64_t score) = 0;
   virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score) = 0;
+  // Stores several posts, in their order. A store that commits them together in one
+  // transaction (one disk sync for all) says so in groupsPosts(); the default stores each
+  // alone. Throws StorageError when the group's commit failed: then none of it is stored.
+  virtual std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts);
+  virtual bool groupsPosts() const { return false; }
 
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;

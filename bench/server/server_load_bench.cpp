@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     cfg.db = db;
     cfg.leaderboard.postsPerMinute = 0;  // one address drives all the load
     cfg.logSink = [logFile](std::string_view line) { std::fwrite(line.data(), 1, line.size(), logFile); };
+    cfg.logQueueLines = 65536;  // as the program logs to stderr: off the requests' path
     auto t1 = Clock::now();
     tc::server::Server server(cfg);
     server.start();

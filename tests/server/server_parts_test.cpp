@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
 #include "server/redis_connection.h"
+#include "server/request_log.h"
 #include "server/score_token.h"
 #include "server/server_cli.h"
 #include "tc/base64.h"
@@ -81,34 +84,111 @@ TEST(ScoreToken, AcceptsTheGameEncodingAndRefusesEverythingElse) {
 }
 
 TEST(RankIndex, MatchesASortedListThroughRandomChanges) {
-  RankIndex index;
-  std::mt19937 rng(7);
-  std::vector<ScoreKey> live;
-  int64_t seq = 0;
-  for (int step = 0; step < 3000; ++step) {
-    if (live.empty() || rng() % 3 != 0) {
-      // Few distinct scores, so ties are common.
-      ScoreKey key{static_cast<int64_t>(rng() % 50), ++seq};
-      if (!live.empty() && rng() % 2 == 0) {
-        size_t i = rng() % live.size();
-        index.replace(&live[i], key);
-        live[i] = key;
-      } else {
-        index.replace(nullptr, key);
-        live.push_back(key);
+  // Tiny blocks split and empty all the time; the default size barely splits in this many steps.
+  for (size_t blockSize : {2, 5, 1024}) {
+    SCOPED_TRACE(blockSize);
+    RankIndex index(blockSize);
+    std::mt19937 rng(7);
+    std::vector<ScoreKey> live;
+    int64_t seq = 0;
+    for (int step = 0; step < 3000; ++step) {
+      if (step == 1500) {
+        // The start-up load in the middle: the same keys, given in any order.
+        std::vector<ScoreKey> shuffled = live;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        index.assign(shuffled);
       }
-    } else {
-      size_t i = rng() % live.size();
-      index.erase(live[i]);
-      live.erase(live.begin() + static_cast<long>(i));
+      if (live.empty() || rng() % 3 != 0) {
+        // Few distinct scores, so ties are common.
+        ScoreKey key{static_cast<int64_t>(rng() % 50), ++seq};
+        if (!live.empty() && rng() % 2 == 0) {
+          size_t i = rng() % live.size();
+          index.replace(&live[i], key);
+          live[i] = key;
+        } else {
+          index.replace(nullptr, key);
+          live.push_back(key);
+        }
+      } else {
+        size_t i = rng() % live.size();
+        index.erase(live[i]);
+        live.erase(live.begin() + static_cast<long>(i));
+      }
     }
+    index.insert(live.front());         // already there: still once
+    index.erase(ScoreKey{7, seq + 1});  // never there: no change
+    std::sort(live.begin(), live.end(), ScoreKeyOrder{});
+    ASSERT_EQ(index.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(index.rankOf(live[i]), static_cast<int64_t>(i) + 1);
+    // A key that is not stored gets the rank it would take.
+    EXPECT_EQ(index.rankOf(ScoreKey{1000, 0}), 1);
+    EXPECT_EQ(index.rankOf(ScoreKey{-1, 0}), static_cast<int64_t>(live.size()) + 1);
+    // Emptied whole, it starts again from nothing.
+    for (const auto& key : live) index.erase(key);
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_EQ(index.rankOf(ScoreKey{3, 1}), 1);
+    index.insert(ScoreKey{3, 1});
+    EXPECT_EQ(index.rankOf(ScoreKey{2, 9}), 2);
   }
-  std::sort(live.begin(), live.end(), ScoreKeyOrder{});
-  ASSERT_EQ(index.size(), live.size());
-  for (size_t i = 0; i < live.size(); ++i) ASSERT_EQ(index.rankOf(live[i]), static_cast<int64_t>(i) + 1);
-  // A key that is not stored gets the rank it would take.
-  EXPECT_EQ(index.rankOf(ScoreKey{1000, 0}), 1);
-  EXPECT_EQ(index.rankOf(ScoreKey{-1, 0}), static_cast<int64_t>(live.size()) + 1);
+}
+
+TEST(RankIndex, TakesAboutSixteenBytesAKeyLoadedAndAfterManyPosts) {
+  constexpr size_t kPlayers = 200000;
+  std::vector<ScoreKey> keys;
+  for (size_t i = 0; i < kPlayers; ++i) keys.push_back(ScoreKey{static_cast<int64_t>(i * 7919 % 100003), int64_t(i)});
+  RankIndex index;
+  index.assign(keys);
+  // Blocks three quarters full at the start: 16 bytes a key, a third more for the room left.
+  EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 3 / 2);
+  // Posts raise random players; blocks that fill split in half, so at worst it doubles.
+  std::mt19937 rng(5);
+  int64_t seq = static_cast<int64_t>(kPlayers);
+  for (int n = 0; n < 100000; ++n) {
+    ScoreKey& key = keys[rng() % kPlayers];
+    ScoreKey better{key.score + 1 + static_cast<int64_t>(rng() % 1000), ++seq};
+    index.replace(&key, better);
+    key = better;
+  }
+  EXPECT_EQ(index.size(), kPlayers);
+  EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 5 / 2);
+}
+
+TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool inSink = false;
+  bool release = false;
+  std::vector<std::string> written;
+  RequestLog log(
+      [&](std::string_view lines) {
+        std::unique_lock lock(m);
+        written.emplace_back(lines);
+        inSink = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+      },
+      4);
+  log.note("first");
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return inSink; });
+  }
+  // The writer is stuck in the sink: requests still log at once, four wait, the rest are dropped.
+  for (int i = 0; i < 10; ++i) log.request("POST", "/PostData.php", 200, 11, std::chrono::microseconds(5), "p1");
+  EXPECT_EQ(log.dropped(), 6u);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  log.flush();
+  std::lock_guard lock(m);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NE(written[0].find(" first\n"), std::string::npos);
+  // One write for the four that waited, and a line that says how many were lost.
+  EXPECT_EQ(std::count(written[1].begin(), written[1].end(), '\n'), 5);
+  EXPECT_NE(written[1].find("POST /PostData.php 200 11B 5us id=p1\n"), std::string::npos);
+  EXPECT_NE(written[1].find("log: 6 lines dropped"), std::string::npos);
 }
 
 TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {

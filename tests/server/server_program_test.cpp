@@ -45,58 +45,62 @@ TEST(Program, RefusesBadArgumentsAndAStoreItCannotOpen) {
   EXPECT_EQ(help.wait(), 0);
 }
 
-TEST(Program, StopsOnSigtermWithEveryConfirmedPostStored) {
-  std::string dir = makeTempDir();
-  std::string db = dir + "/board.db";
-  Program server({"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0", "--threads", "4"});
-  std::string first = server.readLine();
-  ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
-  uint16_t port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));
+TEST(Program, EveryConfirmedPostSurvivesSigtermAndKill) {
+  // SIGTERM stops it cleanly; SIGKILL ends it mid-commit, with posts waiting for their group.
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    std::string dir = makeTempDir();
+    std::string db = dir + "/board.db";
+    Program server({"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0", "--threads", "4"});
+    std::string first = server.readLine();
+    ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+    uint16_t port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));
 
-  // Each writer raises its own player's total until the server goes away.
-  constexpr int kWriters = 6;
-  std::vector<int64_t> confirmed(kWriters, -1);
-  std::atomic<int> posts{0};
-  std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([&, w] {
-      for (int64_t score = 1;; ++score) {
-        try {
-          auto reply =
-              post(port, "/PostData.php", formBody(totalForm(std::string("p") + std::to_string(w), "W", score)));
-          if (reply.status != 200 || reply.body.rfind("Done:", 0) != 0) return;
-          confirmed[w] = score;
-          ++posts;
-        } catch (const std::exception&) {
-          return;  // the server stopped
+    // Each writer raises its own player's total until the server goes away.
+    constexpr int kWriters = 6;
+    std::vector<int64_t> confirmed(kWriters, -1);
+    std::atomic<int> posts{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.emplace_back([&, w] {
+        for (int64_t score = 1;; ++score) {
+          try {
+            auto reply =
+                post(port, "/PostData.php", formBody(totalForm(std::string("p") + std::to_string(w), "W", score)));
+            if (reply.status != 200 || reply.body.rfind("Done:", 0) != 0) return;
+            confirmed[w] = score;
+            ++posts;
+          } catch (const std::exception&) {
+            return;  // the server stopped
+          }
         }
-      }
-    });
-  }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (posts < 60 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GE(posts, 60) << "the server stopped confirming posts before SIGTERM";
-  server.signal(SIGTERM);
-  EXPECT_EQ(server.wait(), 0);
-  for (auto& t : writers) t.join();
+      });
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (posts < 60 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(posts, 60) << "the server stopped confirming posts before the signal";
+    server.signal(sig);
+    EXPECT_EQ(server.wait(), sig == SIGTERM ? 0 : 128 + SIGKILL);
+    for (auto& t : writers) t.join();
 
-  ServerConfig cfg;
-  cfg.port = 0;
-  cfg.db = db;
-  cfg.logSink = [](std::string_view) {};
-  Server again(cfg);
-  again.start();
-  for (int w = 0; w < kWriters; ++w) {
-    ASSERT_GT(confirmed[w], 0);
-    auto reply = post(again.port(), "/GetLoadData.php", "table=user&facebookID=p" + std::to_string(w));
-    // A post whose reply never arrived may or may not be stored; a confirmed one must be.
-    auto record = nlohmann::json::parse(reply.body);
-    EXPECT_GE(record["score"].get<int64_t>(), confirmed[w]) << "writer " << w;
-    EXPECT_LE(record["score"].get<int64_t>(), confirmed[w] + 1) << "writer " << w;
+    ServerConfig cfg;
+    cfg.port = 0;
+    cfg.db = db;
+    cfg.logSink = [](std::string_view) {};
+    Server again(cfg);
+    again.start();
+    for (int w = 0; w < kWriters; ++w) {
+      ASSERT_GT(confirmed[w], 0);
+      auto reply = post(again.port(), "/GetLoadData.php", "table=user&facebookID=p" + std::to_string(w));
+      // A post whose reply never arrived may or may not be stored; a confirmed one must be.
+      auto record = nlohmann::json::parse(reply.body);
+      EXPECT_GE(record["score"].get<int64_t>(), confirmed[w]) << "writer " << w;
+      EXPECT_LE(record["score"].get<int64_t>(), confirmed[w] + 1) << "writer " << w;
+    }
+    again.stop();
+    removeTree(dir);
   }
-  again.stop();
-  removeTree(dir);
 }
 
 }  // namespace

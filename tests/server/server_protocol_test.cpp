@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "server_fixture.h"
 #include "tc/base64.h"
@@ -148,6 +149,49 @@ TEST_P(Protocol, RanksFollowTheStoreThroughManyPosts) {
     ASSERT_EQ(rank(id),
               std::to_string(i + 1) + ";P" + id + ";https://pics.example/" + id + ".png;" + std::to_string(best.score));
   }
+}
+
+TEST_P(Protocol, ListsShowEveryConfirmedPostAtOnce) {
+  // A full level list (20 players, 100..2000), read once so it is the one kept ready.
+  for (int i = 1; i <= 20; ++i) call("PostLevelScore.php", levelForm("L" + std::to_string(i), "Lee", 2, i * 100));
+  call("PostLevelScore.php", levelForm("out", "Out", 2, 50));
+  auto top2 = [&] { return nlohmann::json::parse(levelTop(2)); };
+  ASSERT_EQ(top2().size(), 20u);
+  EXPECT_EQ(top2().back(), levelEntry("Lee", "L1", 100));
+  // A new name shows in every list that shows the player, whichever post brings it.
+  call("PostData.php", totalForm("L1", "Lou", 5));
+  EXPECT_EQ(top2().back(), levelEntry("Lou", "L1", 100));
+  // Equal to the last is not enough to enter a full list (the earlier stays); better is.
+  call("PostLevelScore.php", levelForm("out", "Out", 2, 100));
+  EXPECT_EQ(top2().back(), levelEntry("Lou", "L1", 100));
+  call("PostLevelScore.php", levelForm("out", "Out", 2, 101));
+  EXPECT_EQ(top2().back(), levelEntry("Out", "out", 101));
+  // A name that changes outside the list leaves the list as it was.
+  call("PostData.php", totalForm("L1", "Lulu", 5));
+  EXPECT_EQ(top2().back(), levelEntry("Out", "out", 101));
+
+  // Several players post at once; after each "Done" the next read shows that post.
+  constexpr int kPlayers = 4;
+  std::vector<std::thread> players;
+  std::vector<std::string> problems(kPlayers);
+  for (int p = 0; p < kPlayers; ++p) {
+    players.emplace_back([&, p] {
+      std::string id = "w" + std::to_string(p);
+      for (int n = 1; n <= 15 && problems[p].empty(); ++n) {
+        int64_t score = 10000 + n * 10 + p;
+        std::string name = "W" + std::to_string(p) + "n" + std::to_string(n);
+        if (call("PostData.php", totalForm(id, name, score)).body.rfind("Done:", 0) != 0) problems[p] = "post failed";
+        if (world().find(line(name, id, score)) == std::string::npos) problems[p] = "world list misses " + name;
+        if (call("PostLevelScore.php", levelForm(id, name, 3, score)).body.rfind("Done:", 0) != 0)
+          problems[p] = "level post failed";
+        auto level3 = nlohmann::json::parse(levelTop(3));
+        if (std::find(level3.begin(), level3.end(), levelEntry(name, id, score)) == level3.end())
+          problems[p] = "level list misses " + name;
+      }
+    });
+  }
+  for (auto& t : players) t.join();
+  for (const auto& problem : problems) EXPECT_EQ(problem, "");
 }
 
 TEST_P(Protocol, KeepsEverythingAcrossARestart) {

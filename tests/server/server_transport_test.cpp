@@ -113,6 +113,42 @@ TEST_F(Transport, AnswersSeveralRequestsOnOneConnection) {
   EXPECT_EQ(count(replies, "HTTP/1.1 200"), 3u) << replies;
 }
 
+TEST_F(Transport, AListKeptReadyGoesOutAsAnyOtherReply) {
+  fx.start();
+  fx.call("PostData.php", totalForm("11", "Ann", 900));
+  fx.call("PostLevelScore.php", levelForm("11", "Ann", 4, 70));
+  auto request = [](const std::string& path, const std::string& body, const std::string& connection) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" + connection +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  for (auto [path, body] : {std::pair<std::string, std::string>{"/GetDataWorld.php", "table=user&limit=100"},
+                            {"/GetLevelTopScore.php", "table=hightscorelevel&level=4"}}) {
+    SCOPED_TRACE(path);
+    // Kept ready, twice on a kept-alive connection; then built for a connection that closes.
+    std::string replies = rawExchange(fx.server->port(), request(path, body, "") + request(path, body, "") +
+                                                             request(path, body, "Connection: close\r\n"));
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < replies.size();) {
+      size_t headEnd = replies.find("\r\n\r\n", at);
+      ASSERT_NE(headEnd, std::string::npos) << replies;
+      std::string head = replies.substr(at, headEnd + 4 - at);
+      size_t length = head.find("Content-Length: ");
+      ASSERT_NE(length, std::string::npos) << head;
+      size_t bodyBytes = std::stoul(head.substr(length + 16));
+      parts.push_back(replies.substr(at, headEnd + 4 + bodyBytes - at));
+      at = headEnd + 4 + bodyBytes;
+    }
+    ASSERT_EQ(parts.size(), 3u) << replies;
+    EXPECT_EQ(parts[0], parts[1]);
+    std::string closing = parts[2];
+    size_t connection = closing.find("Connection: close\r\n");
+    ASSERT_NE(connection, std::string::npos) << closing;
+    EXPECT_EQ(closing.erase(connection, 19), parts[0]);
+    EXPECT_EQ(parts[0].rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << parts[0];
+    EXPECT_NE(parts[0].find("Ann"), std::string::npos) << parts[0];
+  }
+}
+
 TEST_F(Transport, AnswersExpectContinueBeforeTheBodyIsSent) {
   fx.start();
   net::io_context ioc;
