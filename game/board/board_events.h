@@ -40,6 +40,8 @@ struct BoardEvents {
   tc::Signal<int> movesGranted;
   // The score went up; the new score.
   tc::Signal<int> scoreChanged;
+  // A destroyed piece earned points (raised just before scoreChanged); where it stood.
+  tc::Signal<tc::Vec3, int> pieceScored;
   tc::Signal<const TargetCollected&> targetCollected;
   // A breaker or rainbow piece went off.
   tc::Signal<ITEM_TYPE> specialFired;

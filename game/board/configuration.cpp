@@ -260,7 +260,8 @@ std::vector<std::string> Configuration::BoardResourcePaths() {
                                   BoosterActive(),
                                   StarExplode(),
                                   StarGold(),
-                                  Mask()};
+                                  Mask(),
+                                  SpecialGlow()};
   for (int c = 1; c <= 6; ++c)
     for (const std::string& p : {itemPath(c), columnPath(c), rowPath(c), bombPath(c), crossPath(c), rocketPath(c),
                                  toyMinePath(c), legoBoxPath(c), pieceExplosionPath(c), bombExplosionPath(c),

@@ -183,6 +183,8 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   static std::string StarGold() { return "Prefabs/Play/UI/StarGold"; }
   static std::string ProgressGoldStar() { return "Prefabs/Play/UI/StarGold"; }
   static std::string Mask() { return "Prefabs/Play/Mask"; }
+  // The halo behind breakers and rainbow pieces, tinted by the piece's colour.
+  static std::string SpecialGlow() { return "Prefabs/items/special_glow"; }
   static std::string LoadingImage() { return "Prefabs/Map/Loading Image"; }
   static std::string Doll(const std::string& name) { return "Doll/" + name; }
 

@@ -5,6 +5,7 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
+#include "piece_motion.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -81,6 +82,7 @@ void Item::OnCompleteDestroy() {
     const bool finishing = g->state == GAME_STATE::PRE_WIN_AUTO_PLAYING;
     const int unit = cfg ? (finishing ? cfg->finishedScoreItem : cfg->scoreItem) : 0;
     g->score_ += g->dropTime * unit;
+    g->events.pieceScored(transform().position(), g->dropTime * unit);
     g->UpdateScoreTargets();
     g->events.scoreChanged(g->score);
   }
@@ -147,6 +149,7 @@ void Item::ChangeType(ITEM_TYPE to) {
   type = to;
   if (auto* sr = gameObject()->getComponent<tc::SpriteRenderer>())
     sr->sprite = engine().resources().sprite(Configuration::PathForItem(to));
+  SpecialPulse::Refresh(*this);
 }
 
 void Item::ChangeToGingerbread(ITEM_TYPE check) {

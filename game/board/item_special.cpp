@@ -18,7 +18,7 @@ constexpr float kFrontDepth = -12.f;
 bool isColRow(ITEM_TYPE t) { return Item::IsColumnBreaker(t) || Item::IsRowBreaker(t); }
 
 // A stripe beam through the piece, turned by `degrees` (0 runs along the column), long enough
-// to reach past the board's edges; removed after its second.
+// to cross the whole board and cut off at its edges; removed after its second.
 void stripe(Item& piece, const std::string& path, float degrees) {
   itemGrid* g = piece.board.get();
   if (!g) return;
@@ -31,6 +31,7 @@ void stripe(Item& piece, const std::string& path, float degrees) {
   if (auto* sr = go->getComponent<tc::SpriteRenderer>()) {
     const float reach = static_cast<float>(std::max(g->rows(), g->columns())) * itemGrid::NodeSize() * 2.f;
     sr->size = tc::Vec2{itemGrid::NodeSize(), reach};
+    sr->clipWorld = g->BoardWorldRect();
   }
   auto* fb = go->addComponent<EffectFlipbook>();
   fb->life = kStripeLife;

@@ -3,6 +3,7 @@
 #include "item.h"
 #include "item_grid.h"
 #include "node.h"
+#include "piece_motion.h"
 #include "tc/components.h"
 
 namespace {
@@ -113,7 +114,10 @@ void Item::OnCompleteSwap() {
       next = GetBombBreaker(type);
     else if (countB == kBombBreaker)
       partner->next = GetBombBreaker(partner->type);
-    if (countA < 2 && countB < 2) playSound("SwapBackAudio");  // nothing to clear: the tap bounces
+    if (countA < 2 && countB < 2) {  // nothing to clear: the tap bounces and the piece shakes "no"
+      playSound("SwapBackAudio");
+      PieceShake::Start(*this);
+    }
     if (itemGrid* g = board.get()) g->DestroyMatches();
   }
   clearSwap();

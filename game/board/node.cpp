@@ -4,6 +4,7 @@
 
 #include "configuration.h"
 #include "item_grid.h"
+#include "piece_motion.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
@@ -90,6 +91,7 @@ Item* Node::InstantiateItem(ITEM_TYPE type) {
   piece->board = g;
   piece->type = type;
   piece->color = Item::ColorOf(type);
+  SpecialPulse::Refresh(*piece);
   item = piece;
   return piece;
 }

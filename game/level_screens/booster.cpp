@@ -12,6 +12,10 @@
 
 tc::Ref<Booster> Booster::instance;
 
+namespace {
+constexpr float kArmedLift = 12;  // reference units
+}  // namespace
+
 void Booster::awake() {
   if (instance && instance.get() != this) {
     inert_ = true;
@@ -99,6 +103,11 @@ void Booster::showArmed(BOOSTER_TYPE check, bool armed) {
     Parts p = parts(kind);
     if (kind == check) {
       if (p.active) p.active->setActive(armed);
+      // The armed button stands a little above the others.
+      if (p.button) {
+        const tc::Vec3 at = p.button->transform().localPosition();
+        p.button->transform().setLocalPosition({at.x, armed ? kArmedLift : 0, at.z});
+      }
     } else {
       setInteractable(p.button, !armed);
     }

@@ -1,5 +1,6 @@
 #include "booster_bar.h"
 
+#include <cmath>
 #include <string>
 
 #include "booster.h"
@@ -14,6 +15,25 @@ using namespace ui_build;
 namespace {
 constexpr float kSpacing = 136;
 constexpr tc::Vec2 kButtonSize{124, 124};
+constexpr tc::Vec2 kFrameSize{176, 176};
+constexpr float kTwoPi = 6.2831853f;
+
+// The armed booster's frame breathes, so the eye finds the booster the next tap goes to.
+class ArmedPulse : public tc::Component {
+ public:
+  static constexpr float kPeriodSeconds = 0.9f;
+  void update() override {
+    // Unscaled: the frame keeps pulsing while a popup holds the game's clock.
+    elapsed_ += engine().time().unscaledDeltaTime;
+    const float wave = 0.5f + 0.5f * std::sin(kTwoPi * elapsed_ / kPeriodSeconds);
+    const float s = 0.97f + 0.08f * wave;
+    transform().setLocalScale({s, s, 1});
+    if (auto* img = gameObject()->getComponent<tc::Image>()) img->color.a = 0.7f + 0.3f * wave;
+  }
+
+ private:
+  float elapsed_ = 0;
+};
 
 struct Slot {
   BOOSTER_TYPE kind;
@@ -39,21 +59,23 @@ Booster* buildBoosterBar(tc::GameObject& bar, itemGrid& grid) {
   for (const Slot& s : kSlots) {
     tc::GameObject* holder = node(bar, s.name, {x, 0}, kButtonSize);
     x += kSpacing;
-    // The glow sits behind the button and shows while the booster is armed.
-    tc::Image* glow = picture(*holder, "Active", "", {0, 0}, {kButtonSize.x + 18, kButtonSize.y + 18});
-    glow->sprite = nullptr;
-    glow->color = tc::Color(1.0f, 0.85f, 0.2f, 0.85f);
-    glow->raycastTarget = false;
-    glow->gameObject()->setActive(false);
     sliced(*holder, "Back", "UI/panel", {0, 0}, kButtonSize, 40);
     tc::Image* icon = picture(*holder, "Icon", s.art, {0, 4}, {100, 100});
     auto* button = icon->gameObject()->addComponent<tc::Button>();
-    tc::Text* amount = label(*holder, "Amount", "0", {38, -40}, {60, 44}, 30, kLight, true);
+    // Armed: a pulsing gold frame over the button's edge, clear inside, under the count.
+    tc::Image* glow = picture(*holder, "Active", "UI/Boosters/armed_frame", {0, 0}, kFrameSize);
+    glow->raycastTarget = false;
+    glow->gameObject()->addComponent<ArmedPulse>();
+    glow->gameObject()->setActive(false);
+    // The count on a dark badge at the lower right, big enough to read at a glance.
+    tc::Image* badge = sliced(*holder, "AmountBack", "UI/button_blue", {42, -44}, {70, 52}, 24);
+    badge->raycastTarget = false;
+    tc::Text* amount = label(*badge->gameObject(), "Amount", "0", {0, 2}, {70, 52}, 38, kLight, true);
     amount->outlineColor = kOutline;
     amount->raycastTarget = false;
-    tc::Image* plusBack = picture(*holder, "Plus", "UI/button_green", {40, 40}, {48, 44});
+    tc::Image* plusBack = picture(*holder, "Plus", "UI/button_green", {42, 44}, {52, 48});
     plusBack->raycastTarget = false;
-    tc::Text* plus = label(*plusBack->gameObject(), "Text", "+", {0, 2}, {48, 44}, 34, kLight, true);
+    tc::Text* plus = label(*plusBack->gameObject(), "Text", "+", {0, 2}, {52, 48}, 38, kLight, true);
     plus->outlineColor = kOutline;
     plus->raycastTarget = false;
     PopupOpener* opener = addPopupOpener(*openers, s.popup);

@@ -20,6 +20,7 @@ inline constexpr const char* kExcellent = "Prefabs/Play/UI/ExcellentPopup";
 inline constexpr const char* kGreat = "Prefabs/Play/UI/GreatPopup";
 inline constexpr const char* kShopPlay = "Prefabs/Play/UI/ShopPopupPlay";
 inline constexpr const char* kSettings = "Prefabs/Play/UI/SettingsPopup";
+inline constexpr const char* kLeave = "Prefabs/Play/UI/LeavePopup";
 
 // The scene the level's exits lead to, and the fade they use.
 inline constexpr const char* kMapScene = "Map";

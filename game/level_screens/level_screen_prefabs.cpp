@@ -9,6 +9,7 @@
 #include "core_kit/scene_transition.h"
 #include "level_popups.h"
 #include "popup.h"
+#include "r_ui_leave_popup.h"
 #include "r_ui_lose_popup.h"
 #include "r_ui_settings_popup.h"
 #include "r_ui_shop_popup_play.h"
@@ -123,30 +124,42 @@ void buildWinPopup(tc::GameObject& root) {
 }
 
 void buildLosePopup(tc::GameObject& root) {
-  panelRoot(root, {620, 680}, "Out of moves");
+  panelRoot(root, {620, 800}, "Out of moves");
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILosePopup>();
   l->toMap = addToMap(root);
-  picture(root, "Coin", "UI/coin", {-45, 215}, {64, 64});
-  l->coinText = label(root, "CoinText", "0", {75, 215}, {180, 64}, 44, kInk, true);
-  l->coinText->alignment = tc::TextAnchor::MiddleLeft;
-  label(root, "Offer", "Keep playing with 5 more moves?", {0, 140}, {560, 60}, 32, kInk);
+  // What the level ended short of comes first: that is what the player wants to know.
+  label(root, "MissedCaption", "Still to collect", {0, 304}, {520, 48}, 32, kInk, true);
+  tc::Image* inset = picture(root, "MissedBack", "", {0, 212}, {520, 124});
+  inset->color = tc::Color::rgba8(255, 236, 205);
+  inset->raycastTarget = false;
+  tc::GameObject* missed = node(root, "Missed", {0, 212}, {520, 110});
+  for (int n = 1; n <= 4; ++n) {
+    TargetSlotParts s = buildTargetSlot(*missed, n, -180.0f + 120 * (n - 1), 0, 116);
+    l->missedIcons[n - 1] = s.icon;
+    l->missedAmounts[n - 1] = s.amount;
+  }
 
-  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {0, 50}, {460, 110}, "UI/button_green", 44);
+  picture(root, "Coin", "UI/coin", {-45, 112}, {56, 56});
+  l->coinText = label(root, "CoinText", "0", {75, 112}, {180, 56}, 40, kInk, true);
+  l->coinText->alignment = tc::TextAnchor::MiddleLeft;
+  label(root, "Offer", "Keep playing with 5 more moves?", {0, 55}, {560, 56}, 32, kInk);
+
+  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {0, -35}, {460, 110}, "UI/button_green", 44);
   besideIcon(keep, {-64, 4}, 270);
   picture(*keep->gameObject(), "Coin", "UI/coin", {100, 2}, {48, 48});
   l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {167, 4}, {78, 60}, 36, kLight, true));
   keep->addListener([l] { l->KeepButtonClick(); });
 
-  tc::Button* skip = button(root, "SkipButton", "Skip level", {0, -75}, {460, 100}, "UI/button_blue", 40);
+  tc::Button* skip = button(root, "SkipButton", "Skip level", {0, -160}, {460, 100}, "UI/button_blue", 40);
   besideIcon(skip, {-64, 4}, 270);
   picture(*skip->gameObject(), "Coin", "UI/coin", {100, 2}, {44, 44});
   l->skipCost = outlined(label(*skip->gameObject(), "SkipCost", "0", {167, 4}, {78, 60}, 34, kLight, true));
   skip->addListener([l] { l->SkipButtonClick(); });
 
-  tc::Button* replay = button(root, "ReplayButton", "Replay", {-120, -215}, {210, 96}, "UI/button_blue", 38);
+  tc::Button* replay = button(root, "ReplayButton", "Replay", {-120, -290}, {210, 96}, "UI/button_blue", 38);
   replay->addListener([l] { l->ReplayButtonClick(); });
-  tc::Button* exit = button(root, "ExitButton", "Map", {120, -215}, {210, 96}, "UI/button_red", 38);
+  tc::Button* exit = button(root, "ExitButton", "Map", {120, -290}, {210, 96}, "UI/button_red", 38);
   exit->addListener([l] { l->ExitButtonClick(); });
 }
 
@@ -173,25 +186,45 @@ void buildSettingsPopup(tc::GameObject& root) {
   s->toMap = addToMap(root);
   tc::Button* resume = button(root, "ResumeButton", "Resume", {0, 165}, {360, 104}, "UI/button_green", 44);
   resume->addListener([s] { s->CloseButtonClick(); });
+  s->leavePopup = addPopupOpener(root, level_popups::kLeave);
   tc::Button* replay = button(root, "ReplayButton", "Replay", {0, 40}, {360, 104}, "UI/button_blue", 44);
-  replay->addListener([s] { s->Replay(); });
+  replay->addListener([s] { s->AskToLeave(true); });
   tc::Button* map = button(root, "MapButton", "Map", {0, -85}, {360, 104}, "UI/button_red", 44);
-  map->addListener([s] { s->GoToMap(); });
+  map->addListener([s] { s->AskToLeave(false); });
   attachMusicSwitch(*button(root, "MusicButton", "Music: On", {-130, -215}, {240, 96}, "UI/button_green", 32));
   attachSoundSwitch(*button(root, "SoundButton", "Sound: On", {130, -215}, {240, 96}, "UI/button_green", 32));
   tc::Button* close = closeButton(root, {250, 290});
   close->addListener([s] { s->CloseButtonClick(); });
 }
 
+void buildLeavePopup(tc::GameObject& root) {
+  panelRoot(root, {560, 540}, "Leave?");
+  root.addComponent<Popup>();
+  auto* l = root.addComponent<R_UILeavePopup>();
+  l->title = root.transform().find("TitleRibbon/Title")->getComponent<tc::Text>();
+  // The heart with its "-1": what leaving costs, before the words.
+  picture(root, "Heart", "UI/heart", {-20, 120}, {130, 130});
+  outlined(label(root, "LifeCost", "-1", {85, 90}, {110, 70}, 54, tc::Color::rgba8(240, 70, 90), true));
+  label(root, "Line", "You will lose a life", {0, -5}, {500, 60}, 38, kInk, true);
+  tc::Button* stay = button(root, "StayButton", "Stay", {-120, -150}, {210, 100}, "UI/button_green", 42);
+  stay->addListener([l] { l->StayButtonClick(); });
+  tc::Button* leave = button(root, "LeaveButton", "Leave", {120, -150}, {210, 100}, "UI/button_red", 42);
+  l->leaveText = leave->gameObject()->getComponentInChildren<tc::Text>();
+  leave->addListener([l] { l->LeaveButtonClick(); });
+  closeButton(root, {240, 230})->addListener([l] { l->StayButtonClick(); });
+}
+
 }  // namespace
 
 TargetSlotParts buildTargetSlot(tc::GameObject& parent, int n, float x, float y, float iconSize) {
+  // The icon above, its count (or, once done, the tick) in the line under it: both inside the
+  // slot, so neither covers the other nor the panel's rim.
   TargetSlotParts s;
   s.slot = node(parent, "Target" + std::to_string(n), {x, y}, {iconSize, iconSize});
-  s.icon = picture(*s.slot, "Icon", "", {0, 8}, {iconSize * 0.8f, iconSize * 0.8f});
-  s.amount = outlined(label(*s.slot, "Amount", "0", {iconSize * 0.28f, -iconSize * 0.36f}, {iconSize, iconSize * 0.4f},
-                            static_cast<int>(iconSize * 0.36f), kLight, true));
-  s.tick = picture(*s.slot, "Tick", "", {iconSize * 0.3f, -iconSize * 0.3f}, {iconSize * 0.45f, iconSize * 0.45f});
+  s.icon = picture(*s.slot, "Icon", "", {0, iconSize * 0.14f}, {iconSize * 0.66f, iconSize * 0.66f});
+  s.amount = label(*s.slot, "Amount", "0", {0, -iconSize * 0.34f}, {iconSize * 1.05f, iconSize * 0.34f},
+                   static_cast<int>(iconSize * 0.34f), kInk, true);
+  s.tick = picture(*s.slot, "Tick", "", {0, -iconSize * 0.32f}, {iconSize * 0.38f, iconSize * 0.38f});
   s.tick->sprite = tickSprite();
   s.tick->gameObject()->setActive(false);
   return s;
@@ -207,6 +240,7 @@ void registerLevelScreenPrefabs(tc::Engine& engine) {
   // The game's coin shop comes with the map; a level shown without it shows the coins owned.
   if (!r.hasPrefab(kCoinShopPrefab)) r.registerPrefab(kCoinShopPrefab, buildShopPopup);
   r.registerPrefab(P::kSettings, buildSettingsPopup);
+  r.registerPrefab(P::kLeave, buildLeavePopup);
   r.registerPrefab(P::kPlus5Moves, [](tc::GameObject& g) { buildNotice(g, "Booster", "+5 Moves!"); });
   r.registerPrefab(P::kCompleted, [](tc::GameObject& g) { buildNotice(g, "Targets done!", "Bonus time!"); });
   r.registerPrefab(P::kNoMatches, [](tc::GameObject& g) { buildNotice(g, "No moves", "Shuffling the board..."); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board_fit.h"
 #include "item_grid.h"
 #include "level_opening.h"
 #include "level_popups.h"
@@ -11,6 +12,7 @@
 #include "r_ui_settings.h"
 #include "r_ui_target.h"
 #include "r_ui_top.h"
+#include "score_pops.h"
 #include "target_collection.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
@@ -25,9 +27,9 @@ namespace {
 // booster bar keeps the bottom strip free, in reach of a thumb.
 constexpr tc::Vec2 kTopBarSize{700, 230};
 constexpr float kTopBarFromTop = 128;
-constexpr tc::Vec2 kTargetPanelSize{500, 140};
+constexpr tc::Vec2 kTargetPanelSize{500, 160};
 constexpr float kSettingsFromPanelEdge = 58;  // centre of the settings button beside the panel
-constexpr float kTargetPanelFromTop = 330;
+constexpr float kTargetPanelFromTop = 335;
 constexpr tc::Vec2 kBoosterBarSize{700, 150};
 constexpr float kBoosterBarFromBottom = 95;
 constexpr float kSlotSpacing = 118;
@@ -216,6 +218,10 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   std::array<tc::Ref<tc::GameObject>, 4> slots;
   R_UITarget* targets = buildTargetPanel(*canvas, slots);
 
+  // Over the board, under every popup opened later.
+  tc::GameObject* pops = node(*canvas, "ScorePops", {0, 0}, {0, 0});
+  pops->addComponent<ScorePops>()->Listen(grid);
+
   // The openers live on their own object; popups open above everything built so far.
   tc::GameObject* popups = engine.createObject("Level Popups");
   auto* screens = popups->addComponent<LevelScreens>();
@@ -234,5 +240,11 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   screens->greatPopup = addPopupOpener(*popups, P::kGreat);
   buildSettingsButton(*canvas, *popups, grid);
   screens->Listen(grid);
+
+  auto* fit = engine.createObject("Board Fit")->addComponent<BoardFit>();
+  fit->board = &grid;
+  fit->above = targets->gameObject();
+  fit->below = canvas->transform().find(kBoosterBarName);
+  fit->Fit();
   return screens;
 }

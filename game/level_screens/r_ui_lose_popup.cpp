@@ -9,11 +9,14 @@
 #include "item_grid.h"
 #include "level_popups.h"
 #include "popup.h"
+#include "r_ui_target.h"
+#include "stage_loader.h"
 #include "tc/engine.h"
 #include "ui_effects.h"
 
 namespace {
 constexpr int kKeepPlayingMoves = 5;
+constexpr float kMissedSlotSpacing = 120;
 int coinsOwned() { return CoreData::instance ? CoreData::instance->GetPlayerCoin() : 0; }
 // Takes `price` coins; false (nothing taken) when the player has fewer.
 bool pay(int price) {
@@ -28,9 +31,25 @@ void R_UILosePopup::refreshCoins() {
   if (coinText) coinText->text = std::to_string(coinsOwned());
 }
 
+void R_UILosePopup::showMissedTargets() {
+  StageLoader* level = StageLoader::instance.get();
+  itemGrid* board = level_popups::findBoard(engine());
+  tc::GameObject* slots[4] = {};
+  for (int n = 1; n <= 4; ++n) {
+    const int left = board ? board->TargetLeft(n) : 0;
+    const TARGET_TYPE type = level && left > 0 ? level->targetType(n) : TARGET_TYPE::NONE;
+    tc::Image* icon = missedIcons[n - 1].get();
+    R_UITarget::ShowSlot(engine(), icon, missedAmounts[n - 1].get(), nullptr, type, left,
+                         level ? level->targetColor(n) : 0);
+    if (icon) slots[n - 1] = icon->gameObject()->transform().parentObject();
+  }
+  R_UITarget::CenterSlots(slots, 4, kMissedSlotSpacing);
+}
+
 void R_UILosePopup::start() {
   Configuration* cfg = Configuration::instance.get();
   refreshCoins();
+  showMissedTargets();
   if (skipCost && cfg) skipCost->text = std::to_string(cfg->skipLevelCost);
   if (keepCost && cfg) keepCost->text = std::to_string(cfg->keepPlayingCost);
   if (auto* ads = engine().find("NAdADSManager")) ads->sendMessage("NShowAds");

@@ -11,6 +11,9 @@ class R_UILosePopup : public tc::Component {
   tc::Ref<tc::Text> coinText;
   tc::Ref<tc::Text> skipCost;
   tc::Ref<tc::Text> keepCost;  // price of keeping play, shown on its button
+  // The targets the level ended short of: icon and what was left, slots with nothing left hidden.
+  tc::Ref<tc::Image> missedIcons[4];
+  tc::Ref<tc::Text> missedAmounts[4];
 
   void start() override;
   void ExitButtonClick();
@@ -20,4 +23,5 @@ class R_UILosePopup : public tc::Component {
 
  private:
   void refreshCoins();
+  void showMissedTargets();
 };

@@ -5,6 +5,7 @@
 #include "item_grid.h"
 #include "level_popups.h"
 #include "popup.h"
+#include "r_ui_leave_popup.h"
 #include "r_ui_settings.h"
 #include "tc/engine.h"
 #include "ui_effects.h"
@@ -17,6 +18,19 @@ void R_UISettingsPopup::CloseButtonClick() {
   engine().settings().setInt("canvas", 1);
   if (itemGrid* board = level_popups::findBoard(engine())) board->ResumeAfterPopup();
   if (auto* p = gameObject()->getComponent<Popup>()) p->Close();
+}
+
+void R_UISettingsPopup::AskToLeave(bool replay) {
+  PopupOpener* opener = leavePopup.get();
+  if (opener && findOpenPopup(engine(), opener->instanceName())) return;  // already asking
+  tc::GameObject* question = opener ? opener->OpenPopup() : nullptr;
+  auto* ask = question ? question->getComponent<R_UILeavePopup>() : nullptr;
+  if (!ask) {
+    replay ? Replay() : GoToMap();
+    return;
+  }
+  ButtonClickAudio();
+  ask->Ask(*this, replay);
 }
 
 void R_UISettingsPopup::GoToMap() {

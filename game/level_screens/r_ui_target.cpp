@@ -134,6 +134,20 @@ void R_UITarget::CenterSlots(tc::GameObject* const* slots, int count, float spac
   }
 }
 
+void R_UITarget::ShowLevelTargets(tc::Engine& engine, const tc::Ref<tc::Image> (&icons)[4],
+                                  const tc::Ref<tc::Text> (&amounts)[4], float spacing) {
+  StageLoader* level = StageLoader::instance.get();
+  tc::GameObject* slots[4] = {};
+  for (int n = 1; n <= 4; ++n) {
+    const TARGET_TYPE type = level ? level->targetType(n) : TARGET_TYPE::NONE;
+    tc::Image* i = icons[n - 1].get();
+    ShowSlot(engine, i, amounts[n - 1].get(), nullptr, type, level ? level->targetAmount(n) : 0,
+             level ? level->targetColor(n) : 0);
+    if (i) slots[n - 1] = i->gameObject()->transform().parentObject();
+  }
+  CenterSlots(slots, 4, spacing);
+}
+
 void R_UITarget::start() {
   StageLoader* level = StageLoader::instance.get();
   tc::GameObject* slots[4] = {};

@@ -39,6 +39,10 @@ class R_UITarget : public tc::Component {
   static void CenterSlots(tc::GameObject* const* slots, int count, float spacing);
   static void ShowSlot(tc::Engine& engine, tc::Image* icon, tc::Text* amount, tc::Image* tick, TARGET_TYPE type,
                        int count, int color);
+  // The loaded level's four targets, with their whole amounts, into four slots' icons and
+  // amounts (the target popup, the level's start popup), spread `spacing` apart.
+  static void ShowLevelTargets(tc::Engine& engine, const tc::Ref<tc::Image> (&icons)[4],
+                               const tc::Ref<tc::Text> (&amounts)[4], float spacing);
 
  private:
   tc::Image* icon(int n) const;

@@ -6,6 +6,8 @@
 #include "configuration.h"
 #include "core_kit/scene_transition.h"
 #include "daily_rewards_builder.h"
+#include "level_popups.h"
+#include "level_screen_prefabs.h"
 #include "life_popup.h"
 #include "life_state.h"
 #include "map_art.h"
@@ -66,11 +68,18 @@ void buildLevelPopup(tc::GameObject& root) {
   popup->star2 = stars[1];
   popup->star3 = stars[2];
 
-  map_ui::text(root, "TargetsTitle", {0, 215, 0}, {520, 50}, 36, kInk, true, "Targets");
-  map_ui::image(root, "TargetBox", {0, 120, 0}, {560, 140}, nullptr, kInset);
-  popup->targetText = map_ui::text(root, "TargetText", {0, 120, 0}, {520, 130}, 32, kInk, false, "");
+  map_ui::text(root, "TargetsTitle", {0, 228, 0}, {520, 50}, 36, kInk, true, "Targets");
+  tc::Image* box = map_ui::image(root, "TargetBox", {0, 114, 0}, {560, 176}, nullptr, kInset);
+  // The same icons and amounts as the level's target panel, the level's own words under them.
+  for (int n = 1; n <= 4; ++n) {
+    TargetSlotParts s = buildTargetSlot(*box->gameObject(), n, -180.0f + 120 * (n - 1), 20, 110);
+    popup->targetIcons[n - 1] = s.icon;
+    popup->targetAmounts[n - 1] = s.amount;
+  }
+  // Two short lines at most: the longest level's words ("Clear 50 waffle layers, open 9 cages, ...").
+  popup->targetText = map_ui::text(root, "TargetText", {0, 50, 0}, {544, 48}, 20, kInk, false, "");
 
-  map_ui::text(root, "BoostersTitle", {0, 12, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  map_ui::text(root, "BoostersTitle", {0, 0, 0}, {520, 50}, 36, kInk, true, "Boosters");
   const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
                           "UI/Boosters/begin_bomb_breaker"};
   for (int slot = 1; slot <= 3; ++slot) {

@@ -10,6 +10,7 @@
 #include "life_state.h"
 #include "map_ui.h"
 #include "popup.h"
+#include "r_ui_target.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -43,6 +44,8 @@ int R_UI_Level::ownedOf(int slot) {
 }
 
 namespace {
+constexpr float kTargetSpacing = 120;
+
 void setActive(tc::GameObject* go, bool on) {
   if (go) go->setActive(on);
 }
@@ -60,6 +63,7 @@ void R_UI_Level::start() {
     if (list[k]) list[k]->gameObject()->setActive(k < stars);
 
   if (targetText && StageLoader::instance) targetText->text = StageLoader::instance->targetlbl;
+  R_UITarget::ShowLevelTargets(engine(), targetIcons, targetAmounts, kTargetSpacing);
 
   for (int slot = 1; slot <= 3; ++slot) showSlot(slot);
 }

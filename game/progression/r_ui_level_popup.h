@@ -22,6 +22,9 @@ class R_UI_Level : public tc::Component {
   tc::Ref<tc::GameObject> add1, add2, add3;     // plus mark when none is owned
   tc::Ref<tc::Text> number1, number2, number3;  // owned count
   tc::Ref<tc::Text> targetText;
+  // The targets as in the level: icon and amount.
+  tc::Ref<tc::Image> targetIcons[4];
+  tc::Ref<tc::Text> targetAmounts[4];
   tc::Ref<SceneTransition> transition;  // to the play scene
   tc::Ref<PopupOpener> beginBooster1Popup, beginBooster2Popup, beginBooster3Popup;
   bool avaialbe1 = false, avaialbe2 = false, avaialbe3 = false;  // the slot is unlocked at this level

@@ -2,10 +2,14 @@
 // sweep and the effects they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "board_test_support.h"
 #include "effect_pool.h"
+#include "item.h"
+#include "node.h"
+#include "tc/components.h"
 #include "tc/engine.h"
 
 using board_test::LevelSpec;
@@ -183,7 +187,14 @@ TEST(SpecialPieces, EffectsComeFromThePoolAndStripesLastOneSecond) {
   itemGrid& g = board_test::ready(*engine, nineByNine('B', 4, 4));
   ASSERT_TRUE(EffectPool::instance);
   board_test::tapCell(*engine, g, 4, 4);
-  EXPECT_TRUE(engine->find("Board/StripeAnim1(Clone)")) << "the blue stripe runs along the column";
+  tc::GameObject* beam = engine->find("Board/StripeAnim1(Clone)");
+  ASSERT_TRUE(beam) << "the blue stripe runs along the column";
+  // Long enough to cross the board, and cut off at its edges rather than the screen's.
+  auto* sr = beam->getComponent<tc::SpriteRenderer>();
+  ASSERT_TRUE(sr && sr->size && sr->clipWorld);
+  EXPECT_GE(sr->size->y, g.BoardWorldRect().h);
+  EXPECT_EQ(sr->clipWorld->y, g.BoardWorldRect().y);
+  EXPECT_EQ(sr->clipWorld->h, g.BoardWorldRect().h);
   EXPECT_EQ(EffectPool::instance->instances("Effects/Blue Striped"), 1u);
   const size_t shards = EffectPool::instance->instances("Effects/Redbox Explosion");
   EXPECT_EQ(shards, 4u) << "one per red piece of the column";
@@ -232,4 +243,33 @@ TEST(SpecialPieces, ATapWhoseBreakersSetEachOtherOffEarnsPraise) {
   ASSERT_TRUE(board_test::runUntil(
       *engine, [&] { return !plainLog.only("passSettled").empty(); }, 2));
   for (const std::string& pass : plainLog.only("passSettled")) EXPECT_EQ(pass, "passSettled 0");
+}
+
+TEST(SpecialPieces, SpecialPiecesGlowAndBreatheWithoutMovingPlainOnesDoNot) {
+  auto engine = board_test::makeEngine();
+  itemGrid& g = board_test::ready(*engine, nineByNine('B', 4, 4));
+  Item* breaker = g.GetNode(4, 4)->item.get();
+  Item* plain = g.GetNode(0, 0)->item.get();
+  ASSERT_TRUE(breaker && plain);
+  EXPECT_EQ(plain->gameObject()->transform().find("Glow"), nullptr);
+  tc::GameObject* glow = breaker->gameObject()->transform().find("Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_TRUE(glow->activeSelf());
+  auto* sr = breaker->gameObject()->getComponent<tc::SpriteRenderer>();
+  const tc::Vec3 rest = breaker->transform().position();
+  float low = 2, high = 0;
+  for (int frame = 0; frame < 80; ++frame) {
+    engine->runFor(board_test::kFrame);
+    low = std::min(low, sr->drawScale);
+    high = std::max(high, sr->drawScale);
+    EXPECT_EQ(breaker->transform().position(), rest);
+  }
+  EXPECT_GE(low, 1.0f);
+  EXPECT_GT(high - low, 0.03f) << "the breaker does not pulse";
+  EXPECT_EQ(plain->gameObject()->getComponent<tc::SpriteRenderer>()->drawScale, 1.0f);
+
+  // Turned plain, it loses the glow and stops breathing.
+  breaker->ChangeType(Item::CookieOf(1));
+  EXPECT_FALSE(glow->activeSelf());
+  EXPECT_EQ(sr->drawScale, 1.0f);
 }

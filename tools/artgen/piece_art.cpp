@@ -13,9 +13,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const std::array<const char*, 6> kColourWords = {"blue", "green", "orange", "purple", "red", "yellow"};
 
-// Optical centre of each silhouette: the triangle's mass sits low.
-double markOffsetY(int colour) { return colour == 3 ? 10.0 : 0.0; }
-
 void dropShadow(cairo_t* cr, int colour, double cx, double cy, double r) {
   cairo_save(cr);
   pathColourShape(cr, colour, cx + 1.5, cy + 5, r);
@@ -76,28 +73,151 @@ void PieceArt::drawBomb(cairo_t* cr, double cx, double cy, double r) {
   cairo_restore(cr);
 }
 
+namespace {
+
+// The small white silhouette a special piece carries in its middle, so its colour still reads
+// without colour vision.
+void colourBadge(cairo_t* cr, int colour, double cx, double cy, double r) {
+  if (colour < 1) return;
+  pathColourShape(cr, colour, cx, cy, r);
+  fillOutlined(cr, {1, 1, 1}, outlineColour(), 3);
+}
+
+// White chevrons at both ends of a breaker's body, pointing the way its beam goes.
+void endChevrons(cairo_t* cr, double reach, double half) {
+  for (double sign : {-1.0, 1.0}) {
+    cairo_move_to(cr, -half, sign * (reach - half * 0.9));
+    cairo_line_to(cr, 0, sign * reach);
+    cairo_line_to(cr, half, sign * (reach - half * 0.9));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, outlineColour());
+    cairo_set_line_width(cr, 11);
+    cairo_stroke_preserve(cr);
+    setColour(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 5.5);
+    cairo_stroke(cr);
+  }
+}
+
+// A line breaker: a glossy capsule along its beam (vertical for a column), striped like a
+// firecracker, chevrons out at both ends.
+void lineBreaker(cairo_t* cr, int colour, double c, bool row) {
+  cairo_save(cr);
+  cairo_translate(cr, c, c);
+  if (row) cairo_rotate(cr, kPi / 2);
+  const double w = 68, h = 114;
+  pathRoundedRect(cr, -w / 2 + 2, -h / 2 + 5, w, h, w / 2);
+  cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.28);
+  cairo_fill(cr);
+  pathRoundedRect(cr, -w / 2, -h / 2, w, h, w / 2);
+  fillGlossy(cr, pieceColour(colour), 0, 0, h / 2, 5);
+  // Two light bands across the body.
+  cairo_save(cr);
+  pathRoundedRect(cr, -w / 2 + 3, -h / 2 + 3, w - 6, h - 6, w / 2 - 3);
+  cairo_clip(cr);
+  for (double y : {-30.0, 30.0}) {
+    cairo_rectangle(cr, -w, y - 6, 2 * w, 12);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  endChevrons(cr, h / 2 - 8, 14);
+  cairo_restore(cr);
+  colourBadge(cr, colour, c, c, 20);
+}
+
+// A bomb breaker: a round bomb in the piece's colour with a lit fuse.
+void bombBreaker(cairo_t* cr, int colour, double c) {
+  const double r = 44, cx = c, cy = c + 8;
+  pathCircle(cr, cx + 1.5, cy + 5, r);
+  cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.28);
+  cairo_fill(cr);
+  // Fuse cap and cord first, so the body covers their roots.
+  cairo_set_line_width(cr, 7);
+  setColour(cr, hex(0x8B5A2B));
+  cairo_move_to(cr, cx + 18, cy - 38);
+  cairo_curve_to(cr, cx + 26, cy - 58, cx + 42, cy - 52, cx + 44, cy - 64);
+  cairo_stroke(cr);
+  pathRoundedRect(cr, cx + 6, cy - 50, 26, 18, 4);
+  fillOutlined(cr, hex(0x6B6F7A), outlineColour(), 4);
+  pathCircle(cr, cx, cy, r);
+  fillGlossy(cr, pieceColour(colour), cx, cy, r, 5);
+  drawSparkle(cr, cx + 44, cy - 64, 20, hex(0xFFB020), 1);
+  colourBadge(cr, colour, cx, cy + 2, 17);
+}
+
+// An X breaker: a four-pointed star whose points aim along the diagonals it clears.
+void crossBreaker(cairo_t* cr, int colour, double c) {
+  cairo_save(cr);
+  cairo_translate(cr, c, c);
+  cairo_rotate(cr, kPi / 4);
+  pathStar(cr, 2, 5, 64, 24, 4, 5);
+  cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.28);
+  cairo_fill(cr);
+  pathStar(cr, 0, 0, 64, 24, 4, 5);
+  fillGlossy(cr, pieceColour(colour), 0, 0, 60, 5);
+  cairo_restore(cr);
+  colourBadge(cr, colour, c, c, 15);
+}
+
+// Both line breakers at once: the colourless target icon of "any column or row breaker".
+void crossedLines(cairo_t* cr, double c) {
+  lineBreaker(cr, 0, c, true);
+  lineBreaker(cr, 0, c, false);
+}
+
+}  // namespace
+
 void PieceArt::drawPiece(cairo_t* cr, int colour, Mark mark) {
   const double c = kSize / 2.0;
+  switch (mark) {
+    case Mark::Column:
+      return lineBreaker(cr, colour, c, false);
+    case Mark::Row:
+      return lineBreaker(cr, colour, c, true);
+    case Mark::Bomb:
+      return bombBreaker(cr, colour, c);
+    case Mark::Cross:
+      return crossBreaker(cr, colour, c);
+    case Mark::ColumnRow:
+      return crossedLines(cr, c);
+    case Mark::None:
+      break;
+  }
   const double r = 52;
   dropShadow(cr, colour, c, c, r);
   pathColourShape(cr, colour, c, c, r);
   fillGlossy(cr, pieceColour(colour), c, c, r, 5);
-  // Marks on the triangle and star are smaller so they stay inside.
-  double scale = (colour == 3 || colour == 6) ? 0.8 : 0.95;
-  if (mark == Mark::Bomb) {
-    // A burning fuse ring just inside the outline keeps the colour's shape.
-    pathColourShape(cr, colour, c, c, r * 0.8);
-    setColour(cr, outlineColour());
-    cairo_set_line_width(cr, 9);
-    cairo_stroke_preserve(cr);
-    const double dash[] = {8, 6};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_set_line_width(cr, 4.5);
-    setColour(cr, hex(0xFFE27A));
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// The halo behind a special piece: white, so the game tints it with the piece's colour.
+void PieceArt::drawGlow(cairo_t* cr, int size) {
+  const double c = size / 2.0;
+  cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, size * 0.18, c, c, size * 0.5);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.95);
+  cairo_pattern_add_color_stop_rgba(glow, 0.5, 1, 1, 1, 0.72);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  // Soft rays, so it shimmers as it pulses.
+  cairo_save(cr);
+  cairo_translate(cr, c, c);
+  for (int k = 0; k < 8; ++k) {
+    cairo_rotate(cr, kPi / 4);
+    cairo_move_to(cr, -size * 0.035, 0);
+    cairo_line_to(cr, 0, -size * 0.49);
+    cairo_line_to(cr, size * 0.035, 0);
+    cairo_close_path(cr);
+    cairo_pattern_t* ray = cairo_pattern_create_linear(0, 0, 0, -size * 0.49);
+    cairo_pattern_add_color_stop_rgba(ray, 0, 1, 1, 1, 0.5);
+    cairo_pattern_add_color_stop_rgba(ray, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, ray);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ray);
   }
-  drawMark(cr, mark, c, c + markOffsetY(colour), scale);
+  cairo_restore(cr);
 }
 
 void PieceArt::drawRainbow(cairo_t* cr) {
@@ -178,8 +298,13 @@ void PieceArt::writeAll(ArtWriter& out) {
   }
   {
     Canvas canvas(kSize, kSize);
-    drawBomb(canvas.cr(), 60, 72, 40);
+    drawPiece(canvas.cr(), 0, Mark::Bomb);
     out.write("Prefabs/Collectable Items/generic_bomb", canvas);
+  }
+  {
+    Canvas canvas(kGlowSize, kGlowSize);
+    drawGlow(canvas.cr(), kGlowSize);
+    out.write("Prefabs/items/special_glow", canvas);
   }
   {
     Canvas canvas(kSize, kSize);

@@ -9,6 +9,7 @@ namespace artgen {
 class PieceArt {
  public:
   static constexpr int kSize = 128;
+  static constexpr int kGlowSize = 192;
 
   enum class Mark { None, Column, Row, Bomb, Cross, ColumnRow };
 
@@ -18,6 +19,7 @@ class PieceArt {
   // filling a kSize square at the current origin.
   static void drawPiece(cairo_t* cr, int colour, Mark mark);
   static void drawRainbow(cairo_t* cr);
+  static void drawGlow(cairo_t* cr, int size);
   static void drawBomb(cairo_t* cr, double cx, double cy, double r);
   static void drawMark(cairo_t* cr, Mark mark, double cx, double cy, double scale);
 };

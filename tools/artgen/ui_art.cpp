@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "blocker_art.h"
 #include "paint.h"
@@ -265,6 +266,34 @@ void UiArt::writeAll(ArtWriter& out) {
     boosterBadge(canvas.cr(), b.badge);
     b.draw(canvas.cr());
     out.write(std::string("UI/Boosters/") + b.name, canvas);
+  }
+  {
+    // The frame of an armed booster: a gold rim on the button's edge and a glow outside it,
+    // clear inside so the icon and its count show through.
+    constexpr int kFrame = 176;
+    Canvas canvas(kFrame, kFrame);
+    cairo_t* cr = canvas.cr();
+    const double inset = 22, side = kFrame - 2 * inset, corner = 34;
+    for (int k = 9; k >= 1; --k) {
+      pathRoundedRect(cr, inset - k * 2.2, inset - k * 2.2, side + k * 4.4, side + k * 4.4, corner + k * 2.2);
+      setColour(cr, hex(0xFFE066), 0.075);
+      cairo_set_line_width(cr, 4.4);
+      cairo_stroke(cr);
+    }
+    pathRoundedRect(cr, inset, inset, side, side, corner);
+    setColour(cr, outlineColour());
+    cairo_set_line_width(cr, 13);
+    cairo_stroke_preserve(cr);
+    setColour(cr, hex(0xFFC62A));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    setColour(cr, hex(0xFFF3B0));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (const auto& [x, y] :
+         {std::pair{inset, inset}, {kFrame - inset, inset}, {inset, kFrame - inset}, {kFrame - inset, kFrame - inset}})
+      drawSparkle(cr, x, y, 16, hex(0xFFFFFF), 1);
+    out.write("UI/Boosters/armed_frame", canvas);
   }
 }
 

@@ -244,8 +244,11 @@ void Engine::buildDrawList(DrawList& out) {
   for (auto& [z, s] : keyed) {
     const Sprite& sp = *s->sprite;
     Vec2 size = s->size ? *s->size : Vec2{sp.worldWidth(), sp.worldHeight()};
+    size = size * s->drawScale;
     Rect local{-sp.pivot.x * size.x, -sp.pivot.y * size.y, size.x, size.y};
     Affine m = s->gameObject()->transform().localToWorld();
+    m.tx += s->drawOffset.x;
+    m.ty += s->drawOffset.y;
     float u0 = s->flipX ? 1.f : 0.f, u1 = s->flipX ? 0.f : 1.f;
     float v0 = s->flipY ? 1.f : 0.f, v1 = s->flipY ? 0.f : 1.f;
     std::optional<ClipRect> clip;

@@ -36,6 +36,10 @@ class SpriteRenderer : public Component {
   // When set, only the part inside this world rectangle is drawn (pieces entering the board
   // from above stay hidden until they are inside it).
   std::optional<Rect> clipWorld;
+  // Drawn this far (world units) from its object and this much bigger, the object staying
+  // where it is: a wobble or a pulse that nothing reading positions or colliders notices.
+  Vec2 drawOffset{};
+  float drawScale = 1;
 
   void awake() override;
   void onDestroy() override;
