@@ -54,18 +54,23 @@ void mixing(tc::Engine& e) {
     return;
   }
   const double seconds = 60;
+  // Each mixer stands for one a device pulls from: a mixer nobody listens to decodes nothing.
   tc::Mixer empty;
+  empty.setDeviceActive(true);
   const double refEmpty = mixRatio(empty, seconds);
   tc::Mixer one;
+  one.setDeviceActive(true);
   one.play(music[0], {.volume = 0.7f, .loop = true});
   const double refOne = mixRatio(one, seconds);
   tc::Mixer sixteen;
+  sixteen.setDeviceActive(true);
   // A busy level: eight streamed music sources and eight effects, half at a random pitch.
   for (int i = 0; i < 8; ++i) sixteen.play(music[static_cast<size_t>(i)], {.volume = 0.7f, .loop = true});
   for (int i = 0; i < 8; ++i)
     sixteen.play(effects[static_cast<size_t>(i)], {.volume = 0.6f, .loop = true, .pitch = i % 2 ? 1.13f : 1.0f});
   const double ratio = mixRatio(sixteen, seconds);
   tc::Mixer resident;
+  resident.setDeviceActive(true);
   for (int i = 0; i < 16; ++i)
     resident.play(effects[static_cast<size_t>(i % 8)], {.volume = 0.6f, .loop = true, .pitch = i % 2 ? 1.13f : 1.0f});
   const double residentRatio = mixRatio(resident, seconds);
@@ -99,7 +104,10 @@ size_t levelHeap(bool withAudio, size_t* residentClips, size_t* streams, size_t*
     tc::Engine e(tc::makeEngineConfig(o));
     tc::registerPrefabs(e);
     tc::registerScenes(e);
-    if (withAudio) tc::startAudio(e, o);
+    if (withAudio) {
+      tc::startAudio(e, o);
+      e.mixer().setDeviceActive(true);  // as a window with a sound device: every effect played is decoded
+    }
     JsonDriver d(e);
     d.handle(R"({"cmd":"load","level":1,"seed":3})");
     size_t peak = 0;

@@ -28,10 +28,6 @@ void buildCanary(tc::GameObject& root) {
     tc::logWarning("No music: Audio/music.json " + err);
     list = {};
   }
-  std::vector<std::string> paths = list.renderedClips;
-  for (const MusicSetInfo& info : list.sets)
-    for (auto& [track, path] : info.clips) paths.push_back(path);
-  e.resources().preloadAudioClips(paths);
   for (const MusicSetInfo& info : list.sets) {
     auto* set = root.addComponent<OcSet>();
     set->name = info.name;

@@ -146,8 +146,5 @@ void buildSFXManager(tc::GameObject& root) {
   src->volume = SFXManager::kEffectVolume;
   auto* m = root.addComponent<SFXManager>();
   m->efxSource = src;
-  std::vector<std::string> paths;
-  for (const char* name : SFXManager::kClipNames) paths.push_back(effectPath(name));
-  e.resources().preloadAudioClips(paths);
   for (const char* name : SFXManager::kClipNames) *m->clipField(name) = effectClip(e, name);
 }

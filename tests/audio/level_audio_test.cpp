@@ -158,7 +158,7 @@ TEST(LevelAudio, TheCrunchIsHeardInTheFrameTheTappedGroupStartsToClear) {
   // within a quarter second either side of the frame it was started in (the tap's tick and
   // other effects may overlap it; the crunch still matches itself best).
   auto crunch = effectClip(*g.engine, "itemCrush");
-  ASSERT_TRUE(crunch && !crunch->streamed());
+  ASSERT_TRUE(crunch && !crunch->streamed() && crunch->decode());
   const int64_t n = tc::kAudioRate / 20, span = tc::kAudioRate / 4;
   const int64_t total = static_cast<int64_t>(g.recorded.size() / 2);
   double best = -1;

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,120 @@ TEST(Mixer, AStreamedClipSoundsExactlyLikeTheSameClipDecodedWhole) {
   c.play(streamed, {.pitch = 0.5f});
   d.play(whole, {.pitch = 0.5f});
   EXPECT_LT(maxDiff(mix(c, 2), mix(d, 2)), 1e-5f);
+}
+
+// Ogg files of every shape the game may meet: the length read from the pages must be the very
+// length decoding gives, or an unheard voice would end at another frame than a heard one.
+TEST(Mixer, AnOggClipOnlyLookedAtKnowsTheLengthDecodingGives) {
+  Dir dir;
+  struct Case {
+    int rate, channels;
+    double seconds;
+  };
+  const Case cases[] = {{48000, 2, 0.01}, {48000, 2, 0.37}, {48000, 1, 1.5}, {44100, 2, 0.8},
+                        {22050, 1, 2.2},  {48000, 2, 3.9},  {48000, 2, 5.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " + std::to_string(c.seconds));
+    const fs::path file = dir.path / "clip.ogg";
+    SF_INFO info{};
+    info.samplerate = c.rate;
+    info.channels = c.channels;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f);
+    const int64_t n = static_cast<int64_t>(c.seconds * c.rate);
+    std::vector<float> s(static_cast<size_t>(n * c.channels));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.3 * std::sin(i * 0.05));
+    sf_writef_float(f, s.data(), n);
+    sf_close(f);
+
+    auto peek = peekOggVorbis(file);
+    ASSERT_TRUE(peek);
+    EXPECT_EQ(peek->rate, c.rate);
+    EXPECT_EQ(peek->channels, c.channels);
+    EXPECT_EQ(peek->frames, n);
+    auto eager = AudioClip::loadSound(file);
+    auto lazy = AudioClip::openSound(file);
+    ASSERT_TRUE(eager && lazy);
+    ASSERT_EQ(lazy->streamed(), eager->streamed());
+    EXPECT_EQ(lazy->frames(), eager->frames());
+    if (lazy->streamed()) continue;
+    EXPECT_FALSE(lazy->playable()) << "nothing decoded yet";
+    EXPECT_EQ(lazy->memoryBytes(), 0u);
+    ASSERT_TRUE(lazy->decode());
+    EXPECT_EQ(lazy->samples, eager->samples);
+  }
+}
+
+TEST(Mixer, UnheardVoicesKeepTimeWithoutDecodingAndSoundTheSameOnceHeard) {
+  Dir dir;
+  const fs::path shortFile = writeOgg(dir.path / "short.ogg", 0.5);
+  const fs::path longFile = writeOgg(dir.path / "long.ogg", 6);
+  auto eager = AudioClip::loadSound(shortFile, nullptr, 100);
+  auto effect = AudioClip::openSound(shortFile);
+  auto music = AudioClip::openSound(longFile);
+  ASSERT_TRUE(eager && effect && music && music->streamed());
+
+  // Nobody listens: the effect ends when a decoded one would, and nothing was decoded.
+  Mixer quiet;
+  const VoiceId v = quiet.play(effect, {.delaySeconds = 0.1});
+  quiet.play(music, {.loop = true});
+  Mixer reference;
+  const VoiceId r = reference.play(eager, {.delaySeconds = 0.1});
+  for (int i = 0; i < 40; ++i) {
+    quiet.render(nullptr, 800);
+    reference.render(nullptr, 800);
+    ASSERT_EQ(quiet.isPlaying(v), reference.isPlaying(r)) << "frame " << i;
+  }
+  EXPECT_FALSE(effect->playable());
+  EXPECT_EQ(quiet.streamBufferBytes(), 0u) << "no stream opened for nobody";
+
+  // A device starts listening in the middle of a clip: the rest sounds as the decoded clip's rest.
+  Mixer heard, decoded;
+  heard.play(effect, {.volume = 0.7f});
+  decoded.play(eager, {.volume = 0.7f});
+  heard.render(nullptr, 4000);
+  decoded.render(nullptr, 4000);
+  heard.setDeviceActive(true);
+  EXPECT_TRUE(effect->playable());
+  EXPECT_LT(maxDiff(mix(heard, 0.5), mix(decoded, 0.5)), 1e-6f);
+
+  // And a recorder counts as a listener from the voice's first frame.
+  auto effect2 = AudioClip::openSound(shortFile);
+  Mixer recorded;
+  std::vector<float> got;
+  recorded.setRecorder([&](const float* f, int count) { got.insert(got.end(), f, f + count * 2); });
+  recorded.play(effect2, {});
+  EXPECT_TRUE(effect2->playable());
+  recorded.render(nullptr, 1024);
+  Mixer plain;
+  plain.play(eager, {});
+  std::vector<float> want(2048);
+  plain.render(want.data(), 1024);
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_LT(maxDiff(got, want), 1e-6f);
+}
+
+TEST(Mixer, AnOggFileThatCanNotBeDecodedStaysSilentAndKeepsItsLength) {
+  Dir dir;
+  const fs::path file = writeOgg(dir.path / "cut.ogg", 0.5);
+  auto clip = AudioClip::openSound(file);
+  ASSERT_TRUE(clip);
+  const int64_t frames = clip->frames();
+  // The file breaks after it was looked at (a damaged install): the game plays on in silence.
+  { std::ofstream(file, std::ios::binary | std::ios::trunc) << "OggS broken"; }
+  Mixer m;
+  m.setDeviceActive(true);
+  const VoiceId v = m.play(clip, {});
+  EXPECT_FALSE(clip->playable());
+  EXPECT_EQ(clip->frames(), frames);
+  const auto out = mix(m, 0.1);
+  EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.f);
+  EXPECT_TRUE(m.isPlaying(v));
+  // A file that is no Ogg at all is read the old way and refused with a reason.
+  std::string err;
+  EXPECT_FALSE(AudioClip::openSound(file, &err));
+  EXPECT_FALSE(err.empty());
 }
 
 TEST(Mixer, PitchChangesSpeedAndTheLimiterKeepsTheOutputBelowItsCeiling) {

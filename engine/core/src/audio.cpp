@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tc/files.h"
+#include "tc/log.h"
 
 namespace tc {
 
@@ -92,6 +93,35 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::vector<uint8_t>& b
   return clip;
 }
 
+namespace {
+
+bool usableInfo(const SF_INFO& info) {
+  return info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0;
+}
+
+// The whole file as interleaved stereo at kAudioRate; empty when nothing could be decoded.
+std::vector<float> decodeWhole(SNDFILE* f, const SF_INFO& info) {
+  std::vector<float> raw(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
+  if (got <= 0) return {};
+  std::vector<float> stereo(static_cast<size_t>(got) * 2);
+  for (sf_count_t i = 0; i < got; ++i)
+    for (int ch = 0; ch < 2; ++ch)
+      stereo[static_cast<size_t>(i) * 2 + ch] =
+          raw[static_cast<size_t>(i) * info.channels + (info.channels == 1 ? 0 : ch)];
+  return toMixRate(stereo, static_cast<uint32_t>(info.samplerate));
+}
+
+// Frames at kAudioRate that toMixRate makes of `frames` frames at `rate`.
+int64_t mixRateFrames(int64_t frames, int rate) {
+  if (rate == kAudioRate || frames == 0) return frames;
+  return static_cast<int64_t>(std::floor(static_cast<double>(frames) / (static_cast<double>(rate) / kAudioRate)));
+}
+
+uint64_t le64(const uint8_t* p) { return le32(p) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& file, std::string* error,
                                                 double streamAboveSeconds) {
   SF_INFO info{};
@@ -102,8 +132,7 @@ std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& fil
   }
   auto clip = std::make_shared<AudioClip>();
   clip->name = file.stem().string();
-  const bool usable = info.channels >= 1 && info.channels <= 2 && info.samplerate > 0 && info.frames > 0;
-  if (!usable) {
+  if (!usableInfo(info)) {
     sf_close(f);
     if (error) *error = "unsupported channel count, rate or an empty file";
     return nullptr;
@@ -115,20 +144,103 @@ std::shared_ptr<AudioClip> AudioClip::loadSound(const std::filesystem::path& fil
     sf_close(f);
     return clip;
   }
-  std::vector<float> raw(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  const sf_count_t got = sf_readf_float(f, raw.data(), info.frames);
+  clip->samples = decodeWhole(f, info);
   sf_close(f);
-  if (got <= 0) {
+  if (clip->samples.empty()) {
     if (error) *error = "no sound could be decoded";
     return nullptr;
   }
-  std::vector<float> stereo(static_cast<size_t>(got) * 2);
-  for (sf_count_t i = 0; i < got; ++i)
-    for (int ch = 0; ch < 2; ++ch)
-      stereo[static_cast<size_t>(i) * 2 + ch] =
-          raw[static_cast<size_t>(i) * info.channels + (info.channels == 1 ? 0 : ch)];
-  clip->samples = toMixRate(stereo, static_cast<uint32_t>(info.samplerate));
   return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::openSound(const std::filesystem::path& file, std::string* error,
+                                                double streamAboveSeconds) {
+  const auto ogg = peekOggVorbis(file);
+  if (!ogg) return loadSound(file, error, streamAboveSeconds);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = file.stem().string();
+  if (static_cast<double>(ogg->frames) / ogg->rate > streamAboveSeconds) {
+    clip->streamFile = file;
+    clip->streamFrames = ogg->frames;
+    clip->streamRate = ogg->rate;
+  } else {
+    clip->decodeFile = file;
+    clip->decodeFrames = mixRateFrames(ogg->frames, ogg->rate);
+  }
+  return clip;
+}
+
+bool AudioClip::decode() const {
+  if (playable()) return true;
+  std::lock_guard lock(decodeMu_);
+  if (decoded_.load(std::memory_order_relaxed)) return true;
+  if (decodeFailed_) return false;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(decodeFile.c_str(), SFM_READ, &info);
+  std::vector<float> pcm;
+  if (f && usableInfo(info)) pcm = decodeWhole(f, info);
+  if (f) sf_close(f);
+  if (pcm.empty()) {
+    decodeFailed_ = true;
+    logWarning("Can not decode sound " + decodeFile.string());
+    return false;
+  }
+  // The length voices have kept time by is the one from the file's pages; a decoder that
+  // delivers a frame more or less must not move where the clip ends.
+  pcm.resize(static_cast<size_t>(decodeFrames) * 2, 0.f);
+  samples = std::move(pcm);
+  decoded_.store(true, std::memory_order_release);
+  return true;
+}
+
+std::optional<OggVorbisInfo> peekOggVorbis(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return std::nullopt;
+  OggVorbisInfo out;
+  bool ok = false;
+  uint8_t head[512];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  // The first page: "OggS", version 0, beginning of stream, holding the identification packet
+  // ("\x01vorbis", version 0, channels, rate).
+  if (n >= 28 && std::memcmp(head, "OggS", 4) == 0 && head[4] == 0 && (head[5] & 2) != 0) {
+    const size_t body = 27 + static_cast<size_t>(head[26]);
+    if (body + 16 <= n && head[body] == 1 && std::memcmp(head + body + 1, "vorbis", 6) == 0 &&
+        le32(head + body + 7) == 0) {
+      out.channels = head[body + 11];
+      out.rate = static_cast<int>(le32(head + body + 12));
+      ok = out.channels >= 1 && out.channels <= 2 && out.rate > 0;
+    }
+  }
+  // The last page ends the file, carries the end-of-stream mark, and its granule position is
+  // the stream's length in frames (our files start at frame 0).
+  if (ok && std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    const long tailLen = std::min<long>(size, 65536);
+    std::vector<uint8_t> tail(static_cast<size_t>(std::max<long>(tailLen, 0)));
+    ok = tailLen > 27 && std::fseek(f, size - tailLen, SEEK_SET) == 0 &&
+         std::fread(tail.data(), 1, tail.size(), f) == tail.size();
+    bool found = false;
+    for (size_t i = ok ? tail.size() - 27 : 0; ok && !found; --i) {
+      if (std::memcmp(&tail[i], "OggS", 4) == 0 && tail[i + 4] == 0) {
+        const size_t segs = tail[i + 26];
+        size_t end = i + 27 + segs;
+        if (end <= tail.size()) {
+          for (size_t k = 0; k < segs; ++k) end += tail[i + 27 + k];
+          if (end == tail.size()) {
+            found = true;
+            const int64_t granule = static_cast<int64_t>(le64(&tail[i + 6]));
+            ok = (tail[i + 5] & 4) != 0 && granule > 0;
+            out.frames = granule;
+          }
+        }
+      }
+      if (i == 0) break;
+    }
+    ok = ok && found;
+  }
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return out;
 }
 
 }  // namespace tc

@@ -107,7 +107,11 @@ const Mixer::Voice* Mixer::find(VoiceId id) const {
 VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, VoiceParams p) {
   if (!clip || clip->frames() == 0) return 0;
   Voice v;
-  if (clip->streamed()) {
+  if (!audible()) {
+    // Nobody listens: the voice keeps time by the clip's length alone.
+  } else if (!clip->streamed()) {
+    clip->decode();
+  } else {
     // Opening the file is the slow part: done before the lock, so the device never waits on it.
     v.stream = std::make_unique<Stream>();
     if (!v.stream->open(clip->streamFile)) {
@@ -115,6 +119,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, VoiceParams p) {
       return 0;
     }
   }
+  v.readied = audible();
   v.clip = std::move(clip);
   v.p = p;
   v.p.pitch = p.pitch > 0 ? p.pitch : 1;
@@ -211,8 +216,45 @@ void Mixer::stopAll() {
 }
 
 void Mixer::setRecorder(Recorder r) {
+  const bool wasAudible = audible();
+  {
+    std::lock_guard lock(mu_);
+    recording_ = static_cast<bool>(r);
+    recorder_ = std::move(r);
+  }
+  if (!wasAudible && audible()) readyVoices();
+}
+
+void Mixer::setDeviceActive(bool active) {
+  const bool wasAudible = audible();
+  device_ = active;
+  if (!wasAudible && audible()) readyVoices();
+}
+
+void Mixer::readyVoices() {
+  std::vector<std::pair<VoiceId, std::shared_ptr<const AudioClip>>> playing;
+  {
+    std::lock_guard lock(mu_);
+    for (const Voice& v : voices_)
+      if (!v.stream) playing.emplace_back(v.id, v.clip);
+  }
+  // Decoding and opening happen outside the lock, so a device already pulling never waits.
+  std::vector<std::pair<VoiceId, std::unique_ptr<Stream>>> opened;
+  for (auto& [id, clip] : playing) {
+    if (!clip->streamed()) {
+      clip->decode();
+      continue;
+    }
+    auto st = std::make_unique<Stream>();
+    if (st->open(clip->streamFile))
+      opened.emplace_back(id, std::move(st));
+    else
+      logWarning("Can not stream sound " + clip->streamFile.string());
+  }
   std::lock_guard lock(mu_);
-  recorder_ = std::move(r);
+  for (auto& [id, st] : opened)
+    if (Voice* v = find(id); v && !v->stream) v->stream = std::move(st);
+  // What is left in `opened` (voices that ended meanwhile) closes after the lock: declared first.
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
@@ -224,8 +266,21 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     v.delayFrames -= skip;
     f = skip;
   }
-  if (!out || v.p.volume == 0) {
-    // Silent (muted music layers are): only the position moves, nothing is decoded.
+  if (out && v.p.volume != 0 && !v.readied) {
+    // Mixed for a listener nobody announced (a caller rendering into its own buffer): get the
+    // samples here, once. A backend with a device readies voices before they get this far.
+    v.readied = true;
+    if (!v.clip->streamed()) {
+      v.clip->decode();
+    } else if (!v.stream) {
+      v.stream = std::make_unique<Stream>();
+      if (!v.stream->open(v.clip->streamFile)) v.stream.reset();
+    }
+  }
+  const bool ready = v.clip->streamed() ? v.stream != nullptr : v.clip->playable();
+  if (!out || v.p.volume == 0 || !ready) {
+    // Silent (muted music layers are, and clips nobody listened for yet or that can not be
+    // decoded): only the position moves, nothing is decoded.
     v.pos += step * (frames - f);
     if (v.pos >= len) {
       if (v.p.loop)

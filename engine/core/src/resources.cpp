@@ -5,9 +5,13 @@
 #include <malloc.h>
 #endif
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "tc/files.h"
 #include "tc/log.h"
@@ -67,7 +71,7 @@ std::optional<std::string> Resources::text(const std::string& path) const {
 namespace {
 std::shared_ptr<AudioClip> loadClip(const fs::path& file, const std::string& path) {
   std::string err;
-  auto c = file.extension() == ".wav" ? AudioClip::loadWav(file, &err) : AudioClip::loadSound(file, &err);
+  auto c = file.extension() == ".wav" ? AudioClip::loadWav(file, &err) : AudioClip::openSound(file, &err);
   if (!c)
     logWarning("Can not load sound " + file.string() + ": " + err);
   else
@@ -108,32 +112,32 @@ std::shared_ptr<AudioClip> Resources::audioClip(const std::string& path) {
   return c;
 }
 
-void Resources::preloadAudioClips(const std::vector<std::string>& paths) {
-  struct Job {
-    const std::string* path;
-    fs::path file;
-    std::shared_ptr<AudioClip> clip;
-  };
-  std::vector<Job> jobs;
-  for (const std::string& p : paths)
-    if (!clips_.count(p))
-      if (auto file = locate(p, {".ogg", ".wav"})) jobs.push_back({&p, std::move(*file), nullptr});
-  if (jobs.empty()) return;
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) jobs[i].clip = loadClip(jobs[i].file, *jobs[i].path);
-  };
-  const size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  for (Job& j : jobs) clips_[*j.path] = std::move(j.clip);
-#if defined(__GLIBC__)
-  // Each helper decoded into an allocator arena of its own; what the decoding let go of there
-  // would stay resident for the whole game.
-  if (!threads.empty()) malloc_trim(0);
+void Resources::decodeAudioInBackground() {
+  if (decoder_.joinable()) return;
+  std::vector<std::shared_ptr<const AudioClip>> waiting;
+  for (auto& [path, clip] : clips_)
+    if (clip && !clip->playable()) waiting.push_back(clip);
+  if (waiting.empty()) return;
+  decoder_ = std::thread([this, waiting = std::move(waiting)] {
+#if defined(__linux__)
+    // Below the game's own threads: this only saves a first play from decoding its clip.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
+    for (const auto& clip : waiting) {
+      if (stopDecoding_) break;
+      clip->decode();
+    }
+#if defined(__GLIBC__)
+    // The decoder's scratch went to this thread's own allocator arena, which would otherwise
+    // keep it resident for the whole game.
+    malloc_trim(0);
+#endif
+  });
+}
+
+Resources::~Resources() {
+  stopDecoding_ = true;
+  if (decoder_.joinable()) decoder_.join();
 }
 
 std::string Resources::baseName(const std::string& path) {

@@ -87,6 +87,10 @@ void SdlBackend::openAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  // Sound is heard from now on: the voices already playing get their samples and streams, and
+  // the effects not played yet are decoded behind the game instead of on their first play.
+  engine_.mixer().setDeviceActive(true);
+  engine_.resources().decodeAudioInBackground();
   SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -99,6 +103,7 @@ void SdlBackend::close() {
   if (audio_) {
     SDL_CloseAudioDevice(audio_);  // waits for the callback, which reads the engine's mixer
     audio_ = 0;
+    engine_.mixer().setDeviceActive(false);
   }
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -2,6 +2,7 @@
 // Audio clips and a software mixer of our own. A backend either pulls mixed frames
 // from it (a sound device) or just lets it advance (headless: sound runs, silently,
 // unless a recorder listens, and then it really mixes).
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,27 +21,62 @@ constexpr double kStreamAboveSeconds = 4.0;
 
 struct AudioClip {
   std::string name;
-  std::vector<float> samples;  // resident clips: interleaved stereo at kAudioRate
+  // Resident clips: interleaved stereo at kAudioRate. A clip waiting to be decoded (below) has
+  // none until decode() fills them once, which is why they may change behind a const clip.
+  mutable std::vector<float> samples;
 
   // Streamed clips: decoded from `streamFile` as they play (any rate, mono or stereo).
   std::filesystem::path streamFile;
   int64_t streamFrames = 0;
   int streamRate = 0;
 
+  // Resident clips opened by openSound are decoded from `decodeFile` when first needed: until
+  // then only their length is known, so voices keep exact time without any decoding.
+  std::filesystem::path decodeFile;
+  int64_t decodeFrames = 0;
+
   bool streamed() const { return !streamFile.empty(); }
+  // Its samples can be mixed: held from the start, or decoded by now.
+  bool playable() const { return decodeFile.empty() || decoded_.load(std::memory_order_acquire); }
   int rate() const { return streamed() ? streamRate : kAudioRate; }
-  int64_t frames() const { return streamed() ? streamFrames : static_cast<int64_t>(samples.size() / 2); }
+  int64_t frames() const {
+    if (streamed()) return streamFrames;
+    return decodeFile.empty() ? static_cast<int64_t>(samples.size() / 2) : decodeFrames;
+  }
   float length() const { return static_cast<float>(static_cast<double>(frames()) / rate()); }
-  size_t memoryBytes() const { return samples.capacity() * sizeof(float); }
+  size_t memoryBytes() const { return playable() ? samples.capacity() * sizeof(float) : 0; }
+  // Decodes a waiting clip (once; a second thread asking meanwhile waits for the first).
+  // True when its samples can be mixed; false when the file could not be decoded (it then
+  // stays silent, keeping its length).
+  bool decode() const;
 
   // 16-bit or 32-bit float PCM WAV, mono or stereo, any rate (resampled).
   static std::shared_ptr<AudioClip> loadWav(const std::filesystem::path& file, std::string* error = nullptr);
   static std::shared_ptr<AudioClip> fromWavBytes(const std::vector<uint8_t>& bytes, std::string name,
                                                  std::string* error = nullptr);
-  // Ogg Vorbis (or anything libsndfile reads). Longer than `streamAboveSeconds`: streamed.
+  // Ogg Vorbis (or anything libsndfile reads), decoded now. Longer than `streamAboveSeconds`: streamed.
   static std::shared_ptr<AudioClip> loadSound(const std::filesystem::path& file, std::string* error = nullptr,
                                               double streamAboveSeconds = kStreamAboveSeconds);
+  // The same clip, but an Ogg Vorbis file is only looked at (its rate, channels and length come
+  // from its pages, no decoder is set up) and a short one is decoded by decode(). Other files,
+  // or an Ogg file whose pages do not tell its length, are read as loadSound does.
+  static std::shared_ptr<AudioClip> openSound(const std::filesystem::path& file, std::string* error = nullptr,
+                                              double streamAboveSeconds = kStreamAboveSeconds);
+
+ private:
+  mutable std::mutex decodeMu_;
+  mutable std::atomic<bool> decoded_{false};
+  mutable bool decodeFailed_ = false;
 };
+
+// Rate, channels and length in frames of an Ogg Vorbis file, read from its first and last pages;
+// nullopt when it is not one or its last page does not end the stream cleanly.
+struct OggVorbisInfo {
+  int channels = 0;
+  int rate = 0;
+  int64_t frames = 0;
+};
+std::optional<OggVorbisInfo> peekOggVorbis(const std::filesystem::path& file);
 
 using VoiceId = uint64_t;
 
@@ -94,6 +130,11 @@ class Mixer {
   // While one is set, render(nullptr, n) mixes for it instead of only advancing.
   using Recorder = std::function<void(const float* frames, int count)>;
   void setRecorder(Recorder r);
+  // A sound device pulls the mix (the backend says so once it opened one). While neither a
+  // device nor a recorder listens, nothing is decoded and no stream is opened: voices only keep
+  // time, exactly as they would sounding. Turning either on readies the voices already playing.
+  void setDeviceActive(bool active);
+  bool audible() const { return device_.load() || recording_.load(); }
 
   // Mixes `frames` stereo frames into out (may be null to advance silently).
   void render(float* out, int frames);
@@ -110,9 +151,12 @@ class Mixer {
     double pos = 0;  // in clip frames
     int64_t delayFrames = 0;
     std::unique_ptr<Stream> stream;
+    bool readied = false;  // its clip was decoded or its stream opened (or that failed)
     bool done = false;
   };
   void mixVoice(Voice& v, float* out, int frames);
+  // Decodes the clips and opens the streams of the voices playing now (on the caller's thread).
+  void readyVoices();
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
 
@@ -123,6 +167,7 @@ class Mixer {
   bool paused_ = false;
   float limiterGain_ = 1;
   Recorder recorder_;
+  std::atomic<bool> device_{false}, recording_{false};
   std::vector<float> scratch_;
 };
 

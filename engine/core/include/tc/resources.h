@@ -3,12 +3,14 @@
 // A prefab is built by code registered under its path; pictures, texts and sounds are files
 // found under the resource roots, first root first (so a file in the source tree overrides
 // a generated one).
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,11 @@ using PrefabBuilder = std::function<void(GameObject& root)>;
 
 class Resources {
  public:
+  Resources() = default;
+  ~Resources();
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
   void addRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
@@ -39,9 +46,10 @@ class Resources {
   // ".json", ".txt" or the bare path; nullopt when none exists.
   std::optional<std::string> text(const std::string& path) const;
   std::shared_ptr<AudioClip> audioClip(const std::string& path);
-  // Loads these sounds into the cache at once, decoding them side by side on worker threads (the
-  // game's effects take most of a start when decoded one after another); audioClip then finds them.
-  void preloadAudioClips(const std::vector<std::string>& paths);
+  // Short Ogg clips are only looked at here and decoded when a voice first needs them to sound;
+  // this decodes every one cached and still waiting on one low-priority thread, so later first
+  // plays find them ready (the backend calls it once sound is heard, after the first frame).
+  void decodeAudioInBackground();
   // Lets go of cached pictures and sounds that nothing else holds (an image, a voice, this
   // frame's draw list); they load again when asked for. Returns how many were released.
   size_t unloadUnused();
@@ -54,6 +62,8 @@ class Resources {
   std::map<std::string, PrefabBuilder> prefabs_;
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::thread decoder_;
+  std::atomic<bool> stopDecoding_{false};
 };
 
 }  // namespace tc
