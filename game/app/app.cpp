@@ -120,7 +120,7 @@ StartPlan prepareStart(Engine& engine, const AppOptions& o) {
 }
 
 int runApp(const AppOptions& o) {
-  prepareScenes();
+  prepareScenes(o.scene.value_or(""));
   EngineConfig cfg = makeEngineConfig(o);
   for (const auto& root : cfg.resourceRoots) logLine("Data: " + root.string());
   if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");

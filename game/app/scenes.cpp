@@ -38,8 +38,10 @@ void registerPrefabs(Engine& engine) {
   registerShellPrefabs(engine);
 }
 
-void prepareScenes() {
-  startDrawingDemoArt();
+void prepareScenes(const std::string& firstScene) {
+  // Only the engine demo shows the code-drawn art; drawing it at every start cost a worker
+  // about 60 M instructions, and a short run waited for it on its way out.
+  if (firstScene == kEngineDemoScene) startDrawingDemoArt();
   prepareMapScene();
 }
 

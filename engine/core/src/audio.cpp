@@ -213,13 +213,15 @@ std::optional<OggVorbisInfo> peekOggVorbis(const std::filesystem::path& file) {
   }
   // The last page ends the file, carries the end-of-stream mark, and its granule position is
   // the stream's length in frames (our files start at frame 0).
-  if (ok && std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    const long tailLen = std::min<long>(size, 65536);
+  // A page is at most 65 307 bytes, but ours end in a few kilobytes: the short look first.
+  const long size = ok && std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  bool found = false;
+  for (long want : {8192L, 65536L}) {
+    if (!ok || found) break;
+    const long tailLen = std::min<long>(size, want);
     std::vector<uint8_t> tail(static_cast<size_t>(std::max<long>(tailLen, 0)));
     ok = tailLen > 27 && std::fseek(f, size - tailLen, SEEK_SET) == 0 &&
          std::fread(tail.data(), 1, tail.size(), f) == tail.size();
-    bool found = false;
     for (size_t i = ok ? tail.size() - 27 : 0; ok && !found; --i) {
       if (std::memcmp(&tail[i], "OggS", 4) == 0 && tail[i + 4] == 0) {
         const size_t segs = tail[i + 26];
@@ -236,8 +238,9 @@ std::optional<OggVorbisInfo> peekOggVorbis(const std::filesystem::path& file) {
       }
       if (i == 0) break;
     }
-    ok = ok && found;
+    if (tailLen == size) break;  // the whole file was looked at
   }
+  ok = ok && found;
   std::fclose(f);
   if (!ok) return std::nullopt;
   return out;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "tc/log.h"
 
@@ -124,9 +123,14 @@ bool FontFace::load(const std::filesystem::path& file, std::string* why) {
     unitsPerEm_ = 0;
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return fail("can not open");
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: a font is most of a megabyte, and reading it a character at a
+  // time through stream iterators was a fifth of a headless start.
+  std::vector<unsigned char> data(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+    return fail("can not read");
   const Bytes b{data};
   const Table head = findTable(b, "head"), hhea = findTable(b, "hhea"), hmtx = findTable(b, "hmtx");
   const Table maxp = findTable(b, "maxp"), cmap = findTable(b, "cmap"), loca = findTable(b, "loca");
