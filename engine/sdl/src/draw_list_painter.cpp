@@ -94,6 +94,7 @@ void DrawListPainter::flush() {
 }
 
 void DrawListPainter::paint(const DrawList& list, const Letterbox& view) {
+  textures_.prefetch(list);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -2,7 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "tc/log.h"
 
@@ -22,30 +27,32 @@ SDL_Texture* TextureCache::get(const std::shared_ptr<Texture>& texture) {
   return t;
 }
 
-SDL_Texture* TextureCache::decode(Texture& t) {
-  SDL_Surface* surface = nullptr;
-  std::string what;
+SDL_Surface* TextureCache::loadSurface(const Texture& t, std::string& what) {
   if (!t.file().empty()) {
     what = t.file().string();
-    surface = IMG_Load(what.c_str());
-  } else if (!t.encoded().empty()) {
+    return IMG_Load(what.c_str());
+  }
+  if (!t.encoded().empty()) {
     what = "encoded picture";
     SDL_RWops* rw = SDL_RWFromConstMem(t.encoded().data(), static_cast<int>(t.encoded().size()));
-    surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  } else if (!t.pixels().empty()) {
+    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+  }
+  if (!t.pixels().empty()) {
     what = "pixel picture";
     const size_t expected = static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4;
-    if (t.width() > 0 && t.height() > 0 && t.pixels().size() == expected) {
-      // SDL only reads the pixels while it copies them into the texture below.
-      surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixels().data()), t.width(), t.height(), 32,
-                                                   t.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    } else {
-      SDL_SetError("%d x %d pixels need %zu bytes, got %zu", t.width(), t.height(), expected, t.pixels().size());
-    }
-  } else {
-    what = "empty picture";
-    SDL_SetError("no file, bytes or pixels");
+    if (t.width() > 0 && t.height() > 0 && t.pixels().size() == expected)
+      // SDL only reads the pixels while it copies them into the texture.
+      return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t.pixels().data()), t.width(), t.height(), 32,
+                                                t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_SetError("%d x %d pixels need %zu bytes, got %zu", t.width(), t.height(), expected, t.pixels().size());
+    return nullptr;
   }
+  what = "empty picture";
+  SDL_SetError("no file, bytes or pixels");
+  return nullptr;
+}
+
+SDL_Texture* TextureCache::upload(Texture& t, SDL_Surface* surface, const std::string& what) {
   if (!surface) {
     logWarning("Can not load texture " + what + ": " + SDL_GetError());
     return nullptr;
@@ -59,6 +66,48 @@ SDL_Texture* TextureCache::decode(Texture& t) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   return tex;
+}
+
+SDL_Texture* TextureCache::decode(Texture& t) {
+  std::string what;
+  SDL_Surface* surface = loadSurface(t, what);
+  return upload(t, surface, what);
+}
+
+void TextureCache::prefetch(const DrawList& list) {
+  struct Job {
+    std::shared_ptr<Texture> texture;
+    SDL_Surface* surface = nullptr;
+    std::string what, error;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<uint64_t> seen;
+  for (const DrawCommand& c : list.commands) {
+    const auto& t = c.texture;
+    // Pixels in memory cost only the copy; only files and encoded bytes are worth a thread.
+    if (!t || (t->file().empty() && t->encoded().empty())) continue;
+    if (entries_.count(t->id()) || !seen.insert(t->id()).second) continue;
+    jobs.push_back({t});
+  }
+  if (jobs.size() < 2) return;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      jobs[i].surface = loadSurface(*jobs[i].texture, jobs[i].what);
+      if (!jobs[i].surface) jobs[i].error = SDL_GetError();  // SDL's error is per thread
+    }
+  };
+  const size_t helpers =
+      std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), size_t{4}}) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& th : threads) th.join();
+  // Textures are made on this thread: the renderer belongs to it.
+  for (Job& j : jobs) {
+    if (!j.surface) SDL_SetError("%s", j.error.c_str());
+    entries_.emplace(j.texture->id(), Entry{j.texture, upload(*j.texture, j.surface, j.what)});
+  }
 }
 
 void TextureCache::sweep() {

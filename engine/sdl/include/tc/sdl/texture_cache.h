@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "tc/draw_list.h"
 #include "tc/texture.h"
 
 namespace tc {
@@ -19,6 +21,9 @@ class TextureCache {
 
   // Null when the picture cannot be decoded (logged once; not retried every frame).
   SDL_Texture* get(const std::shared_ptr<Texture>& texture);
+  // Decodes the pictures of this list that have no copy yet side by side on worker threads
+  // (a scene's first frame meets dozens of PNG files at once), so get() then finds them.
+  void prefetch(const DrawList& list);
   // Frees the copies of pictures nobody holds any more.
   void sweep();
   size_t size() const { return entries_.size(); }
@@ -29,6 +34,9 @@ class TextureCache {
     SDL_Texture* texture = nullptr;
   };
   SDL_Texture* decode(Texture& t);
+  // The picture's pixels, or null with SDL's error set; touches nothing shared.
+  static SDL_Surface* loadSurface(const Texture& t, std::string& what);
+  SDL_Texture* upload(Texture& t, SDL_Surface* surface, const std::string& what);
   SDL_Renderer* renderer_;
   std::unordered_map<uint64_t, Entry> entries_;
 };
