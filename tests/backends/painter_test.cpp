@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "tc/log.h"
 #include "tc/sdl/draw_list_painter.h"
+#include "tc/sdl/texture_cache.h"
 
 namespace tc {
 namespace {
@@ -106,6 +108,50 @@ TEST(DrawListPainter, PaintsColoursPicturesAndClipsInsideTheLetterboxedView) {
   twoTexels.reset();
   painter.textures().sweep();
   EXPECT_EQ(painter.textures().size(), 0u);  // nobody holds those pictures any more
+}
+
+// Pictures met together are decoded before the paint, each once; a broken one is left out as
+// when decoded alone; a copy not drawn for a while is given back and made again when drawn.
+TEST(TextureCache, DecodesAFramesNewPicturesOnceAndGivesBackIdleCopies) {
+  Target t(64, 64);
+  LogCapture logs;
+  std::vector<std::shared_ptr<Texture>> pics;
+  for (int i = 0; i < 5; ++i) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4 + i, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint8_t> png(4096);
+    SDL_RWops* mem = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    ASSERT_EQ(IMG_SavePNG_RW(s, mem, 0), 0) << SDL_GetError();
+    png.resize(static_cast<size_t>(SDL_RWtell(mem)));
+    SDL_RWclose(mem);
+    SDL_FreeSurface(s);
+    pics.push_back(Texture::fromEncoded(std::move(png)));
+  }
+  pics.push_back(Texture::fromEncoded({1, 2, 3}));  // not a picture
+  DrawList list;
+  for (auto& p : pics) list.commands.push_back(quad(0, 0, 4, 4, Color::white(), p));
+  list.commands.push_back(quad(0, 0, 4, 4, Color::white(), pics[0]));  // drawn twice
+
+  TextureCache cache(t.renderer);
+  cache.prefetch(list);
+  EXPECT_EQ(cache.size(), pics.size());
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(cache.get(pics[static_cast<size_t>(i)]));
+    EXPECT_EQ(pics[static_cast<size_t>(i)]->width(), 4 + i) << "its size is known after the decode";
+  }
+  EXPECT_FALSE(cache.get(pics[5]));
+  EXPECT_EQ(cache.size(), pics.size()) << "nothing decoded twice";
+  EXPECT_TRUE(logs.contains("Can not load texture"));
+
+  // Only the first picture is drawn from now on.
+  for (int f = 0; f < 11; ++f) {
+    cache.endFrame();
+    cache.get(pics[0]);
+  }
+  EXPECT_EQ(cache.sweep(100), 0u) << "nothing idle that long yet";
+  EXPECT_EQ(cache.sweep(10), pics.size() - 1);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_TRUE(cache.get(pics[1])) << "drawn again: decoded again";
+  EXPECT_EQ(cache.size(), 2u);
 }
 
 // A wider window than the game: the sides show the frame blurred and dimmed, never plain bars,

@@ -1,10 +1,19 @@
 #include "tc/sdl/draw_list_painter.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
 namespace tc {
 namespace {
+// A picture not drawn for this long (10 s at 60 frames a second) gives back its renderer copy:
+// a level draws each popup's and effect's pictures for a moment, and kept them all until the
+// next scene.
+constexpr int64_t kIdleTextureFrames = 600;
+
 Uint8 to8(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
 
 bool sameClip(const std::optional<ClipRect>& a, const std::optional<ClipRect>& b) {
@@ -161,7 +170,12 @@ void DrawListPainter::paintCommands(const DrawList& list) {
 
 void DrawListPainter::endFrame() {
   text_.endFrame();
-  if (++frame_ % 120 == 0) textures_.sweep();
+  textures_.endFrame();
+  if (++frame_ % 120 == 0 && textures_.sweep(kIdleTextureFrames) > 0) {
+#if defined(__GLIBC__)
+    malloc_trim(0);  // the freed pixels would otherwise stay resident in the allocator
+#endif
+  }
 }
 
 }  // namespace tc

@@ -21,9 +21,12 @@ TextureCache::~TextureCache() {
 SDL_Texture* TextureCache::get(const std::shared_ptr<Texture>& texture) {
   if (!texture) return nullptr;
   auto it = entries_.find(texture->id());
-  if (it != entries_.end()) return it->second.texture;
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
   SDL_Texture* t = decode(*texture);
-  entries_.emplace(texture->id(), Entry{texture, t});
+  entries_.emplace(texture->id(), Entry{texture, t, frame_});
   return t;
 }
 
@@ -90,35 +93,46 @@ void TextureCache::prefetch(const DrawList& list) {
     jobs.push_back({t});
   }
   if (jobs.size() < 2) return;
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      jobs[i].surface = loadSurface(*jobs[i].texture, jobs[i].what);
-      if (!jobs[i].surface) jobs[i].error = SDL_GetError();  // SDL's error is per thread
-    }
-  };
   const size_t helpers =
       std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), size_t{4}}) - 1;
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& th : threads) th.join();
-  // Textures are made on this thread: the renderer belongs to it.
-  for (Job& j : jobs) {
-    if (!j.surface) SDL_SetError("%s", j.error.c_str());
-    entries_.emplace(j.texture->id(), Entry{j.texture, upload(*j.texture, j.surface, j.what)});
+  // In batches, so only a few decoded pictures wait for their upload at any time: decoding all
+  // of a scene before uploading any raised the program's peak memory.
+  const size_t batch = (helpers + 1) * 2;
+  for (size_t from = 0; from < jobs.size(); from += batch) {
+    const size_t to = std::min(jobs.size(), from + batch);
+    std::atomic<size_t> next{from};
+    auto work = [&] {
+      for (size_t i = next++; i < to; i = next++) {
+        jobs[i].surface = loadSurface(*jobs[i].texture, jobs[i].what);
+        if (!jobs[i].surface) jobs[i].error = SDL_GetError();  // SDL's error is per thread
+      }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::min(helpers, to - from - 1); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& th : threads) th.join();
+    // Textures are made on this thread: the renderer belongs to it.
+    for (size_t i = from; i < to; ++i) {
+      Job& j = jobs[i];
+      if (!j.surface) SDL_SetError("%s", j.error.c_str());
+      entries_.emplace(j.texture->id(), Entry{j.texture, upload(*j.texture, j.surface, j.what), frame_});
+    }
   }
 }
 
-void TextureCache::sweep() {
+size_t TextureCache::sweep(int64_t idleFrames) {
+  size_t freed = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.owner.expired()) {
+    const bool idle = idleFrames > 0 && frame_ - it->second.lastUsed > idleFrames;
+    if (it->second.owner.expired() || idle) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
+      ++freed;
     } else {
       ++it;
     }
   }
+  return freed;
 }
 
 }  // namespace tc
