@@ -1,5 +1,7 @@
 #include "board_state.h"
 
+#include <algorithm>
+
 #include "booster.h"
 #include "core_data.h"
 #include "item_grid.h"
@@ -26,6 +28,20 @@ std::vector<std::string> openPopups(tc::Engine& engine) {
 }
 
 namespace {
+bool isPlainBox(ITEM_TYPE t) {
+  switch (t) {
+    case ITEM_TYPE::BlueBox:
+    case ITEM_TYPE::GreenBox:
+    case ITEM_TYPE::ORANGEBOX:
+    case ITEM_TYPE::PURPLEBOX:
+    case ITEM_TYPE::REDBOX:
+    case ITEM_TYPE::YELLOWBOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
 nlohmann::ordered_json targetsOf(itemGrid& board) {
   using nlohmann::ordered_json;
   StageLoader* sl = StageLoader::instance.get();
@@ -49,6 +65,24 @@ nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board) {
   s["score"] = board.score;
   s["targets"] = targetsOf(board);
   s["popups"] = openPopups(engine);
+  return s;
+}
+
+nlohmann::ordered_json gridBoardState(tc::Engine& engine, itemGrid& board) {
+  nlohmann::ordered_json s = compactBoardState(engine, board);
+  const int rows = board.rows(), columns = board.columns();
+  s["rows"] = rows;
+  s["columns"] = columns;
+  std::vector<std::string> grid(static_cast<size_t>(std::max(rows, 0)),
+                                std::string(static_cast<size_t>(std::max(columns, 0)), '.'));
+  for (auto& ref : board.nodes) {
+    Node* n = ref.get();
+    Item* piece = n ? n->item.get() : nullptr;
+    if (!piece || !isPlainBox(piece->type) || piece->color < 1 || piece->color > 9) continue;
+    if (n->i < 0 || n->i >= rows || n->j < 0 || n->j >= columns) continue;
+    grid[static_cast<size_t>(n->i)][static_cast<size_t>(n->j)] = static_cast<char>('0' + piece->color);
+  }
+  s["grid"] = std::move(grid);
   return s;
 }
 

@@ -85,7 +85,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("tap", [this](const json& c) { return tap(c); });
   addCommand("settle", [this](const json& c) { return settle(c); });
   addCommand("run", [this](const json& c) { return run(c); });
-  addCommand("state", [this](const json&) { return state(); });
+  addCommand("state", [this](const json& c) { return state(c); });
   addCommand("booster", [this](const json& c) { return booster(c); });
   addCommand("player", [this](const json&) { return player(); });
   addCommand("scene", [this](const json& c) { return scene(c); });
@@ -394,11 +394,12 @@ ordered_json JsonDriver::run(const json& cmd) {
   return a;
 }
 
-ordered_json JsonDriver::state() {
+ordered_json JsonDriver::state(const json& cmd) {
+  if (cmd.contains("grid") && !cmd["grid"].is_boolean()) return error("\"grid\" must be true or false");
   itemGrid* board = findBoard(engine_);
   if (!board) return error("no level loaded");
   ordered_json a = ok();
-  a["state"] = boardState(engine_, *board);
+  a["state"] = cmd.value("grid", false) ? gridBoardState(engine_, *board) : boardState(engine_, *board);
   return a;
 }
 
