@@ -124,9 +124,14 @@ bool FontFace::load(const std::filesystem::path& file, std::string* why) {
     unitsPerEm_ = 0;
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return fail("can not open");
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: a byte-by-byte copy cost more than everything else here.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return fail("can not read");
+  std::vector<unsigned char> data(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) return fail("can not read");
   const Bytes b{data};
   const Table head = findTable(b, "head"), hhea = findTable(b, "hhea"), hmtx = findTable(b, "hmtx");
   const Table maxp = findTable(b, "maxp"), cmap = findTable(b, "cmap"), loca = findTable(b, "loca");
