@@ -5,12 +5,36 @@
 #include "booster.h"
 #include "core_data.h"
 #include "item_grid.h"
+#include "popup.h"
 #include "stage_loader.h"
 
 itemGrid* findBoard(tc::Engine& engine) {
+  // Asked several times a frame while settling: the board found last stands until it goes, which
+  // spares a search of every object by name.
+  static tc::Ref<itemGrid> last;
+  if (itemGrid* g = last.get(); g && &g->engine() == &engine && !g->isDestroyed()) {
+    tc::GameObject* go = g->gameObject();
+    if (!go->isDestroying() && go->activeInHierarchy() && go->name == "Board") return g;
+  }
   if (tc::GameObject* go = engine.find("Board"))
-    if (auto* g = go->getComponent<itemGrid>()) return g;
+    if (auto* g = go->getComponent<itemGrid>()) {
+      last = g;
+      return g;
+    }
   return engine.findObjectOfType<itemGrid>();
+}
+
+bool winOrLoseOpen(tc::Engine& engine) {
+  auto endsLevel = [](const std::string& n) { return n.rfind("Win", 0) == 0 || n.rfind("Lose", 0) == 0; };
+  // Most frames no such popup exists at all: the popups alive tell that without the canvas.
+  bool candidate = false;
+  for (const Popup* p : Popup::all()) {
+    if (&p->engine() == &engine && !p->isDestroyed() && endsLevel(p->gameObject()->name)) candidate = true;
+  }
+  if (!candidate) return false;
+  for (const std::string& popup : openPopups(engine))
+    if (endsLevel(popup)) return true;
+  return false;
 }
 
 std::vector<std::string> openPopups(tc::Engine& engine) {

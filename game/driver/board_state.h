@@ -12,6 +12,8 @@ class itemGrid;
 itemGrid* findBoard(tc::Engine& engine);
 // Names of the popups open under "Canvas" (instance names ending in "(Clone)").
 std::vector<std::string> openPopups(tc::Engine& engine);
+// A win or lose popup is among the open popups: the level has ended.
+bool winOrLoseOpen(tc::Engine& engine);
 nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board);
 // What a bot reads between taps: "state", "moveLeft", "score", "targets" and "popups", the same
 // fields as in boardState(), without the cells and the player's stock.

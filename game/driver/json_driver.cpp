@@ -291,8 +291,7 @@ ordered_json JsonDriver::tap(const json& cmd) {
 }
 
 bool JsonDriver::settled() {
-  for (const std::string& popup : openPopups(engine_))
-    if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
+  if (winOrLoseOpen(engine_)) return true;
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
