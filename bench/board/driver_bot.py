@@ -5,7 +5,7 @@ commands piped in at once (the driver's own speed without a client waiting on ea
     driver_bot.py TUMBLECRATE [ROUNDS]
 
 Levels 1 to 10 with seeds 1000, 1001, ... (ROUNDS seeds, default 3): after each settle the bot
-asks `state` for the cells and taps the biggest group of one colour. Game seconds are the sum of
+asks `state` for the board's colours (`"grid":true`) and taps the biggest group of one colour. Game seconds are the sum of
 the `settle` answers; the figure is game seconds per wall second. Prints a line
 "RESULT driver_bot GAME_S CLIENT_WALL_S PIPED_WALL_S TAPS" for scripts/run-benchmarks.sh."""
 import json
@@ -14,15 +14,15 @@ import sys
 import tempfile
 import time
 
-PLAIN = {"BLUEBOX", "GREENBOX", "ORANGEBOX", "PURPLEBOX", "REDBOX", "YELLOWBOX"}
-
-
 def best_group(state):
+    """The first cell (in row order) of the biggest group of plain boxes of one colour, read from
+    the state's "grid": one string a row, the colour's digit for a plain box, "." otherwise."""
     rows, cols = state["rows"], state["columns"]
     grid = {}
-    for c in state["cells"]:
-        if (c["item"] or "").upper() in PLAIN and c["color"] > 0:
-            grid[(c["i"], c["j"])] = c["color"]
+    for i, row in enumerate(state["grid"]):
+        for j, ch in enumerate(row):
+            if ch != ".":
+                grid[(i, j)] = ch
     seen, best, best_size = set(), None, 1
     for start in sorted(grid):
         if start in seen:
@@ -74,7 +74,7 @@ def main():
                 d.ask(cmd="load", level=level, seed=1000 + r)
                 game_s += d.ask(cmd="settle")["seconds"]
                 for _ in range(300):
-                    s = d.ask(cmd="state")["state"]
+                    s = d.ask(cmd="state", grid=True)["state"]
                     if s["state"] != "WAITING_USER_SWAP" or s["moveLeft"] <= 0 or s["popups"]:
                         break
                     if all(t["left"] <= 0 for t in s["targets"]):

@@ -30,7 +30,17 @@ class HouseAdView : public tc::Component {
 
   void update() override;
 
+  HouseAdView() { ++alive_; }
+  ~HouseAdView() override { --alive_; }
+  HouseAdView(const HouseAdView&) = delete;
+  HouseAdView& operator=(const HouseAdView&) = delete;
+  // Cards made and not yet freed, in any engine: none means no card can be on screen, which a
+  // check made every frame can know without a search by name.
+  static int alive() { return alive_; }
+
  private:
+  static inline int alive_ = 0;
+
   void build(int card);
   void refresh();
 

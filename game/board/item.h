@@ -1,5 +1,6 @@
 #pragma once
 // One piece on the board: its kind, colour and the flags the tap, fall and destruction read.
+#include <cstdint>
 #include <vector>
 
 #include "board_events.h"
@@ -34,6 +35,8 @@ class Item : public tc::Component {
   bool nextSound = true;
   bool destroying = false;
   bool dropping = false;
+  // The group being built that last took this piece (see MatchMap): membership in one test.
+  uint64_t matchStamp = 0;
   bool changing = false;
   tc::Vec3 mousePostion{};
   tc::Vec3 deltaPosition{};

@@ -50,6 +50,7 @@ bool itemGrid::TapPiece(Item* piece, tc::Vec3 worldPoint) {
   if (!piece || piece->board.get() != this || booster != BOOSTER_TYPE::NONE || !AcceptsTouches()) return false;
   // The piece runs the tap in its own step this frame.
   piece->drag = true;
+  piece->setUpdating(true);
   piece->mousePostion = worldPoint;
   piece->deltaPosition = tc::Vec3::zero();
   movingGingerbread = false;

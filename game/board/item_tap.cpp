@@ -24,7 +24,11 @@ bool isRainbow(const Item* p) { return p->type == ITEM_TYPE::ITEM_COLORCONE; }
 }  // namespace
 
 void Item::update() {
-  if (drag) getNeighbor();
+  // Only a tap gives a piece work in its update: until the next one it leaves the frame's calls.
+  if (drag)
+    getNeighbor();
+  else
+    setUpdating(false);
 }
 
 // The eight neighbour fields are read only by a tap (a swap's partner search), so they are

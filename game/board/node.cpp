@@ -9,8 +9,11 @@
 #include "tc/components.h"
 #include "tc/engine.h"
 
-bool MatchMap::contains(const Item* item) const {
-  return std::any_of(entries_.begin(), entries_.end(), [item](auto& e) { return e.second == item; });
+bool MatchMap::contains(const Item* item) const { return item && item->matchStamp == stamp_; }
+
+void MatchMap::add(int order, Item* item) {
+  entries_.emplace_back(order, item);
+  if (item) item->matchStamp = stamp_;
 }
 
 std::vector<Item*> MatchMap::items() const {

@@ -1,5 +1,6 @@
 #pragma once
 // One cell of the board (holes included): its layers, its piece and its place in the grid.
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,17 +16,31 @@
 class itemGrid;
 
 // A group being built: pieces by cell order, in the order they were added.
+// Each map (and each clear) has a stamp of its own, which it writes into the pieces it takes, so
+// asking whether a piece is in already costs one comparison, not a walk of the group. A piece
+// belongs to one map being built at a time (the last that took it), as a flood needs.
 class MatchMap {
  public:
+  MatchMap() : stamp_(nextStamp()) {}
+  MatchMap(const MatchMap&) = delete;
+  MatchMap& operator=(const MatchMap&) = delete;
   bool contains(const Item* item) const;
-  void add(int order, Item* item) { entries_.emplace_back(order, item); }
+  void add(int order, Item* item);
   size_t size() const { return entries_.size(); }
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    stamp_ = nextStamp();
+  }
   const std::vector<std::pair<int, Item*>>& entries() const { return entries_; }
   std::vector<Item*> items() const;
 
  private:
+  static uint64_t nextStamp() {
+    static uint64_t last = 0;
+    return ++last;
+  }
   std::vector<std::pair<int, Item*>> entries_;
+  uint64_t stamp_;
 };
 
 class Node : public tc::Component {

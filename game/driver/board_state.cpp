@@ -1,14 +1,40 @@
 #include "board_state.h"
 
+#include <algorithm>
+
 #include "booster.h"
 #include "core_data.h"
 #include "item_grid.h"
+#include "popup.h"
 #include "stage_loader.h"
 
 itemGrid* findBoard(tc::Engine& engine) {
+  // Asked several times a frame while settling: the board found last stands until it goes, which
+  // spares a search of every object by name.
+  static tc::Ref<itemGrid> last;
+  if (itemGrid* g = last.get(); g && &g->engine() == &engine && !g->isDestroyed()) {
+    tc::GameObject* go = g->gameObject();
+    if (!go->isDestroying() && go->activeInHierarchy() && go->name == "Board") return g;
+  }
   if (tc::GameObject* go = engine.find("Board"))
-    if (auto* g = go->getComponent<itemGrid>()) return g;
+    if (auto* g = go->getComponent<itemGrid>()) {
+      last = g;
+      return g;
+    }
   return engine.findObjectOfType<itemGrid>();
+}
+
+bool winOrLoseOpen(tc::Engine& engine) {
+  auto endsLevel = [](const std::string& n) { return n.rfind("Win", 0) == 0 || n.rfind("Lose", 0) == 0; };
+  // Most frames no such popup exists at all: the popups alive tell that without the canvas.
+  bool candidate = false;
+  for (const Popup* p : Popup::all()) {
+    if (&p->engine() == &engine && !p->isDestroyed() && endsLevel(p->gameObject()->name)) candidate = true;
+  }
+  if (!candidate) return false;
+  for (const std::string& popup : openPopups(engine))
+    if (endsLevel(popup)) return true;
+  return false;
 }
 
 std::vector<std::string> openPopups(tc::Engine& engine) {
@@ -26,6 +52,20 @@ std::vector<std::string> openPopups(tc::Engine& engine) {
 }
 
 namespace {
+bool isPlainBox(ITEM_TYPE t) {
+  switch (t) {
+    case ITEM_TYPE::BlueBox:
+    case ITEM_TYPE::GreenBox:
+    case ITEM_TYPE::ORANGEBOX:
+    case ITEM_TYPE::PURPLEBOX:
+    case ITEM_TYPE::REDBOX:
+    case ITEM_TYPE::YELLOWBOX:
+      return true;
+    default:
+      return false;
+  }
+}
+
 nlohmann::ordered_json targetsOf(itemGrid& board) {
   using nlohmann::ordered_json;
   StageLoader* sl = StageLoader::instance.get();
@@ -49,6 +89,24 @@ nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board) {
   s["score"] = board.score;
   s["targets"] = targetsOf(board);
   s["popups"] = openPopups(engine);
+  return s;
+}
+
+nlohmann::ordered_json gridBoardState(tc::Engine& engine, itemGrid& board) {
+  nlohmann::ordered_json s = compactBoardState(engine, board);
+  const int rows = board.rows(), columns = board.columns();
+  s["rows"] = rows;
+  s["columns"] = columns;
+  std::vector<std::string> grid(static_cast<size_t>(std::max(rows, 0)),
+                                std::string(static_cast<size_t>(std::max(columns, 0)), '.'));
+  for (auto& ref : board.nodes) {
+    Node* n = ref.get();
+    Item* piece = n ? n->item.get() : nullptr;
+    if (!piece || !isPlainBox(piece->type) || piece->color < 1 || piece->color > 9) continue;
+    if (n->i < 0 || n->i >= rows || n->j < 0 || n->j >= columns) continue;
+    grid[static_cast<size_t>(n->i)][static_cast<size_t>(n->j)] = static_cast<char>('0' + piece->color);
+  }
+  s["grid"] = std::move(grid);
   return s;
 }
 

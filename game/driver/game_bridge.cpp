@@ -16,14 +16,10 @@ bool sceneChanging(tc::Engine& engine) {
   return engine.findObjectOfType<Transition>() != nullptr || engine.findObjectOfType<OxTransitioner>() != nullptr;
 }
 
-bool popupAnimating(tc::Engine& engine) {
-  for (Popup* p : engine.findObjectsOfType<Popup>())
-    if (!p->gameObject()->isDestroying() && p->animationState() != "Open") return true;
-  return false;
-}
+bool popupAnimating(tc::Engine& engine) { return anyPopupAnimating(engine); }
 
 std::optional<bool> adsWaitForPlayer(tc::Engine& engine) {
-  if (engine.find(ads::HouseAdView::kObjectName)) return true;
+  if (ads::HouseAdView::alive() > 0 && engine.find(ads::HouseAdView::kObjectName)) return true;
   NFreeboost* offer = NFreeboost::Instance.get();
   if (offer && offer->engine().id() == engine.id() && offer->isShowFreeBoost) return offer->PopupOpen();
   return std::nullopt;

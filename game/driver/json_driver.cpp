@@ -85,7 +85,7 @@ void JsonDriver::addBuiltInCommands() {
   addCommand("tap", [this](const json& c) { return tap(c); });
   addCommand("settle", [this](const json& c) { return settle(c); });
   addCommand("run", [this](const json& c) { return run(c); });
-  addCommand("state", [this](const json&) { return state(); });
+  addCommand("state", [this](const json& c) { return state(c); });
   addCommand("booster", [this](const json& c) { return booster(c); });
   addCommand("player", [this](const json&) { return player(); });
   addCommand("scene", [this](const json& c) { return scene(c); });
@@ -291,8 +291,7 @@ ordered_json JsonDriver::tap(const json& cmd) {
 }
 
 bool JsonDriver::settled() {
-  for (const std::string& popup : openPopups(engine_))
-    if (popup.rfind("Win", 0) == 0 || popup.rfind("Lose", 0) == 0) return true;
+  if (winOrLoseOpen(engine_)) return true;
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
@@ -394,11 +393,12 @@ ordered_json JsonDriver::run(const json& cmd) {
   return a;
 }
 
-ordered_json JsonDriver::state() {
+ordered_json JsonDriver::state(const json& cmd) {
+  if (cmd.contains("grid") && !cmd["grid"].is_boolean()) return error("\"grid\" must be true or false");
   itemGrid* board = findBoard(engine_);
   if (!board) return error("no level loaded");
   ordered_json a = ok();
-  a["state"] = boardState(engine_, *board);
+  a["state"] = cmd.value("grid", false) ? gridBoardState(engine_, *board) : boardState(engine_, *board);
   return a;
 }
 

@@ -67,7 +67,7 @@ class JsonDriver {
   Answer tap(const nlohmann::json& cmd);
   Answer settle(const nlohmann::json& cmd);
   Answer run(const nlohmann::json& cmd);
-  Answer state();
+  Answer state(const nlohmann::json& cmd);
   Answer booster(const nlohmann::json& cmd);
   Answer player();
   // Every screen (driver_screens.cpp).

@@ -23,6 +23,35 @@ void setBackgroundAlpha(tc::GameObject* bg, float a) {
 
 // --- Popup
 
+namespace {
+std::vector<Popup*>& registry() {
+  static std::vector<Popup*> popups;
+  return popups;
+}
+
+// What the engine's findObjectsOfType<Popup> would answer, in the same order, without walking
+// every component.
+template <class F>
+Popup* firstLivePopup(tc::Engine& engine, F&& pick) {
+  for (Popup* p : registry())
+    if (&p->engine() == &engine && !p->isDestroyed() && p->gameObject()->activeInHierarchy() && pick(p)) return p;
+  return nullptr;
+}
+}  // namespace
+
+const std::vector<Popup*>& Popup::all() { return registry(); }
+
+void Popup::awake() { registry().push_back(this); }
+
+Popup::~Popup() {
+  auto& r = registry();
+  for (auto it = r.begin(); it != r.end(); ++it)
+    if (*it == this) {
+      r.erase(it);
+      break;
+    }
+}
+
 void Popup::start() {
   if (opened_) return;
   opened_ = true;
@@ -135,9 +164,9 @@ tc::GameObject* PopupOpener::OpenPopup() {
 // --- lookups
 
 Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName) {
-  for (Popup* p : engine.findObjectsOfType<Popup>())
-    if (p->gameObject()->name == instanceName && !p->closing() && !p->gameObject()->isDestroying()) return p;
-  return nullptr;
+  return firstLivePopup(engine, [&](Popup* p) {
+    return p->gameObject()->name == instanceName && !p->closing() && !p->gameObject()->isDestroying();
+  });
 }
 
 bool closePopup(tc::Engine& engine, const std::string& instanceName) {
@@ -145,6 +174,12 @@ bool closePopup(tc::Engine& engine, const std::string& instanceName) {
   if (!p) return false;
   p->Close();
   return true;
+}
+
+bool anyPopupAnimating(tc::Engine& engine) {
+  return firstLivePopup(engine, [](Popup* p) {
+           return !p->gameObject()->isDestroying() && p->animationState() != "Open";
+         }) != nullptr;
 }
 
 Popup* topOpenPopup(tc::Engine& engine) {

@@ -5,6 +5,7 @@
 // An open popup is found by its instance name, the resource name followed by "(Clone)":
 //   closePopup(engine, "Target(Clone)");
 #include <string>
+#include <vector>
 
 #include "tc/object.h"
 #include "tc/types.h"
@@ -35,8 +36,14 @@ class Popup : public tc::Component {
   // Plays the close animation when open, fades the dimming layer and removes both 0.5 s later.
   void Close();
 
+  ~Popup() override;
+  void awake() override;
   void start() override;
   void onDestroy() override;
+
+  // Every popup made and not yet freed, in the order they were made: the lookups below read
+  // this instead of searching every component of the scene each frame.
+  static const std::vector<Popup*>& all();
 
  private:
   std::string state_ = "Opening";
@@ -59,6 +66,8 @@ class PopupOpener : public tc::Component {
 Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName);
 // Closes that popup if it is open; true when one was found.
 bool closePopup(tc::Engine& engine, const std::string& instanceName);
+// A live popup is growing in or shrinking away.
+bool anyPopupAnimating(tc::Engine& engine);
 // The open popup drawn on top of the others on the canvas, or null.
 Popup* topOpenPopup(tc::Engine& engine);
 // The back key on the popups: the top-most open popup takes it and presses its close button

@@ -468,3 +468,40 @@ TEST(Driver, ALevelWhoseBoardCannotBeBuiltLeavesThePreviousLevelPlaying) {
   EXPECT_EQ(next["ok"], true) << next.dump().substr(0, 300);
   EXPECT_EQ(next["state"]["level"], 2);
 }
+
+TEST(Driver, TheGridStateShowsEachPlainBoxByItsColourAndNothingElse) {
+  const std::set<std::string> plain = {"BlueBox", "GreenBox", "ORANGEBOX", "PURPLEBOX", "REDBOX", "YELLOWBOX"};
+  for (const char* file : {"exact.json", "showcase_blockers.json"}) {
+    SCOPED_TRACE(file);
+    auto engine = makeEngine();
+    JsonDriver d(*engine);
+    ASSERT_TRUE(d.handle(loadFile(file).dump())["ok"]);
+    const json whole = d.handle(R"({"cmd":"state"})")["state"];
+    const json grid = d.handle(R"({"cmd":"state","grid":true})")["state"];
+    EXPECT_EQ(d.handle(R"({"cmd":"state","grid":false})")["state"], whole) << "\"grid\":false is the whole state";
+    const json refused = d.handle(R"({"cmd":"state","grid":"yes"})");
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["error"], "\"grid\" must be true or false");
+
+    for (const char* k : {"state", "moveLeft", "score", "targets", "popups", "rows", "columns"})
+      EXPECT_EQ(grid[k], whole[k]) << k << ": the grid form's fields are the whole state's";
+    EXPECT_FALSE(grid.contains("cells"));
+    const int rows = whole["rows"], columns = whole["columns"];
+    std::vector<std::string> expected(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '.'));
+    int boxes = 0, others = 0;
+    for (const json& c : whole["cells"]) {
+      const bool box = c["item"].is_string() && plain.count(c["item"].get<std::string>()) && c["color"].get<int>() > 0;
+      if (box) {
+        expected[c["i"].get<size_t>()][c["j"].get<size_t>()] = static_cast<char>('0' + c["color"].get<int>());
+        ++boxes;
+      } else if (c["item"].is_string()) {
+        ++others;
+      }
+    }
+    EXPECT_GT(boxes, 0);
+    EXPECT_EQ(grid["grid"], json(expected)) << whole["cells"].dump();
+    if (std::string(file) == "showcase_blockers.json") {
+      EXPECT_GT(others, 0) << "the fixture has pieces that are not boxes";
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,84 @@ TEST(Frame, ActivityFollowsParentsThroughReparentingAndOnlyActiveObjectsUpdate) 
 }
 
 // What each frame of the pointer shows when several changes arrive before one frame.
+// Each frame writes its name; a script of switches runs inside chosen updates.
+struct Named : Component {
+  std::string name;
+  std::vector<std::string>* log = nullptr;
+  std::function<void()> during;  // run in this component's update
+  void update() override {
+    log->push_back(name);
+    if (during) during();
+  }
+};
+
+TEST(Frame, AComponentSwitchedOffSkipsItsUpdatesAndBackOnTakesItsOldPlaceEvenMidFrame) {
+  std::vector<std::string> log;
+  Engine e;
+  std::vector<Named*> c;
+  for (const char* n : {"a", "b", "c", "d"}) {
+    auto* x = e.createObject(n)->addComponent<Named>();
+    x->name = n;
+    x->log = &log;
+    c.push_back(x);
+  }
+  auto frame = [&] {
+    log.clear();
+    e.frame(0.01f);
+    return log;
+  };
+  using V = std::vector<std::string>;
+  frame();
+  c[1]->setUpdating(false);
+  c[3]->setUpdating(false);
+  EXPECT_EQ(frame(), (V{"a", "c"}));
+  EXPECT_FALSE(c[1]->updating());
+
+  // Switched on by an update before its place: called this very frame, in order.
+  c[0]->during = [&] { c[3]->setUpdating(true); };
+  EXPECT_EQ(frame(), (V{"a", "c", "d"}));
+  c[0]->during = nullptr;
+  // Switched on by an update after its place: its turn is past, it is called from the next frame.
+  c[2]->during = [&] { c[1]->setUpdating(true); };
+  EXPECT_EQ(frame(), (V{"a", "c", "d"}));
+  c[2]->during = nullptr;
+  EXPECT_EQ(frame(), (V{"a", "b", "c", "d"}));
+
+  // Off and on again within one frame, and off while the loop runs: the places hold.
+  c[0]->during = [&] {
+    c[2]->setUpdating(false);
+    c[2]->setUpdating(true);
+    c[3]->setUpdating(false);
+  };
+  EXPECT_EQ(frame(), (V{"a", "b", "c"}));
+  c[0]->during = [&] { c[0]->setUpdating(false); };
+  EXPECT_EQ(frame(), (V{"a", "b", "c"}));
+  c[0]->during = nullptr;
+  c[3]->setUpdating(true);
+  c[0]->setUpdating(true);
+  EXPECT_EQ(frame(), (V{"a", "b", "c", "d"})) << "back in the order they were made";
+
+  // One made during the loop still waits for the next frame, after every older one, also when
+  // an older one comes back before the place the loop has reached.
+  c[0]->setUpdating(false);
+  EXPECT_EQ(frame(), (V{"b", "c", "d"}));
+  c[1]->during = [&] {
+    auto* x = e.createObject("e")->addComponent<Named>();
+    x->name = "e";
+    x->log = &log;
+    c[0]->setUpdating(true);
+  };
+  EXPECT_EQ(frame(), (V{"b", "c", "d"}));
+  c[1]->during = nullptr;
+  EXPECT_EQ(frame(), (V{"a", "b", "c", "d", "e"}));
+  // Destroyed while switched off: nothing of it stays behind.
+  c[2]->setUpdating(false);
+  e.frame(0.01f);
+  e.destroy(c[2]->gameObject());
+  e.frame(0.01f);
+  EXPECT_EQ(frame(), (V{"a", "b", "d", "e"}));
+}
+
 TEST(Input, ChangesArrivingTogetherAreShownOneFrameEach) {
   struct Seen {
     bool down, up, held;

@@ -114,3 +114,55 @@ TEST(Popup, UnknownResourceOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+// What the lookups answered when they searched every component of the scene.
+Popup* searchedOpenPopup(tc::Engine& e, const std::string& name) {
+  for (Popup* p : e.findObjectsOfType<Popup>())
+    if (p->gameObject()->name == name && !p->closing() && !p->gameObject()->isDestroying()) return p;
+  return nullptr;
+}
+}  // namespace
+
+TEST(Popup, TheLookupsAnswerAsASearchOfTheSceneThroughOpeningHidingClosingAndAnotherEngine) {
+  PopupScene s;
+  PopupScene other;  // its popups are never this engine's
+  other.opener->OpenPopup();
+  const std::string lose = "LosePopup(Clone)";
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(findOpenPopup(s.e, lose), searchedOpenPopup(s.e, lose));
+    EXPECT_EQ(findOpenPopup(other.e, lose), searchedOpenPopup(other.e, lose));
+    bool animating = false;
+    for (Popup* p : s.e.findObjectsOfType<Popup>())
+      animating = animating || (!p->gameObject()->isDestroying() && p->animationState() != "Open");
+    EXPECT_EQ(anyPopupAnimating(s.e), animating);
+  };
+  same("none open");
+  EXPECT_EQ(findOpenPopup(s.e, lose), nullptr);
+  tc::GameObject* first = s.opener->OpenPopup();
+  tc::GameObject* second = s.opener->OpenPopup();
+  same("two opening");
+  EXPECT_TRUE(anyPopupAnimating(s.e));
+  EXPECT_EQ(findOpenPopup(s.e, lose), first->getComponent<Popup>()) << "the first made comes first";
+  s.step(0.5f);
+  same("both open");
+  EXPECT_FALSE(anyPopupAnimating(s.e));
+  first->setActive(false);
+  same("the first hidden");
+  EXPECT_EQ(findOpenPopup(s.e, lose), second->getComponent<Popup>());
+  second->getComponent<Popup>()->Close();
+  same("the second closing");
+  EXPECT_EQ(findOpenPopup(s.e, lose), nullptr);
+  s.step(1.0f);
+  same("the second removed");
+  first->setActive(true);
+  same("the first shown again");
+  EXPECT_EQ(findOpenPopup(s.e, lose), first->getComponent<Popup>());
+  s.e.destroy(first);
+  same("the first destroyed this frame");
+  s.step(0.05f);
+  same("the first gone");
+  EXPECT_EQ(findOpenPopup(s.e, lose), nullptr);
+  EXPECT_NE(findOpenPopup(other.e, lose), nullptr);
+}

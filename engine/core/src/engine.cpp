@@ -117,8 +117,12 @@ GameObject* Engine::instantiate(const std::string& path, GameObject* parent) {
 
 void Engine::registerComponent(Component* c) {
   components_.push_back(c);
+  c->seq_ = ++componentSeq_;
   if (c->hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
-  if (c->hooks_ & Component::kUpdate) updaters_.push_back(c);
+  if ((c->hooks_ & Component::kUpdate) && !c->updateOff_) {
+    updaters_.push_back(c);
+    c->inUpdaters_ = true;
+  }
   if (c->hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
   toStart_.push_back(c);
   startsPending_ = true;
@@ -455,8 +459,31 @@ void Engine::layoutAnchored(std::span<GameObject* const> canvases) {
     if (r->laidOutUnder(canvases)) r->applyAnchor();
 }
 
+void Engine::setUpdating(Component* c, bool on) {
+  if (c->updateOff_ == !on) return;
+  c->updateOff_ = !on;
+  if (!on) {
+    // Taken out after the loop: the loop's places stay as they are until then.
+    updatersToDrop_ = true;
+    return;
+  }
+  if (c->inUpdaters_ || !(c->hooks_ & Component::kUpdate)) return;
+  auto at = std::lower_bound(updaters_.begin(), updaters_.end(), c->seq_,
+                             [](const Component* a, uint64_t seq) { return a->seq_ < seq; });
+  const auto pos = static_cast<size_t>(at - updaters_.begin());
+  updaters_.insert(at, c);
+  c->inUpdaters_ = true;
+  // In the middle of the loop: a component that was there when it began is called this frame
+  // if its place is still ahead, as it would have been had it never left.
+  if (inUpdateLoop_ && c->seq_ < loopSeqLimit_) {
+    ++loopEnd_;
+    if (pos <= loopIndex_) ++loopIndex_;
+  }
+}
+
 void Engine::beginFrame(float unscaledDt) {
   inFrame_ = true;
+  inUpdateLoop_ = false;
   float dt = std::clamp(unscaledDt, 0.f, time_.maximumDeltaTime);
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
@@ -470,13 +497,25 @@ void Engine::beginFrame(float unscaledDt) {
   events_.process();
   runStarts();
   runFixed(time_.deltaTime);
-  size_t n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->update();
+  // Components added during the loop wait for the next frame, as do their places at the end.
+  inUpdateLoop_ = true;
+  loopSeqLimit_ = componentSeq_ + 1;
+  loopEnd_ = updaters_.size();
+  for (loopIndex_ = 0; loopIndex_ < loopEnd_; ++loopIndex_) {
+    Component* c = updaters_[loopIndex_];
+    if (c->started_ && !c->updateOff_ && c->isActiveAndEnabled()) c->update();
+  }
+  inUpdateLoop_ = false;
+  if (updatersToDrop_) {
+    updatersToDrop_ = false;
+    std::erase_if(updaters_, [](Component* c) {
+      if (!c->updateOff_) return false;
+      c->inUpdaters_ = false;
+      return true;
+    });
   }
   scheduler_->resumeFrame();
-  n = lateUpdaters_.size();
+  size_t n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = lateUpdaters_[i];
     if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();

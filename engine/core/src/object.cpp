@@ -143,6 +143,13 @@ bool Transform::isChildOf(const GameObject* ancestor) const {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+void Component::setUpdating(bool on) {
+  if (engine_)
+    engine_->setUpdating(this, on);
+  else
+    updateOff_ = !on;
+}
+
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;

@@ -200,6 +200,7 @@ class Engine {
   friend class GameObject;
   friend class Component;
   void registerComponent(Component* c);
+  void setUpdating(Component* c, bool on);
   void runStarts();
   void runFixed(float scaledDt);
   void destroyNow(GameObject* go);
@@ -228,6 +229,10 @@ class Engine {
   std::vector<Component*> components_;
   // The components that override each per-frame hook, in creation order.
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+  // The update loop under way, kept so that a component switched back on in it lands in order.
+  uint64_t componentSeq_ = 0, loopSeqLimit_ = 0;
+  size_t loopIndex_ = 0, loopEnd_ = 0;
+  bool inUpdateLoop_ = false, updatersToDrop_ = false;
   std::vector<Component*> toStart_;
   bool startsPending_ = false;  // something in toStart_ may be able to start
   std::vector<GameObject*> pendingDestroy_;

@@ -141,6 +141,11 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
+  // A component with nothing to do for a while may leave the frame's update calls and come back:
+  // while off its update() is not called (it must be one that would do nothing); switched on again,
+  // even in the middle of a frame's updates, it takes its old place in their order.
+  void setUpdating(bool on);
+  bool updating() const { return !updateOff_; }
   // True when enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return destroyed_; }
@@ -231,6 +236,9 @@ class Component : public Object {
   bool started_ = false;
   bool destroyed_ = false;
   bool awoken_ = false;
+  bool updateOff_ = false;   // switched off by setUpdating
+  bool inUpdaters_ = false;  // in the engine's update list
+  uint64_t seq_ = 0;         // order of registration, the order of the update calls
 };
 
 class GameObject : public Object {
