@@ -215,10 +215,10 @@ void buildMapScene(tc::Engine& e) {
     mapScene->ButtonClickAudio();
     mapScene->CoinButtonClick();
   });
-  map_ui::image(*coins, "CoinIcon", {-86, 0, 0}, {72, 72}, map_ui::uiSprite(e, "UI/coin"),
+  map_ui::image(*coins, "CoinIcon", {-88, 0, 0}, {68, 68}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {11, 2, 0}, {114, 64}, 34, "0");
-  map_ui::image(*coins, "Plus", {96, 0, 0}, {48, 48}, art.plus, tc::Color::rgba8(255, 150, 40));
+  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {12, 2, 0}, {124, 64}, 34, "0");
+  map_ui::image(*coins, "Plus", {99, 0, 0}, {44, 44}, art.plus, tc::Color::rgba8(255, 150, 40));
 
   tc::GameObject* lifeBar = pill(*top, "LifeBar", {0, 0, 0}, {188, 74});
   auto* life = lifeBar->addComponent<Life>();
@@ -236,7 +236,7 @@ void buildMapScene(tc::Engine& e) {
 
   tc::GameObject* starsPill = pill(*top, "Stars", {229, 0, 0}, {246, 74});
   map_ui::image(*starsPill, "StarIcon", {-86, 2, 0}, {76, 76}, art.starFull, tc::Color::rgba8(255, 200, 40));
-  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {24, 2, 0}, {166, 70}, 34, "0/3");
+  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {36, 2, 0}, {166, 70}, 34, "0/3");
 
   tc::GameObject* find = map_ui::anchoredElement(*canvas, "FoundTarget", {1, 0}, {-78, 86}, {104, 104});
   find->addComponent<tc::Image>()->sprite = art.search;

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout_check.h"
 #include "layout_screens.h"
+#include "tc/ui.h"
 
 namespace {
 
@@ -40,6 +42,38 @@ TEST_P(Layout, NothingOverflowsOrHides) {
     EXPECT_TRUE(problems.empty()) << c.screen.name << " at " << c.size.name() << ":\n" << layout::describe(problems);
   }
   std::filesystem::remove_all(dir);
+}
+
+// The top bar's counts at their longest, a 5-digit coin count and every star won: each one line
+// and read at a glance, not shrunk to a speck to squeeze in.
+TEST(TopBar, LongestCountsStayOneReadableLine) {
+  for (const layout::WindowSize& size : layout::windowSizes()) {
+    SCOPED_TRACE(size.name());
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("tc-layout-" + std::to_string(::getpid()) + "-top-bar-" + size.name()))
+                                .string();
+    {
+      layout::Session session(dir, size, true);
+      session.map(10000);
+      const std::pair<const char*, const char*> counts[] = {{"Canvas/TopBar/Coins/CoinText", "10000"},
+                                                            {"Canvas/TopBar/Stars/StarText", "275/300"}};
+      for (const auto& [path, value] : counts) {
+        tc::GameObject* go = session.engine().find(path);
+        ASSERT_NE(go, nullptr) << path;
+        auto* text = go->getComponent<tc::Text>();
+        text->text = value;
+        const tc::TextPlacement p = text->placement();
+        EXPECT_EQ(p.fit.lines.size(), 1u) << path;
+        // At least 14 px, and never below three quarters of the size asked for.
+        const float scale = static_cast<float>(session.engine().screenHeight()) / 1280;
+        EXPECT_GE(p.fit.px, 14) << path;
+        EXPECT_GE(p.fit.px, 0.75f * static_cast<float>(text->fontSize) * scale) << path << " at " << p.fit.px << " px";
+      }
+      session.run(0.1f);
+      EXPECT_EQ(layout::describe(layout::check(session.engine())), "");
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& i) {
