@@ -131,6 +131,8 @@ void buildLevelPopup(tc::GameObject& root) {
 
 // --- booster shop popups
 
+// Short enough for one line on the popup: a word left alone on a second line reads as a slip.
+
 const char* describe(BOOSTER_TYPE t) {
   switch (t) {
     case BOOSTER_TYPE::SINGLE_BREAKER:
@@ -144,11 +146,11 @@ const char* describe(BOOSTER_TYPE t) {
     case BOOSTER_TYPE::OVEN_BREAKER:
       return "Swaps any two pieces.";
     case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
-      return "Start the level with 5 more moves.";
+      return "Begin with 5 extra moves.";
     case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
-      return "Start with a rainbow piece on the board.";
+      return "Begin with a rainbow piece.";
     case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
-      return "Start with a bomb breaker on the board.";
+      return "Begin with a bomb breaker.";
     default:
       return "";
   }
