@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "configuration.h"
+#include "core_data.h"
 #include "core_kit/scene_transition.h"
 #include "item_grid.h"
 #include "stage_loader.h"
@@ -27,5 +28,13 @@ void giveBackLevelLife() {
   if (Configuration* cfg = Configuration::instance.get())
     cfg->lives.life = std::min(cfg->lives.life + 1, cfg->lives.maxLife);
 }
+
+int lastLevel() {
+  const int maxLevel = Configuration::instance ? Configuration::instance->maxLevel : 100;
+  const int found = CoreData::instance ? CoreData::instance->LastLevel() : 0;
+  return found > 0 ? std::min(found, maxLevel) : maxLevel;
+}
+
+int levelAfter(int level) { return level < lastLevel() ? level + 1 : level; }
 
 }  // namespace level_popups

@@ -34,4 +34,10 @@ void setToMap(SceneTransition& toMap);
 int currentLevel();
 // A level passed, by a win or a paid skip, gives back the life taken when it started.
 void giveBackLevelLife();
+// The game's last level: the one the map found the end of the level files at, or the
+// configuration's maxLevel before the map has looked.
+int lastLevel();
+// The start popup the map opens after `level` is passed: the next level, or this one again
+// when there is no next.
+int levelAfter(int level);
 }  // namespace level_popups

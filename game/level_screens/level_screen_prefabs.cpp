@@ -198,20 +198,22 @@ void buildSettingsPopup(tc::GameObject& root) {
 }
 
 void buildLeavePopup(tc::GameObject& root) {
-  panelRoot(root, {560, 540}, "Leave?");
+  // A little larger than the pause popup it opens over, so no part of that one (its title, its
+  // close button, the player's picture at its corner) shows around the question.
+  panelRoot(root, {600, 680}, "Leave?");
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILeavePopup>();
   l->title = root.transform().find("TitleRibbon/Title")->getComponent<tc::Text>();
   // The heart with its "-1": what leaving costs, before the words.
-  picture(root, "Heart", "UI/heart", {-20, 120}, {130, 130});
-  outlined(label(root, "LifeCost", "-1", {85, 90}, {110, 70}, 54, tc::Color::rgba8(240, 70, 90), true));
-  label(root, "Line", "You will lose a life", {0, -5}, {500, 60}, 38, kInk, true);
-  tc::Button* stay = button(root, "StayButton", "Stay", {-120, -150}, {210, 100}, "UI/button_green", 42);
+  picture(root, "Heart", "UI/heart", {-20, 140}, {130, 130});
+  outlined(label(root, "LifeCost", "-1", {85, 110}, {110, 70}, 54, tc::Color::rgba8(240, 70, 90), true));
+  label(root, "Line", "You will lose a life", {0, -10}, {520, 60}, 38, kInk, true);
+  tc::Button* stay = button(root, "StayButton", "Stay", {-130, -180}, {220, 100}, "UI/button_green", 42);
   stay->addListener([l] { l->StayButtonClick(); });
-  tc::Button* leave = button(root, "LeaveButton", "Leave", {120, -150}, {210, 100}, "UI/button_red", 42);
+  tc::Button* leave = button(root, "LeaveButton", "Leave", {130, -180}, {220, 100}, "UI/button_red", 42);
   l->leaveText = leave->gameObject()->getComponentInChildren<tc::Text>();
   leave->addListener([l] { l->LeaveButtonClick(); });
-  closeButton(root, {240, 230})->addListener([l] { l->StayButtonClick(); });
+  closeButton(root, {270, 310})->addListener([l] { l->StayButtonClick(); });
 }
 
 }  // namespace

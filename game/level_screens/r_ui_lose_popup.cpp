@@ -80,20 +80,21 @@ void R_UILosePopup::SkipButtonClick() {
   const int level = level_popups::currentLevel();
   // A paid skip passes the level as a win does, so it gives the life back as a win does.
   if (itemGrid* board = level_popups::findBoard(e); board && board->SkipLevel(level)) level_popups::giveBackLevelLife();
-  if (cfg) cfg->autoPopup = level < cfg->maxLevel ? level + 1 : level;
+  if (cfg) cfg->autoPopup = level_popups::levelAfter(level);
   if (toMap) toMap->PerformTransition();
 }
 
 void R_UILosePopup::KeepButtonClick() {
   tc::Engine& e = engine();
   playSound(e, "ButtonClickAudio");
-  // The extra moves are paid with coins, so the video carries no reward.
-  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("ShowRewardedVideo");
   Configuration* cfg = Configuration::instance.get();
+  // Too few coins: straight to the shop, not a video first that ends in the shop anyway.
   if (!pay(cfg ? cfg->keepPlayingCost : 0)) {
     openCoinShop(e);
     return;
   }
+  // The extra moves are paid with coins, so the video carries no reward.
+  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("ShowRewardedVideo");
   playSound(e, "CoinPayAudio");
   refreshCoins();
   // The top bar hears of the five moves from the board.

@@ -25,7 +25,7 @@ void R_UIWinPopup::start() {
   if (cfg) bonus = stars == 1 ? cfg->bonus1Star : stars == 2 ? cfg->bonus2Star : stars == 3 ? cfg->bonus3Star : 0;
   if (bonusText) bonusText->text = std::to_string(bonus);
   if (scoreText) scoreText->text = "Score: " + std::to_string(board ? board->score : 0);
-  if (cfg && buttonText && level == cfg->maxLevel) buttonText->text = "Close";
+  if (buttonText && level >= level_popups::lastLevel()) buttonText->text = "Close";
   level_popups::giveBackLevelLife();
   startCoroutine(ShowStars());
 }
@@ -73,11 +73,9 @@ tc::Task R_UIWinPopup::ShowStars() {
 }
 
 void R_UIWinPopup::MapAutoPopup() {
-  Configuration* cfg = Configuration::instance.get();
-  if (!cfg) return;
-  const int level = level_popups::currentLevel();
   // After the last level there is no next start popup; the map reopens the last one.
-  cfg->autoPopup = level < cfg->maxLevel ? level + 1 : level;
+  if (Configuration* cfg = Configuration::instance.get())
+    cfg->autoPopup = level_popups::levelAfter(level_popups::currentLevel());
 }
 
 void R_UIWinPopup::MapRefreshPopup() {

@@ -69,22 +69,23 @@ void buildLevelPopup(tc::GameObject& root) {
   popup->star3 = stars[2];
 
   map_ui::text(root, "TargetsTitle", {0, 228, 0}, {520, 50}, 36, kInk, true, "Targets");
-  tc::Image* box = map_ui::image(root, "TargetBox", {0, 114, 0}, {560, 176}, nullptr, kInset);
+  tc::Image* box = map_ui::image(root, "TargetBox", {0, 101, 0}, {560, 202}, nullptr, kInset);
   // The same icons and amounts as the level's target panel, the level's own words under them.
   for (int n = 1; n <= 4; ++n) {
-    TargetSlotParts s = buildTargetSlot(*box->gameObject(), n, -180.0f + 120 * (n - 1), 20, 110);
+    TargetSlotParts s = buildTargetSlot(*box->gameObject(), n, -180.0f + 120 * (n - 1), 33, 110);
     popup->targetIcons[n - 1] = s.icon;
     popup->targetAmounts[n - 1] = s.amount;
   }
-  // Two short lines at most: the longest level's words ("Clear 50 waffle layers, open 9 cages, ...").
-  popup->targetText = map_ui::text(root, "TargetText", {0, 50, 0}, {544, 48}, 20, kInk, false, "");
+  // One line when the words are short; the longest level's ("Clear 50 waffle layers, open 9
+  // cages, ...") wrap to two and shrink to fit under the icons.
+  popup->targetText = map_ui::text(root, "TargetText", {0, 42, 0}, {544, 72}, 28, kInk, false, "");
 
-  map_ui::text(root, "BoostersTitle", {0, 0, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  map_ui::text(root, "BoostersTitle", {0, -24, 0}, {520, 50}, 36, kInk, true, "Boosters");
   const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
                           "UI/Boosters/begin_bomb_breaker"};
   for (int slot = 1; slot <= 3; ++slot) {
     const std::string n = std::to_string(slot);
-    const tc::Vec3 at{static_cast<float>(slot - 2) * 185, -115, 0};
+    const tc::Vec3 at{static_cast<float>(slot - 2) * 185, -135, 0};
     tc::Image* card = map_ui::panel(root, "Slot" + n, at, {160, 160}, "UI/panel", kInset);
     tc::GameObject& c = *card->gameObject();
     auto* button = c.addComponent<tc::Button>();
@@ -130,6 +131,8 @@ void buildLevelPopup(tc::GameObject& root) {
 
 // --- booster shop popups
 
+// Short enough for one line on the popup: a word left alone on a second line reads as a slip.
+
 const char* describe(BOOSTER_TYPE t) {
   switch (t) {
     case BOOSTER_TYPE::SINGLE_BREAKER:
@@ -143,11 +146,11 @@ const char* describe(BOOSTER_TYPE t) {
     case BOOSTER_TYPE::OVEN_BREAKER:
       return "Swaps any two pieces.";
     case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
-      return "Start the level with 5 more moves.";
+      return "Begin with 5 extra moves.";
     case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
-      return "Start with a rainbow piece on the board.";
+      return "Begin with a rainbow piece.";
     case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
-      return "Start with a bomb breaker on the board.";
+      return "Begin with a bomb breaker.";
     default:
       return "";
   }

@@ -207,34 +207,36 @@ void buildMapScene(tc::Engine& e) {
       map_ui::image(*top, "Backing", {0, -kTopBarHeight * 0.07f, 0}, {R_UIScrollContent::kWidth, kTopBarHeight * 1.16f},
                     art.topBar, tc::Color::rgba8(54, 36, 104));
   backing->raycastTarget = false;
-  tc::GameObject* coins = pill(*top, "Coins", {-238, 0, 0}, {214, 74});
+  // Three pills across the bar, the outer two wide enough for a 5-digit count and "275/300" at a
+  // size still read at a glance on a small phone.
+  tc::GameObject* coins = pill(*top, "Coins", {-229, 0, 0}, {246, 74});
   auto* mapScene = mapGo->addComponent<MapScene>();
   coins->addComponent<tc::Button>()->addListener([mapScene] {
     mapScene->ButtonClickAudio();
     mapScene->CoinButtonClick();
   });
-  map_ui::image(*coins, "CoinIcon", {-72, 0, 0}, {72, 72}, map_ui::uiSprite(e, "UI/coin"),
+  map_ui::image(*coins, "CoinIcon", {-88, 0, 0}, {68, 68}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
-  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {6, 2, 0}, {100, 64}, 30, "0");
-  map_ui::image(*coins, "Plus", {80, 0, 0}, {48, 48}, art.plus, tc::Color::rgba8(255, 150, 40));
+  tc::Text* coinText = map_ui::titleText(*coins, "CoinText", {12, 2, 0}, {124, 64}, 34, "0");
+  map_ui::image(*coins, "Plus", {99, 0, 0}, {44, 44}, art.plus, tc::Color::rgba8(255, 150, 40));
 
-  tc::GameObject* lifeBar = pill(*top, "LifeBar", {0, 0, 0}, {200, 74});
+  tc::GameObject* lifeBar = pill(*top, "LifeBar", {0, 0, 0}, {188, 74});
   auto* life = lifeBar->addComponent<Life>();
   lifeBar->addComponent<tc::Button>()->addListener([mapScene] {
     mapScene->ButtonClickAudio();
     mapScene->LifeButtonClick();
   });
-  tc::Image* heart = map_ui::image(*lifeBar, "Heart", {-70, 0, 0}, {84, 84}, map_ui::uiSprite(e, "UI/heart"),
+  tc::Image* heart = map_ui::image(*lifeBar, "Heart", {-64, 0, 0}, {84, 84}, map_ui::uiSprite(e, "UI/heart"),
                                    tc::Color::rgba8(240, 70, 90));
   life->heart = heart;
   life->fullHeartSprite = heart->sprite;
   life->emptyHeartSprite = art.heartEmpty;
   life->lifeText = map_ui::titleText(*heart->gameObject(), "LifeText", {0, 2, 0}, {80, 80}, 36, "");
-  life->timerText = map_ui::titleText(*lifeBar, "TimerText", {34, 2, 0}, {124, 70}, 34, "");
+  life->timerText = map_ui::titleText(*lifeBar, "TimerText", {32, 2, 0}, {116, 70}, 34, "");
 
-  tc::GameObject* starsPill = pill(*top, "Stars", {238, 0, 0}, {214, 74});
-  map_ui::image(*starsPill, "StarIcon", {-74, 2, 0}, {76, 76}, art.starFull, tc::Color::rgba8(255, 200, 40));
-  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {26, 2, 0}, {150, 70}, 30, "0/3");
+  tc::GameObject* starsPill = pill(*top, "Stars", {229, 0, 0}, {246, 74});
+  map_ui::image(*starsPill, "StarIcon", {-86, 2, 0}, {76, 76}, art.starFull, tc::Color::rgba8(255, 200, 40));
+  tc::Text* starText = map_ui::titleText(*starsPill, "StarText", {36, 2, 0}, {166, 70}, 34, "0/3");
 
   tc::GameObject* find = map_ui::anchoredElement(*canvas, "FoundTarget", {1, 0}, {-78, 86}, {104, 104});
   find->addComponent<tc::Image>()->sprite = art.search;

@@ -135,6 +135,7 @@ void NDailyLogin::SetCurrentDay(std::shared_ptr<tc::Sprite> sprite, int amount) 
   if (t_amount) t_amount->text = " x " + std::to_string(amount);
   if (currentImage && sprite) {
     currentImage->sprite = std::move(sprite);
+    currentImage->color = tc::Color::white();  // the day's own picture, not the stand-in's tint
     currentImage->setNativeSize();
   }
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "configuration.h"
 #include "core_data.h"
+#include "level_popups.h"
 #include "map_ui.h"
 #include "popup.h"
 #include "stage_loader.h"
@@ -19,9 +19,7 @@ void R_UILevel::Setup() {
   if (number) number->text = std::to_string(level);
   playable_ = map_ui::hasLevelFile(engine(), level);
   const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
-  const int maxLevel = Configuration::instance ? Configuration::instance->maxLevel : 100;
-  const int last =
-      CoreData::instance && CoreData::instance->LastLevel() > 0 ? CoreData::instance->LastLevel() : maxLevel;
+  const int last = level_popups::lastLevel();
   const int stars = CoreData::instance ? CoreData::instance->GetLevelStar(level) : 0;
   if (!playable_) return;  // stays LOCKED with the scene's look
   if (level == opened) {

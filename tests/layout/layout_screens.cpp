@@ -15,6 +15,7 @@
 #include "popup.h"
 #include "r_ui_booster.h"
 #include "r_ui_level_button.h"
+#include "r_ui_level_popup.h"
 #include "scenes.h"
 #include "shell_scenes.h"
 #include "stage_loader.h"
@@ -146,6 +147,13 @@ std::vector<Screen> makeScreens() {
          levelButton(1)->LevelClick();
          x.run(1.0f);
        }},
+      {"start-popup-100",  // the longest words of any level under its targets
+       [](Session& x) {
+         x.map();
+         StageLoader::instance->Stage = 100;
+         StageLoader::instance->LoadLevel(false);
+         x.openPopup(R_UI_Level::resourcePath);
+       }},
       {"daily-reward",
        [](Session& x) {
          x.map();
@@ -194,6 +202,12 @@ std::vector<Screen> makeScreens() {
          x.level(1);
          x.back();
        }},
+      {"leave",
+       [](Session& x) {
+         x.level(1);
+         x.back();
+         x.press("MapButton");
+       }},
       {"settings",
        [](Session& x) {
          x.level(1);
@@ -210,10 +224,12 @@ std::vector<Screen> makeScreens() {
          x.level(1);
          x.openPopup(level_popups::kLose);
        }},
-      {"not-enough-coins",
+      {"not-enough-coins",  // the coin shop over the lose popup, as "+5 Moves" opens it with no coins
        [](Session& x) {
          x.level(1);
-         x.openPopup(level_popups::kShopPlay);
+         CoreData::instance->SavePlayerCoin(0);
+         x.openPopup(level_popups::kLose);
+         x.press("KeepButton");
        }},
   };
   for (int t = static_cast<int>(BOOSTER_TYPE::SINGLE_BREAKER); t <= static_cast<int>(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "layout_check.h"
 #include "layout_screens.h"
+#include "tc/ui.h"
 
 namespace {
 
@@ -28,38 +28,6 @@ std::vector<Case> cases() {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.screen.name << " at " << c.size.name(); }
 
-// Faults that the work on the map's and the level's look is mending at the same time as this
-// test was written: reported, not failed on. Take an entry out once its fault is gone.
-struct Known {
-  const char* element;  // a path; "*" stands for one name
-  const char* words;    // part of the message
-  const char* why;
-};
-constexpr Known kKnown[] = {
-    {"Canvas/TopBar/Coins/CoinIcon", "lies outside the screen", "the top bar's coin is cut at the screen's edge"},
-    {"Canvas/BoosterBar/*/Amount", "touches Canvas/BoosterBar/", "booster counts are to become readable pills"},
-    {"Canvas/UITarget/*/Amount", "touches Canvas/UITarget/", "target counts are to sit on their own badges"},
-};
-
-bool matches(std::string_view pattern, std::string_view path) {
-  while (!pattern.empty()) {
-    const size_t star = pattern.find('*');
-    if (star == std::string_view::npos) return pattern == path;
-    if (path.substr(0, star) != pattern.substr(0, star)) return false;
-    path.remove_prefix(star);
-    pattern.remove_prefix(star + 1);
-    const size_t slash = path.find('/');
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash);
-  }
-  return path.empty();
-}
-
-const Known* known(const layout::Problem& p) {
-  for (const Known& k : kKnown)
-    if (matches(k.element, p.element) && p.message.find(k.words) != std::string::npos) return &k;
-  return nullptr;
-}
-
 class Layout : public testing::TestWithParam<Case> {};
 
 TEST_P(Layout, NothingOverflowsOrHides) {
@@ -70,16 +38,42 @@ TEST_P(Layout, NothingOverflowsOrHides) {
   {
     layout::Session session(dir, c.size, true, c.screen.scripted);
     c.screen.open(session);
-    std::vector<layout::Problem> problems;
-    for (layout::Problem& p : layout::check(session.engine())) {
-      if (const Known* k = known(p))
-        std::printf("known: %s: %s (%s)\n", p.element.c_str(), p.message.c_str(), k->why);
-      else
-        problems.push_back(std::move(p));
-    }
+    const std::vector<layout::Problem> problems = layout::check(session.engine());
     EXPECT_TRUE(problems.empty()) << c.screen.name << " at " << c.size.name() << ":\n" << layout::describe(problems);
   }
   std::filesystem::remove_all(dir);
+}
+
+// The top bar's counts at their longest, a 5-digit coin count and every star won: each one line
+// and read at a glance, not shrunk to a speck to squeeze in.
+TEST(TopBar, LongestCountsStayOneReadableLine) {
+  for (const layout::WindowSize& size : layout::windowSizes()) {
+    SCOPED_TRACE(size.name());
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("tc-layout-" + std::to_string(::getpid()) + "-top-bar-" + size.name()))
+                                .string();
+    {
+      layout::Session session(dir, size, true);
+      session.map(10000);
+      const std::pair<const char*, const char*> counts[] = {{"Canvas/TopBar/Coins/CoinText", "10000"},
+                                                            {"Canvas/TopBar/Stars/StarText", "275/300"}};
+      for (const auto& [path, value] : counts) {
+        tc::GameObject* go = session.engine().find(path);
+        ASSERT_NE(go, nullptr) << path;
+        auto* text = go->getComponent<tc::Text>();
+        text->text = value;
+        const tc::TextPlacement p = text->placement();
+        EXPECT_EQ(p.fit.lines.size(), 1u) << path;
+        // At least 14 px, and never below three quarters of the size asked for.
+        const float scale = static_cast<float>(session.engine().screenHeight()) / 1280;
+        EXPECT_GE(p.fit.px, 14) << path;
+        EXPECT_GE(p.fit.px, 0.75f * static_cast<float>(text->fontSize) * scale) << path << " at " << p.fit.px << " px";
+      }
+      session.run(0.1f);
+      EXPECT_EQ(layout::describe(layout::check(session.engine())), "");
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout, testing::ValuesIn(cases()), [](const testing::TestParamInfo<Case>& i) {

@@ -2,12 +2,14 @@
 // have: the map's top bar holding 10,000 coins, the map's last level buttons, the booster shops' titles, the coin shop
 // and the lives popup's "Refill" button, the lucky spin and the lose popup.
 //
-//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-text-showcase OUTDIR
+//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-text-showcase OUTDIR [SCREEN… | all]
 //
-// writes OUTDIR/<screen>-<W>x<H>.png.
+// writes OUTDIR/<screen>-<W>x<H>.png; names after OUTDIR take those screens of the layout test
+// instead ("all": every one of them).
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "layout_screens.h"
 #include "tc/sdl/sdl_backend.h"
@@ -15,19 +17,28 @@
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/text-showcase";
   std::filesystem::create_directories(dir);
-  const char* shots[] = {
+  std::vector<std::string> shots = {
       "map",   "map-level-100", "shop-column-breaker", "shop-rainbow-breaker", "coin-shop", "lives-empty",
       "wheel", "lose"};
+  if (argc > 2) shots.assign(argv + 2, argv + argc);
+  if (shots == std::vector<std::string>{"all"}) {
+    shots.clear();
+    for (const layout::Screen& s : layout::screens()) shots.push_back(s.name);
+  }
   int failed = 0;
   for (const layout::WindowSize& size : layout::windowSizes())
-    for (const char* name : shots) {
+    for (const std::string& name : shots) {
       const layout::Screen* screen = nullptr;
       for (const layout::Screen& s : layout::screens())
         if (s.name == name) screen = &s;
-      if (!screen) continue;
+      if (!screen) {
+        std::printf("no screen %s\n", name.c_str());
+        ++failed;
+        continue;
+      }
       const std::string data = (dir / ("data-" + size.name())).string();
       layout::Session session(data, size, false, screen->scripted);
-      const auto file = dir / (std::string(name) + "-" + size.name() + ".png");
+      const auto file = dir / (name + "-" + size.name() + ".png");
       tc::SdlOptions so;
       so.screenshot = file;
       so.softwareRenderer = true;

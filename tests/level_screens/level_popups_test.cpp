@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "coin_shop.h"
@@ -106,11 +107,17 @@ TEST(WinPopup, WinGivesBackTheLifeTakenAtTheStart) {
 
 // --- lose popup
 
+// Stands in for the ad layer: counts the videos asked for.
+struct VideoCounter : tc::Component {
+  int videos = 0;
+  void onMessage(std::string_view m) override { videos += m == "ShowRewardedVideo" ? 1 : 0; }
+};
+
 struct LoseScene : PopupsScene {
   R_UITop* top = nullptr;
   LevelScreens* screens = nullptr;
   R_UILosePopup* lose = nullptr;
-  LoseScene() {
+  explicit LoseScene(int stage = 12) : PopupsScene(stage) {
     tc::GameObject* bar = e.createObject("UITop", canvas);
     top = bar->addComponent<R_UITop>();
     top->movesText = e.createObject("Moves", bar)->addComponent<tc::Text>();
@@ -126,11 +133,40 @@ struct LoseScene : PopupsScene {
   }
 };
 
+TEST(LevelPassed, NextAndSkipNeverPointPastTheLastLevelTheMapFound) {
+  struct Case {
+    int stage;
+    int lastFound;  // 0: the map has not looked yet, the configuration's maxLevel stands
+    int next;
+    const char* button;
+  };
+  const Case cases[] = {{7, 0, 8, "Next"}, {99, 0, 100, "Next"}, {9, 10, 10, "Next"}, {10, 10, 10, "Close"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.stage) + " of " + std::to_string(c.lastFound));
+    {
+      PopupsScene s(c.stage);
+      s.data->SetLastLevel(c.lastFound);
+      R_UIWinPopup* win = s.open(P::kWin)->getComponent<R_UIWinPopup>();
+      s.step(0.05f);
+      EXPECT_EQ(win->buttonText->text, c.button);
+      win->MapAutoPopup();
+      EXPECT_EQ(s.cfg->autoPopup, c.next);
+    }
+    LoseScene s(c.stage);
+    s.data->SetLastLevel(c.lastFound);
+    s.data->SavePlayerCoin(s.cfg->skipLevelCost);
+    s.lose->SkipButtonClick();
+    EXPECT_EQ(s.cfg->autoPopup, c.next);
+  }
+}
+
 TEST(LosePopup, KeepPlayingWithExactlyThePriceLeavesNoCoinsAndFiveMoves) {
   LoseScene s;
+  auto* ads = s.e.createObject("NAdADSManager")->addComponent<VideoCounter>();
   s.data->SavePlayerCoin(s.cfg->keepPlayingCost);
   s.top->moves = 0;
   s.lose->KeepButtonClick();
+  EXPECT_EQ(ads->videos, 1);
   EXPECT_EQ(s.data->GetPlayerCoin(), 0);
   EXPECT_EQ(s.grid->moveLeft, 5);
   EXPECT_EQ(s.top->movesText->text, "5");
@@ -142,8 +178,10 @@ TEST(LosePopup, KeepPlayingWithExactlyThePriceLeavesNoCoinsAndFiveMoves) {
 
 TEST(LosePopup, TooFewCoinsOpensTheShopAndTakesNothing) {
   LoseScene s;
+  auto* ads = s.e.createObject("NAdADSManager")->addComponent<VideoCounter>();
   s.data->SavePlayerCoin(s.cfg->keepPlayingCost - 1);
   s.lose->KeepButtonClick();
+  EXPECT_EQ(ads->videos, 0);  // straight to the shop, no video first
   s.lose->SkipButtonClick();
   EXPECT_EQ(s.data->GetPlayerCoin(), s.cfg->keepPlayingCost - 1);
   EXPECT_EQ(s.grid->moveLeft, 0);
