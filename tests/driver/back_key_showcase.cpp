@@ -17,25 +17,13 @@
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/back";
   int w = 450, h = 800;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
-    std::printf("size must look like 450x800\n");
-    return 2;
-  }
+  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
-  tc::prepareScenes();
-  tc::AppOptions o;
-  const std::filesystem::path data = dir / ("data-" + size);
-  o.dataDir = data.string();
-  o.seed = 7;
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  tc::Engine engine(tc::makeEngineConfig(o));
-  tc::registerPrefabs(engine);
-  tc::registerScenes(engine);
-  auto sdl = openShowcaseWindow(engine, w, h);
-  if (!sdl) return 1;
-  ShowcaseWindow s{engine, *sdl, dir};
+  ShowcaseGame game(dir / ("data-" + size), 7, w, h);
+  if (!game.ok()) return 1;
+  tc::Engine& engine = *game.engine;
+  ShowcaseWindow s = game.window(dir);
   auto back = [&] {
     engine.input().backPressed = true;
     s.run(0.8f);

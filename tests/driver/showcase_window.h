@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app.h"
+#include "options.h"
+#include "scenes.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
@@ -57,3 +60,32 @@ inline std::unique_ptr<tc::SdlBackend> openShowcaseWindow(tc::Engine& engine, in
   }
   return sdl;
 }
+
+// The size argument of a showcase program ("450x800"); false (and why printed) when it is not one.
+inline bool parseShowcaseSize(const char* arg, int& w, int& h) {
+  if (std::sscanf(arg, "%dx%d", &w, &h) == 2) return true;
+  std::printf("size must look like 450x800\n");
+  return false;
+}
+
+// The game as the program builds it, with fresh data in `data`, in a showcase window of w x h;
+// `ok()` is false (and the reason printed) without a display.
+struct ShowcaseGame {
+  std::unique_ptr<tc::Engine> engine;
+  std::unique_ptr<tc::SdlBackend> sdl;
+
+  ShowcaseGame(const std::filesystem::path& data, uint64_t seed, int w = 450, int h = 800) {
+    tc::prepareScenes();
+    tc::AppOptions o;
+    o.dataDir = data.string();
+    o.seed = seed;
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine = std::make_unique<tc::Engine>(tc::makeEngineConfig(o));
+    tc::registerPrefabs(*engine);
+    tc::registerScenes(*engine);
+    sdl = openShowcaseWindow(*engine, w, h);
+  }
+  bool ok() const { return sdl != nullptr; }
+  ShowcaseWindow window(const std::filesystem::path& dir) { return {*engine, *sdl, dir}; }
+};

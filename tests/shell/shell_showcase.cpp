@@ -16,18 +16,18 @@
 #include "r_help.h"
 #include "scenes.h"
 #include "settings_codec.h"
+#include "showcase_window.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
 #include "tc/ui.h"
-#include "window_frames.h"
 
 namespace {
-struct Show : WindowFrames {
+struct Show : ShowcaseWindow {
   std::string suffix;  // the window size, in every picture's name
 
-  void shot(const std::string& name) { WindowFrames::shot(name + suffix); }
+  void shot(const std::string& name) { frame(name + suffix); }
   void level(int stage) {
     StageLoader* sl = StageLoader::instance.get();
     sl->Stage = stage;
@@ -41,12 +41,13 @@ struct Show : WindowFrames {
 int main(int argc, char** argv) {
   const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/shell-showcase";
   int w = 450, h = 800;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return 2;
-  ShowcaseWindow window(dir, 11, w, h);
-  if (!window.ok) return 1;
-  tc::Engine& engine = *window.engine;
+  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  std::filesystem::create_directories(dir);
+  ShowcaseGame game(dir / "data", 11, w, h);
+  if (!game.ok()) return 1;
+  tc::Engine& engine = *game.engine;
   engine.clock().pin(1'797'019'200'000);
-  Show s{{engine, *window.sdl, dir}, "-" + std::to_string(w) + "x" + std::to_string(h)};
+  Show s{game.window(dir), "-" + std::to_string(w) + "x" + std::to_string(h)};
 
   // The menu, as a run opens.
   engine.loadSceneNow("Map");
