@@ -20,7 +20,7 @@ std::vector<Engine*>& liveEngines() {
 }  // namespace
 
 void Engine::setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
-  measurer_ = m ? std::move(m) : FontMetrics::shared();
+  measurer_ = m ? std::move(m) : defaultTextMeasurer();
 }
 
 Engine::Engine(EngineConfig cfg)
@@ -32,7 +32,7 @@ Engine::Engine(EngineConfig cfg)
       dataDir_(cfg.dataDir),
       screenW_(cfg.screenW),
       screenH_(cfg.screenH) {
-  measurer_ = FontMetrics::shared();
+  measurer_ = defaultTextMeasurer();
   resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {

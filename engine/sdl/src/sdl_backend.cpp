@@ -46,17 +46,9 @@ bool SdlBackend::open(std::string* error) {
   if (!renderer_ && !opt_.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return fail("can not create a renderer");
   painter_ = std::make_unique<DrawListPainter>(renderer_);
-  // Labels are fitted with the very font files the window draws with (an installed game may
-  // carry its own beside the program).
-  if (const TextRenderer& text = painter_->text(); text.ready()) {
-    auto shared = FontMetrics::shared();
-    auto& regular = text.regularFile();
-    if (!shared->ready() || regular != shared->regularPath() || text.boldFile() != shared->boldPath()) {
-      auto own = std::make_shared<FontMetrics>(std::vector<std::filesystem::path>{});
-      own->useFiles(regular, text.boldFile());
-      engine_.setTextMeasurer(std::move(own));
-    }
-  }
+  // Labels are fitted with the very fonts the window draws with (an installed game may carry its
+  // own beside the program).
+  if (&engine_.textMeasurer() != painter_->text().shaper().get()) engine_.setTextMeasurer(painter_->text().shaper());
 
   engine_.platform().name = "sdl";
   engine_.platform().openURL = [](const std::string& url) {

@@ -1,0 +1,204 @@
+// A shaped line's picture: outlines rendered by FreeType with light hinting (vertical only, so
+// the shaped positions hold), emoji scaled down from their colour bitmaps, the outline ring
+// stroked around the glyphs. Everything lands inside the picture the measuring gave.
+#include <ft2build.h>
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "tc/log.h"
+#include "text_shaper_impl.h"
+
+namespace tc {
+
+using namespace text_detail;
+
+namespace {
+
+// "Over" for coverage: what lies under shows through what is not covered.
+inline uint8_t over(uint8_t top, uint8_t under) { return static_cast<uint8_t>(top + under - top * under / 255); }
+
+void blitCoverage(const FT_Bitmap& bm, int x0, int y0, std::vector<uint8_t>& dst, int w, int h) {
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  for (unsigned r = 0; r < bm.rows; ++r) {
+    const int y = y0 + static_cast<int>(r);
+    if (y < 0 || y >= h) continue;
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+    for (unsigned c = 0; c < bm.width; ++c) {
+      const int x = x0 + static_cast<int>(c);
+      if (x < 0 || x >= w || row[c] == 0) continue;
+      uint8_t& d = dst[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      d = over(row[c], d);
+    }
+  }
+}
+
+// Premultiplied BGRA, bilinear, sampled n x n times per pixel of the (smaller) picture.
+struct ColourSample {
+  float b = 0, g = 0, r = 0, a = 0;
+};
+ColourSample sampleBgra(const FT_Bitmap& bm, float sx, float sy) {
+  const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+  sx -= 0.5f;
+  sy -= 0.5f;
+  const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+  const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+  ColourSample s;
+  for (int k = 0; k < 4; ++k) {
+    const int x = x0 + (k & 1), y = y0 + (k >> 1);
+    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+    const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+    const unsigned char* p = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch + 4 * x;
+    s.b += wgt * p[0];
+    s.g += wgt * p[1];
+    s.r += wgt * p[2];
+    s.a += wgt * p[3];
+  }
+  return s;
+}
+
+}  // namespace
+
+FT_Face TextShaper::Impl::ftFace(int font, int px) {
+  Face& f = faces[static_cast<size_t>(font)];
+  if (!f.ftTried) {
+    f.ftTried = true;
+    if (!ft && FT_Init_FreeType(&ft) != 0) {
+      ft = nullptr;
+      logWarning("Text: FreeType does not start; texts are not drawn");
+    }
+    if (ft && FT_New_Face(ft, f.path.c_str(), 0, &f.ft) != 0) {
+      f.ft = nullptr;
+      logWarning("Text: FreeType can not open " + f.path);
+    }
+    if (f.ft && f.colour && f.ft->num_fixed_sizes > 0) {
+      // The largest strike: scaled down, it stays sharp at every size a label takes.
+      for (int i = 0; i < f.ft->num_fixed_sizes; ++i)
+        if (f.strike < 0 || f.ft->available_sizes[i].y_ppem > f.ft->available_sizes[f.strike].y_ppem) f.strike = i;
+      f.strikePpem = static_cast<int>(f.ft->available_sizes[f.strike].y_ppem / 64);
+    }
+  }
+  if (!f.ft) return nullptr;
+  if (f.colour) {
+    if (f.strike < 0 || f.ftPx == -1) return f.strike < 0 ? nullptr : f.ft;
+    if (FT_Select_Size(f.ft, f.strike) != 0) return nullptr;
+    f.ftPx = -1;
+    return f.ft;
+  }
+  if (f.ftPx != px) {
+    if (FT_Set_Pixel_Sizes(f.ft, 0, static_cast<FT_UInt>(px)) != 0) return nullptr;
+    f.ftPx = px;
+  }
+  return f.ft;
+}
+
+LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
+  LineRaster out;
+  out.w = line.w + 2 * o;
+  out.h = line.h + 2 * o;
+  if (out.w <= 0 || out.h <= 0) return out;
+  out.alpha.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h), 0);
+  std::vector<float> colour;  // premultiplied RGBA while painting
+  if (o > 0 && !stroker && ft) FT_Stroker_New(ft, &stroker);
+
+  for (const PlacedGlyph& g : line.glyphs) {
+    if (g.glyph == 0 && !faces[static_cast<size_t>(g.font)].usable()) continue;
+    FT_Face face = ftFace(g.font, px);
+    if (!face) continue;
+    const Face& f = faces[static_cast<size_t>(g.font)];
+    const int ox = g.x + o, oy = g.y + o;
+    if (f.colour) {
+      if (FT_Load_Glyph(face, g.glyph, FT_LOAD_COLOR) != 0) continue;
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) continue;
+      // Into the very box the measuring took from the font: its extents, scaled to px.
+      hb_glyph_extents_t e{};
+      hb_font_get_glyph_extents(f.hbFont, g.glyph, &e);
+      const float x0 = static_cast<float>(ox) + static_cast<float>(to26(e.x_bearing, px)) / 64.f;
+      const float y0 = static_cast<float>(oy) - static_cast<float>(to26(e.y_bearing, px)) / 64.f;
+      const float dw = static_cast<float>(to26(e.width, px)) / 64.f;
+      const float dh = -static_cast<float>(to26(e.height, px)) / 64.f;
+      if (dw <= 0 || dh <= 0) continue;
+      const float sxPer = static_cast<float>(bm.width) / dw, syPer = static_cast<float>(bm.rows) / dh;
+      const int n = std::clamp(static_cast<int>(std::ceil(std::max(sxPer, syPer))), 1, 8);
+      const int xa = std::max(0, static_cast<int>(std::floor(x0))), xb = std::min(out.w, static_cast<int>(std::ceil(x0 + dw)));
+      const int ya = std::max(0, static_cast<int>(std::floor(y0))), yb = std::min(out.h, static_cast<int>(std::ceil(y0 + dh)));
+      if (o == 0 && colour.empty()) colour.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4, 0.f);
+      for (int y = ya; y < yb; ++y)
+        for (int x = xa; x < xb; ++x) {
+          ColourSample acc;
+          for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+              const float px0 = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+              const float py0 = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+              if (px0 < x0 || px0 >= x0 + dw || py0 < y0 || py0 >= y0 + dh) continue;
+              const ColourSample s = sampleBgra(bm, (px0 - x0) * sxPer, (py0 - y0) * syPer);
+              acc.b += s.b, acc.g += s.g, acc.r += s.r, acc.a += s.a;
+            }
+          const float k = 1.f / static_cast<float>(n * n);
+          const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.w) + static_cast<size_t>(x);
+          if (o > 0) {
+            // The ring around an emoji: its silhouette, grown by the outline's width.
+            const auto a = static_cast<uint8_t>(std::clamp(acc.a * k, 0.f, 255.f));
+            for (int dy = -o; dy <= o; ++dy)
+              for (int dx = -o; dx <= o; ++dx) {
+                const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                const float wgt = std::clamp(static_cast<float>(o) + 0.5f - dist, 0.f, 1.f);
+                const int tx = x + dx, ty = y + dy;
+                if (wgt <= 0 || tx < 0 || ty < 0 || tx >= out.w || ty >= out.h) continue;
+                uint8_t& d = out.alpha[static_cast<size_t>(ty) * static_cast<size_t>(out.w) + static_cast<size_t>(tx)];
+                d = std::max(d, static_cast<uint8_t>(static_cast<float>(a) * wgt));
+              }
+            continue;
+          }
+          float* d = &colour[at * 4];
+          const float sa = acc.a * k / 255.f;
+          d[0] = acc.r * k + d[0] * (1 - sa);
+          d[1] = acc.g * k + d[1] * (1 - sa);
+          d[2] = acc.b * k + d[2] * (1 - sa);
+          d[3] = acc.a * k + d[3] * (1 - sa);
+        }
+      continue;
+    }
+    if (FT_Load_Glyph(face, g.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) continue;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
+    if (f.synthetic) {
+      const FT_Pos strength = px * 64 / 24;
+      FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+    }
+    if (o > 0) {
+      if (!stroker) continue;
+      FT_Stroker_Set(stroker, o * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+      FT_Glyph glyph = nullptr;
+      if (FT_Get_Glyph(slot, &glyph) != 0) continue;
+      if (FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 &&
+          FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+        auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        blitCoverage(bg->bitmap, ox + bg->left, oy - bg->top, out.alpha, out.w, out.h);
+      }
+      FT_Done_Glyph(glyph);
+      continue;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+    blitCoverage(slot->bitmap, ox + slot->bitmap_left, oy - slot->bitmap_top, out.alpha, out.w, out.h);
+  }
+
+  if (!colour.empty()) {
+    out.colour.assign(colour.size(), 0);
+    for (size_t i = 0; i < colour.size(); i += 4) {
+      const float a = colour[i + 3];
+      if (a <= 0.5f) continue;
+      for (int k = 0; k < 3; ++k)
+        out.colour[i + static_cast<size_t>(k)] =
+            static_cast<uint8_t>(std::clamp(colour[i + static_cast<size_t>(k)] * 255.f / a, 0.f, 255.f));
+      out.colour[i + 3] = static_cast<uint8_t>(std::clamp(a, 0.f, 255.f));
+    }
+  }
+  return out;
+}
+
+}  // namespace tc
