@@ -75,9 +75,9 @@ TEST_F(TextShaping, EveryScriptOfANameHasRealGlyphs) {
     const char* text;
     const char* font;  // part of the file name that draws it
   } cases[] = {
-      {"Zoë", "DejaVuSans"},   {"Ωμέγα", "DejaVuSans"},   {"Саша", "DejaVuSans"},  {"שלום", "DejaVuSans"},
-      {"سلام", "Arabic"},      {"李小龍", "wqy"},    {"さくら", "wqy"}, {"김민준", "wqy"},
-      {"🙂", "ColorEmoji"},    {"👍🏽", "ColorEmoji"},      {"नमस्ते", "Devanagari"}, {"สวัสดี", "Thai"},
+      {"Zoë", "DejaVuSans"},  {"Ωμέγα", "DejaVuSans"},    {"Саша", "DejaVuSans"}, {"שלום", "DejaVuSans"},
+      {"سلام", "Arabic"},     {"李小龍", "wqy"},          {"さくら", "wqy"},      {"김민준", "wqy"},
+      {"🙂", "ColorEmoji"}, {"👍🏽", "ColorEmoji"}, {"नमस्ते", "Devanagari"}, {"สวัสดี", "Thai"},
   };
   for (const auto& c : cases) {
     for (bool bold : {false, true}) {
@@ -85,7 +85,8 @@ TEST_F(TextShaping, EveryScriptOfANameHasRealGlyphs) {
       ASSERT_FALSE(l.glyphs.empty()) << c.text;
       for (const PlacedGlyph& g : l.glyphs) {
         EXPECT_NE(g.glyph, 0u) << c.text << ": an empty box";
-        EXPECT_NE(shaper.fontFile(g.font).find(c.font), std::string::npos) << c.text << " from " << shaper.fontFile(g.font);
+        EXPECT_NE(shaper.fontFile(g.font).find(c.font), std::string::npos)
+            << c.text << " from " << shaper.fontFile(g.font);
       }
     }
   }
@@ -120,7 +121,14 @@ TEST_F(TextShaping, MeasuresSpansEveryGlyphsInk) {
   EXPECT_EQ(lineOnly.w, 0);
   EXPECT_EQ(lineOnly.h, shaper.lineHeight(40, false));
   EXPECT_GT(one.w, 0);
-  const LineSize broken = shaper.line("a\xff" "b", 40, false), fixed = shaper.line("a\xEF\xBF\xBD" "b", 40, false);
+  const LineSize broken = shaper.line(
+                     "a\xff"
+                     "b",
+                     40, false),
+                 fixed = shaper.line(
+                     "a\xEF\xBF\xBD"
+                     "b",
+                     40, false);
   EXPECT_EQ(broken, fixed);
   for (const char* s : {"ÅÉÎ", "gjpqy", "Zoë 李 שלום 🙂"}) {
     const ShapedLine l = shaper.shape(s, 40, false);

@@ -124,8 +124,10 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
       if (dw <= 0 || dh <= 0) continue;
       const float sxPer = static_cast<float>(bm.width) / dw, syPer = static_cast<float>(bm.rows) / dh;
       const int n = std::clamp(static_cast<int>(std::ceil(std::max(sxPer, syPer))), 1, 8);
-      const int xa = std::max(0, static_cast<int>(std::floor(x0))), xb = std::min(out.w, static_cast<int>(std::ceil(x0 + dw)));
-      const int ya = std::max(0, static_cast<int>(std::floor(y0))), yb = std::min(out.h, static_cast<int>(std::ceil(y0 + dh)));
+      const int xa = std::max(0, static_cast<int>(std::floor(x0))),
+                xb = std::min(out.w, static_cast<int>(std::ceil(x0 + dw)));
+      const int ya = std::max(0, static_cast<int>(std::floor(y0))),
+                yb = std::min(out.h, static_cast<int>(std::ceil(y0 + dh)));
       if (o == 0 && colour.empty()) colour.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4, 0.f);
       for (int y = ya; y < yb; ++y)
         for (int x = xa; x < xb; ++x) {

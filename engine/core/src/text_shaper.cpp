@@ -154,7 +154,7 @@ std::vector<FontSource> standardFontSources() {
 
 std::vector<std::filesystem::path> defaultFontDirs() {
   return {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/wqy",
-          "/usr/share/fonts/TTF",             "/usr/local/share/fonts"};
+          "/usr/share/fonts/TTF", "/usr/local/share/fonts"};
 }
 
 // --- faces
@@ -221,8 +221,9 @@ int TextShaper::Impl::chooseFont(char32_t c, char32_t next, bool bold) {
   const int n = static_cast<int>(sources.size());
   for (int s = 1; s < n && chosen < 0; ++s) {
     const bool emojiFont = inRanges(sources[static_cast<size_t>(s)].ranges, 0x1F600);
-    const bool wanted = asEmoji ? emojiFont : !asText && sources[static_cast<size_t>(s)].preferred &&
-                                                 inRanges(sources[static_cast<size_t>(s)].ranges, c);
+    const bool wanted = asEmoji ? emojiFont
+                                : !asText && sources[static_cast<size_t>(s)].preferred &&
+                                      inRanges(sources[static_cast<size_t>(s)].ranges, c);
     if (wanted && hasGlyph(2 * s + weight, c)) chosen = 2 * s + weight;
   }
   if (chosen < 0 && hasGlyph(primary(bold), c)) chosen = primary(bold);

@@ -30,13 +30,13 @@ inline int64_t ceil26(int64_t v) { return -floor26(-v); }
 inline int64_t round26(int64_t v) { return floor26(v + 32); }
 
 struct Face {
-  std::string path;  // empty: not found in the font folders
+  std::string path;        // empty: not found in the font folders
   bool synthetic = false;  // the regular file, emboldened
   bool tried = false;      // opening was attempted
   hb_blob_t* blob = nullptr;
   hb_face_t* hbFace = nullptr;
   hb_font_t* hbFont = nullptr;
-  bool colour = false;  // colour bitmaps (emoji)
+  bool colour = false;                               // colour bitmaps (emoji)
   int32_t ascender = 0, descender = 0, lineGap = 0;  // em units, descender positive down
   std::unordered_map<uint32_t, hb_glyph_extents_t> extents;
   // Drawing only.

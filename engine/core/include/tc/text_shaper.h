@@ -39,16 +39,16 @@ std::vector<std::filesystem::path> defaultFontDirs();
 
 // One glyph of a shaped line, in visual order, placed in the line's picture.
 struct PlacedGlyph {
-  int font = 0;        // index into the shaper's faces (fontFile())
-  uint32_t glyph = 0;  // 0: the font has none for that character
-  int x = 0, y = 0;    // the glyph's origin on the baseline, in picture pixels (y down)
+  int font = 0;          // index into the shaper's faces (fontFile())
+  uint32_t glyph = 0;    // 0: the font has none for that character
+  int x = 0, y = 0;      // the glyph's origin on the baseline, in picture pixels (y down)
   uint32_t cluster = 0;  // byte offset in the line of the characters it draws
   bool colour = false;   // a colour bitmap (emoji), not tinted by the text's colour
 };
 
 struct ShapedLine {
-  int w = 0, h = 0;    // the picture: every glyph's ink and the advance, the font's line height
-  int baseline = 0;    // from the picture's top
+  int w = 0, h = 0;  // the picture: every glyph's ink and the advance, the font's line height
+  int baseline = 0;  // from the picture's top
   std::vector<PlacedGlyph> glyphs;
   bool rightToLeft = false;  // the line's base direction
 };
