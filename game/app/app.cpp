@@ -127,6 +127,10 @@ int runApp(const AppOptions& o) {
   const uint64_t seed = cfg.seed;
   Engine engine(std::move(cfg));
   logLine("Seed: " + std::to_string(seed));
+  // A window speaks the player's language; headless runs only the one the settings name, so
+  // bots and recorded games read the same words on every machine.
+  if (const std::string& language = applyLanguage(engine, !o.headless); language != "en")
+    logLine("Language: " + language);
   if (o.server && !NDatabase::setServerUrl(*o.server)) {
     std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
     return 2;

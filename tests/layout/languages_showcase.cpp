@@ -38,9 +38,11 @@ int main(int argc, char** argv) {
   tc::server::Server server(cfg);
   server.start();
   const uint16_t port = server.port();
-  const char* names[] = {"שלום עליכם", "مريم العلي",  "李小龍",     "Zoë 李 שלום 🙂", "さくら 🌸",   "김민준",
-                         "Θεοδώρα",   "Александра", "🎉 Party 🎉", "नमस्ते दोस्त",  "สมชาย",      "Ahmed أحمد",
-                         "王芳",      "דוד (David)", "Léa 😺",     "محمد 2024",     "Ærøskøbing", "ゆうと⚽"};
+  const char* names[] = {"שלום עליכם", "مريم العلي",  "李小龍",  "Zoë 李 שלום 🙂",
+                         "さくら 🌸",   "김민준",      "Θεοδώρα", "Александра",
+                         "🎉 Party 🎉",  "नमस्ते दोस्त",   "สมชาย",   "Ahmed أحمد",
+                         "王芳",       "דוד (David)", "Léa 😺",   "محمد 2024",
+                         "Ærøskøbing", "ゆうと⚽"};
   int i = 0;
   for (const char* n : names) {
     seedPlayer(port, n, i % 12, 98000 - i * 4100, 0);
