@@ -3,6 +3,7 @@
 // opened only once a character needs them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,29 @@ TEST_F(TextShaping, MeasuresSpansEveryGlyphsInk) {
             (!r.colour.empty() && r.colour[static_cast<size_t>(y * r.w + x) * 4 + 3] > 0))
           leftmost = std::min(leftmost, x);
     EXPECT_LE(leftmost, 2) << s;
+  }
+}
+
+// Whatever bytes a name holds (the server takes any UTF-8, an old save may hold less): measured,
+// shaped and drawn without a fault, the picture always the measured size.
+TEST_F(TextShaping, AnyBytesMeasureAndDrawAlike) {
+  std::mt19937 rng(34);
+  const std::vector<std::string> pieces = {
+      "a",        "ש",      "س",          "李",         "🙂",   "\u200D", "\uFE0F",     "\u202E", "\u202C",
+      "\u2067",   "(",      ")",          "1",          " ",      "\t",     "\n",         "\xff",   "\xc3",
+      "\xe2\x80", "\u0301", "\U0001F3FD", "\U000E0067", "\u0640", "ـ",      "\U0001D11E", "\u0378"};
+  for (int k = 0; k < 300; ++k) {
+    std::string s;
+    const int n = static_cast<int>(rng() % 24);
+    for (int i = 0; i < n; ++i) s += pieces[rng() % pieces.size()];
+    const int px = 6 + static_cast<int>(rng() % 60);
+    const bool bold = rng() % 2;
+    const LineSize size = shaper.line(s, px, bold);
+    const int o = static_cast<int>(rng() % 3);
+    const LineRaster r = shaper.raster(s, px, bold, o);
+    EXPECT_EQ(r.w, size.w + 2 * o);
+    EXPECT_EQ(r.h, size.h + 2 * o);
+    EXPECT_EQ(r.alpha.size(), static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
   }
 }
 

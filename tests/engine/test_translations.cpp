@@ -59,9 +59,9 @@ TEST(PluralRule, CountsAsEachLanguageDoes) {
   const struct {
     uint64_t n;
     int en, ar, fr;
-  } cases[] = {{0, 1, 0, 0},   {1, 0, 1, 0},   {2, 1, 2, 1},   {3, 1, 3, 1},   {10, 1, 3, 1},  {11, 1, 4, 1},
-               {99, 1, 4, 1},  {100, 1, 5, 1}, {101, 1, 5, 1}, {102, 1, 5, 1}, {103, 1, 3, 1}, {111, 1, 4, 1},
-               {1000000, 1, 5, 1}};
+  } cases[] = {{0, 1, 0, 0},   {1, 0, 1, 0},   {2, 1, 2, 1},      {3, 1, 3, 1},   {10, 1, 3, 1},
+               {11, 1, 4, 1},  {99, 1, 4, 1},  {100, 1, 5, 1},    {101, 1, 5, 1}, {102, 1, 5, 1},
+               {103, 1, 3, 1}, {111, 1, 4, 1}, {1000000, 1, 5, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(english->index(c.n), c.en) << c.n;
     EXPECT_EQ(arabic->index(c.n), c.ar) << c.n;
@@ -85,12 +85,12 @@ TEST(Catalog, ReadsTranslationsAndPluralsAndRefusesBrokenFiles) {
     for (const std::string& p : parts) out += (out.empty() ? "" : std::string(1, '\0')) + p;
     return out;
   };
-  const std::string mo =
-      moFile({{"Play", "العب"},
-              {nul({"{0} life", "{0} lives"}), nul({"لا أرواح", "روح واحدة", "روحان", "{0} أرواح", "{0} روحًا", "{0} روح"})},
-              {"menu\x04Spin", "العجلة"},
-              {"Untranslated", ""}},
-             kArabicPlural);
+  const std::string mo = moFile(
+      {{"Play", "العب"},
+       {nul({"{0} life", "{0} lives"}), nul({"لا أرواح", "روح واحدة", "روحان", "{0} أرواح", "{0} روحًا", "{0} روح"})},
+       {"menu\x04Spin", "العجلة"},
+       {"Untranslated", ""}},
+      kArabicPlural);
   Catalog c;
   std::string why;
   ASSERT_TRUE(c.load(mo, &why)) << why;
@@ -140,7 +140,7 @@ TEST(Languages, ChosenFromTheSettingThenTheSystem) {
       {"ar", true, {{"LANG", "de_DE.UTF-8"}}, "ar"},  // the setting wins
       {"pt-BR", false, {}, "pt_BR"},
       {"klingon", true, {{"LANG", "fr_FR.UTF-8"}}, "fr"},  // an unknown setting follows the system
-      {"", false, {{"LANG", "de_DE.UTF-8"}}, "en"},         // headless: the setting only
+      {"", false, {{"LANG", "de_DE.UTF-8"}}, "en"},        // headless: the setting only
   };
   for (const auto& c : cases) {
     auto env = [&](const char* name) -> const char* {

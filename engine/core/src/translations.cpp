@@ -233,7 +233,8 @@ std::optional<PluralRule> PluralRule::parse(std::string_view header, std::string
   if (np == std::string_view::npos || pl == std::string_view::npos) return fail("no nplurals or plural");
   size_t i = header.find('=', np);
   int forms = 0;
-  while (i != std::string_view::npos && ++i < header.size() && (header[i] == ' ' || std::isdigit(static_cast<unsigned char>(header[i]))))
+  while (i != std::string_view::npos && ++i < header.size() &&
+         (header[i] == ' ' || std::isdigit(static_cast<unsigned char>(header[i]))))
     if (header[i] != ' ' && forms < 100) forms = forms * 10 + (header[i] - '0');
   if (forms < 1 || forms > 6) return fail("nplurals must be 1 to 6");
   NodePtr root = Parser(header.substr(pl + 7)).parse();

@@ -7,6 +7,8 @@
 //   text->text = tc::tr("Play");
 //   text->text = tc::trFormat("Level {0}", tc::formatNumber(12));
 //   text->text = tc::trn("{0} life", "{0} lives", n, tc::formatNumber(n));
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,8 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace tc {
 
