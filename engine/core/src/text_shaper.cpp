@@ -112,7 +112,7 @@ std::u32string decodeUtf8(std::string_view s) {
 std::shared_ptr<const TextMeasurer> defaultTextMeasurer() { return TextShaper::shared(); }
 
 std::vector<FontSource> standardFontSources() {
-  const auto ui = [](std::string script, Ranges r) {
+  const auto ui = [](const std::string& script, Ranges r) {
     return FontSource{"Noto Sans " + script + " UI", "NotoSans" + script + "UI-Regular.ttf",
                       "NotoSans" + script + "UI-Bold.ttf", std::move(r), true};
   };
