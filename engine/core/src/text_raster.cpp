@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "tc/log.h"
 #include "text_shaper_impl.h"
@@ -21,27 +22,12 @@ namespace {
 // "Over" for coverage: what lies under shows through what is not covered.
 inline uint8_t over(uint8_t top, uint8_t under) { return static_cast<uint8_t>(top + under - top * under / 255); }
 
-void blitCoverage(const FT_Bitmap& bm, int x0, int y0, std::vector<uint8_t>& dst, int w, int h) {
-  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-  for (unsigned r = 0; r < bm.rows; ++r) {
-    const int y = y0 + static_cast<int>(r);
-    if (y < 0 || y >= h) continue;
-    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
-    for (unsigned c = 0; c < bm.width; ++c) {
-      const int x = x0 + static_cast<int>(c);
-      if (x < 0 || x >= w || row[c] == 0) continue;
-      uint8_t& d = dst[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-      d = over(row[c], d);
-    }
-  }
-}
-
 // Premultiplied BGRA, bilinear, sampled n x n times per pixel of the (smaller) picture.
 struct ColourSample {
   float b = 0, g = 0, r = 0, a = 0;
 };
-ColourSample sampleBgra(const FT_Bitmap& bm, float sx, float sy) {
-  const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+ColourSample sampleBgra(const ColourBitmap& bm, float sx, float sy) {
+  const int w = bm.w, h = bm.h;
   sx -= 0.5f;
   sy -= 0.5f;
   const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
@@ -51,7 +37,7 @@ ColourSample sampleBgra(const FT_Bitmap& bm, float sx, float sy) {
     const int x = x0 + (k & 1), y = y0 + (k >> 1);
     if (x < 0 || y < 0 || x >= w || y >= h) continue;
     const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-    const unsigned char* p = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch + 4 * x;
+    const uint8_t* p = bm.bgra.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
     s.b += wgt * p[0];
     s.g += wgt * p[1];
     s.r += wgt * p[2];
@@ -60,7 +46,109 @@ ColourSample sampleBgra(const FT_Bitmap& bm, float sx, float sy) {
   return s;
 }
 
+constexpr size_t kGlyphCacheBytes = 4 << 20;
+constexpr size_t kColourCacheBytes = 3 << 20;
+
+template <class V>
+const V* cached(Lru<V>& c, uint64_t key) {
+  auto it = c.map.find(key);
+  if (it == c.map.end()) return nullptr;
+  c.order.splice(c.order.begin(), c.order, it->second.second);
+  return &it->second.first;
+}
+template <class V>
+const V* keep(Lru<V>& c, uint64_t key, V value, size_t bytes, size_t limit) {
+  while (!c.order.empty() && c.bytes + bytes > limit) {
+    auto old = c.map.find(c.order.back());
+    c.bytes -= old->second.first.w * old->second.first.h * (std::is_same_v<V, ColourBitmap> ? 4 : 1);
+    c.map.erase(old);
+    c.order.pop_back();
+  }
+  c.order.push_front(key);
+  c.bytes += bytes;
+  return &c.map.emplace(key, std::make_pair(std::move(value), c.order.begin())).first->second.first;
+}
+
+GlyphBitmap copyBitmap(const FT_Bitmap& bm, int left, int top) {
+  GlyphBitmap g;
+  g.left = left;
+  g.top = top;
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+  g.w = static_cast<int>(bm.width);
+  g.h = static_cast<int>(bm.rows);
+  g.coverage.resize(static_cast<size_t>(g.w) * static_cast<size_t>(g.h));
+  for (int r = 0; r < g.h; ++r)
+    std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, g.w,
+                g.coverage.begin() + static_cast<std::ptrdiff_t>(r) * g.w);
+  return g;
+}
+
+void blit(const GlyphBitmap& g, int x0, int y0, std::vector<uint8_t>& dst, int w, int h) {
+  for (int r = 0; r < g.h; ++r) {
+    const int y = y0 + r;
+    if (y < 0 || y >= h) continue;
+    for (int c = 0; c < g.w; ++c) {
+      const int x = x0 + c;
+      const uint8_t v = g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.w) + static_cast<size_t>(c)];
+      if (x < 0 || x >= w || v == 0) continue;
+      uint8_t& d = dst[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      d = over(v, d);
+    }
+  }
+}
+
 }  // namespace
+
+const GlyphBitmap* TextShaper::Impl::renderedGlyph(int font, uint32_t glyph, int px, int o) {
+  const uint64_t key =
+      uint64_t(glyph) << 32 | uint64_t(px & 0xFFFF) << 16 | uint64_t(o & 0xFF) << 8 | uint64_t(font & 0xFF);
+  if (const GlyphBitmap* g = cached(glyphCache, key)) return g;
+  FT_Face face = ftFace(font, px);
+  if (!face || FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+  if (faces[static_cast<size_t>(font)].synthetic) {
+    const FT_Pos strength = px * 64 / 24;
+    FT_Outline_EmboldenXY(&slot->outline, strength, strength);
+  }
+  GlyphBitmap out;
+  if (o > 0) {
+    if (!stroker && FT_Stroker_New(ft, &stroker) != 0) stroker = nullptr;
+    if (!stroker) return nullptr;
+    FT_Stroker_Set(stroker, o * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Glyph g = nullptr;
+    if (FT_Get_Glyph(slot, &g) != 0) return nullptr;
+    if (FT_Glyph_StrokeBorder(&g, stroker, 0, 1) == 0 &&
+        FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+      auto* bg = reinterpret_cast<FT_BitmapGlyph>(g);
+      out = copyBitmap(bg->bitmap, bg->left, bg->top);
+    }
+    FT_Done_Glyph(g);
+  } else {
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    out = copyBitmap(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+  }
+  const size_t bytes = out.coverage.size();
+  return keep(glyphCache, key, std::move(out), bytes, kGlyphCacheBytes);
+}
+
+const ColourBitmap* TextShaper::Impl::colourGlyph(int font, uint32_t glyph) {
+  const uint64_t key = uint64_t(glyph) << 8 | uint64_t(font & 0xFF);
+  if (const ColourBitmap* c = cached(colourCache, key)) return c;
+  FT_Face face = ftFace(font, 0);
+  if (!face || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return nullptr;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) return nullptr;
+  ColourBitmap c;
+  c.w = static_cast<int>(bm.width);
+  c.h = static_cast<int>(bm.rows);
+  c.bgra.resize(static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4);
+  for (int r = 0; r < c.h; ++r)
+    std::copy_n(bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, 4 * c.w,
+                c.bgra.begin() + static_cast<std::ptrdiff_t>(r) * 4 * c.w);
+  const size_t bytes = c.bgra.size();
+  return keep(colourCache, key, std::move(c), bytes, kColourCacheBytes);
+}
 
 FT_Face TextShaper::Impl::ftFace(int font, int px) {
   Face& f = faces[static_cast<size_t>(font)];
@@ -102,18 +190,15 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
   if (out.w <= 0 || out.h <= 0) return out;
   out.alpha.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h), 0);
   std::vector<float> colour;  // premultiplied RGBA while painting
-  if (o > 0 && !stroker && ft) FT_Stroker_New(ft, &stroker);
 
   for (const PlacedGlyph& g : line.glyphs) {
     if (g.glyph == 0 && !faces[static_cast<size_t>(g.font)].usable()) continue;
-    FT_Face face = ftFace(g.font, px);
-    if (!face) continue;
     const Face& f = faces[static_cast<size_t>(g.font)];
     const int ox = g.x + o, oy = g.y + o;
     if (f.colour) {
-      if (FT_Load_Glyph(face, g.glyph, FT_LOAD_COLOR) != 0) continue;
-      const FT_Bitmap& bm = face->glyph->bitmap;
-      if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) continue;
+      const ColourBitmap* picture = colourGlyph(g.font, g.glyph);
+      if (!picture) continue;
+      const ColourBitmap& bm = *picture;
       // Into the very box the measuring took from the font: its extents, scaled to px.
       hb_glyph_extents_t e{};
       hb_font_get_glyph_extents(f.hbFont, g.glyph, &e);
@@ -122,7 +207,7 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
       const float dw = static_cast<float>(to26(e.width, px)) / 64.f;
       const float dh = -static_cast<float>(to26(e.height, px)) / 64.f;
       if (dw <= 0 || dh <= 0) continue;
-      const float sxPer = static_cast<float>(bm.width) / dw, syPer = static_cast<float>(bm.rows) / dh;
+      const float sxPer = static_cast<float>(bm.w) / dw, syPer = static_cast<float>(bm.h) / dh;
       const int n = std::clamp(static_cast<int>(std::ceil(std::max(sxPer, syPer))), 1, 8);
       const int xa = std::max(0, static_cast<int>(std::floor(x0))),
                 xb = std::min(out.w, static_cast<int>(std::ceil(x0 + dw)));
@@ -165,28 +250,8 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
         }
       continue;
     }
-    if (FT_Load_Glyph(face, g.glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) continue;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) continue;
-    if (f.synthetic) {
-      const FT_Pos strength = px * 64 / 24;
-      FT_Outline_EmboldenXY(&slot->outline, strength, strength);
-    }
-    if (o > 0) {
-      if (!stroker) continue;
-      FT_Stroker_Set(stroker, o * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
-      FT_Glyph glyph = nullptr;
-      if (FT_Get_Glyph(slot, &glyph) != 0) continue;
-      if (FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1) == 0 &&
-          FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
-        auto* bg = reinterpret_cast<FT_BitmapGlyph>(glyph);
-        blitCoverage(bg->bitmap, ox + bg->left, oy - bg->top, out.alpha, out.w, out.h);
-      }
-      FT_Done_Glyph(glyph);
-      continue;
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-    blitCoverage(slot->bitmap, ox + slot->bitmap_left, oy - slot->bitmap_top, out.alpha, out.w, out.h);
+    if (const GlyphBitmap* bm = renderedGlyph(g.font, g.glyph, px, o))
+      blit(*bm, ox + bm->left, oy - bm->top, out.alpha, out.w, out.h);
   }
 
   if (!colour.empty()) {

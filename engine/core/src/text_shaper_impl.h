@@ -59,6 +59,24 @@ struct EmLine {
   bool rightToLeft = false;
 };
 
+// A glyph's coverage as FreeType rendered it, placed from its origin.
+struct GlyphBitmap {
+  int left = 0, top = 0, w = 0, h = 0;
+  std::vector<uint8_t> coverage;
+};
+// An emoji's colour bitmap as stored (premultiplied BGRA at the font's strike size).
+struct ColourBitmap {
+  int w = 0, h = 0;
+  std::vector<uint8_t> bgra;
+};
+
+template <class V>
+struct Lru {
+  std::unordered_map<uint64_t, std::pair<V, std::list<uint64_t>::iterator>> map;
+  std::list<uint64_t> order;
+  size_t bytes = 0;
+};
+
 struct GlyphBox {
   int left = 0, top = 0, right = 0, bottom = 0;  // pixels from the origin, y down
   bool empty() const { return right <= left || bottom <= top; }
@@ -84,6 +102,12 @@ struct TextShaper::Impl {
   std::list<std::string> ages;
   FT_Library ft = nullptr;
   FT_Stroker stroker = nullptr;
+  // Rendered glyphs by font, glyph, size and outline, the least recently used dropped once they
+  // hold more than a few megabytes; decoded emoji likewise (their pictures are PNG files).
+  text_detail::Lru<text_detail::GlyphBitmap> glyphCache;
+  text_detail::Lru<text_detail::ColourBitmap> colourCache;
+  const text_detail::GlyphBitmap* renderedGlyph(int font, uint32_t glyph, int px, int outlinePx);
+  const text_detail::ColourBitmap* colourGlyph(int font, uint32_t glyph);
 
   ~Impl();
   text_detail::Face* open(int font);
