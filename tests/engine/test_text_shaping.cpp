@@ -107,7 +107,8 @@ TEST_F(TextShaping, FallbackFontsOpenOnlyWhenACharacterNeedsThem) {
       if (shaper.fontOpen(static_cast<int>(i))) out.push_back(shaper.fontFile(static_cast<int>(i)));
     return out;
   };
-  for (const char* s : {"Play", "Level 10", "Zoë Ωmega", "Александра", "שלום", "★ ✓ → 1/2"}) shaper.line(s, 30, true);
+  for (const char* s : {"Play", "Level 10", "Zoë Ωmega", "Александра", "שלום", "★ ✓ → 1/2", "a\tb\u200Bc\u2066d\u2069"})
+    shaper.line(s, 30, true);
   for (const std::string& f : opened()) EXPECT_NE(f.find("DejaVu"), std::string::npos) << f;
   shaper.line("李", 30, false);
   const std::vector<std::string> after = opened();

@@ -293,6 +293,14 @@ EmLine TextShaper::Impl::shapeNow(std::string_view utf8, bool bold) {
       fonts[i] = fonts[i - 1];
       continue;
     }
+    // Controls and invisible format characters draw nothing: no font is searched (let alone
+    // opened) for them.
+    const hb_unicode_general_category_t cat = hb_unicode_general_category(uf, c);
+    if (cat == HB_UNICODE_GENERAL_CATEGORY_CONTROL || cat == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
+        cat == HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR || cat == HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR) {
+      fonts[i] = i > 0 ? fonts[i - 1] : primary(bold);
+      continue;
+    }
     const hb_script_t own = hb_unicode_script(uf, c);
     const bool common = own == HB_SCRIPT_COMMON || own == HB_SCRIPT_INHERITED;
     if (i > 0 && common && next != 0xFE0F && (fonts[i - 1] & ~1) != emojiFace && fonts[i - 1] != primary(bold) &&
