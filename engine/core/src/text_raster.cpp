@@ -22,28 +22,25 @@ namespace {
 // "Over" for coverage: what lies under shows through what is not covered.
 inline uint8_t over(uint8_t top, uint8_t under) { return static_cast<uint8_t>(top + under - top * under / 255); }
 
-// Premultiplied BGRA, bilinear, sampled n x n times per pixel of the (smaller) picture.
-struct ColourSample {
-  float b = 0, g = 0, r = 0, a = 0;
+// For each picture pixel from `first` to `last` along one axis: the bitmap pixels under it and how
+// much of each (a bitmap of `n` pixels stretched over [at, at + size)), normalised so a pixel
+// wholly covered by the bitmap weighs 1 in all.
+struct Span {
+  std::vector<std::pair<int, float>> taps;
 };
-ColourSample sampleBgra(const ColourBitmap& bm, float sx, float sy) {
-  const int w = bm.w, h = bm.h;
-  sx -= 0.5f;
-  sy -= 0.5f;
-  const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-  const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
-  ColourSample s;
-  for (int k = 0; k < 4; ++k) {
-    const int x = x0 + (k & 1), y = y0 + (k >> 1);
-    if (x < 0 || y < 0 || x >= w || y >= h) continue;
-    const float wgt = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-    const uint8_t* p = bm.bgra.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-    s.b += wgt * p[0];
-    s.g += wgt * p[1];
-    s.r += wgt * p[2];
-    s.a += wgt * p[3];
+std::vector<Span> spans(int first, int last, float at, float size, int n) {
+  std::vector<Span> out(static_cast<size_t>(last - first));
+  const float per = static_cast<float>(n) / size;  // bitmap pixels per picture pixel
+  for (int p = first; p < last; ++p) {
+    const float lo = std::max(0.f, (static_cast<float>(p) - at) * per);
+    const float hi = std::min(static_cast<float>(n), (static_cast<float>(p) + 1 - at) * per);
+    Span& s = out[static_cast<size_t>(p - first)];
+    for (int i = static_cast<int>(std::floor(lo)); i < n && static_cast<float>(i) < hi; ++i) {
+      const float w = std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i));
+      if (w > 0) s.taps.emplace_back(i, w / per);
+    }
   }
-  return s;
+  return out;
 }
 
 constexpr size_t kGlyphCacheBytes = 4 << 20;
@@ -207,29 +204,37 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
       const float dw = static_cast<float>(to26(e.width, px)) / 64.f;
       const float dh = -static_cast<float>(to26(e.height, px)) / 64.f;
       if (dw <= 0 || dh <= 0) continue;
-      const float sxPer = static_cast<float>(bm.w) / dw, syPer = static_cast<float>(bm.h) / dh;
-      const int n = std::clamp(static_cast<int>(std::ceil(std::max(sxPer, syPer))), 1, 8);
       const int xa = std::max(0, static_cast<int>(std::floor(x0))),
                 xb = std::min(out.w, static_cast<int>(std::ceil(x0 + dw)));
       const int ya = std::max(0, static_cast<int>(std::floor(y0))),
                 yb = std::min(out.h, static_cast<int>(std::ceil(y0 + dh)));
+      if (xb <= xa || yb <= ya) continue;
+      // Each picture pixel takes the average of the bitmap area it covers, one axis at a time.
+      const std::vector<Span> cols = spans(xa, xb, x0, dw, bm.w), rows = spans(ya, yb, y0, dh, bm.h);
+      const size_t nc = cols.size();
+      std::vector<float> across(static_cast<size_t>(bm.h) * nc * 4, 0.f);
+      for (int r = 0; r < bm.h; ++r)
+        for (size_t c = 0; c < nc; ++c) {
+          float* t = &across[(static_cast<size_t>(r) * nc + c) * 4];
+          for (const auto& [i, wgt] : cols[c].taps) {
+            const uint8_t* p =
+                &bm.bgra[(static_cast<size_t>(r) * static_cast<size_t>(bm.w) + static_cast<size_t>(i)) * 4];
+            t[0] += wgt * p[2], t[1] += wgt * p[1], t[2] += wgt * p[0], t[3] += wgt * p[3];
+          }
+        }
       if (o == 0 && colour.empty()) colour.assign(static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4, 0.f);
-      for (int y = ya; y < yb; ++y)
-        for (int x = xa; x < xb; ++x) {
-          ColourSample acc;
-          for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-              const float px0 = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-              const float py0 = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
-              if (px0 < x0 || px0 >= x0 + dw || py0 < y0 || py0 >= y0 + dh) continue;
-              const ColourSample s = sampleBgra(bm, (px0 - x0) * sxPer, (py0 - y0) * syPer);
-              acc.b += s.b, acc.g += s.g, acc.r += s.r, acc.a += s.a;
-            }
-          const float k = 1.f / static_cast<float>(n * n);
+      for (size_t rr = 0; rr < rows.size(); ++rr)
+        for (size_t c = 0; c < nc; ++c) {
+          float acc[4] = {0, 0, 0, 0};  // premultiplied R, G, B, A
+          for (const auto& [j, wgt] : rows[rr].taps)
+            for (int k = 0; k < 4; ++k)
+              acc[k] += wgt * across[(static_cast<size_t>(j) * nc + c) * 4 + static_cast<size_t>(k)];
+          const int x = xa + static_cast<int>(c), y = ya + static_cast<int>(rr);
           const size_t at = static_cast<size_t>(y) * static_cast<size_t>(out.w) + static_cast<size_t>(x);
           if (o > 0) {
             // The ring around an emoji: its silhouette, grown by the outline's width.
-            const auto a = static_cast<uint8_t>(std::clamp(acc.a * k, 0.f, 255.f));
+            const auto a = static_cast<uint8_t>(std::clamp(acc[3], 0.f, 255.f));
+            if (a == 0) continue;
             for (int dy = -o; dy <= o; ++dy)
               for (int dx = -o; dx <= o; ++dx) {
                 const float dist = std::sqrt(static_cast<float>(dx * dx + dy * dy));
@@ -242,11 +247,8 @@ LineRaster TextShaper::Impl::raster(const ShapedLine& line, int px, int o) {
             continue;
           }
           float* d = &colour[at * 4];
-          const float sa = acc.a * k / 255.f;
-          d[0] = acc.r * k + d[0] * (1 - sa);
-          d[1] = acc.g * k + d[1] * (1 - sa);
-          d[2] = acc.b * k + d[2] * (1 - sa);
-          d[3] = acc.a * k + d[3] * (1 - sa);
+          const float sa = acc[3] / 255.f;
+          for (int k = 0; k < 4; ++k) d[k] = acc[k] + d[k] * (1 - sa);
         }
       continue;
     }

@@ -197,9 +197,9 @@ Face* TextShaper::Impl::open(int font) {
   f.descender = -e.descender;
   f.lineGap = e.line_gap;
   if (f.colour) {
-    // Emoji a touch smaller than their font's em, so a name's emoji stands no taller than its
-    // capitals reach with their accents.
-    const int scaled = kEm * 17 / 20;
+    // Emoji a touch smaller than their font's em: their pictures are taller than a line of the
+    // primary font, and a name with an emoji should not need a taller row.
+    const int scaled = kEm * 19 / 20;
     hb_font_set_scale(f.hbFont, scaled, scaled);
   }
   return &f;
