@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "software_target.h"
 #include "tc/sdl/text_renderer.h"
 #include "tc/text_shaper.h"
 
@@ -72,21 +73,7 @@ std::vector<std::string> randomTexts() {
   return out;
 }
 
-struct Target {
-  SDL_Surface* surface;
-  SDL_Renderer* renderer;
-  Target(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-  }
-  ~Target() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
-  const Uint8* at(int x, int y) const {
-    return static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-  }
-};
+using Target = SoftwareTarget;
 
 // A fresh shaper of its own, as a headless run has.
 const tc::TextShaper& twin() {
@@ -158,7 +145,7 @@ TEST(TextMeasure, WindowDrawsTheHeadlessTwinsPicture) {
         int worst = 0, ink = 0;
         for (int y = 0; y < t.surface->h; ++y)
           for (int x = 0; x < t.surface->w; ++x) {
-            const Uint8* p = t.at(x, y);
+            const Uint8* p = t.pixel(x, y);
             const int gx = x - margin, gy = y - margin;
             const bool inside = gx >= 0 && gy >= 0 && gx < want.w && gy < want.h;
             int expect[3] = {0, 0, 0};
