@@ -1,7 +1,7 @@
 // Players from everywhere on the world list: starts a leaderboard server whose players have names
 // in Hebrew, Arabic, Chinese, Japanese, Korean, Greek, Cyrillic, Devanagari, Thai and with emoji,
 // signs in with a right-to-left name in a real window, and saves the world tab at its top and at
-// the player's own row.
+// the player's own row, and level 1's start popup with its top list.
 //
 //   xvfb-run -a build/<dir>/tests/layout/tumblecrate-languages-showcase OUTDIR [WxH]
 #include <cstdio>
@@ -10,9 +10,11 @@
 
 #include "app.h"
 #include "leaderboard_screens.h"
+#include "menu.h"
 #include "n_database.h"
 #include "n_leader_board.h"
 #include "options.h"
+#include "r_ui_level_button.h"
 #include "scenes.h"
 #include "seed_players.h"
 #include "server/server.h"
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
                          "Ærøskøbing", "ゆうと⚽"};
   int i = 0;
   for (const char* n : names) {
-    seedPlayer(port, n, i % 12, 98000 - i * 4100, 0);
+    seedPlayer(port, n, i % 12, 98000 - i * 4100, i < 10 ? 5200 - i * 410 : 0);
     ++i;
   }
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   auto sdl = openShowcaseWindow(engine, w, h);
   if (!sdl) return 1;
   ShowcaseWindow s{engine, *sdl, dir};
+  openOnMapThisRun(engine);  // the map, not the menu: its level buttons open the level's top list
   engine.loadSceneNow("Map");
   s.run(0.5f);
 
@@ -83,6 +86,18 @@ int main(int argc, char** argv) {
     scroll->setVerticalNormalizedPosition(0);
   s.run(0.3f);
   s.frame("world-list-own-row-" + size);
+
+  // A level's own top list, beside its start popup.
+  if (auto* close = engine.find("LeaderboardPopupCanvas")) engine.destroy(close);
+  s.run(0.3f);
+  for (auto* b : engine.findObjectsOfType<R_UILevel>())
+    if (b->level == 1 && b->button) b->button->click();
+  for (float t = 0; t < 10 && !engine.find("FriendPanelTop(Clone)"); t += ShowcaseWindow::kFrame) {
+    s.frame();
+    SDL_Delay(1);
+  }
+  s.run(1.8f);
+  s.frame("level-list-" + size);
   server.stop();
   std::filesystem::remove_all(data);
   return 0;
