@@ -10,6 +10,7 @@
 #include "tc/components.h"
 #include "tc/draw_list.h"
 #include "tc/engine.h"
+#include "tc/text_field.h"
 #include "tc/text_layout.h"
 
 using namespace tc;
@@ -156,3 +157,17 @@ TEST(TextLayout, PaddingAlignmentAndTheDrawnCommandFollowThePlacement) {
 }
 
 }  // namespace
+
+// Backspace takes what a player sees as one character: an emoji with its skin tone or selector,
+// a family of joined emoji, a flag; a letter alone otherwise.
+TEST(TextField, EraseTakesOneCharacterAsSeen) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Zoë", "Zo"},    {"a👍🏽", "a"}, {"a❤️", "a"},   {"a👨‍👩‍👧", "a"},
+      {"a🇩🇪🇫🇷", "a🇩🇪"}, {"1️⃣", ""},    {"李小龍", "李小"}, {"שלום", "שלו"},
+      {"", ""},         {"\xff", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextField::withoutLastChar(c.before), c.after) << c.before;
+}
