@@ -18,6 +18,7 @@
 #include "core_data.h"
 #include "game_bridge.h"
 #include "item_grid.h"
+#include "popup.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/files.h"
@@ -295,6 +296,8 @@ bool JsonDriver::settled() {
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
+  // A popup still shrinking away over the board takes the presses until it is gone.
+  if (touchablePopupAnimating(engine_)) return false;
   // Out of moves the board takes no tap: the win or lose popup is still to come.
   if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;
