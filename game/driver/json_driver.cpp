@@ -50,7 +50,8 @@ int runDriver(tc::Engine& engine, std::istream& in, std::ostream& out, const std
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << driver.handle(line).dump() << '\n' << std::flush;
+    // Text a screen holds is valid UTF-8; should any slip through, it is replaced, never fatal.
+    out << driver.handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
     if (driver.quitRequested() || engine.quitRequested()) break;
   }
   return 0;

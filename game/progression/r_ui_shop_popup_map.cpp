@@ -19,9 +19,11 @@ int watchVideoCoin() { return Configuration::instance ? Configuration::instance-
 // The local calendar day, as a whole number of days since year 1.
 int today(tc::Engine& e) { return static_cast<int>(progression::nowLocalTicks(e.clock()) / progression::kTicksPerDay); }
 
+// A stored count outside 0..the day's limit (a hand-edited file) reads as the nearest end.
 int watchedToday(tc::Engine& e) {
   auto& s = e.settings();
-  return s.getInt(R_UIShopPopupMap::kVideoDayKey, 0) == today(e) ? s.getInt(R_UIShopPopupMap::kVideoCountKey, 0) : 0;
+  if (s.getInt(R_UIShopPopupMap::kVideoDayKey, 0) != today(e)) return 0;
+  return std::clamp(s.getInt(R_UIShopPopupMap::kVideoCountKey, 0), 0, R_UIShopPopupMap::kVideosPerDay);
 }
 }  // namespace
 

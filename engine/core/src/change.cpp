@@ -229,7 +229,8 @@ std::string finishInterruptedChange(const fs::path& dataDir) {
             break;
           }
         } else {
-          const bool hasMode = e.contains("mode") && e["mode"].is_number_unsigned() && e["mode"].get<uint64_t>() <= 0777;
+          const bool hasMode =
+              e.contains("mode") && e["mode"].is_number_unsigned() && e["mode"].get<uint64_t>() <= 0777;
           std::optional<std::string> bytes;
           if (e.contains("data") && e["data"].is_string()) bytes = base64Decode(e["data"].get<std::string>());
           if (!hasMode || !bytes) {
