@@ -62,9 +62,18 @@ bool profileDisowns(const tc::HttpRequest& r, const std::string& id) {
   if (!r.succeeded()) return false;  // no answer says nothing about the account
   if (r.response == "null") return true;
   const auto j = tc::parseJson(r.response);
-  if (!j.is_object()) return false;  // not the server's profile at all: judged another time
-  const bool ours = j.contains("id") && j["id"].is_string() && j["id"].get<std::string>() == id;
-  return !ours || !j.contains("friendCode") || !j["friendCode"].is_string();
+  // A reply of other types is a failed reply, judged another time; only a well-typed one speaks.
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string()) return false;
+  if (j["id"].get<std::string>() != id) return true;
+  return !j.contains("friendCode") || !j["friendCode"].is_string();
+}
+
+// The server's profile, every member of its type: the kit passes on nothing else.
+bool wellTypedProfile(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || j["id"].get<std::string>().empty()) return false;
+  for (const char* key : {"name", "avatar", "friendCode", "email"})
+    if (j.contains(key) && !j[key].is_string()) return false;
+  return true;
 }
 
 bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
@@ -271,11 +280,11 @@ void AccountKit::graphRequest(const std::string& query, GraphMethod, std::functi
              return onResult(GraphResult{"the server does not know the account", {}, nullptr});
            }
            const auto j = tc::parseJson(r.response);
-           const auto text = [&](const char* key) {
-             return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-           };
-           if (!r.succeeded() || !j.is_object() || text("id").empty())
+           if (!r.succeeded() || !wellTypedProfile(j))
              return onResult(GraphResult{"profile request failed", {}, nullptr});
+           const auto text = [&](const char* key) {
+             return j.contains(key) ? j[key].get<std::string>() : std::string();
+           };
            // The kit asks for no e-mail, so none is in the profile.
            nlohmann::ordered_json out{{"name", text("name")}, {"id", text("id")}};
            onResult(GraphResult{{}, out.dump(), nullptr});

@@ -233,18 +233,12 @@ TEST(DataFiles, ASettingsFileOfWrongTypesKeepsWhatReadsWellAndGoesAside) {
   };
   const Case cases[] = {
       {R"({"ints":{"dayLogin":"3","coins":5}})", "coins", 5},  // the good one stays
-      {R"({"ints":{"dayLogin":"3"}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":2.5}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":true}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":null}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":[1]}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":4294967296}})", "dayLogin", 7},
-      {R"({"ints":{"dayLogin":-2147483649}})", "dayLogin", 7},
-      {R"({"ints":[1,2]})", "dayLogin", 7},
-      {R"({"floats":{"t":1e300},"ints":{"k":1}})", "k", 1},
-      {R"({"strings":{"s":5},"ints":{"k":2}})", "k", 2},
-      {R"({"ints":{"k":1},"strings":{"k":"twice"}})", "k", 1},
-      {R"("just a text")", "k", 7},
+      {R"({"ints":{"dayLogin":"3"}})", "dayLogin", 7},         {R"({"ints":{"dayLogin":2.5}})", "dayLogin", 7},
+      {R"({"ints":{"dayLogin":true}})", "dayLogin", 7},        {R"({"ints":{"dayLogin":null}})", "dayLogin", 7},
+      {R"({"ints":{"dayLogin":[1]}})", "dayLogin", 7},         {R"({"ints":{"dayLogin":4294967296}})", "dayLogin", 7},
+      {R"({"ints":{"dayLogin":-2147483649}})", "dayLogin", 7}, {R"({"ints":[1,2]})", "dayLogin", 7},
+      {R"({"floats":{"t":1e300},"ints":{"k":1}})", "k", 1},    {R"({"strings":{"s":5},"ints":{"k":2}})", "k", 2},
+      {R"({"ints":{"k":1},"strings":{"k":"twice"}})", "k", 1}, {R"("just a text")", "k", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -323,10 +317,13 @@ TEST(FolderLock, RefusedWritesTouchNothing) {
 TEST(Utf8, BrokenBytesBecomeTheReplacementCharacter) {
   const std::pair<std::string, std::string> cases[] = {
       {"Zoë 山田 🎲", "Zoë 山田 🎲"},
-      {"A\xff" "B", "A\xEF\xBF\xBD" "B"},
-      {"\xc3", "\xEF\xBF\xBD"},                           // cut short
-      {"\xc0\xaf", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong
-      {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"A\xff"
+       "B",
+       "A\xEF\xBF\xBD"
+       "B"},
+      {"\xc3", "\xEF\xBF\xBD"},                                                  // cut short
+      {"\xc0\xaf", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // overlong
+      {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a surrogate
       {"\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
       {"", ""},
   };
@@ -422,8 +419,9 @@ TEST(Http, AFormPostFollowsNoRedirectAndARedirectIsAFailedReply) {
   TinyServer elsewhere("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nDone");
   for (const char* code : {"307 Temporary Redirect", "308 Permanent Redirect", "302 Found"}) {
     SCOPED_TRACE(code);
-    TinyServer redirecting(std::string("HTTP/1.1 ") + code + "\r\nLocation: http://127.0.0.1:" +
-                           std::to_string(elsewhere.port()) + "/steal\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    TinyServer redirecting(std::string("HTTP/1.1 ") + code +
+                           "\r\nLocation: http://127.0.0.1:" + std::to_string(elsewhere.port()) +
+                           "/steal\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     tc::Http http(tc::makeCurlTransport());
     auto r = http.postForm("http://127.0.0.1:" + std::to_string(redirecting.port()) + "/PostData.php",
                            {{"token", std::string(64, 'a')}, {"score", "1"}}, 5000);
