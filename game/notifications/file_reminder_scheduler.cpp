@@ -42,7 +42,7 @@ FileReminderScheduler::FileReminderScheduler(std::filesystem::path file) : file_
     // Kept aside, never overwritten; the next start writes a whole schedule again.
     const auto aside = tc::keepAside(file_);
     tc::logWarning("Reminders: " + file_.string() + " is not a reminder list (" + why + "); kept as " +
-                   (aside ? aside->filename().string() : std::string("it was")) + ", starting an empty one");
+                   (aside ? aside->string() : std::string("it was")) + ", starting an empty one");
     list_.clear();
   }
   std::sort(list_.begin(), list_.end(), [](const Reminder& a, const Reminder& b) { return a.id < b.id; });
