@@ -75,7 +75,8 @@ State readState(const fs::path& dir) {
     s["dayLogin"] = integer("dayLogin");
     s["claimDeadline"] = st.hasKey("ClaimTimeOut");
     s["countdown"] = st.hasKey(NDailyLogin::kTimerKey);
-    s["lastFreeSpin"] = static_cast<long long>(std::hash<std::string>{}(text(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME)));
+    s["lastFreeSpin"] =
+        static_cast<long long>(std::hash<std::string>{}(text(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME)));
     s["videos"] = integer("shopVideoCount");
     s["allScore"] = integer("allScore");
     s["stage3"] = integer("NStage3");
@@ -262,8 +263,8 @@ void runAction(const Action& action) {
                     << describe(before) << "\n  after  " << describe(after);
     }
   }
-  std::printf("%d kills among %d steps of writes: %d found the state before the action, %d after it\n", kRounds,
-              steps, none, once);
+  std::printf("%d kills among %d steps of writes: %d found the state before the action, %d after it\n", kRounds, steps,
+              none, once);
   EXPECT_GT(none, 0) << "no kill came before the action reached the disk";
   EXPECT_GT(once, 0) << "no kill came after the action reached the disk";
 }
@@ -314,45 +315,49 @@ TEST(CrashAround, ADailyBoosterPrizeIsOwnedWithItsStreakOrNotAtAll) {
 }
 
 TEST(CrashAround, AFreeSpinUsesTheTurnAndOwnsItsPrizeTogether) {
-  runAction({[](tc::Engine& e, CoreData&) {
-               pinnedClock(e);
-               dailyNotDue(e);
-             },
-             [](DriverProcess& g) {
-               return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"WheelButton"})",
-                                 R"({"cmd":"settle"})"});
-             },
-             {R"({"cmd":"press","name":"Spin"})"},
-             [](const State& b, const State& a) {
-               if (a.at("lastFreeSpin") == b.at("lastFreeSpin")) return std::string("the free turn is not used");
-               return onePrize(b, a, {{"lastFreeSpin", a.at("lastFreeSpin") - b.at("lastFreeSpin")}});
-             }});
+  runAction(
+      {[](tc::Engine& e, CoreData&) {
+         pinnedClock(e);
+         dailyNotDue(e);
+       },
+       [](DriverProcess& g) {
+         return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"WheelButton"})", R"({"cmd":"settle"})"});
+       },
+       {R"({"cmd":"press","name":"Spin"})"},
+       [](const State& b, const State& a) {
+         if (a.at("lastFreeSpin") == b.at("lastFreeSpin")) return std::string("the free turn is not used");
+         return onePrize(b, a, {{"lastFreeSpin", a.at("lastFreeSpin") - b.at("lastFreeSpin")}});
+       }});
 }
 
 TEST(CrashAround, APaidSpinIsPaidAndItsPrizeOwnedTogether) {
-  runAction({[](tc::Engine& e, CoreData&) {
-               pinnedClock(e);
-               dailyNotDue(e);
-               e.settings().setString(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME,
-                                      std::to_string(progression::nowLocalTicks(e.clock())));
-             },
-             [](DriverProcess& g) {
-               return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"WheelButton"})",
-                                 R"({"cmd":"settle"})"});
-             },
-             {R"({"cmd":"press","name":"PaidSpin"})"},
-             [](const State& b, const State& a) { return onePrize(b, a, {{"coins", -25}}); }});
+  runAction(
+      {[](tc::Engine& e, CoreData&) {
+         pinnedClock(e);
+         dailyNotDue(e);
+         e.settings().setString(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME,
+                                std::to_string(progression::nowLocalTicks(e.clock())));
+       },
+       [](DriverProcess& g) {
+         return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"WheelButton"})", R"({"cmd":"settle"})"});
+       },
+       {R"({"cmd":"press","name":"PaidSpin"})"},
+       [](const State& b, const State& a) {
+         return onePrize(b, a, {{"coins", -25}});
+       }});
 }
 
 TEST(CrashAround, ABoosterIsBoughtWholeOrNotAtAll) {
   runAction({[](tc::Engine&, CoreData&) {},
              [](DriverProcess& g) {
-               return askAll(g, {R"({"cmd":"load","level":1,"seed":3})", R"({"cmd":"settle"})",
-                                 R"({"cmd":"booster","type":"SINGLE_BREAKER","count":0})",
-                                 R"({"cmd":"run","seconds":0.6})"});
+               return askAll(
+                   g, {R"({"cmd":"load","level":1,"seed":3})", R"({"cmd":"settle"})",
+                       R"({"cmd":"booster","type":"SINGLE_BREAKER","count":0})", R"({"cmd":"run","seconds":0.6})"});
              },
              {R"({"cmd":"press","name":"BuyButton1"})"},
-             [](const State& b, const State& a) { return changedBy(b, a, {{"coins", -80}, {"single", 3}}); }});
+             [](const State& b, const State& a) {
+               return changedBy(b, a, {{"coins", -80}, {"single", 3}});
+             }});
 }
 
 TEST(CrashAround, AWatchedVideoPaysItsCoinsAndCountsAgainstTheDayTogether) {
@@ -365,7 +370,9 @@ TEST(CrashAround, AWatchedVideoPaysItsCoinsAndCountsAgainstTheDayTogether) {
                                  R"({"cmd":"press","name":"VideoButton"})"});
              },
              {R"({"cmd":"ad","result":"finished"})"},
-             [](const State& b, const State& a) { return changedBy(b, a, {{"coins", 20}, {"videos", 2}}); }});
+             [](const State& b, const State& a) {
+               return changedBy(b, a, {{"coins", 20}, {"videos", 2}});
+             }});
 }
 
 TEST(CrashAround, ALivesRefillTakesTheCoinsAndGivesTheLivesTogether) {
@@ -378,11 +385,12 @@ TEST(CrashAround, ALivesRefillTakesTheCoinsAndGivesTheLivesTogether) {
                                       progression::formatGeneralDateTime(progression::nowLocalTicks(e.clock())));
              },
              [](DriverProcess& g) {
-               return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"LifeBar"})",
-                                 R"({"cmd":"settle"})"});
+               return askAll(g, {R"({"cmd":"settle"})", R"({"cmd":"press","name":"LifeBar"})", R"({"cmd":"settle"})"});
              },
              {R"({"cmd":"press","name":"RecoveryButton"})"},
-             [](const State& b, const State& a) { return changedBy(b, a, {{"coins", -180}, {"life", 3}}); }});
+             [](const State& b, const State& a) {
+               return changedBy(b, a, {{"coins", -180}, {"life", 3}});
+             }});
 }
 
 TEST(CrashAround, ASkippedLevelIsPaidPassedAndItsLifeGivenBackTogether) {

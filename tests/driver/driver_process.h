@@ -29,11 +29,11 @@ class DriverProcess {
     if (pid_ == 0) {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
-      const int log = logFile.empty() ? ::open("/dev/null", O_WRONLY)
-                                      : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int log =
+          logFile.empty() ? ::open("/dev/null", O_WRONLY) : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(log, 2);
       const std::string dir = dataDir.string();
-      std::vector<std::string> args = {TUMBLECRATE_EXE, "--headless", "--driver", "--data-dir", dir, "--clock",
+      std::vector<std::string> args = {TUMBLECRATE_EXE,         "--headless", "--driver", "--data-dir", dir, "--clock",
                                        std::to_string(kEvening)};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
@@ -94,4 +94,3 @@ class DriverProcess {
   int toGame_ = -1;
   FILE* fromGame_ = nullptr;
 };
-
