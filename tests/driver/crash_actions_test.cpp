@@ -172,7 +172,7 @@ std::string changedBy(const State& before, const State& after, const std::map<st
 }
 
 // One prize of the wheel on top of `base`: coins 5, 10, 20 or 30, or two of one booster.
-std::string onePrize(const State& before, const State& after, std::map<std::string, long long> base) {
+std::string onePrize(const State& before, const State& after, const std::map<std::string, long long>& base) {
   for (long long coins : {5, 10, 20, 30}) {
     auto want = base;
     want["coins"] += coins;

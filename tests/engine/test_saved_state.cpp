@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +101,11 @@ TEST(Change, StoresSavedInsideAChangeAreWrittenTogetherWhenItEnds) {
 
 TEST(Change, AChangeCutShortIsFinishedFromItsRecordAtTheNextStart) {
   Dir d;
-  std::string items = std::string("\0\x01binary\xff", 10);
+  std::string items = std::string(
+      "\0\x01"
+      "binary"
+      "\xff",
+      9);
   std::ofstream(d.path / "items.dat") << "old items";
   std::ofstream(d.path / "account.json") << "{}";
   nlohmann::json record = {
@@ -357,11 +362,11 @@ class TinyServer {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::listen(fd_, 8) != 0)
+      throw std::runtime_error("no loopback port");
     port_ = ntohs(a.sin_port);
-    ::listen(fd_, 8);
     thread_ = std::thread([this] {
       while (!stop_) {
         int c = ::accept(fd_, nullptr, nullptr);

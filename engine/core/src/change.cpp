@@ -247,8 +247,8 @@ std::string finishInterruptedChange(const fs::path& dataDir) {
   }
   if (f.state != DataFile::State::Read || !problem.empty()) {
     const auto aside = keepAside(path);
-    const std::string said = "The record of an unfinished change (" + path.string() + ") is damaged (" + problem +
-                             "); kept as " + (aside ? aside->string() : std::string("it was")) + ", nothing applied";
+    std::string said = "The record of an unfinished change (" + path.string() + ") is damaged (" + problem +
+                       "); kept as " + (aside ? aside->string() : std::string("it was")) + ", nothing applied";
     logError(said);
     return said;
   }
@@ -259,8 +259,8 @@ std::string finishInterruptedChange(const fs::path& dataDir) {
     names += (names.empty() ? "" : ", ") + c.path.filename().string();
   }
   if (ok) removeRecord(dataDir);
-  const std::string said = "Finished the change \"" + what + "\" that the last run left unwritten (" + names + ")" +
-                           (ok ? "" : "; not all of it could be written, the record stays for the next start");
+  std::string said = "Finished the change \"" + what + "\" that the last run left unwritten (" + names + ")" +
+                     (ok ? "" : "; not all of it could be written, the record stays for the next start");
   (ok ? logLine(said) : logError(said));
   return said;
 }
