@@ -25,15 +25,22 @@ int NProfileManager::score = 9999;
 int NProfileManager::currentLevel = 0;
 int NProfileManager::currentScoreLevel = 0;
 
+namespace {
+// The player's profile as it is before anyone signs in, but for the total.
+void forgetProfile() {
+  NProfileManager::id.clear();
+  NProfileManager::name.clear();
+  NProfileManager::email.clear();
+  NProfileManager::avatarUrl.clear();
+  NProfileManager::avatar.reset();
+  NProfileManager::currentLevel = 0;
+  NProfileManager::currentScoreLevel = 0;
+}
+}  // namespace
+
 void NProfileManager::resetProfile() {
-  id.clear();
-  name.clear();
-  email.clear();
-  avatarUrl.clear();
+  forgetProfile();
   score = 9999;
-  currentLevel = 0;
-  currentScoreLevel = 0;
-  avatar.reset();
   signedOutNotice.clear();
   onSignedOut = nullptr;
 }
@@ -79,14 +86,8 @@ void NProfileManager::SignOut(tc::Engine& engine, const std::string& notice) {
     ForgetScores(engine.settings());
     engine.settings().save();
   }
-  id.clear();
-  name.clear();
-  email.clear();
-  avatarUrl.clear();
-  avatar.reset();
+  forgetProfile();
   score = 0;
-  currentLevel = 0;
-  currentScoreLevel = 0;
   if (db) db->listFB.clear();
   tc::logLine(notice.empty() ? "Signed out" : "Signed out: " + notice);
   signedOutNotice = notice;

@@ -245,7 +245,9 @@ void runAction(const Action& action) {
       DriverProcess game(round.path, action.extraArgs);
       ASSERT_TRUE(action.lead(game));
       DiskWatch watch(round.path);
-      const int k = afterStep(rng);
+      // The first round kills as the action is sent, the second once it is all written; the
+      // rest anywhere between.
+      const int k = r == 0 ? 0 : r == 1 ? steps : afterStep(rng);
       const auto extra = std::chrono::microseconds(thenUs(rng));
       for (const std::string& l : action.act) game.send(l);
       watch.waitFor(k, std::chrono::seconds(10));
