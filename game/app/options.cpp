@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "tc/clock.h"
+
 namespace tc {
 namespace {
 
@@ -114,7 +116,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     } else if (name == "--clock") {
       auto v = parseUnsigned(value);
       // Up to the year 9999, which the packed save times still hold.
-      if (!v || *v > 253402300799999ULL)
+      if (!v || *v > static_cast<uint64_t>(WallClock::kMaxUnixMs))
         return error("option --clock needs milliseconds since 1970-01-01 UTC, not '" + value + "'");
       o.clockUnixMs = static_cast<int64_t>(*v);
     } else if (name == "--size") {

@@ -52,6 +52,8 @@ void NLeaderBoard::OpenLeaderBoard() {
 
 void NLeaderBoard::CheckFacebook() {
   if (!loggedIn()) {
+    if (promptText)
+      promptText->text = NProfileManager::signedOutNotice.empty() ? kPromptText : NProfileManager::signedOutNotice;
     if (viewFacebook) viewFacebook->setActive(true);
     if (viewGlobal) viewGlobal->setActive(false);
     if (viewFriend) viewFriend->setActive(false);

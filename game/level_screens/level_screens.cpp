@@ -140,6 +140,9 @@ tc::GameObject* buildBoosterBarRoom(tc::GameObject& canvas) {
 
 void LevelScreens::Listen(itemGrid& grid) {
   board = &grid;
+  // A popup growing in or shrinking away lies over the board: a press then is the popup's (the
+  // second tap of a double tap on Buy), never a piece's under it.
+  grid.HoldTouchesWhile([e = &grid.engine()] { return touchablePopupAnimating(*e); });
   if (R_UITop* top = UITop.get())
     if (tc::Text* moves = top->movesText.get()) grid.SetMovesCounter(moves->gameObject());
   auto& ev = grid.events;

@@ -1,5 +1,6 @@
 #include "n_database.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -122,6 +123,11 @@ void NDatabase::addToken(tc::FormFields& form) const {
   if (!token.empty()) form.emplace_back("token", std::move(token));
 }
 
+void NDatabase::noteRefusal(long status) const {
+  if ((status == 400 || status == 401 || status == 403) && socialKit && !socialKit->accessToken().empty())
+    socialKit->checkAccount();
+}
+
 bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn(); }
 
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
@@ -130,7 +136,7 @@ std::string NDatabase::Base64Encode(const std::string& plainText, int64_t k) {
   return tc::base64Encode(plainText + "#;#" + std::to_string(k));
 }
 
-tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply) {
+tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply, long* status) {
   auto www = engine().http().postForm(url, std::move(form), requestTimeoutMs);
   bool reported = false;
   if (www->isDone() && !www->succeeded()) {
@@ -146,6 +152,7 @@ tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& r
   // The condition holds a plain pointer: www outlives the wait, and g++ 12 mishandles temporaries
   // that own something inside a co_await (a shared_ptr captured here was released twice).
   if (!www->isDone()) co_await tc::wait::until([request = www.get()] { return request->isDone(); });
+  if (status) *status = www->state == tc::HttpRequest::State::Done ? www->status : 0;
   if (www->succeeded()) {
     reply = www->response;
   } else {
@@ -171,7 +178,9 @@ tc::Task NDatabase::PostScore() {
   };
   addToken(form);
   std::string reply;
-  co_await request(linkPost, std::move(form), reply);
+  long status = 0;
+  co_await request(linkPost, std::move(form), reply, &status);
+  noteRefusal(status);
   consume(callbackPostData);
   tc::logLine(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
@@ -198,7 +207,9 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   };
   addToken(form);
   std::string reply;
-  co_await request(linkPostScoreLevel, std::move(form), reply);
+  long status = 0;
+  co_await request(linkPostScoreLevel, std::move(form), reply, &status);
+  noteRefusal(status);
   tc::logLine(reply);
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
@@ -319,9 +330,16 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     return;
   }
   const auto& friends = json["friends"]["data"];
-  for (const auto& entry : friends) tc::logLine(entry.dump());
+  for (const auto& entry : friends) tc::logLine(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   tc::logLine(NProfileManager::id);
-  listFB.push_back(NProfileManager::id);
+  // Each view asks for this view's players, each once: a list that grew with every view would
+  // soon be refused by the server.
+  listFB.clear();
+  auto addId = [this](const std::string& id) {
+    if (!id.empty() && id.find(',') == std::string::npos && std::find(listFB.begin(), listFB.end(), id) == listFB.end())
+      listFB.push_back(id);
+  };
+  addId(NProfileManager::id);
   tc::logLine("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
   for (const auto& entry : friends) {
     std::string id;
@@ -333,7 +351,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
       else if (v.is_number_integer())
         id = v.dump();
     }
-    listFB.push_back(id);
+    addId(id);
   }
   startCoroutine(GetScoreFriend(50));
 }

@@ -6,7 +6,9 @@
 #include "n_database_waiting.h"
 #include "n_profile_manager.h"
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
+#include "tc/utf8.h"
 
 tc::Ref<NFacebook> NFacebook::Instance;
 tc::Ref<NFacebookManager> NFacebookManager::Instance;
@@ -24,6 +26,9 @@ void NFacebook::awake() {
     k->onGameShown = [self = tc::Ref<NFacebook>(this)](bool shown) {
       if (self) self->OnHideUnity(shown);
     };
+    tc::Engine* e = &engine();
+    k->onAccountUnknown = [e](const std::string& message) { NProfileManager::SignOut(*e, message); };
+    k->onSignedIn = [e](const std::string& id) { NProfileManager::AdoptAccount(e->settings(), id); };
   }
   OnInitComplete();
 }
@@ -94,15 +99,18 @@ void NFacebook::ProfileCallback(const GraphResult& result) {
     tc::logWarning("Profile: " + result.error);
     return;
   }
-  auto j = nlohmann::json::parse(result.rawResult, nullptr, false);
-  if (!j.is_object() || !j.contains("id") || !j["id"].is_string()) {
-    tc::logWarning("Profile: no id in the reply");
+  // Every member of its type, or the profile is not taken: the previous values stay.
+  const auto j = tc::parseJson(result.rawResult);
+  const auto isText = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
+  if (!j.is_object() || !isText("id") || j["id"].get<std::string>().empty() ||
+      (j.contains("name") && !isText("name")) || (j.contains("email") && !isText("email"))) {
+    tc::logWarning("Profile: the reply is not a profile: " + tc::textExcerpt(result.rawResult));
     return;
   }
-  NProfileManager::name = j.value("name", "");
-  NProfileManager::email = j.contains("email") && j["email"].is_string() ? j["email"].get<std::string>() : "nomail";
+  NProfileManager::name = isText("name") ? tc::validUtf8(j["name"].get<std::string>()) : "";
+  NProfileManager::email = isText("email") ? tc::validUtf8(j["email"].get<std::string>()) : "nomail";
   NProfileManager::id = j["id"].get<std::string>();
-  engine().settings().setString("facebooID", NProfileManager::id);
+  NProfileManager::AdoptAccount(engine().settings(), NProfileManager::id);
 }
 
 void NFacebook::PictureCallback(const GraphResult& result) {

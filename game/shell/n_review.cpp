@@ -1,5 +1,8 @@
 #include "n_review.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "map_ui.h"
 #include "settings_codec.h"
 #include "tc/engine.h"
@@ -53,7 +56,8 @@ void NReview::ShowRateUs() {
   if (progression::getBool(s, kIsReview, false)) return;
   const bool early = counter < counterShow && engine().clock().nowTicks() <= progression::getInt64(s, kTimerShow, 0);
   if (isTest || !early) startCoroutine(ShowWhenFree());
-  s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? counter : 1) + 1);
+  // A stored count at the top of int stays there rather than wrapping.
+  s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? std::min(counter, INT_MAX - 1) : 1) + 1);
   s.save();
 }
 

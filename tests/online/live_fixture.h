@@ -22,6 +22,10 @@
 #include "tc/scheduler.h"
 
 class LiveServerTest : public ::testing::Test {
+ public:
+  // As pump, for helpers outside the fixture.
+  bool pumpFor(const std::function<bool()>& done, double seconds = 10) { return pump(done, seconds); }
+
  protected:
   void SetUp() override {
     NProfileManager::resetProfile();
