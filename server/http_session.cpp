@@ -5,6 +5,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/version.hpp>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/http_reply.h"
 
@@ -26,6 +29,41 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 http::response<http::string_body> makeResponse(unsigned status, const std::string& contentType, std::string body,
                                                unsigned version) {
   return makeHttpResponse(status, contentType, std::move(body), version);
+}
+
+// Why the header's framing leaves the body's length in doubt (RFC 9112, 6.1 and 6.3), as the
+// status and text to refuse it with; nothing when the body can be read safely. A server that
+// guessed here could read part of a body as a request of its own.
+std::optional<std::pair<unsigned, std::string>> framingProblem(const http::request_parser<http::string_body>& parser) {
+  const auto& head = parser.get();
+  std::vector<std::string> codings;
+  bool anyCoding = false;
+  for (const auto& field : head) {
+    if (field.name() != http::field::transfer_encoding) continue;
+    anyCoding = true;
+    std::string_view value(field.value().data(), field.value().size());
+    for (size_t pos = 0; pos <= value.size();) {
+      size_t end = std::min(value.find(',', pos), value.size());
+      std::string_view coding = value.substr(pos, end - pos);
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      codings.emplace_back(coding);
+      pos = end + 1;
+    }
+  }
+  if (!anyCoding) return std::nullopt;
+  if (head.version() < 11) return std::make_pair(400u, std::string("Transfer-Encoding is not HTTP/1.0"));
+  if (head.find(http::field::content_length) != head.end())
+    return std::make_pair(400u, std::string("Transfer-Encoding and Content-Length together"));
+  auto isChunked = [](const std::string& c) { return beast::iequals(c, "chunked"); };
+  if (codings.empty() || !isChunked(codings.back()))
+    return std::make_pair(400u, std::string("the last Transfer-Encoding must be chunked"));
+  for (size_t i = 0; i + 1 < codings.size(); ++i) {
+    if (codings[i].empty() || isChunked(codings[i]))
+      return std::make_pair(400u, std::string("Transfer-Encoding must name chunked once, last"));
+  }
+  if (codings.size() > 1) return std::make_pair(501u, std::string("no Transfer-Encoding but chunked is implemented"));
+  return std::nullopt;
 }
 
 // The request's path without its query.
@@ -65,7 +103,8 @@ void HttpSession::stop() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     self->stopping_ = true;
     // A request that has started to arrive is still answered; an idle
-    // keep-alive connection has nothing to lose.
+    // keep-alive connection, or one whose answer has gone, has nothing to lose.
+    if (self->draining_) return self->close();
     if (self->reading_ && self->parser_ && !self->parser_->got_some() && self->buffer_.size() == 0) self->close();
   });
 }
@@ -84,6 +123,17 @@ void HttpSession::readNext() {
 
 void HttpSession::onHeader(beast::error_code ec) {
   if (ec) return onRead(ec);
+  if (auto problem = framingProblem(*parser_)) {
+    // Closed after the answer: the rest of what came is not read as a request.
+    reading_ = false;
+    started_ = std::chrono::steady_clock::now();
+    const auto& head = parser_->get();
+    unsigned version = head.version() < 11 ? 10 : 11;
+    std::string_view target(head.target().data(), head.target().size());
+    return send(makeResponse(problem->first, "text/plain; charset=utf-8", "Error: " + problem->second, version), false,
+                std::string_view(head.method_string().data(), head.method_string().size()),
+                target.substr(0, target.find('?')), {});
+  }
   auto expect = parser_->get()[http::field::expect];
   if (!beast::iequals(expect, "100-continue")) return readBody();
   // curl asks before sending a body over 1 KiB (a long friends list) and
@@ -263,6 +313,7 @@ void HttpSession::send(Response response, bool keepAlive, std::string_view metho
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
   host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId);
   host_.metrics().request(Metrics::endpointFor(path, host_.config().base), response.result_int(), took);
+  response.keep_alive(keepAlive);
   pending_ = std::make_shared<Response>(std::move(response));
   stream_.expires_after(host_.config().writeTimeout);
   http::async_write(stream_, *pending_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
@@ -285,8 +336,30 @@ void HttpSession::sendShared(const Request& req, const std::shared_ptr<const Sha
 
 void HttpSession::onWrite(bool keepAlive, beast::error_code ec) {
   pending_.reset();
-  if (ec || !keepAlive) return close();
+  if (ec) return close();
+  if (!keepAlive) return lingerThenClose();
   readNext();
+}
+
+void HttpSession::lingerThenClose() {
+  // Closing with bytes still unread makes the kernel reset the connection, which can take the
+  // answer with it before the client read it: say we are done, and drop what still comes for a
+  // moment. None of it is read as a request.
+  beast::error_code ec;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ec);
+  if (ec || stopping_ || host_.stopping()) return close();
+  draining_ = true;
+  drain_ = std::make_unique<std::array<char, 2048>>();
+  stream_.expires_after(std::chrono::seconds(2));
+  drainSome(0);
+}
+
+void HttpSession::drainSome(size_t dropped) {
+  constexpr size_t kDropAtMost = 256 * 1024;
+  stream_.async_read_some(net::buffer(*drain_), [self = shared_from_this(), dropped](beast::error_code ec, size_t n) {
+    if (ec || dropped + n > kDropAtMost || self->stopping_) return self->close();
+    self->drainSome(dropped + n);
+  });
 }
 
 void HttpSession::close() {

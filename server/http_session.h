@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -64,6 +65,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,
             const std::string& playerId);
   void onWrite(bool keepAlive, boost::beast::error_code ec);
+  void lingerThenClose();
+  void drainSome(size_t dropped);
   void close();
 
   boost::beast::tcp_stream stream_;
@@ -78,6 +81,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::chrono::steady_clock::time_point started_;
   bool reading_ = false;
   bool stopping_ = false;
+  bool draining_ = false;  // the last answer has gone; what still comes is dropped
+  std::unique_ptr<std::array<char, 2048>> drain_;
 };
 
 }  // namespace tc::server
