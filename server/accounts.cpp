@@ -41,23 +41,6 @@ Reply json(const nlohmann::ordered_json& value, std::string playerId = {}) {
   return r;
 }
 
-// Next code point of valid UTF-8 (the caller checked validity).
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-  char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-bool isInvisible(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
-}
-
-bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
-
 std::string newFriendCode() {
   std::string hex = randomHex(kCodeLength);
   std::string code;
@@ -112,18 +95,7 @@ Reply Accounts::avatar(std::string_view name) const {
   return r;
 }
 
-bool Accounts::isDisplayName(std::string_view name) {
-  if (name.empty() || name.size() > FieldLimits::kNameMax || !isValidUtf8(name)) return false;
-  size_t chars = 0;
-  char32_t first = 0, last = 0;
-  for (size_t i = 0; i < name.size();) {
-    char32_t cp = nextCodePoint(name, i);
-    if (isInvisible(cp) || cp == ';') return false;
-    if (chars++ == 0) first = cp;
-    last = cp;
-  }
-  return chars <= kNameChars && !isBlank(first) && !isBlank(last);
-}
+bool Accounts::isDisplayName(std::string_view name) { return tc::server::isDisplayName(name); }
 
 std::optional<std::string> Accounts::normaliseFriendCode(std::string_view code) {
   std::string out;
@@ -169,10 +141,7 @@ Reply Accounts::registerAccount(const Form& form, const std::string& peer) {
   const std::string* name = form.find("name");
   int avatar = static_cast<int>(in.integer("avatar", 0, options_.avatarCount - 1));
   if (!name) return error(400, "field \"name\" is missing");
-  if (!isDisplayName(*name))
-    return error(400,
-                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                 "either end");
+  if (!isDisplayName(*name)) return error(400, std::string("field \"name\" ") + kNameRuleMessage);
   if (!in.ok()) return error(400, in.error());
   if (!registerLimiter_.allow(peer)) {
     Reply r = error(429, "too many new accounts from this address, try again later");
@@ -215,11 +184,7 @@ Reply Accounts::rename(const Form& form) {
   const Account& account = std::get<Account>(me);
   const std::string* name = form.find("name");
   std::string newName = name ? *name : account.name;
-  if (!isDisplayName(newName))
-    return error(400,
-                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                 "either end",
-                 account.id);
+  if (!isDisplayName(newName)) return error(400, std::string("field \"name\" ") + kNameRuleMessage, account.id);
   int avatar = account.avatar;
   if (form.find("avatar")) {
     FieldReader in(form);

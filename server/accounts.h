@@ -42,9 +42,7 @@ class Accounts {
   // result lets it through, otherwise the refusal to answer.
   std::optional<Reply> checkPost(const Form& form, const std::string& id);
 
-  // Display names: 1 to kNameChars characters of valid UTF-8, no control or
-  // invisible formatting characters, no ';' and no blank at either end.
-  static constexpr size_t kNameChars = 20;
+  // The name rule of every endpoint (isDisplayName in fields.h).
   static bool isDisplayName(std::string_view name);
   // "abcd-2345", "ABCD2345" and "abcd 2345" all read as "ABCD2345".
   static std::optional<std::string> normaliseFriendCode(std::string_view code);
