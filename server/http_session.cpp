@@ -177,7 +177,7 @@ void HttpSession::onRead(beast::error_code ec) {
   if (ec == beast::error::timeout) {
     // Only worth a line when part of a request had arrived.
     if (parser_ && parser_->got_some()) {
-      host_.log().request("-", "-", 408, 0, {}, {});
+      host_.log().request("-", "-", 408, 0, {}, {}, "the request did not arrive in time");
       host_.metrics().request(Metrics::Endpoint::Other, 408, {});
     }
     return close();
@@ -311,7 +311,10 @@ HttpSession::Response HttpSession::internalError(const std::exception& e, unsign
 void HttpSession::send(Response response, bool keepAlive, std::string_view method, std::string_view path,
                        const std::string& playerId) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-  host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId);
+  // A refused request says why in its line, as its reply does (never a picture or a list).
+  std::string_view reason;
+  if (response.result_int() >= 400) reason = response.body();
+  host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId, reason);
   host_.metrics().request(Metrics::endpointFor(path, host_.config().base), response.result_int(), took);
   response.keep_alive(keepAlive);
   pending_ = std::make_shared<Response>(std::move(response));

@@ -28,6 +28,50 @@ void appendPrintable(std::string& out, std::string_view text, size_t max) {
   if (text.size() > max) out += "...";
 }
 
+// Text of our own or of the store (a reply's reason, a store's error over several lines): a
+// quote, a backslash and anything outside printable ASCII escaped, so it stays inside its quotes
+// and on its line.
+void appendEscaped(std::string& out, std::string_view text, size_t max) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text.substr(0, max)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u >= 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > max) out += "...";
+}
+
+// A note is our own text, paths and the store's words included: kept as it is, but each control
+// character escaped, so a message over several lines (PostgreSQL's DETAIL, LINE) stays one.
+std::string oneLine(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+    } else {
+      appendEscaped(out, std::string_view(&c, 1), 1);
+    }
+  }
+  return out;
+}
+
 // How long a line may wait in the queue when the server is quiet.
 constexpr std::chrono::milliseconds kWriteEvery{10};
 
@@ -54,7 +98,7 @@ RequestLog::~RequestLog() {
 }
 
 void RequestLog::request(std::string_view method, std::string_view path, unsigned status, size_t replyBytes,
-                         std::chrono::microseconds took, std::string_view playerId) {
+                         std::chrono::microseconds took, std::string_view playerId, std::string_view reason) {
   std::string text;
   text.reserve(96);
   appendPrintable(text, method, 16);
@@ -71,10 +115,17 @@ void RequestLog::request(std::string_view method, std::string_view path, unsigne
     text += " id=";
     appendPrintable(text, playerId, 64);
   }
+  if (!reason.empty()) {
+    constexpr std::string_view kPrefix = "Error: ";
+    if (reason.substr(0, kPrefix.size()) == kPrefix) reason.remove_prefix(kPrefix.size());
+    text += " error=\"";
+    appendEscaped(text, reason, 200);
+    text += '"';
+  }
   add(std::move(text));
 }
 
-void RequestLog::note(std::string_view text) { add(std::string(text)); }
+void RequestLog::note(std::string_view text) { add(oneLine(text)); }
 
 void RequestLog::add(std::string text) {
   auto when = std::chrono::system_clock::now();

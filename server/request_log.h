@@ -13,8 +13,10 @@
 
 namespace tc::server {
 
-// One line per request: time, method, path, status, reply size, duration and
-// the player id when the request named one. No address, name or e-mail.
+// One line per request: time, method, path, status, reply size, duration, the
+// player id when the request named one and, for a refused request, why (its
+// reply's text). No address, name or e-mail. Whatever a line carries, it stays
+// one line: control characters are escaped.
 //
 // With a queue (queueLines > 0) a request only appends its line to a bounded
 // queue and a writer thread of its own hands the lines to the sink in batches,
@@ -32,8 +34,9 @@ class RequestLog {
   RequestLog(const RequestLog&) = delete;
   RequestLog& operator=(const RequestLog&) = delete;
 
+  // reason: the reply's text of a refused request ("" for none), logged cut and escaped.
   void request(std::string_view method, std::string_view path, unsigned status, size_t replyBytes,
-               std::chrono::microseconds took, std::string_view playerId);
+               std::chrono::microseconds took, std::string_view playerId, std::string_view reason = {});
   void note(std::string_view text);
 
   // Waits until every line logged so far has reached the sink.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -20,7 +22,9 @@ std::map<std::string, double> parseMetrics(const std::string& text) {
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     if (line[0] == '#') {
-      EXPECT_TRUE(line.rfind("# HELP tumblecrate_", 0) == 0 || line.rfind("# TYPE tumblecrate_", 0) == 0) << line;
+      EXPECT_TRUE(line.rfind("# HELP tumblecrate_", 0) == 0 || line.rfind("# TYPE tumblecrate_", 0) == 0 ||
+                  line.rfind("# HELP process_", 0) == 0 || line.rfind("# TYPE process_", 0) == 0)
+          << line;
       continue;
     }
     size_t space = line.rfind(' ');
@@ -131,6 +135,45 @@ TEST_F(MetricsEndpoint, ScriptedRunCountsEveryEndpointAndEveryRefusedPost) {
   EXPECT_EQ(post(port, "/metrics", "x=1").status, 405u);
 }
 
+TEST_F(MetricsEndpoint, AccountEndpointsAndPicturesAreCountedByNameAndTheProcessIsDescribed) {
+  ServerConfig cfg = fx.config();
+  cfg.accounts.registersPerMinute = 0;
+  cfg.accounts.avatarDir = fx.dir;
+  std::ofstream(fx.dir + "/0.png", std::ios::binary) << "\x89PNG";
+  fx.start(cfg);
+  const uint16_t port = fx.server->port();
+  auto registered = fx.call("Register.php", {{"name", "Ann"}, {"avatar", "0"}});
+  ASSERT_EQ(registered.status, 200u) << registered.body;
+  std::string token = registered.body.substr(registered.body.find(':', 5) + 1, 64);
+  std::string id = registered.body.substr(5, registered.body.find(':', 5) - 5);
+  EXPECT_EQ(fx.call("GetProfile.php", {{"id", id}}).status, 200u);
+  EXPECT_EQ(fx.call("Rename.php", {{"token", token}, {"name", "Annie"}}).status, 200u);
+  EXPECT_EQ(fx.call("AddFriend.php", {{"token", token}, {"code", "2222-2222"}}).status, 404u);
+  EXPECT_EQ(fx.call("RemoveFriend.php", {{"token", token}, {"code", "2222-2222"}}).status, 200u);
+  EXPECT_EQ(fx.call("GetFriends.php", {{"token", token}}).status, 200u);
+  EXPECT_EQ(get(port, "/avatars/0.png").status, 200u);
+  EXPECT_EQ(get(port, "/avatars/7.png").status, 404u);
+
+  auto before = std::chrono::system_clock::now();
+  auto m = parseMetrics(get(port, "/metrics").body);
+  for (const char* e : {"Register.php", "GetProfile.php", "Rename.php", "RemoveFriend.php", "GetFriends.php"})
+    EXPECT_EQ(value(m, requests(e, "200")), 1) << e;
+  EXPECT_EQ(value(m, requests("AddFriend.php", "404")), 1);
+  EXPECT_EQ(value(m, requests("avatars", "200")), 1);
+  EXPECT_EQ(value(m, requests("avatars", "404")), 1);
+  EXPECT_EQ(value(m, requests("other", "404")), -1) << "an endpoint counted as other";
+
+  // The process as any scraper knows it.
+  EXPECT_GT(value(m, "process_cpu_seconds_total"), 0);
+  EXPECT_GT(value(m, "process_resident_memory_bytes"), 1e6);
+  EXPECT_GT(value(m, "process_open_fds"), 3);
+  EXPECT_GE(value(m, "process_max_fds"), value(m, "process_open_fds"));
+  double started = value(m, "process_start_time_seconds");
+  double now = std::chrono::duration<double>(before.time_since_epoch()).count();
+  EXPECT_LE(started, now + 1);
+  EXPECT_GT(started, now - 24 * 3600);
+}
+
 TEST_F(MetricsEndpoint, AStoreFailureIsCounted) {
   fx.start();
   ASSERT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 1, 500)).status, 200u);
@@ -146,6 +189,13 @@ TEST_F(MetricsEndpoint, AStoreFailureIsCounted) {
   auto m = parseMetrics(get(fx.server->port(), "/metrics").body);
   EXPECT_EQ(value(m, "tumblecrate_store_errors_total"), 1);
   EXPECT_EQ(value(m, requests("GetLevelTopScore.php", "503")), 1);
+  // The store's words are in the log, on one line, beside the request's own.
+  size_t failures = 0;
+  for (const std::string& line : fx.log()) {
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    failures += line.find("storage failure: sqlite:") != std::string::npos;
+  }
+  EXPECT_EQ(failures, 1u);
 }
 
 TEST_F(MetricsEndpoint, ASeparateListenerServesThemAndNothingElse) {

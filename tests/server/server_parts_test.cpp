@@ -191,6 +191,24 @@ TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
   EXPECT_NE(written[1].find("log: 6 lines dropped"), std::string::npos);
 }
 
+TEST(RequestLog, EveryLineStaysOneLineWhateverItCarries) {
+  std::vector<std::string> written;
+  RequestLog log([&](std::string_view lines) { written.emplace_back(lines); });
+  log.request("POST", "/Post\nData.php", 400, 40, std::chrono::microseconds(7), "p1",
+              "Error: field \"a\\b\" broke\r\nHTTP/1.1 200 OK\x01\xC2\x85" + std::string(300, 'x'));
+  log.note("storage failure: postgresql: ERROR:  relation \"players\" does not exist\nLINE 1: SELECT\n");
+  ASSERT_EQ(written.size(), 2u);
+  for (const auto& line : written) EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_NE(
+      written[0].find(" POST /Post?Data.php 400 40B 7us id=p1 error=\"field \\\"a\\\\b\\\" broke\\r\\nHTTP/1.1 200 "
+                      "OK\\x01\\xc2\\x85xxx"),
+      std::string::npos)
+      << written[0];
+  EXPECT_NE(written[0].find("xxx...\"\n"), std::string::npos) << written[0];  // cut, and closed
+  EXPECT_LT(written[0].size(), 400u);
+  EXPECT_NE(written[1].find("does not exist\\nLINE 1: SELECT\n"), std::string::npos) << written[1];
+}
+
 TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {
   RateLimiter limiter(60, 3);  // one per second
   auto t0 = RateLimiter::Clock::now();

@@ -350,8 +350,13 @@ TEST_F(Transport, LogsOneLinePerRequestWithTheIdAndNoOtherPersonalData) {
   ASSERT_EQ(lines.size() - before, 5u);
   EXPECT_NE(lines[before].find("POST /PostData.php 200"), std::string::npos) << lines[before];
   EXPECT_NE(lines[before].find("id=77"), std::string::npos);
+  // A refused request's line says why, as its reply did.
   EXPECT_NE(lines[before + 3].find("POST /PostData.php 400"), std::string::npos) << lines[before + 3];
+  EXPECT_NE(lines[before + 3].find(" error=\"field \\\"score\\\" is not valid Base64\"\n"), std::string::npos)
+      << lines[before + 3];
   EXPECT_NE(lines[before + 4].find("GET /nowhere 404"), std::string::npos) << lines[before + 4];
+  EXPECT_NE(lines[before + 4].find(" error=\"no such endpoint\""), std::string::npos) << lines[before + 4];
+  EXPECT_EQ(lines[before].find("error="), std::string::npos) << lines[before];
   for (size_t i = before; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     EXPECT_EQ(l.find("Secretname"), std::string::npos) << l;
