@@ -1,7 +1,13 @@
 #include "server/request_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 namespace tc::server {
@@ -81,6 +87,44 @@ void toStderr(std::string_view lines) {
 }
 
 }  // namespace
+
+namespace {
+
+int openAppending(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+}
+
+}  // namespace
+
+LogFile::LogFile(std::string path) : path_(std::move(path)), fd_(openAppending(path_)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open the log file " + path_ + ": " + std::strerror(errno));
+}
+
+LogFile::~LogFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LogFile::write(std::string_view lines) {
+  std::lock_guard lock(mutex_);
+  while (!lines.empty()) {
+    ssize_t n = ::write(fd_, lines.data(), lines.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk: the lines are lost, the server goes on
+    lines.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+bool LogFile::reopen(std::string& problem) {
+  int fresh = openAppending(path_);
+  if (fresh < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  ::close(fd_);
+  fd_ = fresh;
+  return true;
+}
 
 RequestLog::RequestLog(Sink sink, size_t queueLines)
     : sink_(sink ? std::move(sink) : Sink(toStderr)), queueLines_(queueLines) {

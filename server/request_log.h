@@ -24,6 +24,27 @@ namespace tc::server {
 // line is dropped and counted; the writer says how many in the log once it
 // catches up. Without a queue the sink is called in line, in order, which is
 // what a test that reads the log right after a reply needs.
+// The log in a file of its own (--log-file): appended to, and opened again under its name on
+// reopen(), which is what log rotation asks for with SIGHUP. Thread-safe.
+class LogFile {
+ public:
+  // Throws std::runtime_error when the file cannot be opened.
+  explicit LogFile(std::string path);
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  void write(std::string_view lines);
+  // False (and the old file kept) when the name cannot be opened now; why goes in `problem`.
+  bool reopen(std::string& problem);
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  int fd_ = -1;
+};
+
 class RequestLog {
  public:
   using Sink = std::function<void(std::string_view lines)>;

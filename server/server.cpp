@@ -16,6 +16,16 @@ size_t logQueue(const ServerConfig& config) {
   return config.logSink ? 0 : 65536;
 }
 
+std::shared_ptr<LogFile> openLogFile(const ServerConfig& config) {
+  if (config.logSink || config.logFile.empty()) return nullptr;
+  return std::make_shared<LogFile>(config.logFile);
+}
+
+RequestLog::Sink logSink(const ServerConfig& config, const std::shared_ptr<LogFile>& file) {
+  if (config.logSink || !file) return config.logSink;
+  return [file](std::string_view lines) { file->write(lines); };
+}
+
 int threadCount(const ServerConfig& config) {
   if (config.threads > 0) return config.threads;
   unsigned cores = std::thread::hardware_concurrency();
@@ -39,7 +49,18 @@ uint16_t listen(std::optional<tcp::acceptor>& acceptor, net::io_context& ioc, co
 
 }  // namespace
 
-Server::Server(ServerConfig config) : config_(std::move(config)), log_(config_.logSink, logQueue(config_)) {}
+Server::Server(ServerConfig config)
+    : config_(std::move(config)), logFile_(openLogFile(config_)), log_(logSink(config_, logFile_), logQueue(config_)) {}
+
+void Server::reopenLog() {
+  if (!logFile_) return;
+  // What was logged before the signal goes to the file it was meant for.
+  log_.flush();
+  std::string problem;
+  if (!logFile_->reopen(problem))
+    log_.note("log: cannot open " + logFile_->path() + " again (" + problem +
+              "); still writing to the file open before");
+}
 
 Server::~Server() { stop(); }
 

@@ -40,6 +40,9 @@ class Server : private SessionHost {
   void start();
   void stop();
 
+  // Opens the log file again under its name (log rotation); nothing without one.
+  void reopenLog();
+
   uint16_t port() const { return boundPort_; }
   uint16_t metricsPort() const { return boundMetricsPort_; }
   size_t openConnections() const;
@@ -59,6 +62,7 @@ class Server : private SessionHost {
   void startAccounts();  // in accounts_hook.cpp
 
   ServerConfig config_;
+  std::shared_ptr<LogFile> logFile_;  // before log_, which writes to it
   RequestLog log_;
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;

@@ -56,6 +56,8 @@ std::string usageText() {
          "  --register-limit N     new accounts per minute per client address (default 1, burst 5, 0 = no "
          "limit)\n"
          "  --avatars DIR          folder of the avatar pictures 0.png ... (default: those the build drew)\n"
+         "  --log-file FILE        append the request log to FILE instead of stderr; SIGHUP opens it\n"
+         "                         again (after log rotation)\n"
          "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
          "                         " TC_SERVER_CONFIG_FILE
          " when it exists); the command line wins\n"
@@ -119,6 +121,9 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 0, 1000000);
       if (!n) return std::string("--register-limit needs a number from 0 to 1000000");
       cfg.accounts.registersPerMinute = static_cast<int>(*n);
+    } else if (arg == "--log-file") {
+      if (value.empty()) return std::string("--log-file needs a file");
+      cfg.logFile = value;
     } else if (arg == "--avatars") {
       if (value.empty()) return std::string("--avatars needs a folder");
       cfg.accounts.avatarDir = value;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -101,6 +103,59 @@ TEST(Program, EveryConfirmedPostSurvivesSigtermAndKill) {
     again.stop();
     removeTree(dir);
   }
+}
+
+// SIGHUP is what log rotation sends: the log file is opened again under its name, and nothing
+// else changes. SIGTERM still stops the program cleanly.
+TEST(Program, SighupReopensTheLogFileAndOtherwiseChangesNothing) {
+  std::string dir = makeTempDir();
+  std::string db = dir + "/board.db", logFile = dir + "/server.log";
+  for (bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile ? "with a log file" : "logging to stderr");
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0"};
+    if (withFile) args.insert(args.end(), {"--log-file", logFile});
+    Program server(args);
+    std::string first = server.readLine();
+    ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << first;
+    uint16_t port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));
+    ASSERT_EQ(post(port, "/PostData.php", formBody(totalForm("p1", "Ann", 10))).status, 200u);
+
+    if (withFile) {
+      ASSERT_EQ(std::rename(logFile.c_str(), (logFile + ".1").c_str()), 0);
+    }
+    server.signal(SIGHUP);
+    // Still serving, from the same store.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+      try {
+        answered =
+            post(port, "/GetMyRank.php", "table=user&facebookID=p1").body == "1;Ann;https://pics.example/p1.png;10";
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    EXPECT_TRUE(answered) << "the program did not survive SIGHUP";
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait(), 0);
+    // A clean stop leaves no log of the store behind.
+    EXPECT_FALSE(std::filesystem::exists(db + "-wal"));
+    if (withFile) {
+      auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      };
+      std::string before = read(logFile + ".1"), after = read(logFile);
+      EXPECT_NE(before.find("POST /PostData.php 200"), std::string::npos) << before;
+      EXPECT_EQ(before.find("GetMyRank"), std::string::npos) << before;
+      EXPECT_NE(after.find("POST /GetMyRank.php 200"), std::string::npos) << after;
+      EXPECT_NE(after.find("stopped"), std::string::npos) << after;
+    }
+  }
+  // A log file that cannot be opened stops the start, saying why.
+  Program refused({"--listen", "127.0.0.1:0", "--db", db, "--log-file", dir + "/no/such/dir/server.log"}, false);
+  EXPECT_EQ(refused.wait(), 1);
+  removeTree(dir);
 }
 
 }  // namespace
