@@ -70,6 +70,8 @@ class Server : private SessionHost {
   // One event loop per worker thread, each with its own connections: a request is read,
   // answered and written on one thread, with no hand-over between threads.
   std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+  // The metrics listener's loop and thread: busy public connections never hold up a health check.
+  std::unique_ptr<boost::asio::io_context> metricsLoop_;
   std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
   std::atomic<size_t> nextLoop_{0};
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
@@ -83,10 +85,13 @@ class Server : private SessionHost {
   struct OpenSession {
     std::weak_ptr<HttpSession> session;
     std::string address;
+    bool metrics = false;  // on the metrics listener, which counts its own
   };
   mutable std::mutex sessionsMutex_;
   std::unordered_map<HttpSession*, OpenSession> sessions_;
-  std::unordered_map<std::string, size_t> perAddress_;  // open connections by client address
+  size_t publicSessions_ = 0;
+  size_t metricsSessions_ = 0;
+  std::unordered_map<std::string, size_t> perAddress_;  // open public connections by client address
 };
 
 }  // namespace tc::server

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "server_fixture.h"
 
@@ -217,6 +220,43 @@ TEST_F(MetricsEndpoint, ASeparateListenerServesThemAndNothingElse) {
   auto m = parseMetrics(reply.body);
   EXPECT_EQ(value(m, requests("PostData.php", "200")), 1);
   EXPECT_EQ(value(m, "tumblecrate_players"), 1);
+}
+
+// The metrics listener keeps connections of its own: a public port held full does not blind the
+// health checks and the scraper, and idle scrapers cannot take the public port's places.
+TEST_F(MetricsEndpoint, TheMetricsListenerKeepsConnectionsOfItsOwn) {
+  ServerConfig cfg = fx.config();
+  cfg.metricsHost = "127.0.0.1";
+  cfg.maxConnections = 8;
+  cfg.maxConnectionsPerAddress = 8;
+  fx.start(cfg);
+  boost::asio::io_context ioc;
+  using tcp = boost::asio::ip::tcp;
+  auto hold = [&](uint16_t port, size_t n) {
+    std::vector<std::unique_ptr<tcp::socket>> held;
+    for (size_t i = 0; i < n; ++i) {
+      held.push_back(std::make_unique<tcp::socket>(ioc));
+      held.back()->connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    }
+    return held;
+  };
+  auto publicHeld = hold(fx.server->port(), 8);
+  for (int i = 0; i < 200 && fx.server->openConnections() < 8; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(fx.server->openConnections(), 8u);
+  EXPECT_EQ(rawExchange(fx.server->port(), "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n").rfind("HTTP/1.1 503", 0), 0u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(get(fx.server->metricsPort(), "/healthz").status, 200u);
+    EXPECT_EQ(get(fx.server->metricsPort(), "/metrics").status, 200u);
+  }
+  publicHeld.clear();
+  for (int i = 0; i < 200 && fx.server->openConnections() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  auto metricsHeld = hold(fx.server->metricsPort(), 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(fx.server->openConnections(), 0u) << "scrapers' connections counted against the public port";
+  EXPECT_EQ(get(fx.server->port(), "/healthz").status, 200u);
 }
 
 }  // namespace
