@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/version.hpp>
 #include <string_view>
@@ -231,9 +232,8 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
       res.set(http::field::allow, "GET");
       return res;
     }
-    bool ok = host_.leaderboard().healthy();
-    if (!ok) host_.metrics().storeError();
-    return makeResponse(ok ? 200 : 503, kText, ok ? "ok\n" : "Error: storage unavailable\n", req.version());
+    answerHealth(request);
+    return std::nullopt;
   }
 
   // With a metrics listener of its own, the public one does not show them.
@@ -300,6 +300,36 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
   host_.metrics().postRefused(reply.refusal);
   if (reply.storeFailure) host_.metrics().storeError();
   return makeResponse(reply.status, reply.contentType, std::move(reply.body), req.version());
+}
+
+void HttpSession::answerHealth(const std::shared_ptr<Request>& request) {
+  // A store that takes longer than this to commit is as good as down for a load balancer.
+  constexpr auto kHealthTimeout = std::chrono::seconds(3);
+  auto self = shared_from_this();
+  auto work = net::make_work_guard(stream_.get_executor());
+  auto answered = std::make_shared<bool>(false);
+  auto timer = std::make_shared<net::steady_timer>(stream_.get_executor(), kHealthTimeout);
+  // Both the timer and the store's answer run on this connection's strand; the first one answers.
+  auto finish = [self, request, answered, timer](const StoreHealth& health) {
+    if (std::exchange(*answered, true)) return;
+    timer->cancel();
+    if (!health.ok) self->host_.metrics().storeError();
+    std::string body = "ok\n";
+    if (!health.ok) {
+      body = "Error: the store cannot commit: ";
+      for (char c : std::string_view(health.reason).substr(0, 300))
+        body += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    }
+    self->reply(*request,
+                makeResponse(health.ok ? 200 : 503, "text/plain; charset=utf-8", std::move(body), request->version()),
+                {});
+  };
+  timer->async_wait([finish](beast::error_code ec) {
+    if (!ec) finish(StoreHealth{false, "it did not answer within 3 s"});
+  });
+  host_.leaderboard().checkHealth([self, finish, work](StoreHealth health) {
+    net::dispatch(self->stream_.get_executor(), [finish, health = std::move(health)] { finish(health); });
+  });
 }
 
 HttpSession::Response HttpSession::internalError(const std::exception& e, unsigned version) {

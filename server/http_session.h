@@ -59,6 +59,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // Empty when the reply comes later through reply().
   std::optional<Response> answer(const std::shared_ptr<Request>& request, std::string& playerId);
   Response internalError(const std::exception& e, unsigned version);
+  // /healthz: whether the store commits, answered later (a probe write may be needed).
+  void answerHealth(const std::shared_ptr<Request>& request);
   void reply(const Request& req, Response res, const std::string& playerId);
   void reply(const Request& req, Reply r);
   void sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared, const std::string& playerId);

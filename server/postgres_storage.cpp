@@ -77,6 +77,8 @@ constexpr Statement kStatements[] = {
     {"next_seq", "SELECT nextval('players_seq')"},
     {"rank_of", "SELECT count(*) + 1 FROM players WHERE score > $1 OR (score = $1 AND seq < $2)"},
     {"ping", "SELECT 1"},
+    // A transaction id makes the commit write and sync a record: what a post needs too.
+    {"probe", "SELECT txid_current()"},
 };
 
 int64_t unixNow() {
@@ -337,6 +339,11 @@ void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)
 int64_t PostgresStorage::rankOf(ScoreKey key) {
   auto c = lease();
   return integerAt(c->run("rank_of", {std::to_string(key.score), std::to_string(key.seq)}).get(), 0, 0);
+}
+
+void PostgresStorage::probeWrite() {
+  auto c = lease();
+  c->run("probe", {});
 }
 
 bool PostgresStorage::healthy() {

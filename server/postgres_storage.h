@@ -32,6 +32,7 @@ class PostgresStorage : public Storage {
   std::vector<LevelRow> levelTop(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
   bool healthy() override;
+  void probeWrite() override;
 
   // For several server processes over one database: every player as stored
   // (rev: the seq of the post that last wrote the row), and a rank counted in
