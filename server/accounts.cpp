@@ -59,7 +59,11 @@ Accounts::Accounts(std::unique_ptr<AccountStore> store, AccountOptions options, 
     : store_(std::move(store)),
       options_(std::move(options)),
       log_(log),
-      registerLimiter_(options_.registersPerMinute, options_.registerBurst) {
+      registerLimiter_(options_.registersPerMinute, options_.registerBurst),
+      addressLimiter_(options_.requestsPerMinute, options_.requestBurst),
+      accountLimiter_(options_.accountRequestsPerMinute, options_.accountBurst),
+      guessesByAddress_(options_.codeGuessesPerHour, std::chrono::hours(1), options_.codeGuessBurst),
+      guessesByAccount_(options_.codeGuessesPerHour, std::chrono::hours(1), options_.codeGuessBurst) {
   if (options_.avatarDir.empty()) return;
   for (int i = 0; i < options_.avatarCount; ++i) {
     std::ifstream in(std::filesystem::path(options_.avatarDir) / (std::to_string(i) + ".png"), std::ios::binary);
@@ -109,6 +113,21 @@ std::optional<std::string> Accounts::normaliseFriendCode(std::string_view code) 
   return out;
 }
 
+namespace {
+
+Reply limited(const std::string& message, AccountRefusal why, std::string playerId = {}) {
+  Reply r = errorReply(429, message, std::move(playerId));
+  r.accountRefusal = why;
+  return r;
+}
+
+}  // namespace
+
+std::optional<Reply> Accounts::admit(const std::string& peer) {
+  if (addressLimiter_.allow(peer)) return std::nullopt;
+  return limited("too many account requests from this address, try again later", AccountRefusal::AddressLimit);
+}
+
 Reply Accounts::handle(std::string_view name, std::string_view body, const std::string& peer) {
   auto parsed = Form::parse(body);
   if (auto* problem = std::get_if<std::string>(&parsed)) return error(400, *problem);
@@ -117,7 +136,7 @@ Reply Accounts::handle(std::string_view name, std::string_view body, const std::
     if (name == "Register.php") return registerAccount(form, peer);
     if (name == "GetProfile.php") return profile(form);
     if (name == "Rename.php") return rename(form);
-    if (name == "AddFriend.php") return addFriend(form);
+    if (name == "AddFriend.php") return addFriend(form, peer);
     if (name == "RemoveFriend.php") return removeFriend(form);
     if (name == "GetFriends.php") return friendList(form);
   } catch (const StorageError& e) {
@@ -126,12 +145,15 @@ Reply Accounts::handle(std::string_view name, std::string_view body, const std::
   return error(404, "no such endpoint");
 }
 
-std::variant<Account, Reply> Accounts::signedIn(const Form& form) {
+std::variant<Account, Reply> Accounts::signedIn(const Form& form, bool limitedByAccount) {
   const std::string* token = form.find("token");
   if (!token) return error(401, "field \"token\" is missing");
   if (token->size() != kTokenHexLength || token->find_first_not_of("0123456789abcdef") != std::string::npos)
     return error(400, "field \"token\" must be 64 hex digits");
-  auto account = store_->byTokenHash(sha256Hex(*token));
+  std::string hash = sha256Hex(*token);
+  if (limitedByAccount && !accountLimiter_.allow(hash))
+    return limited("too many requests for this account, try again later", AccountRefusal::AccountLimit);
+  auto account = store_->byTokenHash(hash);
   if (!account) return error(403, "the token belongs to no account");
   return *account;
 }
@@ -143,11 +165,8 @@ Reply Accounts::registerAccount(const Form& form, const std::string& peer) {
   if (!name) return error(400, "field \"name\" is missing");
   if (!isDisplayName(*name)) return error(400, std::string("field \"name\" ") + kNameRuleMessage);
   if (!in.ok()) return error(400, in.error());
-  if (!registerLimiter_.allow(peer)) {
-    Reply r = error(429, "too many new accounts from this address, try again later");
-    r.refusal = PostRefusal::RateLimited;
-    return r;
-  }
+  if (!registerLimiter_.allow(peer))
+    return limited("too many new accounts from this address, try again later", AccountRefusal::RegisterLimit);
   // Ids, codes and tokens are random; a clash is all but impossible, but
   // the store's unique keys catch one and we simply draw again.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -202,14 +221,23 @@ std::variant<std::optional<Account>, Reply> Accounts::byCode(const Form& form, c
   return store_->byCode(*code);
 }
 
-Reply Accounts::addFriend(const Form& form) {
+Reply Accounts::addFriend(const Form& form, const std::string& peer) {
   auto me = signedIn(form);
   if (auto* refusal = std::get_if<Reply>(&me)) return *refusal;
   const Account& account = std::get<Account>(me);
+  // Asked before the code is looked up: past the limit even the right code is refused, so
+  // guessing on learns nothing.
+  if (!guessesByAddress_.hasRoom(peer) || !guessesByAccount_.hasRoom(account.id))
+    return limited("too many friend codes that match no one, try again in an hour", AccountRefusal::CodeGuesses,
+                   account.id);
   auto found = byCode(form, account);
   if (auto* refusal = std::get_if<Reply>(&found)) return *refusal;
   auto other = std::get<std::optional<Account>>(found);
-  if (!other) return error(404, "no player has that friend code", account.id);
+  if (!other) {
+    guessesByAddress_.allow(peer);
+    guessesByAccount_.allow(account.id);
+    return error(404, "no player has that friend code", account.id);
+  }
   if (other->id == account.id) return error(400, "that is your own friend code", account.id);
   if (store_->friendCount(account.id) >= options_.friendsMax || store_->friendCount(other->id) >= options_.friendsMax)
     return error(400, "the friends list is full", account.id);
@@ -246,7 +274,7 @@ std::optional<Reply> Accounts::checkPost(const Form& form, const std::string& id
     if (store_->exists(id)) return refusedPost(401, "this player signs in: the post needs its token", id);
     return std::nullopt;
   }
-  auto me = signedIn(form);
+  auto me = signedIn(form, false);
   if (auto* refusal = std::get_if<Reply>(&me)) {
     refusal->refusal = PostRefusal::BadToken;
     refusal->playerId = id;

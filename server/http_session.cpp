@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/http_reply.h"
+#include "server/replies.h"
 
 namespace tc::server {
 
@@ -197,9 +198,8 @@ void HttpSession::onRead(beast::error_code ec) {
   }
 
   auto req = std::make_shared<Request>(parser_->release());
-  std::string playerId;
-  std::optional<Response> res = answer(req, playerId);
-  if (res) return reply(*req, std::move(*res), playerId);
+  // Empty when the answer comes later, from a worker or the committer.
+  if (std::optional<Response> res = answer(req)) return reply(*req, std::move(*res), {});
 }
 
 void HttpSession::reply(const Request& req, Response res, const std::string& playerId) {
@@ -212,6 +212,7 @@ void HttpSession::reply(const Request& req, Response res, const std::string& pla
 
 void HttpSession::reply(const Request& req, Reply r) {
   host_.metrics().postRefused(r.refusal);
+  host_.metrics().accountRefused(r.accountRefusal);
   if (r.storeFailure) host_.metrics().storeError();
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
   if (r.shared && keepAlive && req.version() == 11) return sendShared(req, r.shared, r.playerId);
@@ -219,8 +220,7 @@ void HttpSession::reply(const Request& req, Reply r) {
   reply(req, makeResponse(r.status, r.contentType, std::move(body), req.version()), r.playerId);
 }
 
-std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<Request>& request,
-                                                         std::string& playerId) {
+std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<Request>& request) {
   const Request& req = *request;
   const auto& cfg = host_.config();
   std::string_view path = pathOf(req);
@@ -290,16 +290,30 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
     }
     return std::nullopt;
   }
-  Reply reply;
-  try {
-    reply = host_.accounts().handle(name, req.body(), peer_);
-  } catch (const std::exception& e) {
-    return internalError(e, req.version());
+  if (auto refusal = host_.accounts().admit(peer_)) {
+    host_.metrics().accountRefused(refusal->accountRefusal);
+    return makeResponse(refusal->status, refusal->contentType, std::move(refusal->body), req.version());
   }
-  playerId = std::move(reply.playerId);
-  host_.metrics().postRefused(reply.refusal);
-  if (reply.storeFailure) host_.metrics().storeError();
-  return makeResponse(reply.status, reply.contentType, std::move(reply.body), req.version());
+  // The store's work waits on a worker; the reply comes back to this connection's strand.
+  auto work = net::make_work_guard(stream_.get_executor());
+  auto self = shared_from_this();
+  std::string endpoint(name);
+  bool queued = host_.workers().submit([self, request, work, endpoint] {
+    Reply r;
+    try {
+      r = self->host_.accounts().handle(endpoint, request->body(), self->peer_);
+    } catch (const std::exception& e) {
+      self->host_.log().note(std::string("internal error: ") + e.what());
+      r = errorReply(500, "internal error");
+    }
+    net::dispatch(self->stream_.get_executor(),
+                  [self, request, r = std::move(r)]() mutable { self->reply(*request, std::move(r)); });
+  });
+  if (queued) return std::nullopt;
+  host_.metrics().accountRefused(AccountRefusal::Busy);
+  auto res = makeResponse(503, kText, "Error: the server is busy, try again", req.version());
+  res.set(http::field::retry_after, "1");
+  return res;
 }
 
 void HttpSession::answerHealth(const std::shared_ptr<Request>& request) {

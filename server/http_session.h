@@ -13,6 +13,7 @@
 #include "server/metrics.h"
 #include "server/request_log.h"
 #include "server/server_config.h"
+#include "server/store_workers.h"
 
 namespace tc::server {
 
@@ -29,6 +30,8 @@ class SessionHost {
   virtual void forget(HttpSession* session) = 0;
   virtual bool stopping() const = 0;
   virtual Metrics& metrics() = 0;
+  // Where the store's work that waits runs, off the event loops.
+  virtual StoreWorkers& workers() = 0;
   virtual std::string metricsText() = 0;
 };
 
@@ -57,7 +60,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   size_t headerBytes() const;
   void onRead(boost::beast::error_code ec);
   // Empty when the reply comes later through reply().
-  std::optional<Response> answer(const std::shared_ptr<Request>& request, std::string& playerId);
+  std::optional<Response> answer(const std::shared_ptr<Request>& request);
   Response internalError(const std::exception& e, unsigned version);
   // /healthz: whether the store commits, answered later (a probe write may be needed).
   void answerHealth(const std::shared_ptr<Request>& request);

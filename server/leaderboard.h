@@ -37,6 +37,7 @@ struct Reply {
   std::string body;
   std::string playerId;                     // for the log line only
   PostRefusal refusal = PostRefusal::None;  // for the metrics
+  AccountRefusal accountRefusal = AccountRefusal::None;
   bool storeFailure = false;
   // Set (and body left empty) for a reply kept ready: its bytes as they go out.
   std::shared_ptr<const SharedReply> shared;

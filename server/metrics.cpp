@@ -42,6 +42,10 @@ constexpr std::array<std::string_view, static_cast<size_t>(PostRefusal::Count)> 
     "", "invalid_field", "bad_score", "rate_limited", "not_a_form", "bad_token",
 };
 
+constexpr std::array<std::string_view, static_cast<size_t>(AccountRefusal::Count)> kAccountRefusalNames = {
+    "", "address_limit", "account_limit", "code_guesses", "register_limit", "busy",
+};
+
 std::string seconds(double value) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", value);
@@ -155,6 +159,11 @@ void Metrics::postRefused(PostRefusal reason) {
   refused_[static_cast<size_t>(reason)].fetch_add(1, std::memory_order_relaxed);
 }
 
+void Metrics::accountRefused(AccountRefusal reason) {
+  if (reason == AccountRefusal::None || reason == AccountRefusal::Count) return;
+  accountRefused_[static_cast<size_t>(reason)].fetch_add(1, std::memory_order_relaxed);
+}
+
 void Metrics::storeError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
 
 std::string Metrics::render(const Gauges& gauges) const {
@@ -195,6 +204,13 @@ std::string Metrics::render(const Gauges& gauges) const {
   for (size_t r = 1; r < refused_.size(); ++r) {
     out += "tumblecrate_posts_refused_total{reason=\"" + std::string(kRefusalNames[r]) + "\"} " +
            std::to_string(refused_[r].load(std::memory_order_relaxed)) + "\n";
+  }
+
+  header(out, "tumblecrate_account_requests_refused_total", "counter",
+         "Account requests refused before the store was asked, by reason.");
+  for (size_t r = 1; r < accountRefused_.size(); ++r) {
+    out += "tumblecrate_account_requests_refused_total{reason=\"" + std::string(kAccountRefusalNames[r]) + "\"} " +
+           std::to_string(accountRefused_[r].load(std::memory_order_relaxed)) + "\n";
   }
 
   header(out, "tumblecrate_store_errors_total", "counter", "Store operations that failed.");

@@ -12,6 +12,8 @@ namespace tc::server {
 
 // Why a post was refused before anything was stored.
 enum class PostRefusal { None, InvalidField, BadScore, RateLimited, NotAForm, BadToken, Count };
+// Why an account request was refused before the store was asked.
+enum class AccountRefusal { None, AddressLimit, AccountLimit, CodeGuesses, RegisterLimit, Busy, Count };
 
 // The numbers behind GET /metrics, written in the Prometheus text format.
 // Every label value is one of a fixed set (unknown paths count as "other"),
@@ -46,6 +48,7 @@ class Metrics {
 
   void request(Endpoint endpoint, unsigned status, std::chrono::microseconds took);
   void postRefused(PostRefusal reason);
+  void accountRefused(AccountRefusal reason);
   void storeError();
 
   struct Gauges {
@@ -74,6 +77,7 @@ class Metrics {
   std::array<std::array<std::atomic<uint64_t>, kStatuses.size()>, kEndpoints> requests_{};
   std::array<Histogram, kEndpoints> latency_{};
   std::array<std::atomic<uint64_t>, static_cast<size_t>(PostRefusal::Count)> refused_{};
+  std::array<std::atomic<uint64_t>, static_cast<size_t>(AccountRefusal::Count)> accountRefused_{};
   double startedUnixSeconds_ = 0;  // when /proc cannot tell
   std::atomic<uint64_t> storeErrors_{0};
 };

@@ -78,7 +78,12 @@ void Server::start() {
   config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
-  startAccounts();
+  // A few threads do: account requests are a few a session; each waits a lookup or a commit.
+  int workerThreads = std::clamp(threads / 2, 2, 8);
+  workers_ = std::make_unique<StoreWorkers>(workerThreads, 4096);
+  leaderboard_->setWorkers(workers_.get());
+  // The event loops ask the accounts too (whether a post's id has one), so one connection each.
+  startAccounts(workerThreads + threads);
 
   for (int i = 0; i < threads; ++i) {
     loops_.push_back(std::make_unique<net::io_context>(1));
@@ -198,6 +203,8 @@ void Server::stop() {
   metricsAcceptor_.reset();
   loops_.clear();
   metricsLoop_.reset();
+  // Every job that a request queued has answered by now (its connection kept the loops running).
+  workers_.reset();
   leaderboard_.reset();
   accounts_.reset();
   log_.note("stopped");

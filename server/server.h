@@ -55,11 +55,12 @@ class Server : private SessionHost {
   void forget(HttpSession* session) override;
   bool stopping() const override { return stopping_; }
   Metrics& metrics() override { return metrics_; }
+  StoreWorkers& workers() override { return *workers_; }
   std::string metricsText() override;
 
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
   size_t addressShare() const;
-  void startAccounts();  // in accounts_hook.cpp
+  void startAccounts(int connections);  // in accounts_hook.cpp
 
   ServerConfig config_;
   std::shared_ptr<LogFile> logFile_;  // before log_, which writes to it
@@ -67,6 +68,7 @@ class Server : private SessionHost {
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<StoreWorkers> workers_;  // account requests and health probes
   // One event loop per worker thread, each with its own connections: a request is read,
   // answered and written on one thread, with no hand-over between threads.
   std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
