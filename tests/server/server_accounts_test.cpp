@@ -321,10 +321,17 @@ TEST(AccountOptions, RequireTokenIsASwitchOnTheCommandLineAndYesOrNoInTheFile) {
     EXPECT_EQ(std::get<ServerConfig>(parsed).accounts.requireToken, c.required);
   }
   EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine({"--require-token", "maybe"})));
-  auto limits = parseCommandLine({"--register-limit", "0", "--avatars", "/srv/pics"});
+  auto limits = parseCommandLine({"--register-limit", "0", "--avatars", "/srv/pics", "--account-limit", "600",
+                                  "--account-limit-per-account", "30", "--code-guess-limit", "4"});
   ASSERT_TRUE(std::holds_alternative<ServerConfig>(limits));
-  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.registersPerMinute, 0);
-  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.avatarDir, "/srv/pics");
+  const AccountOptions& a = std::get<ServerConfig>(limits).accounts;
+  EXPECT_EQ(a.registersPerMinute, 0);
+  EXPECT_EQ(a.avatarDir, "/srv/pics");
+  EXPECT_EQ(a.requestsPerMinute, 600);
+  EXPECT_EQ(a.requestBurst, 150);
+  EXPECT_EQ(a.accountRequestsPerMinute, 30);
+  EXPECT_EQ(a.codeGuessesPerHour, 4);
+  EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine({"--code-guess-limit", "-1"})));
 }
 
 TEST(DisplayName, FollowsTheNameRule) {
