@@ -8,11 +8,15 @@
 #include "server/storage.h"
 
 struct pg_result;
+struct pg_conn;
 
 // Every schema set-up on PostgreSQL starts its transaction with this lock, so server processes
 // that start together (the leaderboard's tables and the accounts' alike) never deadlock on each
 // other's DDL locks. A macro so it joins the schema texts as one literal.
 #define TC_PG_SCHEMA_LOCK "SELECT pg_advisory_xact_lock(7366021);\n"
+// Taken shared by every post from its seq to its commit, and for a moment by a sync of the
+// ranks in Redis (see syncSnapshot).
+#define TC_PG_SYNC_LOCK "7366022"
 
 namespace tc::server {
 
@@ -44,12 +48,18 @@ class PostgresStorage : public Storage {
   };
   void forEachPlayer(const std::function<void(const PlayerEntry&)>& visit);
   int64_t rankOf(ScoreKey key);
+  // The players whose last post's seq (rev) is above afterRev, from one snapshot in which every
+  // post up to the returned high-water mark has committed: once they are all merged somewhere
+  // that held every post up to afterRev, it holds every post up to the mark.
+  int64_t syncSnapshot(int64_t afterRev, const std::function<void(const PlayerEntry&)>& visit);
 
   struct Connection;
 
  private:
   ConnectionPool<Connection>::Lease lease();
   void stream(const char* statement, const std::function<void(const ::pg_result*)>& visit);
+  static void streamOn(::pg_conn* conn, const char* statement, const std::vector<std::string>& params,
+                       const std::function<void(const ::pg_result*)>& visit);
 
   std::string url_;
   ConnectionPool<Connection> pool_;
