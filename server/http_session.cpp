@@ -216,6 +216,8 @@ void HttpSession::reply(const Request& req, Reply r) {
   if (r.storeFailure) host_.metrics().storeError();
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
   if (r.shared && keepAlive && req.version() == 11) return sendShared(req, r.shared, r.playerId);
+  if (r.status == 200 && keepAlive && req.version() == 11)
+    return sendShared(req, std::make_shared<const SharedReply>(makeOkReply(r.contentType, r.body)), r.playerId);
   std::string body = r.shared ? std::string(r.shared->body()) : std::move(r.body);
   reply(req, makeResponse(r.status, r.contentType, std::move(body), req.version()), r.playerId);
 }

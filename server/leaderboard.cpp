@@ -391,8 +391,7 @@ Reply Leaderboard::getDataFriend(const Form& form) {
 
   // The game appends a "" for a friend without an id and repeats the whole
   // list on every view, so empty entries and repeats are expected.
-  std::vector<std::string> ids;
-  std::unordered_set<std::string_view> seen;
+  std::vector<std::string_view> ids;
   size_t entries = 0;
   size_t pos = 0;
   while (pos <= list.size()) {
@@ -404,15 +403,24 @@ Reply Leaderboard::getDataFriend(const Form& form) {
     if (!id.empty()) {
       if (!isPlayerId(id))
         return error(400, "field \"fb_list\" holds an id that is not 1 to 64 letters, digits, '.', '_' or '-'");
-      if (seen.insert(id).second) {
-        if (seen.size() > options_.friendIdsMax) return error(400, "field \"fb_list\" names too many players");
-        ids.emplace_back(id);
-      }
+      ids.push_back(id);
     }
     if (end == list.size()) break;
   }
   if (ids.empty()) return text("null");
-  return text(listLines(ranks_->players(ids, limit)));
+  // A list as the game sends it is a few dozen ids, which the order tells apart itself; only a
+  // long one is counted for repeats here.
+  auto distinct = [&ids] {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
+  if (ids.size() > options_.friendIdsMax) distinct();
+  if (ids.size() > options_.friendIdsMax) return error(400, "field \"fb_list\" names too many players");
+  // The in-process order writes the lines from memory at once; a shared one gives rows.
+  std::string lines;
+  if (ranks_->appendLines(ids, limit, lines)) return text(lines.empty() ? std::string("null") : std::move(lines));
+  distinct();
+  return text(listLines(ranks_->players(std::vector<std::string>(ids.begin(), ids.end()), limit)));
 }
 
 Reply Leaderboard::getMyRank(const Form& form) {

@@ -352,6 +352,10 @@ void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
   stream("all_totals", [&](const PGresult* r) { visit(ScoreKey{integerAt(r, 0, 0), integerAt(r, 0, 1)}); });
 }
 
+void PostgresStorage::forEachRow(const std::function<void(const PlayerRow&)>& visit) {
+  stream("all_entries", [&](const PGresult* r) { visit(playerAt(r, 0)); });
+}
+
 void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
   stream("all_entries", [&](const PGresult* r) {
     visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2),

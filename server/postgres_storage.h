@@ -35,6 +35,7 @@ class PostgresStorage : public Storage {
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
+  void forEachRow(const std::function<void(const PlayerRow&)>& visit) override;
   bool healthy() override;
   void probeWrite() override;
 

@@ -431,6 +431,12 @@ void SqliteStorage::probeWrite() {
   });
 }
 
+void SqliteStorage::forEachRow(const std::function<void(const PlayerRow&)>& visit) {
+  auto c = lease();
+  Use s(c->allPlayers);
+  while (s->step()) visit(readPlayer(s.stmt));
+}
+
 bool SqliteStorage::healthy() {
   try {
     auto c = lease();

@@ -32,6 +32,7 @@ class SqliteStorage : public Storage {
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
+  void forEachRow(const std::function<void(const PlayerRow&)>& visit) override;
   bool healthy() override;
 
   struct Connection;

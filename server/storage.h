@@ -113,6 +113,8 @@ class Storage {
 
   // Start-up: every player's total key.
   virtual void forEachTotal(const std::function<void(ScoreKey)>& visit) = 0;
+  // Start-up: every player, row by row.
+  virtual void forEachRow(const std::function<void(const PlayerRow&)>& visit) = 0;
 
   virtual bool healthy() = 0;
 };

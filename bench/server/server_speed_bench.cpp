@@ -1,5 +1,5 @@
 // The leaderboard server's figures beside a reference measured in the same run: the world
-// top 100 and a level's top list against nginx serving a file of the same size, total posts
+// top 100, a level's top list and a friends list against nginx serving a file of the same size, total posts
 // (each answered only after its commit), and the program's memory over a million players.
 // Prints one markdown table line per figure:
 //   | figure | measured | reference | ratio | goal | met? |
@@ -44,9 +44,9 @@ struct Options {
   int header = 1;  // 0: the table's lines only, for a script that prints its own header
 };
 
-// What docs/server.md allows a million players: the index, the replies kept ready and the
-// store connections' page caches.
-constexpr double kDocumentedMb = 75;
+// What docs/server.md allows a million players: the index, every player's name and avatar for
+// the friends lists, the replies kept ready and the store connections' page caches.
+constexpr double kDocumentedMb = 130;
 
 std::string nginxBinary() {
   for (const char* path : {"/usr/sbin/nginx", "/usr/local/sbin/nginx", "/usr/local/nginx/sbin/nginx"})
@@ -269,6 +269,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> levels;
     for (int lv = 1; lv <= 100; ++lv) levels.push_back("table=hightscorelevel&level=" + std::to_string(lv));
     versus("level top list", "/GetLevelTopScore.php", levels.front(), levels);
+    std::vector<std::string> friends = friendLists(opt.players, 5);
+    versus("friends list, 51 ids", "/GetDataFriend.php", friends.front(), friends);
 
     WrkResult posts = run("posts", luaPool("/PostData.php", totalPosts(opt.players, 4)), server.port);
     double syncs = syncsPerSecond(dir / "sync-probe");

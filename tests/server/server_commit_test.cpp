@@ -48,6 +48,7 @@ class FailingStorage : public Storage {
   std::vector<LevelBest> levelBests(const std::string& id) override { return inner_.levelBests(id); }
   std::vector<LevelRow> levelTop(int level, int limit) override { return inner_.levelTop(level, limit); }
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override { inner_.forEachTotal(visit); }
+  void forEachRow(const std::function<void(const PlayerRow&)>& visit) override { inner_.forEachRow(visit); }
   bool healthy() override { return inner_.healthy(); }
   void probeWrite() override {
     if (failing) throw StorageError("sqlite: disk I/O error");

@@ -201,6 +201,29 @@ TEST_F(MetricsEndpoint, AStoreFailureIsCounted) {
   EXPECT_EQ(failures, 1u);
 }
 
+// The friends list and ranks come from memory beside the rank index, with no store lookup: they
+// still answer with the players' table pulled away, as the store's own reads cannot.
+TEST_F(MetricsEndpoint, FriendsListsAndRanksNeedNoStoreLookup) {
+  fx.start();
+  ASSERT_EQ(fx.call("PostData.php", totalForm("11", "Ann", 900)).status, 200u);
+  ASSERT_EQ(fx.call("PostData.php", totalForm("22", "Bob", 800)).status, 200u);
+  ASSERT_EQ(fx.call("PostData.php", totalForm("22", "Bobby", 10)).status, 200u);  // a new name, the best kept
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(fx.db.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE players RENAME TO players_away", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(fx.call("GetDataFriend.php", {{"table", "user"}, {"limit", "10"}, {"fb_list", "22,11,33,,22"}}).body,
+            "Ann;https://pics.example/11.png;900;11\nBobby;https://pics.example/22.png;800;22\n");
+  EXPECT_EQ(fx.call("GetDataFriend.php", {{"table", "user"}, {"limit", "1"}, {"fb_list", "22,11"}}).body,
+            "Ann;https://pics.example/11.png;900;11\n");
+  EXPECT_EQ(fx.call("GetDataFriend.php", {{"table", "user"}, {"limit", "10"}, {"fb_list", "33"}}).body, "null");
+  EXPECT_EQ(fx.call("GetMyRank.php", {{"table", "user"}, {"facebookID", "22"}}).body,
+            "2;Bobby;https://pics.example/22.png;800");
+  // The store's own reads do fail: the test pulled the right table away.
+  EXPECT_EQ(fx.call("GetLoadData.php", {{"table", "user"}, {"facebookID", "22"}}).status, 503u);
+}
+
 TEST_F(MetricsEndpoint, ASeparateListenerServesThemAndNothingElse) {
   ServerConfig cfg = fx.config();
   cfg.metricsHost = "127.0.0.1";

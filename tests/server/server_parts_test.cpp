@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
 
 #include "server/form.h"
+#include "server/http_reply.h"
+#include "server/player_directory.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
 #include "server/redis_connection.h"
@@ -151,6 +154,77 @@ TEST(RankIndex, TakesAboutSixteenBytesAKeyLoadedAndAfterManyPosts) {
   }
   EXPECT_EQ(index.size(), kPlayers);
   EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 5 / 2);
+}
+
+TEST(PlayerDirectory, MatchesAMapThroughGrowthRenamesAndCompaction) {
+  PlayerDirectory directory;
+  std::map<std::string, PlayerRow> model;
+  std::mt19937 rng(11);
+  int64_t seq = 0;
+  // Few players posting often with new names: the replaced records outgrow the live ones many
+  // times over, so the texts are compacted again and again. Avatars of more folders than it keeps.
+  for (int step = 0; step < 300000; ++step) {
+    std::string id = "p" + std::to_string(rng() % 3000);
+    std::string name = "N" + std::to_string(rng() % 100000) + std::string(rng() % 15, 'x');
+    std::string avatar = rng() % 3 == 0 ? "" : "https://pics.example/f" + std::to_string(rng() % 6000) + "/a.png";
+    ScoreKey key{static_cast<int64_t>(rng() % 500), ++seq};
+    directory.put(id, name, avatar, key);
+    model[id] = PlayerRow{id, name, avatar, key};
+  }
+  ASSERT_EQ(directory.size(), model.size());
+  for (const auto& [id, row] : model) {
+    auto found = directory.find(id);
+    ASSERT_TRUE(found) << id;
+    EXPECT_EQ(found->name, row.name);
+    EXPECT_EQ(found->avatar, row.avatar);
+    EXPECT_EQ(found->total, row.total);
+  }
+  EXPECT_FALSE(directory.find("nobody"));
+  // A friends list: the known ones best first, cut to the limit.
+  for (int list = 0; list < 50; ++list) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 51; ++i) ids.push_back("p" + std::to_string(rng() % 3500));  // some unknown
+    std::vector<PlayerRow> expected;
+    std::set<std::string> seen;
+    for (const auto& id : ids)
+      if (model.count(id) && seen.insert(id).second) expected.push_back(model[id]);
+    std::sort(expected.begin(), expected.end(),
+              [](const PlayerRow& a, const PlayerRow& b) { return ScoreKeyOrder{}(a.total, b.total); });
+    std::set<std::string> unique(ids.begin(), ids.end());
+    std::vector<std::string> distinct(unique.begin(), unique.end());
+    int limit = list % 2 == 0 ? 50 : 7;
+    if (expected.size() > static_cast<size_t>(limit)) expected.resize(static_cast<size_t>(limit));
+    auto rows = directory.players(distinct, limit);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].id, expected[i].id);
+      EXPECT_EQ(rows[i].name, expected[i].name);
+    }
+  }
+}
+
+TEST(PlayerDirectory, TakesFewBytesAPlayerBesideItsTexts) {
+  PlayerDirectory directory;
+  constexpr int kPlayers = 200000;
+  for (int i = 0; i < kPlayers; ++i) {
+    std::string id = "p" + std::to_string(i);
+    directory.put(id, "Player " + std::to_string(i), "https://pics.example/avatars/" + id + ".png",
+                  ScoreKey{i % 1000, i});
+  }
+  directory.shrinkToFit();  // as after the start's load
+  // Per player: the key, a record's place and header, at most four table places of 8 bytes,
+  // and the texts (id, name and the avatar's file name: its folder is kept once).
+  size_t texts = 0;
+  for (int i = 0; i < kPlayers; ++i) texts += 3 * std::to_string(i).size() + 1 + 7 + 5;
+  EXPECT_LE(directory.memoryBytes(), texts + kPlayers * (16u + 4 + 6 + 32) + (1u << 20));
+}
+
+TEST(HttpReply, AnOkReplyPutTogetherByHandIsTheOneBeastWrites) {
+  for (const char* type : {"text/plain; charset=utf-8", "application/json", "image/png"})
+    for (std::string body : {std::string(), std::string("null"), std::string(5000, 'x')})
+      EXPECT_EQ(makeOkReply(type, body).wire, makeSharedReply(200, type, body).wire) << type << " " << body.size();
+  SharedReply r = makeOkReply("text/plain", "Done");
+  EXPECT_EQ(r.body(), "Done");
 }
 
 TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
