@@ -39,9 +39,9 @@ struct PlayerDirectory::Data {
   size_t liveBytes = 0;
   size_t garbageBytes = 0;  // records a newer one replaced
 
-  std::vector<ScoreKey> keys;   // by slot
-  std::vector<uint32_t> where;  // by slot: chunk << kOffsetBits | offset of its record
-  std::vector<uint64_t> table;  // tag << 32 | slot, by hash; kFree where none
+  std::vector<ScoreKey> keys;                       // by slot
+  std::vector<uint32_t> where;                      // by slot: chunk << kOffsetBits | offset of its record
+  std::vector<uint64_t> table;                      // tag << 32 | slot, by hash; kFree where none
   std::vector<std::string> folders{std::string()};  // folder 0: none
   std::unordered_map<std::string, uint16_t> folderOf;
 
@@ -73,8 +73,9 @@ struct PlayerDirectory::Data {
     size_t idLen = static_cast<unsigned char>(r[0]), nameLen = static_cast<unsigned char>(r[1]);
     std::string_view folder = folders[read16(r + 2)];
     std::string_view rest(r + kHeaderBytes + idLen + nameLen, read16(r + 4));
-    return std::string_view(r + kHeaderBytes + idLen, nameLen) == name && avatar.size() == folder.size() + rest.size() &&
-           avatar.substr(0, folder.size()) == folder && avatar.substr(folder.size()) == rest;
+    return std::string_view(r + kHeaderBytes + idLen, nameLen) == name &&
+           avatar.size() == folder.size() + rest.size() && avatar.substr(0, folder.size()) == folder &&
+           avatar.substr(folder.size()) == rest;
   }
 
   uint16_t folderFor(std::string_view avatar, size_t& restAt) {
