@@ -52,17 +52,7 @@ struct Connection {
   explicit Connection(const std::string& url) : url(url) { connect(); }
   ~Connection() { PQfinish(conn); }
 
-  void connect() {
-    conn = PQconnectdb(url.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) {
-      std::string msg = errorText(conn);
-      PQfinish(conn);
-      conn = nullptr;
-      throw StorageError("postgresql: cannot connect: " + msg);
-    }
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-  }
+  void connect() { conn = connectPostgres(url); }
 
   void ensureOpen() {
     if (conn == nullptr) return connect();

@@ -49,22 +49,24 @@ std::optional<std::pair<unsigned, std::string>> framingProblem(const http::reque
       std::string_view coding = value.substr(pos, end - pos);
       while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
       while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
-      codings.emplace_back(coding);
+      if (!coding.empty()) codings.emplace_back(coding);  // an empty list element is no coding
       pos = end + 1;
     }
   }
   if (!anyCoding) return std::nullopt;
-  if (head.version() < 11) return std::make_pair(400u, std::string("Transfer-Encoding is not HTTP/1.0"));
+  if (head.version() < 11) return std::make_pair(400u, std::string("an HTTP/1.0 request has no Transfer-Encoding"));
   if (head.find(http::field::content_length) != head.end())
     return std::make_pair(400u, std::string("Transfer-Encoding and Content-Length together"));
   auto isChunked = [](const std::string& c) { return beast::iequals(c, "chunked"); };
   if (codings.empty() || !isChunked(codings.back()))
     return std::make_pair(400u, std::string("the last Transfer-Encoding must be chunked"));
   for (size_t i = 0; i + 1 < codings.size(); ++i) {
-    if (codings[i].empty() || isChunked(codings[i]))
+    if (isChunked(codings[i]))
       return std::make_pair(400u, std::string("Transfer-Encoding must name chunked once, last"));
   }
   if (codings.size() > 1) return std::make_pair(501u, std::string("no Transfer-Encoding but chunked is implemented"));
+  // The parser reads the body by its own reading of the field: both must see it chunked.
+  if (!parser.chunked()) return std::make_pair(400u, std::string("a Transfer-Encoding this server cannot read"));
   return std::nullopt;
 }
 

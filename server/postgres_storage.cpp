@@ -112,6 +112,18 @@ PlayerRow playerAt(const PGresult* r, int row) {
 
 }  // namespace
 
+PGconn* connectPostgres(const std::string& url) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string msg = errorText(conn);
+    PQfinish(conn);
+    throw StorageError("postgresql: cannot connect: " + msg);
+  }
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
 struct PostgresStorage::Connection {
   PGconn* conn = nullptr;
 
@@ -134,18 +146,7 @@ struct PostgresStorage::Connection {
   }
   ~Connection() { PQfinish(conn); }
 
-  void open(const std::string& url) {
-    conn = PQconnectdb(url.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) {
-      std::string msg = errorText(conn);
-      PQfinish(conn);
-      conn = nullptr;
-      throw StorageError("postgresql: cannot connect: " + msg);
-    }
-    // "already exists, skipping" notices would otherwise go to stderr.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-  }
+  void open(const std::string& url) { conn = connectPostgres(url); }
 
   void prepareAll() {
     for (const auto& s : kStatements) {

@@ -20,6 +20,10 @@ struct pg_conn;
 
 namespace tc::server {
 
+// A libpq connection that is open, its notices ("already exists, skipping") kept off stderr;
+// throws StorageError when it cannot be opened.
+::pg_conn* connectPostgres(const std::string& url);
+
 // The same tables on PostgreSQL through libpq; every statement is prepared on
 // each pooled connection, and a dropped connection is re-opened on next use.
 class PostgresStorage : public Storage {

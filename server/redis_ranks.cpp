@@ -423,15 +423,18 @@ bool RedisRanks::settle() {
   } catch (const StorageError& e) {
     log_.note(std::string("ranks: cannot fill Redis: ") + e.what());
   }
-  // A sync that failed gives the lock back, so another process need not wait it out.
-  if (!token.empty()) {
-    try {
-      auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
-      c->script(kReleaseScript, {kFilling}, {token});
-    } catch (const RedisError&) {
-    }
-  }
+  releaseLock(token);
   return false;
+}
+
+void RedisRanks::releaseLock(const std::string& token) {
+  // A sync that failed gives the lock back, so another process need not wait it out.
+  if (token.empty()) return;
+  try {
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    c->script(kReleaseScript, {kFilling}, {token});
+  } catch (const RedisError&) {
+  }
 }
 
 void RedisRanks::periodicCheck() {
@@ -456,13 +459,7 @@ void RedisRanks::periodicCheck() {
   } catch (const StorageError& e) {
     log_.note(std::string("ranks: cannot check Redis against the store: ") + e.what());
   }
-  if (!token.empty()) {
-    try {
-      auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
-      c->script(kReleaseScript, {kFilling}, {token});
-    } catch (const RedisError&) {
-    }
-  }
+  releaseLock(token);
 }
 
 bool RedisRanks::sync(RedisConnection& c, const std::string& token, Sync how, int64_t covered) {

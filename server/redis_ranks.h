@@ -76,6 +76,7 @@ class RedisRanks : public RankBackend {
   // Under the fill lock `token`: the store's players after `covered` into Redis, then the mark.
   bool sync(RedisConnection& c, const std::string& token, Sync how, int64_t covered);
   void periodicCheck();
+  void releaseLock(const std::string& token);  // "" for none
   // Rows from triples of member, value and profile; false if one lacks its profile.
   bool rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows);
 

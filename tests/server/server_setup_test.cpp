@@ -93,8 +93,8 @@ TEST(Setup, TheDocumentedStepsGiveAServerOnPostgresqlAndRedis) {
   ASSERT_NE(redisSteps, "") << "docs/server.md has no <!-- set-up: redis --> block";
 
   const std::string dir = makeTempDir();
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec);  // runuser's users start here
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);  // runuser's users start here
   const std::string etc = dir + "/etc/tumblecrate";
   fs::create_directories(etc);
   fs::create_directories(dir + "/etc/redis");
@@ -158,9 +158,9 @@ TEST(Setup, TheDocumentedStepsGiveAServerOnPostgresqlAndRedis) {
   std::string environment = value(dropIn, "Environment");
   ASSERT_EQ(environment.rfind("PGPASSFILE=%d/", 0), 0u) << dropIn;
   std::string passFile = credentials + environment.substr(13);
-  ChildProcess server({TC_SERVER_PROGRAM, "--config", etc + "/server.conf", "--listen", "127.0.0.1:0"},
-                      {.env = {"PGPASSFILE=" + passFile, "PGPORT=" + std::to_string(pg->port())},
-                       .stderrFile = dir + "/server.log"});
+  ChildProcess server(
+      {TC_SERVER_PROGRAM, "--config", etc + "/server.conf", "--listen", "127.0.0.1:0"},
+      {.env = {"PGPASSFILE=" + passFile, "PGPORT=" + std::to_string(pg->port())}, .stderrFile = dir + "/server.log"});
   std::string first = server.readLine();
   ASSERT_EQ(first.rfind("listening on 127.0.0.1:", 0), 0u) << readFile(dir + "/server.log");
   const auto port = static_cast<uint16_t>(std::stoi(first.substr(first.rfind(':') + 1)));

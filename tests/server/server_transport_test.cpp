@@ -156,10 +156,12 @@ TEST_F(Transport, FramingThatCouldSmuggleARequestIsRefusedAndTheConnectionClosed
   EXPECT_EQ(old.rfind("HTTP/1.0 400 ", 0), 0u) << old.substr(0, 120);
   EXPECT_EQ(count(old, "Server: tumblecrate-server"), 1u) << old;
 
-  // What stays allowed: chunked in any case, and a length given twice alike.
-  for (const std::string& headers : {form + "Transfer-Encoding: Chunked\r\n", form + "Content-Length: 19, 19\r\n"}) {
+  // What stays allowed: chunked in any case, with empty list elements around it, and a length
+  // given twice alike.
+  for (const std::string& headers : {form + "Transfer-Encoding: Chunked\r\n",
+                                     form + "Transfer-Encoding: , chunked,\r\n", form + "Content-Length: 19, 19\r\n"}) {
     SCOPED_TRACE(headers);
-    std::string body = headers.find("Chunked") != std::string::npos ? chunkedList : list;
+    std::string body = headers.find("hunked") != std::string::npos ? chunkedList : list;
     std::string reply = rawExchange(
         port, "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n" + body);
     EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply.substr(0, 120);
