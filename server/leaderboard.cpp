@@ -110,7 +110,7 @@ void Leaderboard::noteCommit(bool ok, const std::string& error) {
   commits_.note(ok, error);
 }
 
-void Leaderboard::checkHealth(HealthDone done) {
+void Leaderboard::checkHealth(const HealthDone& done) {
   // A post's commit that failed speaks for the store this long: a probe writes pages that are
   // there already and can fit where a post that needs new ones does not (a disk that is full).
   // After it, with no post since (a load balancer sends none to a process it took out), a probe
@@ -125,19 +125,18 @@ void Leaderboard::checkHealth(HealthDone done) {
     auto recent = [&](Clock::time_point t) { return t != Clock::time_point{} && now - t < kFresh; };
     if (commits_.failedLast() && now - commits_.lastFailure < kFailureHolds) {
       known = StoreHealth{false, commits_.lastError};
-    } else if (!commits_.failedLast() && recent(commits_.lastOk)) {
+    } else if ((!commits_.failedLast() && recent(commits_.lastOk)) ||
+               (!probes_.failedLast() && recent(probes_.lastOk))) {
       known = StoreHealth{true, {}};
     } else if (probes_.failedLast() && recent(probes_.lastFailure)) {
       known = StoreHealth{false, probes_.lastError};
-    } else if (!probes_.failedLast() && recent(probes_.lastOk)) {
-      known = StoreHealth{true, {}};
     } else {
-      healthWaiting_.push_back(std::move(done));
+      healthWaiting_.push_back(done);
       if (probing_) return;  // the probe under way answers this one too
       probing_ = true;
     }
   }
-  if (known) return done(std::move(*known));
+  if (known) return done(*known);
   if (committer_.joinable()) {
     {
       std::lock_guard lock(waitingMutex_);

@@ -88,7 +88,7 @@ class Leaderboard {
   // probe write (on the committer, or on the workers for a store without one). `done` may run on
   // another thread.
   using HealthDone = std::function<void(StoreHealth)>;
-  void checkHealth(HealthDone done);
+  void checkHealth(const HealthDone& done);
   // Where a probe of a store without a committer runs; without workers it runs in the caller.
   void setWorkers(StoreWorkers* workers) { workers_ = workers; }
 

@@ -221,7 +221,7 @@ TEST(PlayerDirectory, TakesFewBytesAPlayerBesideItsTexts) {
 
 TEST(HttpReply, AnOkReplyPutTogetherByHandIsTheOneBeastWrites) {
   for (const char* type : {"text/plain; charset=utf-8", "application/json", "image/png"})
-    for (std::string body : {std::string(), std::string("null"), std::string(5000, 'x')})
+    for (const std::string& body : {std::string(), std::string("null"), std::string(5000, 'x')})
       EXPECT_EQ(makeOkReply(type, body).wire, makeSharedReply(200, type, body).wire) << type << " " << body.size();
   SharedReply r = makeOkReply("text/plain", "Done");
   EXPECT_EQ(r.body(), "Done");

@@ -51,7 +51,7 @@ std::string documentedSteps(const std::string& page, const std::string& name) {
 
 // The steps as this test runs them: without the package manager and systemd, and with /etc and
 // Redis's port moved to this test's own.
-std::string runnable(std::string steps, const std::map<std::string, std::string>& moved) {
+std::string runnable(const std::string& steps, const std::map<std::string, std::string>& moved) {
   std::istringstream in(steps);
   std::string out;
   for (std::string line; std::getline(in, line);) {
