@@ -28,7 +28,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-http::response<http::string_body> makeResponse(unsigned status, const std::string& contentType, std::string body,
+http::response<http::string_body> makeResponse(unsigned status, std::string_view contentType, std::string body,
                                                unsigned version) {
   return makeHttpResponse(status, contentType, std::move(body), version);
 }

@@ -33,7 +33,7 @@ struct SharedReply {
 
 struct Reply {
   unsigned status = 200;
-  std::string contentType = "text/plain; charset=utf-8";
+  const char* contentType = "text/plain; charset=utf-8";  // one of the server's own constants
   std::string body;
   std::string playerId;                     // for the log line only
   PostRefusal refusal = PostRefusal::None;  // for the metrics

@@ -18,10 +18,11 @@ namespace tc::server {
 // and a rank need, with no store lookup. Beside the rank index, and kept in step the same way
 // (under the write lock, after each commit). Thread-safe.
 //
-// Compact on purpose, for a million players: the texts of each player sit in one record in
-// chunks of 1 MiB (no string object per field), found through an open-addressing table of
-// 32-bit slot numbers; an avatar address is kept as the part up to its last '/' (shared by many
-// players: every picture of ours, a photo service's folder) and the rest.
+// Compact on purpose, for a million players: each player is one record (its total and its
+// texts, no string object per field) in chunks of 2 MiB, found through an open-addressing table
+// of 8-byte places (the record's place and a tag of the id's hash); an avatar address is kept as
+// the part up to its last '/' (shared by many players: every picture of ours, a photo
+// service's folder) and the rest.
 class PlayerDirectory {
  public:
   PlayerDirectory();
@@ -39,13 +40,12 @@ class PlayerDirectory {
   void appendLines(const std::vector<std::string_view>& ids, int limit, std::string& out) const;
   size_t size() const;
   void clear();
-  // Gives back what the load's growth left unused.
-  void shrinkToFit();
   // Bytes the records, slots and table take.
   size_t memoryBytes() const;
 
+  struct Data;  // what it holds, opaque
+
  private:
-  struct Data;
   mutable std::shared_mutex mutex_;
   std::unique_ptr<Data> data_;
 };

@@ -15,7 +15,6 @@ void InProcessRanks::load() {
     keys.push_back(row.total);
     directory_.put(row.id, row.name, row.avatar, row.total);
   });
-  directory_.shrinkToFit();
   index_.assign(std::move(keys));
 }
 

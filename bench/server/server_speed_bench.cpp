@@ -346,7 +346,9 @@ int main(int argc, char** argv) {
 
     if (withAccounts) {
       // The posts again, while 16 clients loop every account endpoint, and a health check on the
-      // metrics listener every 20 ms throughout.
+      // metrics listener every 20 ms throughout. Posts are bound by the disk's syncs, whose pace
+      // moves by a factor of two within seconds on a shared machine: so posts alone and posts with
+      // the accounts' clients take turns, four rounds of short runs, and the totals are compared.
       fs::path accountFile = dir / "accounts.lua";
       std::ofstream(accountFile) << accountLoopScript(registerAccounts(server.port, 16));
       fs::path postFile = dir / "posts-again.lua";
@@ -368,27 +370,45 @@ int main(int argc, char** argv) {
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
       });
-      auto accountRun = std::async(std::launch::async, [&] {
-        return runWrk(WrkRun{accountFile.string(), server.port, 4, 16, opt.duration});
-      });
-      WrkResult mixed = runWrk(WrkRun{postFile.string(), server.port, wrkThreads, opt.connections, opt.duration});
-      WrkResult accountsResult = accountRun.get();
+      const int turn = std::max(2, opt.duration / 2);
+      double aloneRps = 0, mixedRps = 0, accountRps = 0, aloneP99 = 0, mixedP99 = 0, accountP99 = 0;
+      bool accountsOk = true;
+      auto check = [&](const WrkResult& r, const char* what) {
+        served += requestCount(r.raw);
+        if (!r.ok || r.errors > 0) {
+          std::fprintf(stderr, "%s: wrk failed or saw errors:\n%s\n", what, r.raw.c_str());
+          code = 1;
+          return false;
+        }
+        return true;
+      };
+      for (int round = 0; round < 4; ++round) {
+        WrkResult alone = runWrk(WrkRun{postFile.string(), server.port, wrkThreads, opt.connections, turn});
+        check(alone, "posts alone");
+        auto accountRun = std::async(std::launch::async, [&] {
+          return runWrk(WrkRun{accountFile.string(), server.port, 4, 16, turn});
+        });
+        WrkResult mixed = runWrk(WrkRun{postFile.string(), server.port, wrkThreads, opt.connections, turn});
+        WrkResult accounts = accountRun.get();
+        check(mixed, "posts with the accounts");
+        accountsOk = check(accounts, "account requests") && accountsOk;
+        aloneRps += alone.rps / 4;
+        mixedRps += mixed.rps / 4;
+        accountRps += accounts.rps / 4;
+        aloneP99 = std::max(aloneP99, alone.p99);
+        mixedP99 = std::max(mixedP99, mixed.p99);
+        accountP99 = std::max(accountP99, accounts.p99);
+      }
       checking = false;
       health.join();
-      served += requestCount(mixed.raw) + requestCount(accountsResult.raw) + checks;
-      for (const WrkResult* r : {&mixed, &accountsResult}) {
-        if (!r->ok || r->errors > 0) {
-          std::fprintf(stderr, "accounts' run: wrk failed or saw errors:\n%s\n", r->raw.c_str());
-          code = 1;
-        }
-      }
-      double kept = posts.rps > 0 ? mixed.rps / posts.rps : 0;
-      row("posts while 16 clients loop every account endpoint", rate(mixed.rps) + fmt(", p99 %.1f ms", mixed.p99),
-          "posts alone, just before: " + rate(posts.rps) + fmt(", p99 %.1f ms", posts.p99), fmt("%.2f×", kept),
-          "≥ 0.5× alone, p99 < 20 ms", kept >= 0.5 && mixed.p99 < 20);
-      row("account requests meanwhile (16 clients, limits off)",
-          rate(accountsResult.rps) + fmt(", p99 %.1f ms", accountsResult.p99), "—", "—", "every one answered",
-          accountsResult.ok && accountsResult.errors == 0);
+      served += checks;
+      double kept = aloneRps > 0 ? mixedRps / aloneRps : 0;
+      row("posts while 16 clients loop every account endpoint",
+          rate(mixedRps) + fmt(", p99 %.1f ms (worst of 4 runs)", mixedP99),
+          "posts alone, taking turns with it: " + rate(aloneRps) + fmt(", p99 %.1f ms", aloneP99), fmt("%.2f×", kept),
+          "≥ 0.5× alone, p99 < 20 ms", kept >= 0.5 && mixedP99 < 20);
+      row("account requests meanwhile (16 clients, limits off)", rate(accountRps) + fmt(", p99 %.1f ms", accountP99),
+          "—", "—", "every one answered", accountsOk);
       row("health checks on the metrics listener meanwhile",
           std::to_string(checks) + " checks, " + std::to_string(notOk) + " not 200, slowest " +
               fmt("%.1f ms", slowestMs),

@@ -211,12 +211,11 @@ TEST(PlayerDirectory, TakesFewBytesAPlayerBesideItsTexts) {
     directory.put(id, "Player " + std::to_string(i), "https://pics.example/avatars/" + id + ".png",
                   ScoreKey{i % 1000, i});
   }
-  directory.shrinkToFit();  // as after the start's load
-  // Per player: the key, a record's place and header, at most four table places of 8 bytes,
-  // and the texts (id, name and the avatar's file name: its folder is kept once).
+  // Per player: a record of its key, lengths and texts (id, name and the avatar's file name: its
+  // folder is kept once), and at most four table places of 8 bytes; the last chunk part empty.
   size_t texts = 0;
   for (int i = 0; i < kPlayers; ++i) texts += 3 * std::to_string(i).size() + 1 + 7 + 5;
-  EXPECT_LE(directory.memoryBytes(), texts + kPlayers * (16u + 4 + 6 + 32) + (1u << 20));
+  EXPECT_LE(directory.memoryBytes(), texts + kPlayers * (22u + 32) + (4u << 20));
 }
 
 TEST(HttpReply, AnOkReplyPutTogetherByHandIsTheOneBeastWrites) {
