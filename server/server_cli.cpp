@@ -1,5 +1,6 @@
 #include "server/server_cli.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -55,7 +56,14 @@ std::string usageText() {
          "  --require-token [yes|no]  refuse posts without the token of the player they name (default no)\n"
          "  --register-limit N     new accounts per minute per client address (default 1, burst 5, 0 = no "
          "limit)\n"
+         "  --account-limit N      account requests per minute per client address (default 240, burst a\n"
+         "                         quarter; 0 = no limit)\n"
+         "  --account-limit-per-account N  account requests per minute per account (default 60, burst a third)\n"
+         "  --code-guess-limit N   friend codes that match no one, per hour per client address and per\n"
+         "                         account (default 10); past it AddFriend is refused\n"
          "  --avatars DIR          folder of the avatar pictures 0.png ... (default: those the build drew)\n"
+         "  --log-file FILE        append the request log to FILE instead of stderr; SIGHUP opens it\n"
+         "                         again (after log rotation)\n"
          "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
          "                         " TC_SERVER_CONFIG_FILE
          " when it exists); the command line wins\n"
@@ -119,6 +127,24 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 0, 1000000);
       if (!n) return std::string("--register-limit needs a number from 0 to 1000000");
       cfg.accounts.registersPerMinute = static_cast<int>(*n);
+    } else if (arg == "--account-limit" || arg == "--account-limit-per-account" || arg == "--code-guess-limit") {
+      auto n = number(value, 0, 1000000);
+      if (!n) return arg + " needs a number from 0 to 1000000";
+      int v = static_cast<int>(*n);
+      AccountOptions& a = cfg.accounts;
+      if (arg == "--account-limit") {
+        a.requestsPerMinute = v;
+        a.requestBurst = std::max(1, v / 4);
+      } else if (arg == "--account-limit-per-account") {
+        a.accountRequestsPerMinute = v;
+        a.accountBurst = std::max(1, v / 3);
+      } else {
+        a.codeGuessesPerHour = v;
+        a.codeGuessBurst = std::max(1, v);
+      }
+    } else if (arg == "--log-file") {
+      if (value.empty()) return std::string("--log-file needs a file");
+      cfg.logFile = value;
     } else if (arg == "--avatars") {
       if (value.empty()) return std::string("--avatars needs a folder");
       cfg.accounts.avatarDir = value;

@@ -51,7 +51,9 @@ class LiveServerTest : public ::testing::Test {
     cfg.db = (dir / "board.db").string();
     cfg.threads = 2;
     cfg.leaderboard.postsPerMinute = 0;
-    cfg.accounts.registersPerMinute = 0;
+    cfg.accounts.registersPerMinute = 0;  // one address does it all: no limit on it
+    cfg.accounts.requestsPerMinute = 0;
+    cfg.accounts.accountRequestsPerMinute = 0;
     cfg.accounts.requireToken = requireToken;
     cfg.logSink = [this](std::string_view line) {
       std::lock_guard lock(serverLogMutex);
