@@ -15,6 +15,7 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
 
@@ -38,9 +39,15 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/ads-showcase";
+  std::string dirArg = "/tmp/ads-showcase";
   int w = 450, h = 800;
-  if (argc > 2) std::sscanf(argv[2], "%dx%d", &w, &h);
+  tc::cli::Parser cli("tumblecrate-ads-showcase",
+                      "Pictures of the free booster offer and the house ads in a real window.");
+  cli.operand("OUTDIR", "folder for the pictures (default /tmp/ads-showcase)", tc::cli::text(dirArg, "a folder"),
+              tc::cli::Count::Optional);
+  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = dirArg;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
   tc::prepareScenes();

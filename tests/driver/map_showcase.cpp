@@ -21,6 +21,7 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 
 namespace {
@@ -109,12 +110,15 @@ bool shoot(const std::filesystem::path& dir, int w, int h, const Shot& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/map";
+  std::string dirArg = "/tmp/map";
   int w = 450, h = 800;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
-    std::printf("size must look like 450x800\n");
-    return 2;
-  }
+  tc::cli::Parser cli("tumblecrate-map-showcase",
+                      "Pictures of the level map and its popups in a real window of the given size.");
+  cli.operand("OUTDIR", "folder for the pictures (default /tmp/map)", tc::cli::text(dirArg, "a folder"),
+              tc::cli::Count::Optional);
+  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = dirArg;
   std::filesystem::create_directories(dir);
   tc::prepareScenes();
   auto message = [](const char* m) {

@@ -61,13 +61,6 @@ inline std::unique_ptr<tc::SdlBackend> openShowcaseWindow(tc::Engine& engine, in
   return sdl;
 }
 
-// The size argument of a showcase program ("450x800"); false (and why printed) when it is not one.
-inline bool parseShowcaseSize(const char* arg, int& w, int& h) {
-  if (std::sscanf(arg, "%dx%d", &w, &h) == 2) return true;
-  std::printf("size must look like 450x800\n");
-  return false;
-}
-
 // The game as the program builds it, with fresh data in `data`, in a showcase window of w x h;
 // `ok()` is false (and the reason printed) without a display.
 struct ShowcaseGame {

@@ -19,6 +19,7 @@
 #include "seed_players.h"
 #include "server/server.h"
 #include "showcase_window.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/text_field.h"
 
@@ -39,9 +40,15 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/lb";
+  std::string dirArg = "/tmp/lb";
   int w = 450, h = 800;
-  if (argc > 2) std::sscanf(argv[2], "%dx%d", &w, &h);
+  tc::cli::Parser cli("tumblecrate-leaderboard-showcase",
+                      "Pictures of the sign-in, the world and friends tabs and a level's top list.");
+  cli.operand("OUTDIR", "folder for the pictures (default /tmp/lb)", tc::cli::text(dirArg, "a folder"),
+              tc::cli::Count::Optional);
+  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = dirArg;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
 

@@ -118,7 +118,7 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
   fs::create_directories(fs::path(stage.work) / "Levels");
   std::ofstream(fs::path(stage.work) / "Levels/1.json") << "{ not a level";
   const std::string saves = stage.work + "/saves";
-  ASSERT_EQ(run({game.string(), "--headless", "--level", "1", "--bot", "best", "--frames", "6000", "--seed", "3",
+  ASSERT_EQ(run({game.string(), "-v", "--headless", "--level", "1", "--bot", "best", "--frames", "6000", "--seed", "3",
                  "--data-dir", saves},
                 stage.work, &out),
             0)

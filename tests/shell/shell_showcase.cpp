@@ -18,6 +18,7 @@
 #include "settings_codec.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
@@ -39,9 +40,17 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/shell-showcase";
+  std::string dirArg = "/tmp/shell-showcase";
   int w = 450, h = 800;
-  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  tc::cli::Parser cli("tumblecrate-shell-showcase",
+                      "Pictures of the menu, the tutorial pages and the review prompt in a real window.");
+  cli.operand("OUTDIR", "folder for the pictures (default /tmp/shell-showcase)", tc::cli::text(dirArg, "a folder"),
+              tc::cli::Count::Optional);
+  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
+  bool menuOnly = false;
+  cli.flag("menu-only", "only the menu (for taking it at every size)", menuOnly);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = dirArg;
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / "data", 11, w, h);
   if (!game.ok()) return 1;
@@ -54,7 +63,7 @@ int main(int argc, char** argv) {
   s.run(1.5f);
   s.shot("menu");
   // Only the menu at every size; the rest at the first one asked for.
-  if (argc > 3) return 0;
+  if (menuOnly) return 0;
 
   CoreData* data = CoreData::instance.get();
   // Level 1: the first tap.
