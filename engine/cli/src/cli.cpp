@@ -347,8 +347,10 @@ void addRows(std::string& out, const std::vector<std::pair<std::string, std::str
 
 std::string Parser::help() const {
   std::string summary = summary_;
+  // A command's summary is a phrase in the program's list; on its own page, a sentence.
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
     summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+  if (!summary.empty() && summary.back() != '.' && summary.back() != '\n') summary += '.';
   std::string out = usageLine() + "\n" + summary + "\n";
   if (!operands_.empty()) {
     std::vector<std::pair<std::string, std::string>> rows;
