@@ -37,7 +37,7 @@ std::string readAll(const fs::path& file) {
 }
 
 // Runs a program to its end with no input, its two output streams kept apart. `env` adds
-// "NAME=value" entries to the test's environment.
+// "NAME=value" entries to the test's environment; "-NAME" takes one out.
 Ran run(std::vector<std::string> argv, const std::vector<std::string>& env = {}) {
   static int counter = 0;
   const fs::path scratch =
@@ -53,7 +53,12 @@ Ran run(std::vector<std::string> argv, const std::vector<std::string>& env = {})
     dup2(in, 0);
     dup2(o, 1);
     dup2(e, 2);
-    for (const std::string& kv : env) putenv(const_cast<char*>(kv.c_str()));
+    for (const std::string& kv : env) {
+      if (kv[0] == '-')
+        unsetenv(kv.c_str() + 1);
+      else
+        putenv(const_cast<char*>(kv.c_str()));
+    }
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -138,6 +143,40 @@ TEST(Programs, AWindowedRunIsQuietToo) {
                     {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  fs::remove_all(data);
+}
+
+// Without a display there is no window to see, whichever video driver SDL would fall back to;
+// only a driver asked for by name draws off screen.
+TEST(Programs, AWindowWithNoDisplayToShowItOnIsAnError) {
+  const fs::path data = fs::temp_directory_path() / ("tc-cli-nodisplay-" + std::to_string(::getpid()));
+  const std::vector<std::string> noDisplay = {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER",
+                                              "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+  struct Case {
+    std::vector<std::string> env, args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, 1},
+      {{"SDL_VIDEODRIVER=x11"}, {}, 1},
+      {{"SDL_VIDEODRIVER=wayland,x11"}, {}, 1},
+      {{"SDL_VIDEODRIVER=offscreen"}, {}, 0},
+      {{}, {"--headless"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> env = noDisplay;
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    std::vector<std::string> argv = {TUMBLECRATE_EXE, "--frames", "5", "--data-dir", data.string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Ran r = run(argv, env);
+    SCOPED_TRACE(c.env.empty() ? "no driver named" : c.env[0]);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find("tumblecrate: can not start the window: there is no display to show it on"),
+                std::string::npos)
+          << r.err;
+    }
+  }
   fs::remove_all(data);
 }
 

@@ -18,6 +18,7 @@
 #include "blocker_art.h"
 #include "board_art.h"
 #include "board_preview.h"
+#include "canvas.h"
 #include "contact_sheet.h"
 #include "daily_art.h"
 #include "effect_art.h"
@@ -69,10 +70,22 @@ int run(int argc, char** argv) {
   // Each family draws on its own thread; the manifest keeps this order.
   using Family = std::function<void(artgen::ArtWriter&)>;
   std::vector<Family> families = {
-      artgen::PieceArt::writeAll,  artgen::BlockerArt::writeAll,    artgen::ToyArt::writeAll,
-      artgen::BoardArt::writeAll,  artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
-      artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::ShellArt::writeAll,
+      artgen::PieceArt::writeAll,
+      artgen::BlockerArt::writeAll,
+      artgen::ToyArt::writeAll,
+      artgen::BoardArt::writeAll,
+      artgen::EffectArt::writeEffects,
+      artgen::UiArt::writeAll,
+      artgen::AvatarArt::writeAll,
+      artgen::DailyArt::writeAll,
+      artgen::ShellArt::writeAll,
       artgen::AdArt::writeAll,
+      // The window's icon, which the game reads as a picture like any other.
+      [](artgen::ArtWriter& w) {
+        artgen::Canvas icon(128, 128);
+        artgen::IconArt::draw(icon.cr(), 128);
+        w.write("Icon/tumblecrate", icon);
+      },
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
