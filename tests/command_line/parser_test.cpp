@@ -50,6 +50,7 @@ TEST(CommandLine, TableOfCommandLines) {
       {{"-"}, O::Run, ""},                   // standard input as an operand
       {{"--token"}, O::Run, ""},
       {{"--token", "no", "a"}, O::Run, ""},
+      {{"--token", "-v"}, O::Run, ""},
       {{"--token=no"}, O::Run, ""},
       {{"--help"}, O::Help, ""},
       {{"-h"}, O::Help, ""},
@@ -70,6 +71,7 @@ TEST(CommandLine, TableOfCommandLines) {
        O::Error,
        "option --jobs needs a whole number from 1 to 64, not '99999999999999999999'"},
       {{"--token=maybe"}, O::Error, "option --token takes yes or no, not 'maybe'"},
+      {{"--token", "maybe"}, O::Error, "option --token takes yes or no, not 'maybe'"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -91,8 +93,8 @@ TEST(CommandLine, ValuesLandWhereTheyBelong) {
   EXPECT_EQ(s.files, (std::vector<std::string>{"a", "-b", "--out"}));
 
   Sample bare;
-  ASSERT_EQ(bare.p.parse({"--token", "a", "--jobs", "2", "--jobs", "3"}).outcome, Parser::Outcome::Run);
-  EXPECT_EQ(bare.token, "yes");  // "a" is not one of its words, so it is an operand
+  ASSERT_EQ(bare.p.parse({"--token", "--jobs", "2", "a", "--jobs", "3"}).outcome, Parser::Outcome::Run);
+  EXPECT_EQ(bare.token, "yes");  // followed by an option: no value given
   EXPECT_EQ(bare.files, std::vector<std::string>{"a"});
   EXPECT_EQ(bare.jobs, 3);  // the last one given wins
 }

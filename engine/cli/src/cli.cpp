@@ -230,8 +230,8 @@ Parser::Result Parser::parse(const std::vector<std::string>& args) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (o->optionalValue) {
-        const bool next =
-            i + 1 < args.size() && std::find(o->words.begin(), o->words.end(), args[i + 1]) != o->words.end();
+        // The next argument is its value unless it is another option.
+        const bool next = i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-';
         value = next ? args[++i] : o->bare;
       } else if (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
         // "--data-dir --headless" is a forgotten value, not a folder called "--headless".

@@ -66,9 +66,9 @@ class Parser {
   Parser& flag(Name name, std::string help, bool& target);
   // An option with a value.
   Parser& option(Name name, std::string valueName, std::string help, Take take);
-  // An option whose value may be left out; a following argument is its value only when it is
-  // one of `words` ("--require-token", "--require-token no", "--require-token=yes"). Without a
-  // value, take() gets `bare`.
+  // An option whose value, one of `words`, may be left out: "--require-token",
+  // "--require-token no", "--require-token=yes". A following argument that is not an option is
+  // its value (so a program with operands should not use it). Without a value, take() gets `bare`.
   Parser& optionalValue(Name name, std::vector<std::string> words, std::string bare, std::string help, Take take);
   // Operands, in the order declared. An optional operand may only be followed by optional ones;
   // a repeated one takes every operand left and must be the last.
