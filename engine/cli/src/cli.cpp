@@ -36,9 +36,9 @@ namespace {
 template <typename T>
 Take numberTake(T& out, T min, T max) {
   return [&out, min, max](const std::string& v) -> std::string {
-    const std::string need = max == std::numeric_limits<T>::max() && min > 0
-                                 ? "needs a whole number of at least " + std::to_string(min)
-                                 : "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    std::string need = max == std::numeric_limits<T>::max() && min > 0
+                           ? "needs a whole number of at least " + std::to_string(min)
+                           : "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     // Digits only, with a minus sign where negative numbers are allowed: "+3", " 3" and "3x" are refused.
     if (v.empty() || (v[0] == '-' && min >= 0)) return need;
     T parsed{};
@@ -86,7 +86,7 @@ Take oneOf(std::vector<std::string> words, std::string& out) {
 
 Take windowSize(int& w, int& h) {
   return [&w, &h](const std::string& v) -> std::string {
-    const std::string need = "needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720";
+    std::string need = "needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720";
     const size_t x = v.find_first_of("xX");
     if (x == std::string::npos) return need;
     int a = 0, b = 0;
