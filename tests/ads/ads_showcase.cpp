@@ -15,7 +15,6 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
 
@@ -39,15 +38,12 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/ads-showcase";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-ads-showcase",
-                      "Pictures of the free booster offer and the house ads in a real window.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/ads-showcase)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-ads-showcase",
+                           "Pictures of the free booster offer and the house ads in a real window.",
+                           "/tmp/ads-showcase");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
   tc::prepareScenes();

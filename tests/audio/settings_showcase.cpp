@@ -13,16 +13,13 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/settings";
-  tc::cli::Parser cli("tumblecrate-settings-showcase",
-                      "Pictures of the settings popup with its music and sound switches on and off.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/settings)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-settings-showcase",
+                           "Pictures of the settings popup with its music and sound switches on and off.",
+                           "/tmp/settings", false);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
   tc::AppOptions o;

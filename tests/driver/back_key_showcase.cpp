@@ -12,19 +12,15 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/back";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-back-key-showcase",
-                      "Pictures of what the back key brings up: the question on the map, the pause in a level.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/back)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-back-key-showcase",
+                           "Pictures of what the back key brings up: the question on the map, the pause in a level.",
+                           "/tmp/back");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / ("data-" + size), 7, w, h);

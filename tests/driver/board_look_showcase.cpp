@@ -19,7 +19,6 @@
 #include "shell_scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
 
@@ -75,15 +74,12 @@ bool tapPair(itemGrid& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/look";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-board-look-showcase",
-                      "Pictures of the level as a player sees it, in a real window of the given size.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/look)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-board-look-showcase",
+                           "Pictures of the level as a player sees it, in a real window of the given size.",
+                           "/tmp/look");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / ("data-" + size), 7, w, h);

@@ -21,7 +21,6 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 
 namespace {
@@ -110,15 +109,11 @@ bool shoot(const std::filesystem::path& dir, int w, int h, const Shot& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/map";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-map-showcase",
-                      "Pictures of the level map and its popups in a real window of the given size.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/map)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-map-showcase",
+                           "Pictures of the level map and its popups in a real window of the given size.", "/tmp/map");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::create_directories(dir);
   tc::prepareScenes();
   auto message = [](const char* m) {

@@ -13,20 +13,15 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/files.h"
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/notice";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-save-notice-showcase",
-                      "Pictures of the notice a failed save puts on the map and over a level.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/notice)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-save-notice-showcase",
+                           "Pictures of the notice a failed save puts on the map and over a level.", "/tmp/notice");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / ("data-" + size), 7, w, h);

@@ -17,7 +17,6 @@
 #include "scenes.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -93,13 +92,11 @@ bool bestGroup(itemGrid& g, int& i, int& j) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/showcase";
-  tc::cli::Parser cli("tumblecrate-window-showcase",
-                      "Plays scripted scenes in a real window and saves a picture at each interesting moment.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/showcase)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-window-showcase",
+                           "Plays scripted scenes in a real window and saves a picture at each interesting moment.",
+                           "/tmp/showcase", false);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
   std::filesystem::create_directories(dir);
   const std::filesystem::path fixtures = TC_DRIVER_FIXTURES;
   tc::prepareScenes();

@@ -19,19 +19,15 @@
 #include "seed_players.h"
 #include "server/server.h"
 #include "showcase_window.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/languages";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-languages-showcase",
-                      "Pictures of the world list with players from everywhere, in a real window.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/languages)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-languages-showcase",
+                           "Pictures of the world list with players from everywhere, in a real window.",
+                           "/tmp/languages");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   const std::filesystem::path data = dir / ("data-" + size);
   std::filesystem::remove_all(data);

@@ -19,7 +19,6 @@
 #include "seed_players.h"
 #include "server/server.h"
 #include "showcase_window.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/text_field.h"
 
@@ -40,15 +39,11 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/lb";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-leaderboard-showcase",
-                      "Pictures of the sign-in, the world and friends tabs and a level's top list.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/lb)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  ShowcaseCommandLine args("tumblecrate-leaderboard-showcase",
+                           "Pictures of the sign-in, the world and friends tabs and a level's top list.", "/tmp/lb");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
 

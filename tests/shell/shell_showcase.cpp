@@ -18,7 +18,6 @@
 #include "settings_codec.h"
 #include "showcase_window.h"
 #include "stage_loader.h"
-#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
@@ -40,17 +39,14 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dirArg = "/tmp/shell-showcase";
-  int w = 450, h = 800;
-  tc::cli::Parser cli("tumblecrate-shell-showcase",
-                      "Pictures of the menu, the tutorial pages and the review prompt in a real window.");
-  cli.operand("OUTDIR", "folder for the pictures (default /tmp/shell-showcase)", tc::cli::text(dirArg, "a folder"),
-              tc::cli::Count::Optional);
-  cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h), tc::cli::Count::Optional);
+  ShowcaseCommandLine args("tumblecrate-shell-showcase",
+                           "Pictures of the menu, the tutorial pages and the review prompt in a real window.",
+                           "/tmp/shell-showcase");
   bool menuOnly = false;
-  cli.flag("menu-only", "only the menu (for taking it at every size)", menuOnly);
-  if (auto exit = cli.run(argc, argv)) return *exit;
-  const std::filesystem::path dir = dirArg;
+  args.cli.flag("menu-only", "only the menu (for taking it at every size)", menuOnly);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / "data", 11, w, h);
   if (!game.ok()) return 1;
