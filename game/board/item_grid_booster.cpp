@@ -217,7 +217,7 @@ void itemGrid::BeginBooster() {
       if (data) data->SaveBeginRainbow(spend(data->GetBeginRainbow()));
       p->ChangeToRainbow();
     } else {
-      tc::logLine("No plain piece for the rainbow booster; it is kept");
+      tc::logDebug("No plain piece for the rainbow booster; it is kept");
     }
   }
   if (cfg->beginBombBreaker) {
@@ -226,7 +226,7 @@ void itemGrid::BeginBooster() {
       if (data) data->SaveBeginBombBreaker(spend(data->GetBeginBombBreaker()));
       p->ChangeToBombBreaker();
     } else {
-      tc::logLine("No plain piece for the bomb breaker booster; it is kept");
+      tc::logDebug("No plain piece for the bomb breaker booster; it is kept");
     }
   }
 }

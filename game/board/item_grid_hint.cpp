@@ -113,7 +113,7 @@ tc::Task itemGrid::CheckHint() {
   }
   // No recolouring can ever give this board a move: the level is lost as if the moves had run
   // out, and the lose popup offers its usual ways on.
-  tc::logLine("No move is possible on this board");
+  tc::logDebug("No move is possible on this board");
   hintItems.clear();
   checkHintCall_ -= 1;
   state_ = GAME_STATE::OPENING_POPUP;

@@ -49,7 +49,7 @@ void logColonParts(const std::string& reply) {
   size_t pos = 0;
   while (true) {
     size_t end = reply.find(':', pos);
-    tc::logLine(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    tc::logDebug(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
     if (end == std::string::npos) break;
     pos = end + 1;
   }
@@ -182,14 +182,14 @@ tc::Task NDatabase::PostScore() {
   co_await request(linkPost, std::move(form), reply, &status);
   noteRefusal(status);
   consume(callbackPostData);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
 }
 
 tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   if (!isLoggedIn()) {
     consume(callbackPostLevelScore);
-    tc::logLine("FB.IsLoggedIn False");
+    tc::logDebug("FB.IsLoggedIn False");
     co_return;
   }
   std::string device = deviceId();
@@ -210,7 +210,7 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   long status = 0;
   co_await request(linkPostScoreLevel, std::move(form), reply, &status);
   noteRefusal(status);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
     logColonParts(reply);
@@ -223,7 +223,7 @@ tc::Task NDatabase::GetScore(int limitGlobal) {
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitGlobal)}};
   co_await request(linkGet, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetData, reply);
 }
 
@@ -232,7 +232,7 @@ tc::Task NDatabase::GetMyRank() {
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkMyRank, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetDataMyrank, reply);
 }
 
@@ -240,12 +240,12 @@ tc::Task NDatabase::GetLoadData() {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkLoadData, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetLoadData, reply);
 }
 
 tc::Task NDatabase::GetScoreFriend(int limitFriend) {
-  tc::logLine("GetScoreFriend");
+  tc::logDebug("GetScoreFriend");
   std::string list;
   for (size_t i = 0; i < listFB.size(); ++i) {
     if (i) list += ',';
@@ -254,7 +254,7 @@ tc::Task NDatabase::GetScoreFriend(int limitFriend) {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitFriend)}, {"fb_list", list}};
   co_await request(linkGetFriend, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   if (!hasData(reply)) co_return;
   consume(callbackGetDataFriend, reply);
 }
@@ -263,7 +263,7 @@ tc::Task NDatabase::_GetLevelTopScore(int level) {
   std::string reply;
   tc::FormFields form{{"table", "hightscorelevel"}, {"level", std::to_string(level)}};
   co_await request(linkGetLevelTopScore, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackLevelTopScore, reply);
 }
 
@@ -330,8 +330,8 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     return;
   }
   const auto& friends = json["friends"]["data"];
-  for (const auto& entry : friends) tc::logLine(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  tc::logLine(NProfileManager::id);
+  for (const auto& entry : friends) tc::logDebug(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  tc::logDebug(NProfileManager::id);
   // Each view asks for this view's players, each once: a list that grew with every view would
   // soon be refused by the server.
   listFB.clear();
@@ -340,7 +340,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
       listFB.push_back(id);
   };
   addId(NProfileManager::id);
-  tc::logLine("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
+  tc::logDebug("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
   for (const auto& entry : friends) {
     std::string id;
     if (entry.is_object() && entry.contains("id")) {

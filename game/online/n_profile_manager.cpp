@@ -97,7 +97,7 @@ void NProfileManager::SignOut(tc::Engine& engine, const std::string& notice) {
 void NProfileManager::awake() {
   Instance = this;
   score = engine().settings().getInt(kAllScoreKey, 0);
-  tc::logLine("score" + std::to_string(score));
+  tc::logDebug("score" + std::to_string(score));
 }
 
 void NProfileManager::onDestroy() {
@@ -116,7 +116,7 @@ void NProfileManager::LoadDataDB() {
   NDatabase* db = NDatabase::Instance.get();
   if (!db) return;
   db->GetDataLoadData([](const std::string& reply) {
-    tc::logLine(reply);
+    tc::logDebug(reply);
     NDatabase* db = NDatabase::Instance.get();
     if (reply == "null" && db) {
       db->callbackPostData = [] {

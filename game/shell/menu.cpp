@@ -50,7 +50,7 @@ void MenuController::start() {
     e.settings().setInt(SettingsKeys::canvas, 0);
   }
   const int canvas = e.settings().getInt(SettingsKeys::canvas, 0);
-  tc::logLine("canvas " + std::to_string(canvas));
+  tc::logDebug("canvas " + std::to_string(canvas));
   if (canvas == 1) {
     playButton();
     return;

@@ -40,8 +40,8 @@ void NReview::StartTimer() {
     const int64_t now = engine().clock().nowTicks();
     const int64_t from = now + static_cast<int64_t>(timerShow) * kTicksPerMinute;
     progression::setInt64(s, kTimerShow, from);
-    tc::logLine(std::to_string(from));
-    tc::logLine(std::to_string(now));
+    tc::logDebug(std::to_string(from));
+    tc::logDebug(std::to_string(now));
   }
 }
 
@@ -52,7 +52,7 @@ void NReview::onDestroy() {
 void NReview::ShowRateUs() {
   tc::Settings& s = engine().settings();
   const int counter = s.getInt(kCounterShow, 0);
-  tc::logLine(std::to_string(counter));
+  tc::logDebug(std::to_string(counter));
   if (progression::getBool(s, kIsReview, false)) return;
   const bool early = counter < counterShow && engine().clock().nowTicks() <= progression::getInt64(s, kTimerShow, 0);
   if (isTest || !early) startCoroutine(ShowWhenFree());
