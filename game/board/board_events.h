@@ -10,9 +10,6 @@
 #include "tc/signal.h"
 #include "tc/types.h"
 
-// The short notices the board's own sequences put up and take down again.
-enum class BoardNotice { TARGETS, PLUS_5_MOVES, COMPLETED, NO_MATCHES };
-
 // A piece (or the waffle or cage it broke) counted toward target slot `slot`, and how the
 // marker that carries it to the target panel looks.
 struct TargetCollected {
