@@ -255,10 +255,7 @@ void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
   for (auto& ref : g.nodes) {
     Item* p = ref->item.get();
     if (!p) continue;
-    int c = rng.range(1, 7);
-    p->color = c;
-    p->next = ITEM_TYPE::NONE;
-    p->ChangeSpriteAndType(c);
+    g.DressPiece(ref->i, ref->j, Item::CookieOf(rng.range(1, 7)));
   }
   const ITEM_TYPE kinds[] = {ITEM_TYPE::BlueBox_COLUMN, ITEM_TYPE::BlueBox_ROW, ITEM_TYPE::BlueBox_BOMB,
                              ITEM_TYPE::BlueBox_Cross};
@@ -267,15 +264,13 @@ void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
     Item* p = n ? n->item.get() : nullptr;
     if (!p || (n->i == 4 && n->j == 4)) continue;
     ITEM_TYPE base = kinds[k % 4];
-    int c = p->color;
     ITEM_TYPE t = base == ITEM_TYPE::BlueBox_Cross    ? Item::GetXBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_COLUMN ? Item::GetColumnBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_ROW    ? Item::GetRowBreaker(p->type)
                                                       : Item::GetBombBreaker(p->type);
-    p->ChangeType(t);
-    p->color = c;
+    g.DressPiece(n->i, n->j, t);
   }
-  g.GetNode(4, 4)->item->ChangeToRainbow();
+  g.DressPiece(4, 4, ITEM_TYPE::ITEM_COLORCONE);
 }
 
 struct Sweep {

@@ -43,7 +43,9 @@ namespace {
 constexpr BOOSTER_TYPE kInLevel[] = {BOOSTER_TYPE::SINGLE_BREAKER, BOOSTER_TYPE::ROW_BREAKER,
                                      BOOSTER_TYPE::COLUMN_BREAKER, BOOSTER_TYPE::RAINBOW_BREAKER,
                                      BOOSTER_TYPE::OVEN_BREAKER};
-bool inLevelBooster(BOOSTER_TYPE kind) { return std::find(std::begin(kInLevel), std::end(kInLevel), kind) != std::end(kInLevel); }
+bool inLevelBooster(BOOSTER_TYPE kind) {
+  return std::find(std::begin(kInLevel), std::end(kInLevel), kind) != std::end(kInLevel);
+}
 }  // namespace
 
 Board::Board() = default;
@@ -79,7 +81,10 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
 
 void Board::beginFrame(float seconds) {
   if (!started_) return;
-  if (inFrame_) finishFrame();
+  if (steps_.hosted())
+    flushRemoved();
+  else if (inFrame_)
+    finishFrame();
   frameSeconds_ = seconds;
   clock_.time += seconds;
   ++clock_.frame;
@@ -96,7 +101,7 @@ void Board::finishFrame() {
     inFrame_ = false;
     return;
   }
-  runPlayPhase();
+  runTaps();
   steps_.resumeFrame();
   runMotions();
   steps_.resumeEndOfFrame();
@@ -114,7 +119,7 @@ void Board::runFixedTicks() {
   }
 }
 
-void Board::runPlayPhase() {
+void Board::runTaps() {
   playPhaseDone_ = true;
   if (queuedTaps_.empty()) return;
   std::vector<PieceId> taps;
@@ -214,9 +219,7 @@ ITEM_TYPE Board::randomRockets() {
 
 // --- commands
 
-bool Board::acceptsTaps() const {
-  return state_ == GAME_STATE::WAITING_USER_SWAP && !lockSwap_ && moveLeft_ >= 1;
-}
+bool Board::acceptsTaps() const { return state_ == GAME_STATE::WAITING_USER_SWAP && !lockSwap_ && moveLeft_ >= 1; }
 
 Refusal Board::tapRefusal(const Piece* p) const {
   if (!started_) return Refusal::NOT_STARTED;
@@ -245,6 +248,16 @@ Refusal Board::TapPiece(PieceId id) {
   }
   queuedTaps_.push_back(id);
   return Refusal::NONE;
+}
+
+void Board::CancelTap(PieceId id) { std::erase(queuedTaps_, id); }
+
+void Board::CollectKind(ITEM_TYPE type, int color, Vec3 from) {
+  Piece p;
+  p.type = type;
+  p.color = color;
+  p.position = from;
+  CollectItem(&p);
 }
 
 Refusal Board::PressBooster(BOOSTER_TYPE kind) {
@@ -400,7 +413,8 @@ bool Board::Dress(int i, int j, ITEM_TYPE type) {
   return true;
 }
 
-void Board::DressCounters(std::optional<int> moves, std::optional<int> score, std::optional<std::array<int, 4>> targets) {
+void Board::DressCounters(std::optional<int> moves, std::optional<int> score,
+                          std::optional<std::array<int, 4>> targets) {
   if (moves) moveLeft_ = *moves;
   if (score) score_ = *score;
   if (targets) targetLeft_ = *targets;

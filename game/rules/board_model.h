@@ -44,22 +44,25 @@
 #include "stage_level.h"
 #include "steps.h"
 
+// Tests set up a level's state directly where reaching it by play would take long.
+struct BoardTestAccess;
+
 namespace rules {
 
 enum class Refusal : uint8_t {
-  NONE,                // taken
-  NOT_STARTED,         // the board has no level yet
-  NOT_WAITING,         // the board is not waiting for the player (opening, a pass, a popup, the end)
-  LOCKED,              // a tap is still resolving
+  NONE,         // taken
+  NOT_STARTED,  // the board has no level yet
+  NOT_WAITING,  // the board is not waiting for the player (opening, a pass, a popup, the end)
+  LOCKED,       // a tap is still resolving
   NO_MOVES_LEFT,
-  BOOSTER_ARMED,       // a booster is armed: the tap goes to it (tap the booster's way)
+  BOOSTER_ARMED,  // a booster is armed: the tap goes to it (tap the booster's way)
   NO_BOOSTER_ARMED,
   NOT_IN_LEVEL_BOOSTER,
   OTHER_BOOSTER_ARMED,
   NO_SUCH_CELL,
   NO_PIECE,
   LEVEL_ENDED,
-  NOT_LOST,            // only a lost level can be played on or skipped
+  NOT_LOST,  // only a lost level can be played on or skipped
   BAD_AMOUNT,
 };
 const char* describe(Refusal r);
@@ -151,12 +154,34 @@ class Board {
   }
   const Clock& clock() const { return clock_; }
 
+  // --- a scene that runs step sequences of its own hosts the rules' (steps.h), and runs each
+  // frame in its phases: beginFrame; runPlayPhase (fixed ticks, taps); the step sequences, the
+  // rules' among the scene's, each resumed by the host; runAnimationPhase; the end of the frame
+  // (the host resumes the sequences waiting for it). Pieces destroyed go at the next beginFrame.
+  void hostSteps(Steps::Host host, void* context) { steps_.setHost(host, context); }
+  WaitKind stepWait(StepId id) const { return steps_.waitOf(id); }
+  bool stepEnded(StepId id) const { return steps_.ended(id); }
+  bool stepDue(StepId id) const { return steps_.due(id); }
+  void resumeStep(StepId id) { steps_.resume(id); }
+  void runPlayPhase() {
+    runFixedTicks();
+    runTaps();
+  }
+  // The play phase in its two halves, for a scene whose pieces took their taps after the
+  // fixed ticks and other screens' steps of the frame.
+  void runFixedTicks();
+  void runTaps();
+  void runAnimationPhase() { runMotions(); }
+
   // --- commands
   // A tap on the piece in cell (i, j), or on a piece (by id, as a pointer finds it); with a
   // booster armed it goes to the booster. Taken in the play phase of the frame being run, or of
   // the next frame when called between frames.
   Refusal TapCell(int i, int j);
   Refusal TapPiece(PieceId piece);
+  // A tap taken this frame whose press was let go over the same piece before its turn came:
+  // it does not happen (the touch's other effects stay).
+  void CancelTap(PieceId piece);
   // A booster bar button: checks it may act, and resets the score multiplier as a new move.
   Refusal PressBooster(BOOSTER_TYPE kind);
   Refusal ArmBooster(BOOSTER_TYPE kind);
@@ -211,6 +236,8 @@ class Board {
   bool Lost() const { return ended_ == LevelEnd::LOST; }
   bool Ended() const { return ended_ != LevelEnd::NO; }
   PieceId ovenTouchItem() const { return ovenTouchItem_; }
+  // The pieces of the hint found last.
+  const std::vector<PieceId>& HintPieces() const { return hintItems_; }
   bool tutorial() const { return tutorial_; }
   // The level as played: the hint search shuffles its colours in place.
   const StageLevel& level() const { return level_; }
@@ -238,12 +265,13 @@ class Board {
   }
   // One list per cell whose group has at least `matches` pieces, in row-major order (a group of
   // n pieces is listed n times).
-  std::vector<std::vector<const Piece*>> GetMatches(FIND_DIRECTION direction, int matches);
+  // (Searches mark the pieces they take, bookkeeping of their own: they count as reading.)
+  std::vector<std::vector<const Piece*>> GetMatches(FIND_DIRECTION direction, int matches) const;
   // Every group a tap clears (two or more), once each, from its first cell in board order.
-  std::vector<std::vector<const Piece*>> Groups();
+  std::vector<std::vector<const Piece*>> Groups() const;
   // The group of a cell's piece when it has at least `matches`, empty when smaller, nothing
   // when the cell has no piece or its piece never groups.
-  std::optional<std::vector<const Piece*>> FindMatches(int i, int j, FIND_DIRECTION direction, int matches);
+  std::optional<std::vector<const Piece*>> FindMatches(int i, int j, FIND_DIRECTION direction, int matches) const;
   // The flight of a marker: its progress along its curve (0 before it starts, up to
   // kMarkerFlightLength), or a negative number once it has landed.
   float FlightProgress(int flight) const;
@@ -265,6 +293,10 @@ class Board {
   Random::State randomState() const { return rng_.state(); }
   void setRandomState(Random::State s) { rng_.setState(s); }
 
+  // Counts a piece of this kind toward the targets as its destruction would (its marker flies
+  // from `from`); for the screens' own tests.
+  void CollectKind(ITEM_TYPE type, int color, Vec3 from);
+
   // --- for tests and showcases: a board dressed by hand
   // The piece of cell (i, j) becomes one of `type` (its colour with it); no event but PIECE_CHANGED.
   bool Dress(int i, int j, ITEM_TYPE type);
@@ -277,6 +309,7 @@ class Board {
   }
 
  private:
+  friend struct ::BoardTestAccess;
   enum class LevelEnd { NO, WON, LOST };
   enum class MotionKind : uint8_t { MOVE, MOVE_PATH, SCALE };
   enum class MotionCall : uint8_t { NONE, DESTROY, DROP };
@@ -324,8 +357,6 @@ class Board {
   void effect(Effect what, int color, Vec3 at, float degrees = 0);
   void problem(const char* line, bool error);
   void startStep(Step s, StepOwner owner = 0) { steps_.start(owner, std::move(s)); }
-  void runFixedTicks();
-  void runPlayPhase();
   void runMotions();
   void flushRemoved();
   int& targetSlot(int slot) { return targetLeft_[static_cast<size_t>(slot - 1)]; }
@@ -475,7 +506,7 @@ class Board {
   Clock clock_;
   float frameSeconds_ = kFrameSeconds;
   float fixedAccumulator_ = 0;
-  bool inFrame_ = false;     // between beginFrame and finishFrame
+  bool inFrame_ = false;        // between beginFrame and finishFrame
   bool playPhaseDone_ = false;  // this frame's taps are taken: a later one waits for the next frame
   Steps steps_{clock_};
   std::vector<std::unique_ptr<Motion>> motions_, spareMotions_;

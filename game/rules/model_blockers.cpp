@@ -170,7 +170,8 @@ int Board::CollectibleOnBoard(int color) const {
 }
 
 std::optional<std::vector<ITEM_TYPE>> Board::CheckGenerateCollectible() const {
-  if (!hasTarget(TARGET_TYPE::COLLECTIBLE) || CollectibleOnBoard(0) >= level_.collectibleMaxOnBoard) return std::nullopt;
+  if (!hasTarget(TARGET_TYPE::COLLECTIBLE) || CollectibleOnBoard(0) >= level_.collectibleMaxOnBoard)
+    return std::nullopt;
   std::vector<ITEM_TYPE> out;
   for (int slot = 1; slot <= 4; ++slot) {
     if (level_.targetType(slot) != TARGET_TYPE::COLLECTIBLE) continue;

@@ -132,26 +132,27 @@ std::vector<std::vector<Piece*>> Board::Matches(FIND_DIRECTION direction, int ma
   return out;
 }
 
-std::vector<std::vector<const Piece*>> Board::GetMatches(FIND_DIRECTION direction, int matches) {
+std::vector<std::vector<const Piece*>> Board::GetMatches(FIND_DIRECTION direction, int matches) const {
   std::vector<std::vector<const Piece*>> out;
-  for (auto& g : Matches(direction, matches)) out.emplace_back(g.begin(), g.end());
+  for (auto& g : const_cast<Board*>(this)->Matches(direction, matches)) out.emplace_back(g.begin(), g.end());
   return out;
 }
 
-std::vector<std::vector<const Piece*>> Board::Groups() {
+std::vector<std::vector<const Piece*>> Board::Groups() const {
   std::vector<Piece*> pieces;
   std::vector<std::pair<uint32_t, uint32_t>> spans;
-  GroupsOnce(pieces, spans);
+  const_cast<Board*>(this)->GroupsOnce(pieces, spans);
   std::vector<std::vector<const Piece*>> out;
   out.reserve(spans.size());
   for (auto [first, size] : spans) out.emplace_back(pieces.begin() + first, pieces.begin() + first + size);
   return out;
 }
 
-std::optional<std::vector<const Piece*>> Board::FindMatches(int i, int j, FIND_DIRECTION direction, int matches) {
-  Cell* n = node(i, j);
+std::optional<std::vector<const Piece*>> Board::FindMatches(int i, int j, FIND_DIRECTION direction, int matches) const {
+  auto* self = const_cast<Board*>(this);
+  Cell* n = self->node(i, j);
   if (!n) return std::nullopt;
-  auto g = FindMatchesOf(n, direction, matches);
+  auto g = self->FindMatchesOf(n, direction, matches);
   if (!g) return std::nullopt;
   return std::vector<const Piece*>(g->begin(), g->end());
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr float kPoll = 0.1f;
 constexpr float kSettle = 0.2f;
 
-bool contains(Piece* const* list, size_t size, const Piece* p) { return p && std::find(list, list + size, p) != list + size; }
+bool contains(Piece* const* list, size_t size, const Piece* p) {
+  return p && std::find(list, list + size, p) != list + size;
+}
 }  // namespace
 
 void Board::RunTap(PieceId id) {

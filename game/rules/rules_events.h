@@ -24,43 +24,43 @@ enum class Effect : uint8_t {
 
 enum class EventKind : uint8_t {
   // --- the level
-  SOUND,                // `sound`: the sound manager's operation ("CookieCrushAudio")
-  MOVE_SPENT,           // `value`: moves left (a tap's move, or one turned into a breaker by the bonus)
-  MOVES_GRANTED,        // `value`: moves left after a lost level was given more
-  PIECE_SCORED,         // `piece` at `at` earned `value` points (raised just before SCORE_CHANGED)
-  SCORE_CHANGED,        // `value`: the score
-  TARGET_COLLECTED,     // slot `value` went down by one; `flight` carries it to the panel from `at`.
-                        // `target` says what: a piece of kind `type` and `color`, a waffle layer
-                        // (WAFFLE), a cage (LOCK) or a collectible of number `color` (COLLECTIBLE)
-  MARKER_LANDED,        // `flight` reached slot `value`
-  SPECIAL_FIRED,        // a breaker or rainbow piece of kind `type` went off
-  PASS_SETTLED,         // a pass settled and play goes on; `value`: specials set off since the tap
-  NOTICE_SHOWN,         // `notice` goes up
-  NOTICE_HIDDEN,        // `notice` comes down
-  TUTORIAL_TURN,        // play may go on and the tutorial is on: its next page, not the hint
-  BOOSTER_USED,         // the armed `booster` did its work: disarmed, and one fewer owned
-  BOOSTER_FIRED,        // the armed `booster` starts on the piece it was aimed at
-  PRE_LEVEL_BOOSTER,    // pre-level `booster` spent (`value` 1) or kept for want of a plain piece (0)
-  LEVEL_SAVED,          // a won level's result: `value` stars for the score (the player's data is saved)
-  LEVEL_WON,            // the win popup's turn
-  LEVEL_LOST,           // the lose popup's turn
-  LEVEL_RESULT,         // a won level's score `value`, for the leaderboard
-  PROBLEM,              // `sound` holds a line for the log (an error when `value` is 1)
+  SOUND,              // `sound`: the sound manager's operation ("CookieCrushAudio")
+  MOVE_SPENT,         // `value`: moves left (a tap's move, or one turned into a breaker by the bonus)
+  MOVES_GRANTED,      // `value`: moves left after a lost level was given more
+  PIECE_SCORED,       // `piece` at `at` earned `value` points (raised just before SCORE_CHANGED)
+  SCORE_CHANGED,      // `value`: the score
+  TARGET_COLLECTED,   // slot `value` went down by one; `flight` carries it to the panel from `at`.
+                      // `target` says what: a piece of kind `type` and `color`, a waffle layer
+                      // (WAFFLE), a cage (LOCK) or a collectible of number `color` (COLLECTIBLE)
+  MARKER_LANDED,      // `flight` reached slot `value`
+  SPECIAL_FIRED,      // a breaker or rainbow piece of kind `type` went off
+  PASS_SETTLED,       // a pass settled and play goes on; `value`: specials set off since the tap
+  NOTICE_SHOWN,       // `notice` goes up
+  NOTICE_HIDDEN,      // `notice` comes down
+  TUTORIAL_TURN,      // play may go on and the tutorial is on: its next page, not the hint
+  BOOSTER_USED,       // the armed `booster` did its work: disarmed, and one fewer owned
+  BOOSTER_FIRED,      // the armed `booster` starts on the piece it was aimed at
+  PRE_LEVEL_BOOSTER,  // pre-level `booster` spent (`value` 1) or kept for want of a plain piece (0)
+  LEVEL_SAVED,        // a won level's result: `value` stars for the score (the player's data is saved)
+  LEVEL_WON,          // the win popup's turn
+  LEVEL_LOST,         // the lose popup's turn
+  LEVEL_RESULT,       // a won level's score `value`, for the leaderboard
+  PROBLEM,            // `sound` holds a line for the log (an error when `value` is 1)
   // --- pieces and cells, for the view
-  PIECE_MADE,           // `piece` of kind `type` made in cell `cell`, standing at `at`
-  PIECE_CHANGED,        // `piece` is now of kind `type` and colour `color`
-  PIECE_MOVED,          // `piece` now belongs to cell `cell` (it falls there by its own motion)
-  DESTROY_STARTED,      // `piece` starts to shrink away
-  PIECE_REMOVED,        // `piece` is gone (its destruction completed)
-  BOUNCED,              // a tap on `piece` cleared nothing: it shakes "no"
-  EFFECT,               // `effect` of `color` at `at` (`degrees` for a beam)
-  WAFFLE_CHANGED,       // cell `cell` has `value` waffle layers now
-  CAGE_BROKEN,          // the cage of cell `cell` is gone
-  OVEN_MARKED,          // cell `cell` is highlighted for the oven (`value` 1) or no longer (0)
-  HINT_SHOWN,           // `piece` (and `other`, when not 0) wiggle as the hint; every other piece stops
-  HINT_HIDDEN,          // `piece` stops wiggling
-  BOARD_SLIDE,          // the board slides out of view (`value` 1) or back (0), over `seconds`
-  STAR_FLIGHT,          // a star flies from the moves counter to `at` in `seconds`
+  PIECE_MADE,       // `piece` of kind `type` made in cell `cell`, standing at `at`
+  PIECE_CHANGED,    // `piece` is now of kind `type` and colour `color`
+  PIECE_MOVED,      // `piece` now belongs to cell `cell` (it falls there by its own motion)
+  DESTROY_STARTED,  // `piece` starts to shrink away
+  PIECE_REMOVED,    // `piece` is gone (its destruction completed)
+  BOUNCED,          // a tap on `piece` cleared nothing: it shakes "no"
+  EFFECT,           // `effect` of `color` at `at` (`degrees` for a beam)
+  WAFFLE_CHANGED,   // cell `cell` has `value` waffle layers now
+  CAGE_BROKEN,      // the cage of cell `cell` is gone
+  OVEN_MARKED,      // cell `cell` is highlighted for the oven (`value` 1) or no longer (0)
+  HINT_SHOWN,       // `piece` (and `other`, when not 0) wiggle as the hint; every other piece stops
+  HINT_HIDDEN,      // `piece` stops wiggling
+  BOARD_SLIDE,      // the board slides out of view (`value` 1) or back (0), over `seconds`
+  STAR_FLIGHT,      // a star flies from the moves counter to `at` in `seconds`
 };
 
 struct Event {

@@ -6,11 +6,11 @@ namespace rules {
 
 // The tunables the rules read (the game's configuration holds the rest).
 struct Settings {
-  float swapTime = 0.2f;     // pause before the next pass, and other short waits
-  float destroyTime = 0.25f;  // a piece's destroy animation
-  float dropTime = 0.08f;     // seconds per cell of a fall
-  float hintDelay = 5.0f;     // idle time before a hint shows
-  int scoreItem = 10;         // a destroyed piece's points (times the pass's multiplier)
+  float swapTime = 0.2f;       // pause before the next pass, and other short waits
+  float destroyTime = 0.25f;   // a piece's destroy animation
+  float dropTime = 0.08f;      // seconds per cell of a fall
+  float hintDelay = 5.0f;      // idle time before a hint shows
+  int scoreItem = 10;          // a destroyed piece's points (times the pass's multiplier)
   int finishedScoreItem = 50;  // the same in the bonus phase of a won level
   bool showHint = true;
   int plusMoves = 5;  // the five-more-moves pre-level booster

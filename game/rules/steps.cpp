@@ -42,12 +42,49 @@ void Steps::start(StepOwner owner, Step task) {
   if (!task.valid()) return;
   auto root = std::make_unique<StepRoot>();
   root->steps = this;
+  root->id = next_++;
   root->owner = owner;
   root->task = std::move(task);
   root->task.h_.promise().root = root.get();
   root->current = root->task.h_;
   StepRoot* r = root.get();
   roots_.push_back(std::move(root));
+  if (host_) {
+    // The host takes its turn among its own sequences from now on, this first step included.
+    host_(hostContext_, r->id);
+    return;
+  }
+  ++depth_;
+  resume(*r);
+  --depth_;
+  sweep();
+}
+
+StepRoot* Steps::find(StepId id) const {
+  for (auto& r : roots_)
+    if (r->id == id) return r.get();
+  return nullptr;
+}
+
+WaitKind Steps::waitOf(StepId id) const {
+  const StepRoot* r = find(id);
+  return r && !r->finished && !r->cancelled ? r->kind : WaitKind::None;
+}
+
+bool Steps::ended(StepId id) const {
+  const StepRoot* r = find(id);
+  return !r || r->finished || r->cancelled;
+}
+
+bool Steps::due(StepId id) const {
+  const StepRoot* r = find(id);
+  if (!r || r->finished || r->cancelled || r->readyFrame > clock_.frame) return false;
+  return r->kind == WaitKind::NextFrame || (r->kind == WaitKind::Seconds && clock_.time >= r->resumeAt);
+}
+
+void Steps::resume(StepId id) {
+  StepRoot* r = find(id);
+  if (!r) return;
   ++depth_;
   resume(*r);
   --depth_;

@@ -12,6 +12,12 @@
 // A frame runs: fixed ticks (50 a second, accumulated), the play phase (taps), the sequences
 // waiting for a frame or for seconds, the animations, then the sequences waiting for the end of
 // the frame. A sequence started from another runs at once up to its first wait.
+//
+// Hosted: a scene that runs step sequences of its own beside the rules' can host them, so that
+// each of the rules' sequences takes its turn among the scene's as if it were one of them (what
+// a sound's own short timers see depends on who runs first). The host is told of each sequence
+// before its first step and then resumes it itself (resume(id)) when due(id) says so; the
+// rules still run the fixed ticks' sequences themselves.
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -101,8 +107,11 @@ inline detail::WaitAwaiter nextFixedTick() { return {WaitKind::FixedTick, 0}; }
 
 class Steps;
 
+using StepId = uint64_t;
+
 struct StepRoot {
   Steps* steps = nullptr;
+  StepId id = 0;
   StepOwner owner = 0;
   Step task;
   std::coroutine_handle<> current;  // innermost suspended step
@@ -122,8 +131,21 @@ class Steps {
   Steps(const Steps&) = delete;
   Steps& operator=(const Steps&) = delete;
 
-  // Runs the sequence at once up to its first wait.
+  // Runs the sequence at once up to its first wait (hosted: hands it to the host, which runs it).
   void start(StepOwner owner, Step task);
+  using Host = void (*)(void* context, StepId id);
+  void setHost(Host host, void* context) {
+    host_ = host;
+    hostContext_ = context;
+  }
+  bool hosted() const { return host_ != nullptr; }
+  // What sequence `id` waits for now: None once it has ended (or before its first step).
+  WaitKind waitOf(StepId id) const;
+  bool ended(StepId id) const;
+  // Whether it would resume in this frame's phase for sequences (NextFrame, Seconds).
+  bool due(StepId id) const;
+  // Runs it up to its next wait.
+  void resume(StepId id);
   void stopAll(StepOwner owner);
   void clear();
   size_t running() const;
@@ -141,7 +163,11 @@ class Steps {
  private:
   void resume(StepRoot& r);
   void sweep();
+  StepRoot* find(StepId id) const;
   const Clock& clock_;
+  Host host_ = nullptr;
+  void* hostContext_ = nullptr;
+  StepId next_ = 1;
   std::vector<std::unique_ptr<StepRoot>> roots_;
   int depth_ = 0;
   bool needsSweep_ = false;

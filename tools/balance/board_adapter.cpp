@@ -39,6 +39,8 @@ struct Session::Impl {
   double lookSince = 0;
 
   double now() const { return rules ? rules->clock().time : engine->time().time; }
+  // The rules played: a game's own, or those the window's board plays.
+  const rules::Board& model() const { return rules ? *rules : board->rules(); }
 };
 
 Session::Session(std::vector<std::filesystem::path> resourceRoots) : impl_(std::make_unique<Impl>()) {
@@ -141,21 +143,19 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
 
 namespace {
 // What a frame shows of the board: the same counters on the rules and on the scene's board.
-template <class Board>
-void observe(Session::Impl& s, GameEnd& end, const Board& g) {
+void observe(Session::Impl& s, GameEnd& end, const rules::Board& g) {
   const bool regenerating = g.state == GAME_STATE::NO_MATCHES_REGENERATING;
   if (regenerating && !s.wasRegenerating) ++end.recolours;
   s.wasRegenerating = regenerating;
   // The bonus phase after the targets fires every special piece at once; that is no cascade.
-  if (!s.targetsMet) end.longestCascade = std::max(end.longestCascade, static_cast<int>(g.specialsFiredThisMove));
+  if (!s.targetsMet) end.longestCascade = std::max(end.longestCascade, g.specialsFiredThisMove);
   if (!s.targetsMet && !g.AnyTargetLeft()) {
     s.targetsMet = true;
     end.movesLeft = g.moveLeft;
   }
 }
 
-template <class Board>
-void watch(Session::Impl& s, GameEnd& end, const Board& g, double stuckSeconds) {
+void watch(Session::Impl& s, GameEnd& end, const rules::Board& g, double stuckSeconds) {
   const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,      g.score,
                                    g.TargetLeft(1),           g.TargetLeft(2),    g.TargetLeft(3), g.TargetLeft(4)};
   const double now = s.now();
@@ -174,39 +174,21 @@ void watch(Session::Impl& s, GameEnd& end, const Board& g, double stuckSeconds) 
 }  // namespace
 
 void Session::step() {
-  if (impl_->rules) {
+  if (impl_->rules)
     impl_->rules->frame();
-    observe(*impl_, end_, *impl_->rules);
-    watchStuck();
-  } else {
+  else
     impl_->frame();
-    if (!impl_->board) return;
-    observe(*impl_, end_, *impl_->board);
-    watchStuck();
-  }
+  if (!impl_->rules && !impl_->board) return;
+  observe(*impl_, end_, impl_->model());
+  watchStuck();
 }
 
-void Session::watchStuck() {
-  if (impl_->rules)
-    watch(*impl_, end_, *impl_->rules, kStuckSeconds);
-  else
-    watch(*impl_, end_, *impl_->board, kStuckSeconds);
-}
+void Session::watchStuck() { watch(*impl_, end_, impl_->model(), kStuckSeconds); }
 
 namespace {
 // The end popups open with the board in OPENING_POPUP; the window's play scene is looked at for
 // them every few frames (looking is dear), and a game of its own is ended at the same frames.
 constexpr int kEndLookFrames = 8;
-}  // namespace
-
-namespace {
-// The scene's board waits for a tap and nothing on it moves.
-bool sceneWaitsForPlayer(const itemGrid& g) {
-  if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap || g.Settling()) return false;
-  for (auto& n : g.nodes)
-    if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
-  return true;
-}
 }  // namespace
 
 bool Session::waitForPlayer() {
@@ -232,7 +214,7 @@ bool Session::waitForPlayer() {
       if (g.WaitsForPlayer() && g.moveLeft > 0 && g.AnyTargetLeft()) return true;
     } else {
       tc::Engine& e = *impl_->engine;
-      const itemGrid& g = *impl_->board;
+      const rules::Board& g = impl_->model();
       const bool looked = g.state == GAME_STATE::OPENING_POPUP && e.time().frameCount % kEndLookFrames == 0;
       const bool won = looked && findOpenPopup(e, "WinPopup(Clone)") != nullptr;
       if (won || (looked && findOpenPopup(e, "LosePopup(Clone)"))) {
@@ -241,11 +223,11 @@ bool Session::waitForPlayer() {
         return false;
       }
       if (end_.stuck) break;
-      if (sceneWaitsForPlayer(g) && g.moveLeft > 0 && g.AnyTargetLeft()) return true;
+      if (g.WaitsForPlayer() && g.moveLeft > 0 && g.AnyTargetLeft()) return true;
     }
     step();
   }
-  finish(false, impl_->rules ? impl_->rules->score : impl_->board->score);
+  finish(false, impl_->model().score);
   if (!end_.stuck) {
     end_.stuck = true;
     end_.stuckAt = "ran past the time cap of " + std::to_string(static_cast<int>(kCapSeconds)) + " game seconds";
@@ -315,69 +297,9 @@ BoardView rulesView(const rules::Board& g) {
   return v;
 }
 
-BoardView sceneView(const itemGrid& g) {
-  const StageLoader& sl = *StageLoader::instance;
-  BoardView v;
-  v.rows = g.rows();
-  v.columns = g.columns();
-  v.cells.resize(static_cast<size_t>(v.rows * v.columns));
-  for (int i = 0; i < v.rows; ++i)
-    for (int j = 0; j < v.columns; ++j) {
-      Node* n = g.GetNode(i, j);
-      Cell& c = v.cells[static_cast<size_t>(i * v.columns + j)];
-      if (!n) continue;
-      c.playable = n->CanStoreItem();
-      c.passThrough = n->tile && n->tile->type == TILE_TYPE::PASS_THROUGH;
-      c.waffle = n->waffle ? static_cast<int>(n->waffle->type) : 0;
-      c.cage = static_cast<bool>(n->cage);
-      Item* p = n->item.get();
-      if (!p || p->destroying) continue;
-      const ITEM_TYPE t = p->type;
-      c.color = p->color;
-      c.matchable = p->Matchable();
-      c.movable = p->Movable();
-      if (Item::IsCookie(t))
-        c.kind = Kind::Plain;
-      else if (Item::IsColumnBreaker(t))
-        c.kind = Kind::Column;
-      else if (Item::IsRowBreaker(t))
-        c.kind = Kind::Row;
-      else if (Item::IsBombBreaker(t))
-        c.kind = Kind::Bomb;
-      else if (Item::IsXBreaker(t))
-        c.kind = Kind::Cross;
-      else if (t == ITEM_TYPE::ITEM_COLORCONE)
-        c.kind = Kind::Rainbow;
-      else if (Item::IsMarshmallow(t))
-        c.kind = Kind::Crate;
-      else if (Item::IsChocolate(t)) {
-        c.kind = Kind::Mine;
-        c.mineLayers = static_cast<int>(t) - static_cast<int>(ITEM_TYPE::MINE_1_LAYER) + 1;
-      } else if (Item::IsRockCandy(t))
-        c.kind = Kind::Lego;
-      else if (Item::IsGingerbread(t))
-        c.kind = Kind::Rocket;
-      else if (Item::IsCollectible(t))
-        c.kind = Kind::Collectible;
-    }
-  for (int slot = 1; slot <= 4; ++slot) {
-    Target& t = v.targets[slot - 1];
-    t.kind = static_cast<int>(sl.targetType(slot));
-    t.amount = sl.targetAmount(slot);
-    t.color = sl.targetColor(slot);
-    t.left = g.TargetLeft(slot);
-  }
-  v.moveLeft = g.moveLeft;
-  v.score = g.score;
-  v.exitColumns = sl.collectibleCollectColumnMarkers;
-  v.exitCells = sl.collectibleCollectNodeMarkers;
-  v.colors = sl.usingColors;
-  return v;
-}
-
 }  // namespace
 
-BoardView Session::view() const { return impl_->rules ? rulesView(*impl_->rules) : sceneView(*impl_->board); }
+BoardView Session::view() const { return rulesView(impl_->model()); }
 
 void Session::idle(int frames) {
   for (int k = 0; k < frames && !end_.stuck; ++k) step();
@@ -402,7 +324,7 @@ void Session::tap(int i, int j) {
 }
 
 int Session::starScore(int star) const {
-  const StageLevel& sl = impl_->rules ? impl_->rules->level() : *StageLoader::instance;
+  const StageLevel& sl = impl_->model().level();
   return star == 1 ? sl.score_Star_1 : star == 2 ? sl.score_Star_2 : sl.score_Star_3;
 }
 
