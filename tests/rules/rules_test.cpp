@@ -17,10 +17,10 @@ namespace {
 // 'r' 'y' plain pieces, 'B' 'G' ... column breakers, '*' a rainbow piece, 'x' a breakable box.
 StageLevel levelOf(const std::vector<std::string>& rows, int moves = 20) {
   static const std::map<char, ITEM_TYPE> kinds = {
-      {'b', ITEM_TYPE::BlueBox},         {'g', ITEM_TYPE::GreenBox},        {'o', ITEM_TYPE::ORANGEBOX},
-      {'p', ITEM_TYPE::PURPLEBOX},       {'r', ITEM_TYPE::REDBOX},          {'y', ITEM_TYPE::YELLOWBOX},
-      {'B', ITEM_TYPE::BlueBox_COLUMN},  {'G', ITEM_TYPE::GreenBox_COLUMN}, {'R', ITEM_TYPE::REDBOX_COLUMN},
-      {'*', ITEM_TYPE::ITEM_COLORCONE},  {'x', ITEM_TYPE::BREAKABLE}};
+      {'b', ITEM_TYPE::BlueBox},        {'g', ITEM_TYPE::GreenBox},        {'o', ITEM_TYPE::ORANGEBOX},
+      {'p', ITEM_TYPE::PURPLEBOX},      {'r', ITEM_TYPE::REDBOX},          {'y', ITEM_TYPE::YELLOWBOX},
+      {'B', ITEM_TYPE::BlueBox_COLUMN}, {'G', ITEM_TYPE::GreenBox_COLUMN}, {'R', ITEM_TYPE::REDBOX_COLUMN},
+      {'*', ITEM_TYPE::ITEM_COLORCONE}, {'x', ITEM_TYPE::BREAKABLE}};
   StageLevel l;
   l.Stage = 999;
   l.row = static_cast<int>(rows.size());
@@ -161,9 +161,9 @@ TEST(RulesResolve, ATapsEventsComeInTheOrderTheyHappen) {
       kinds.push_back(e.kind);
   using K = rules::EventKind;
   // Both blue pieces: destroyed, counted toward the blue target, scored; then the markers land.
-  const std::vector<K> expected = {K::MOVE_SPENT,     K::DESTROY_STARTED, K::TARGET_COLLECTED, K::DESTROY_STARTED,
-                                   K::TARGET_COLLECTED, K::SCORE_CHANGED, K::SCORE_CHANGED,    K::MARKER_LANDED,
-                                   K::MARKER_LANDED};
+  const std::vector<K> expected = {K::MOVE_SPENT,      K::DESTROY_STARTED,  K::TARGET_COLLECTED,
+                                   K::DESTROY_STARTED, K::TARGET_COLLECTED, K::SCORE_CHANGED,
+                                   K::SCORE_CHANGED,   K::MARKER_LANDED,    K::MARKER_LANDED};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(b.score, 20);
   EXPECT_EQ(b.TargetLeft(1), 28);
@@ -189,7 +189,8 @@ TEST(RulesResolve, TheSameStartAndTapsPlayTheSameGame) {
       trace.push_back(b.score);
       trace.push_back(static_cast<int>(b.clock().frame));
     }
-    for (const rules::Cell& c : b.Cells()) trace.push_back(b.PieceById(c.item) ? static_cast<int>(b.PieceById(c.item)->type) : 0);
+    for (const rules::Cell& c : b.Cells())
+      trace.push_back(b.PieceById(c.item) ? static_cast<int>(b.PieceById(c.item)->type) : 0);
     return trace;
   };
   EXPECT_EQ(play(11), play(11));
