@@ -246,6 +246,9 @@ Item* itemGrid::makePicture(const rules::Event& e) {
   if (pictures_.size() <= e.piece) pictures_.resize(e.piece + 1);
   pictures_[e.piece] = piece;
   n->item = piece;
+  if (shown_.size() <= e.piece) shown_.resize(e.piece + 1);
+  shown_[e.piece].valid = false;
+  if (static_cast<size_t>(e.cell) < shownInCell_.size()) shownInCell_[static_cast<size_t>(e.cell)] = kNoneShown;
   return piece;
 }
 
@@ -337,9 +340,17 @@ void itemGrid::slideBoard(const rules::Event& e) {
     slideHome_ = transform().position();
     float width = 0;
     if (tc::Camera* cam = engine().mainCamera()) width = cam->aspect() * cam->orthographicSize * 2;
-    engine().tweens().moveTo(gameObject(), {-width, slideHome_.y, slideHome_.z}).time(kSlideSeconds).ease(tc::Ease::EaseOutBack);
+    engine()
+        .tweens()
+        .moveTo(gameObject(), {-width, slideHome_.y, slideHome_.z})
+        .time(kSlideSeconds)
+        .ease(tc::Ease::EaseOutBack);
   } else {
-    engine().tweens().moveTo(gameObject(), {0, slideHome_.y, slideHome_.z}).time(kSlideSeconds).ease(tc::Ease::EaseOutBack);
+    engine()
+        .tweens()
+        .moveTo(gameObject(), {0, slideHome_.y, slideHome_.z})
+        .time(kSlideSeconds)
+        .ease(tc::Ease::EaseOutBack);
   }
 }
 

@@ -304,9 +304,17 @@ void itemGrid::makeScene() {
 // --- the pictures follow the rules
 
 void itemGrid::syncPictures() {
-  for (const rules::Piece* p : model_.Pieces()) {
-    Item* it = pictureOf(p->id);
+  if (shown_.size() < pictures_.size()) shown_.resize(pictures_.size());
+  for (rules::PieceId id : model_.PieceIds()) {
+    if (id >= shown_.size()) continue;  // no picture
+    const rules::Piece* p = model_.PieceById(id);
+    Shown& s = shown_[id];
+    if (s.valid && s.type == p->type && s.color == p->color && s.next == p->next && s.effect == p->effect &&
+        s.destroying == p->destroying && s.dropping == p->dropping && s.position == p->position && s.scale == p->scale)
+      continue;
+    Item* it = pictureOf(id);
     if (!it) continue;
+    s = {true, p->type, p->next, p->color, p->effect, p->destroying, p->dropping, p->position, p->scale};
     it->type = p->type;
     it->color = p->color;
     it->next = p->next;
@@ -319,11 +327,14 @@ void itemGrid::syncPictures() {
     const tc::Vec3 scale{p->scale, p->scale, p->scale};
     if (!(tr.localScale() == scale)) tr.setLocalScale(scale);
   }
-  for (const auto& ref : nodes) {
-    Node* n = ref.get();
-    const rules::Cell* c = model_.GetNode(n->i, n->j);
-    Item* shown = c ? pictureOf(c->item) : nullptr;
-    if (n->item.get() != shown) n->item = shown;
+  const std::vector<rules::Cell>& cells = model_.Cells();
+  shownInCell_.resize(nodes.size(), kNoneShown);
+  for (size_t k = 0; k < nodes.size() && k < cells.size(); ++k) {
+    if (shownInCell_[k] == cells[k].item) continue;
+    shownInCell_[k] = cells[k].item;
+    Node* n = nodes[k].get();
+    Item* shown = pictureOf(cells[k].item);
+    if (n && n->item.get() != shown) n->item = shown;
   }
   hintItems.clear();
   for (rules::PieceId id : model_.HintPieces())

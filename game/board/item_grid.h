@@ -186,6 +186,20 @@ class itemGrid : public tc::Component {
   int64_t rulesFrame_ = -1;  // the engine frame the rules' current frame belongs to
   bool inRulesCall_ = false;
   std::vector<tc::Ref<Item>> pictures_;  // by the rules' piece id
+  // What each picture was last given, so that a frame touches only the pictures whose piece
+  // changed: by piece id, and each cell's piece id (kNoneShown: to be looked at again).
+  struct Shown {
+    bool valid = false;
+    ITEM_TYPE type = ITEM_TYPE::NONE, next = ITEM_TYPE::NONE;
+    int color = 0;
+    BREAKER_EFFECT effect = BREAKER_EFFECT::NORMAL;
+    bool destroying = false, dropping = false;
+    rules::Vec3 position{};
+    float scale = 1;
+  };
+  static constexpr rules::PieceId kNoneShown = ~rules::PieceId{0};
+  std::vector<Shown> shown_;
+  std::vector<rules::PieceId> shownInCell_;
   tc::Ref<tc::GameObject> movesCounter_;
   std::function<bool()> touchGate_;
   std::vector<std::function<bool()>> touchHolds_;

@@ -117,8 +117,7 @@ std::vector<std::vector<Item*>> itemGrid::GetMatches(FIND_DIRECTION direction, i
   return out;
 }
 
-std::optional<std::vector<Item*>> itemGrid::FindMatchesAt(int i, int j, FIND_DIRECTION direction,
-                                                           int matches) const {
+std::optional<std::vector<Item*>> itemGrid::FindMatchesAt(int i, int j, FIND_DIRECTION direction, int matches) const {
   auto group = model_.FindMatches(i, j, direction, matches);
   if (!group) return std::nullopt;
   std::vector<Item*> out;

@@ -151,23 +151,27 @@ void Board::flushRemoved() {
       if (m->piece == id) m->stopped = true;
     pieces_[id].reset();
   }
+  std::erase_if(live_, [this](PieceId id) { return !pieces_[id]; });
 }
 
 // --- events
 
 void Board::raise(Event e) {
+  if (!heard()) return;
   e.frame = clock_.frame;
   if (recordEvents_) events_.push_back(e);
   if (listener_) listener_(listenerContext_, e);
 }
 
 void Board::raiseValue(EventKind kind, int value) {
+  if (!heard()) return;
   Event e = ev(kind);
   e.value = value;
   raise(e);
 }
 
 void Board::raisePiece(EventKind kind, const Piece* p) {
+  if (!heard()) return;
   Event e = ev(kind);
   if (p) {
     e.piece = p->id;
@@ -180,12 +184,14 @@ void Board::raisePiece(EventKind kind, const Piece* p) {
 }
 
 void Board::sound(const char* operation) {
+  if (!heard()) return;
   Event e = ev(EventKind::SOUND);
   e.sound = operation;
   raise(e);
 }
 
 void Board::effect(Effect what, int color, Vec3 at, float degrees) {
+  if (!heard()) return;
   Event e = ev(EventKind::EFFECT);
   e.effect = what;
   e.color = color;
@@ -195,6 +201,7 @@ void Board::effect(Effect what, int color, Vec3 at, float degrees) {
 }
 
 void Board::problem(const char* line, bool error) {
+  if (!heard()) return;
   Event e = ev(EventKind::PROBLEM);
   e.sound = line;
   e.value = error ? 1 : 0;
@@ -391,8 +398,8 @@ const Piece* Board::PieceAt(int i, int j) const { return itemOf(GetNode(i, j)); 
 
 std::vector<const Piece*> Board::Pieces() const {
   std::vector<const Piece*> out;
-  for (const auto& p : pieces_)
-    if (p) out.push_back(p.get());
+  out.reserve(live_.size());
+  for (PieceId id : live_) out.push_back(pieces_[id].get());
   return out;
 }
 

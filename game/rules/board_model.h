@@ -257,6 +257,7 @@ class Board {
   const Piece* PieceById(PieceId id) const { return id < pieces_.size() ? pieces_[id].get() : nullptr; }
   // Every piece alive, those in no cell included (by id).
   std::vector<const Piece*> Pieces() const;
+  const std::vector<PieceId>& PieceIds() const { return live_; }
   // Where a cell's centre is, in board units.
   Vec3 NodeLocalPosition(int i, int j);
   // A piece of this kind may move: its kind moves and it is not caged.
@@ -351,6 +352,8 @@ class Board {
   }
   // Stamps the event with the frame, keeps it and tells the listener.
   void raise(Event e);
+  // Someone keeps or hears events: otherwise they are not even made.
+  bool heard() const { return recordEvents_ || listener_; }
   void raiseValue(EventKind kind, int value);
   void raisePiece(EventKind kind, const Piece* p);
   void sound(const char* operation);
@@ -519,7 +522,8 @@ class Board {
 
   int rows_ = 0, columns_ = 0;
   std::vector<Cell> cells_;
-  std::vector<std::unique_ptr<Piece>> pieces_;
+  std::vector<std::unique_ptr<Piece>> pieces_;  // by id; ids are never used again
+  std::vector<PieceId> live_;                   // the ids of the pieces alive, in order
   std::vector<PieceId> removed_;
   Vec3 firstNodePosition_{};
   uint64_t lastStamp_ = 0;

@@ -33,6 +33,7 @@ void Board::GenerateBoard() {
     }
   pieces_.clear();
   pieces_.emplace_back();  // id 0 is no piece
+  live_.clear();
   for (Cell& c : cells_)
     if (c.CanStoreItem()) GenerateItem(&c, layerValue(level_.itemLayerData, OrderOnBoard(&c)));
   for (Cell& c : cells_)
@@ -76,6 +77,7 @@ Piece* Board::InstantiateItem(Cell* n, ITEM_TYPE type) {
   Piece* p = made.get();
   p->id = static_cast<PieceId>(pieces_.size());
   pieces_.push_back(std::move(made));
+  live_.push_back(p->id);
   p->type = type;
   p->color = ColorOf(type);
   p->cell = OrderOnBoard(n);
