@@ -367,7 +367,7 @@ const char* endOf(const rules::Board& m) { return m.Won() ? "won" : m.Lost() ? "
 GameOutcome framedGame(int level, uint64_t seed, StageLevel* data, rules::Settings* settings) {
   auto e = makeEngine(seed);
   itemGrid* g = openLevel(*e, level);
-  *data = *StageLoader::instance;
+  *data = static_cast<const StageLevel&>(*StageLoader::instance);
   *settings = g->rules().settings();
   tc::HeadlessBackend backend(*e);
   GameOutcome out;

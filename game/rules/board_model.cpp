@@ -65,7 +65,6 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   frameSeconds_ = clock.frameSeconds;
   fixedAccumulator_ = clock.fixedAccumulator;
   inFrame_ = true;
-  playPhaseDone_ = false;
   fiveMovesNotice_ = boosters.fiveMoves;
 
   state_ = GAME_STATE::PREPARING_LEVEL;
@@ -89,7 +88,6 @@ void Board::beginFrame(float seconds) {
   clock_.time += seconds;
   ++clock_.frame;
   inFrame_ = true;
-  playPhaseDone_ = false;
 }
 
 void Board::finishFrame() {
@@ -97,7 +95,6 @@ void Board::finishFrame() {
   runFixedTicks();
   // Most frames of a waiting board have nothing to run but their clock.
   if (queuedTaps_.empty() && motions_.empty() && removed_.empty() && !steps_.anyDue()) {
-    playPhaseDone_ = true;
     inFrame_ = false;
     return;
   }
@@ -120,7 +117,6 @@ void Board::runFixedTicks() {
 }
 
 void Board::runTaps() {
-  playPhaseDone_ = true;
   if (queuedTaps_.empty()) return;
   std::vector<PieceId> taps;
   taps.swap(queuedTaps_);

@@ -510,7 +510,6 @@ class Board {
   float frameSeconds_ = kFrameSeconds;
   float fixedAccumulator_ = 0;
   bool inFrame_ = false;        // between beginFrame and finishFrame
-  bool playPhaseDone_ = false;  // this frame's taps are taken: a later one waits for the next frame
   Steps steps_{clock_};
   std::vector<std::unique_ptr<Motion>> motions_, spareMotions_;
   std::vector<Flight> flights_;

@@ -4,11 +4,12 @@
 //   balance_parity 1 100 3 > before.jsonl ... balance_parity 1 100 3 > after.jsonl; diff before.jsonl after.jsonl
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "measure.h"
 #include "players.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc < 4) {
     std::fprintf(stderr, "usage: balance_parity FIRST LAST SEEDS [SEED_BASE]\n");
     return 2;
@@ -28,4 +29,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "balance_parity: %s\n", e.what());
+  return 1;
 }
