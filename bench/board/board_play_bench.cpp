@@ -362,6 +362,33 @@ constexpr long kGameFrameCap = 60L * 1200;
 
 const char* endOf(const rules::Board& m) { return m.Won() ? "won" : m.Lost() ? "lost" : nullptr; }
 
+// The bot's game on a board, either way: `tap(i, j)` presses for one frame and lets go,
+// `frame()` runs one frame.
+template <class Tap, class Frame>
+GameOutcome playOut(const rules::Board& m, Tap tap, Frame frame) {
+  GameOutcome out;
+  for (; out.frames < kGameFrameCap; ++out.frames) {
+    if (const char* end = endOf(m)) {
+      out.end = end;
+      break;
+    }
+    if (m.WaitsForPlayer()) {
+      auto at = rulesBotTap(m);
+      if (!at) {
+        out.end = "no move";
+        break;
+      }
+      ++out.taps;
+      tap(at->first, at->second);
+      ++out.frames;
+    }
+    frame();
+  }
+  out.score = m.score;
+  out.movesLeft = m.moveLeft;
+  return out;
+}
+
 // A level through the play scene's frames, as the window plays it; its level data and the
 // tunables are handed back for the rules-alone game.
 GameOutcome framedGame(int level, uint64_t seed, StageLevel* data, rules::Settings* settings) {
@@ -370,31 +397,15 @@ GameOutcome framedGame(int level, uint64_t seed, StageLevel* data, rules::Settin
   *data = static_cast<const StageLevel&>(*StageLoader::instance);
   *settings = g->rules().settings();
   tc::HeadlessBackend backend(*e);
-  GameOutcome out;
-  for (; out.frames < kGameFrameCap; ++out.frames) {
-    const rules::Board& m = g->rules();
-    if (const char* end = endOf(m)) {
-      out.end = end;
-      break;
-    }
-    if (m.WaitsForPlayer()) {
-      auto tap = rulesBotTap(m);
-      if (!tap) {
-        out.end = "no move";
-        break;
-      }
-      ++out.taps;
-      tc::Vec2 screen = e->worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(tap->first, tap->second)));
-      e->input().press(screen);
-      backend.step();
-      e->input().release(screen);
-      ++out.frames;
-    }
-    backend.step();
-  }
-  out.score = g->score;
-  out.movesLeft = g->moveLeft;
-  return out;
+  return playOut(
+      g->rules(),
+      [&](int i, int j) {
+        const tc::Vec2 screen = e->worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(i, j)));
+        e->input().press(screen);
+        backend.step();
+        e->input().release(screen);
+      },
+      [&] { backend.step(); });
 }
 
 // The same level on the rules alone: no engine, no scene, nothing drawn.
@@ -403,28 +414,13 @@ GameOutcome rulesGame(const StageLevel& level, const rules::Settings& settings, 
   m.recordEvents(false);
   m.start(level, settings, {}, rules::Random(seed).state(), {});
   m.finishFrame();
-  GameOutcome out;
-  for (; out.frames < kGameFrameCap; ++out.frames) {
-    if (const char* end = endOf(m)) {
-      out.end = end;
-      break;
-    }
-    if (m.WaitsForPlayer()) {
-      auto tap = rulesBotTap(m);
-      if (!tap) {
-        out.end = "no move";
-        break;
-      }
-      ++out.taps;
-      m.TapCell(tap->first, tap->second);
-      m.frame();
-      ++out.frames;
-    }
-    m.frame();
-  }
-  out.score = m.score;
-  out.movesLeft = m.moveLeft;
-  return out;
+  return playOut(
+      m,
+      [&](int i, int j) {
+        m.TapCell(i, j);
+        m.frame();
+      },
+      [&] { m.frame(); });
 }
 
 int rulesAlone(int rounds) {

@@ -56,16 +56,9 @@ class StageLoader : public tc::Component, public StageLevel {
   // "Prefabs/x/blue_bomb.png" -> "blue_bomb".
   static std::string TileNameOfImage(const std::string& image);
 
-  // Weighted random plain piece of the level's colours (NONE, with an error line, when the level
-  // enables none); its colour number; a weighted random rocket toy.
-  ITEM_TYPE RandomItems();
-  int RandomColor();
-  ITEM_TYPE RandomRockets();
-
   bool inert() const { return inert_; }
 
  private:
-  tc::Random& random();  // the engine's one generator
   bool inert_ = false;
   std::string lastError_;
 };

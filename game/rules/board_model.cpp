@@ -179,6 +179,13 @@ void Board::raisePiece(EventKind kind, const Piece* p) {
   raise(e);
 }
 
+void Board::raiseNotice(EventKind kind, BoardNotice notice) {
+  if (!heard()) return;
+  Event e = ev(kind);
+  e.notice = notice;
+  raise(e);
+}
+
 void Board::sound(const char* operation) {
   if (!heard()) return;
   Event e = ev(EventKind::SOUND);

@@ -356,6 +356,7 @@ class Board {
   bool heard() const { return recordEvents_ || listener_; }
   void raiseValue(EventKind kind, int value);
   void raisePiece(EventKind kind, const Piece* p);
+  void raiseNotice(EventKind kind, BoardNotice notice);
   void sound(const char* operation);
   void effect(Effect what, int color, Vec3 at, float degrees = 0);
   void problem(const char* line, bool error);
@@ -393,6 +394,9 @@ class Board {
   // The size of the group of a cell's piece (0 when it holds none that groups).
   int GroupSize(Cell* n);
   std::vector<std::vector<Piece*>> Matches(FIND_DIRECTION direction, int matches);
+  // A standing group's piece that becomes special (its top-left one), with the side its first
+  // neighbour in the group lies on (1 right, 2 below, 0 neither); null when one is marked already.
+  Piece* markedSide(Piece* const* combine, size_t size, int* side);
   void SetColRowBreakerCombine(Piece* const* combine, size_t size);
   void SetRainbowCombine(Piece* const* combine, size_t size);
   uint64_t nextStamp() { return ++lastStamp_; }
@@ -483,8 +487,8 @@ class Board {
   void boosterHit(Piece* p);
   void DestroySingleBooster(Piece* p);
   Step sweepBooster(std::vector<PieceId> line);
-  Step DestroyColumnBooster(PieceId id);
-  Step DestroyRowBooster(PieceId id);
+  // The column (or row) booster's sweep through the line of the piece it was aimed at.
+  Step DestroyLineBooster(PieceId id, bool column);
   void DestroyRainbowBooster(Piece* p);
   Step DestroyOvenBooster(PieceId id);
   void spendBooster();
@@ -509,7 +513,7 @@ class Board {
   Clock clock_;
   float frameSeconds_ = kFrameSeconds;
   float fixedAccumulator_ = 0;
-  bool inFrame_ = false;        // between beginFrame and finishFrame
+  bool inFrame_ = false;  // between beginFrame and finishFrame
   Steps steps_{clock_};
   std::vector<std::unique_ptr<Motion>> motions_, spareMotions_;
   std::vector<Flight> flights_;

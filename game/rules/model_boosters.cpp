@@ -43,11 +43,11 @@ void Board::DestroyBoosterItems(Piece* p) {
         break;
       case BOOSTER_TYPE::COLUMN_BREAKER:
         lockSwap_ = true;
-        startStep(DestroyColumnBooster(p->id));
+        startStep(DestroyLineBooster(p->id, true));
         break;
       case BOOSTER_TYPE::ROW_BREAKER:
         lockSwap_ = true;
-        startStep(DestroyRowBooster(p->id));
+        startStep(DestroyLineBooster(p->id, false));
         break;
       case BOOSTER_TYPE::RAINBOW_BREAKER:
         lockSwap_ = true;
@@ -92,19 +92,11 @@ std::vector<PieceId> ids(const std::vector<Piece*>& line) {
 }
 }  // namespace
 
-Step Board::DestroyColumnBooster(PieceId id) {
+Step Board::DestroyLineBooster(PieceId id, bool column) {
   HideHint();
-  sound("ColumnBoosterAudio");
+  sound(column ? "ColumnBoosterAudio" : "RowBoosterAudio");
   const Cell* n = nodeOf(piece(id));
-  Step sweep = sweepBooster(n ? ids(ColumnItems(n->j)) : std::vector<PieceId>{});
-  co_await sweep;
-}
-
-Step Board::DestroyRowBooster(PieceId id) {
-  HideHint();
-  sound("RowBoosterAudio");
-  const Cell* n = nodeOf(piece(id));
-  Step sweep = sweepBooster(n ? ids(RowItems(n->i)) : std::vector<PieceId>{});
+  Step sweep = sweepBooster(!n ? std::vector<PieceId>{} : ids(column ? ColumnItems(n->j) : RowItems(n->i)));
   co_await sweep;
 }
 

@@ -180,44 +180,35 @@ int markSide(Piece* const* combine, size_t size, int right, int bottom) {
 }
 }  // namespace
 
-void Board::SetColRowBreakerCombine(Piece* const* combine, size_t size) {
-  if (size == 0 || anyMarked(combine, size)) return;
+Piece* Board::markedSide(Piece* const* combine, size_t size, int* side) {
+  *side = 0;
+  if (anyMarked(combine, size)) return nullptr;
   Piece* r = topLeft(combine, size);
-  if (!r) return;
+  if (!r) return nullptr;
   changed();
   const Cell* n = nodeOf(r);
   const Cell* right = around(n, 0, 1);
   const Cell* bottom = around(n, 1, 0);
-  switch (markSide(combine, size, right ? OrderOnBoard(right) : -1, bottom ? OrderOnBoard(bottom) : -1)) {
-    case 1:
-      r->next = GetColumnBreaker(r->type);
-      break;
-    case 2:
-      r->next = GetRowBreaker(r->type);
-      break;
-    default:
-      break;
-  }
+  *side = markSide(combine, size, right ? OrderOnBoard(right) : -1, bottom ? OrderOnBoard(bottom) : -1);
+  return r;
+}
+
+void Board::SetColRowBreakerCombine(Piece* const* combine, size_t size) {
+  int side = 0;
+  Piece* r = size > 0 ? markedSide(combine, size, &side) : nullptr;
+  if (side == 1)
+    r->next = GetColumnBreaker(r->type);
+  else if (side == 2)
+    r->next = GetRowBreaker(r->type);
 }
 
 void Board::SetRainbowCombine(Piece* const* combine, size_t size) {
-  if (size < 3 || anyMarked(combine, size)) return;
-  Piece* r = topLeft(combine, size);
-  if (!r) return;
-  changed();
-  const Cell* n = nodeOf(r);
-  const Cell* right = around(n, 0, 1);
-  const Cell* bottom = around(n, 1, 0);
-  switch (markSide(combine, size, right ? OrderOnBoard(right) : -1, bottom ? OrderOnBoard(bottom) : -1)) {
-    case 1:
-      combine[2]->next = ITEM_TYPE::ITEM_COLORCONE;
-      break;
-    case 2:
-      r->next = ITEM_TYPE::ITEM_COLORCONE;
-      break;
-    default:
-      break;
-  }
+  int side = 0;
+  Piece* r = size >= 3 ? markedSide(combine, size, &side) : nullptr;
+  if (side == 1)
+    combine[2]->next = ITEM_TYPE::ITEM_COLORCONE;
+  else if (side == 2)
+    r->next = ITEM_TYPE::ITEM_COLORCONE;
 }
 
 }  // namespace rules

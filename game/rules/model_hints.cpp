@@ -46,18 +46,10 @@ Step Board::CheckHint() {
   lockSwap_ = true;
   sound("PopupNoMatchesAudio");
   noMatchesShowing_ = true;
-  {
-    Event e = ev(EventKind::NOTICE_SHOWN);
-    e.notice = BoardNotice::NO_MATCHES;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_SHOWN, BoardNotice::NO_MATCHES);
   co_await wait::seconds(1.0f);
   noMatchesShowing_ = false;
-  {
-    Event e = ev(EventKind::NOTICE_HIDDEN);
-    e.notice = BoardNotice::NO_MATCHES;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_HIDDEN, BoardNotice::NO_MATCHES);
   co_await wait::seconds(0.5f);
 
   {

@@ -177,17 +177,9 @@ Step Board::StartTargetPopup() {
   state_ = GAME_STATE::OPENING_POPUP;
   co_await wait::seconds(0.5f);
   sound("PopupTargetAudio");
-  {
-    Event e = ev(EventKind::NOTICE_SHOWN);
-    e.notice = BoardNotice::TARGETS;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_SHOWN, BoardNotice::TARGETS);
   co_await wait::seconds(1.0f);
-  {
-    Event e = ev(EventKind::NOTICE_HIDDEN);
-    e.notice = BoardNotice::TARGETS;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_HIDDEN, BoardNotice::TARGETS);
   co_await wait::seconds(0.5f);
   state_ = GAME_STATE::WAITING_USER_SWAP;
   NextTurn();
@@ -196,15 +188,9 @@ Step Board::StartTargetPopup() {
 
 Step Board::Plus5MovesPopup() {
   fiveMovesNotice_ = false;
-  {
-    Event e = ev(EventKind::NOTICE_SHOWN);
-    e.notice = BoardNotice::PLUS_5_MOVES;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_SHOWN, BoardNotice::PLUS_5_MOVES);
   co_await wait::seconds(1.0f);
-  Event e = ev(EventKind::NOTICE_HIDDEN);
-  e.notice = BoardNotice::PLUS_5_MOVES;
-  raise(e);
+  raiseNotice(EventKind::NOTICE_HIDDEN, BoardNotice::PLUS_5_MOVES);
 }
 
 }  // namespace rules

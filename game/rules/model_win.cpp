@@ -60,18 +60,10 @@ Step Board::PreWinAutoPlay() {
   dropTime_ = 1;
   state_ = GAME_STATE::OPENING_POPUP;
   co_await wait::seconds(0.5f);
-  {
-    Event e = ev(EventKind::NOTICE_SHOWN);
-    e.notice = BoardNotice::COMPLETED;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_SHOWN, BoardNotice::COMPLETED);
   sound("PopupCompletedAudio");
   co_await wait::seconds(1.0f);
-  {
-    Event e = ev(EventKind::NOTICE_HIDDEN);
-    e.notice = BoardNotice::COMPLETED;
-    raise(e);
-  }
+  raiseNotice(EventKind::NOTICE_HIDDEN, BoardNotice::COMPLETED);
   co_await wait::seconds(0.5f);
 
   state_ = GAME_STATE::PRE_WIN_AUTO_PLAYING;

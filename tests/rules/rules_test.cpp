@@ -97,6 +97,40 @@ TEST(RulesGenerator, TheHintShuffleDrawsAsTheStandardTwister) {
   }
 }
 
+TEST(RulesGenerator, WeightedDrawsTakeOnlyEnabledColoursInProportion) {
+  using T = ITEM_TYPE;
+  StageLevel level;
+  level.usingItems = {T::BlueBox, T::GreenBox, T::NONE, T::NONE, T::NONE, T::NONE};
+  level.itemWeight = {3, 1, 0, 0, 0, 0};
+  level.rocketToys = {T::NONE, T::NONE, T::ROCKET_3, T::NONE, T::NONE, T::ROCKET_6};
+  level.rockettoysWeight = {0, 0, 1, 0, 0, 0};
+  rules::Random random(12345);
+  std::map<T, int> pieces, rockets;
+  std::map<int, int> colours;
+  const int n = 8000;
+  for (int k = 0; k < n; ++k) {
+    ++pieces[rules::RandomItems(level, random)];
+    ++rockets[rules::RandomRockets(level, random)];
+    ++colours[rules::RandomColor(level, random)];
+  }
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_NEAR(pieces[T::BlueBox] / double(n), 0.75, 0.03);
+  EXPECT_NEAR(pieces[T::GreenBox] / double(n), 0.25, 0.03);
+  EXPECT_EQ(rockets, (std::map<T, int>{{T::ROCKET_3, n}})) << "a weight of 0 removes a colour";
+  EXPECT_EQ(colours.size(), 2u);
+  EXPECT_NEAR(colours[1] / double(n), 0.75, 0.03);
+
+  // The draws are the ones a list holding each colour once per unit of weight gives, so seeded
+  // replays recorded before stay the same.
+  const std::vector<T> pool = {T::BlueBox, T::BlueBox, T::BlueBox, T::GreenBox};
+  rules::Random a(777), b(777);
+  for (int k = 0; k < 200; ++k) ASSERT_EQ(rules::RandomItems(level, a), pool[b.range(0, 4)]) << "draw " << k;
+
+  // A draw from an empty pool makes nothing (the board reports it as a problem).
+  level.rocketToys.clear();
+  EXPECT_EQ(rules::RandomRockets(level, a), T::NONE);
+}
+
 TEST(RulesTap, ClearsTheGroupSpendsAMoveAndLeavesWhatItsSizeEarns) {
   struct Case {
     const char* name;
