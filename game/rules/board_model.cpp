@@ -35,6 +35,12 @@ const char* describe(Refusal r) {
       return "the level is not lost";
     case Refusal::BAD_AMOUNT:
       return "the amount must be 1 or more";
+    case Refusal::NOT_PRE_LEVEL_BOOSTER:
+      return "not a pre-level booster";
+    case Refusal::LEVEL_UNDER_WAY:
+      return "the level is under way";
+    case Refusal::ALREADY_USED:
+      return "that booster is on this level already";
   }
   return "?";
 }
@@ -65,7 +71,8 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   frameSeconds_ = clock.frameSeconds;
   fixedAccumulator_ = clock.fixedAccumulator;
   inFrame_ = true;
-  fiveMovesNotice_ = boosters.fiveMoves;
+  fiveMovesNotice_ = false;
+  preLevelUsed_ = 0;
 
   state_ = GAME_STATE::PREPARING_LEVEL;
   moveLeft_ = level_.moves;
@@ -360,6 +367,9 @@ Resolution Board::Resolve(const Command& command, int maxFrames) {
       break;
     case Command::Kind::DISARM_BOOSTER:
       DisarmBooster();
+      break;
+    case Command::Kind::PRE_LEVEL_BOOSTER:
+      r.refused = UsePreLevelBooster(command.booster);
       break;
     case Command::Kind::WAIT:
       for (int k = 0; k < command.frames; ++k) frame();

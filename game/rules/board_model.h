@@ -7,7 +7,8 @@
 // Playing it:
 //
 //   rules::Board board;
-//   board.start(level, settings, preLevelBoosters, seedState, clock);  // the opening begins
+//   board.start(level, settings, {}, seedState, clock);  // the opening begins, in frame 0
+//   board.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER);  // only in frame 0
 //   board.frame();                                   // one frame of 1/60 s
 //   while (!board.WaitsForPlayer() && !board.Ended()) board.frame();
 //   if (board.TapCell(4, 4) == rules::Refusal::NONE) ...   // taken in the next frame's play phase
@@ -21,14 +22,20 @@
 // Time. The board keeps its own clock of frames: `beginFrame(dt)` moves it on and
 // `finishFrame()` runs that frame (fixed ticks, the taps, the step sequences, the animations,
 // the end of the frame); `frame(dt)` is both. A scene calls beginFrame as soon as its frame
-// starts (commands from buttons land in that frame, as they do on screen) and finishFrame from
-// its board's update. The rules' outcomes depend on the timing the game's Parts describe (a
-// pass waits for falls, flights and polls of 0.1 s, the board chains refill passes while the
-// player thinks, the hint search draws from the generator): what a board does is a function of
-// its start, its generator and the frames at which the commands arrive, nothing else.
+// starts (commands from buttons land in that frame, as they do on screen) and runs the frame's
+// phases from its board's update (hostSteps below). The rules' outcomes depend on the timing of
+// the game's animations (a pass waits for falls, flights and polls of 0.1 s, the board chains
+// refill passes while the player thinks, markers fly on fixed ticks of 0.02 s, the hint search
+// draws from the generator): what a board does is a function of its start (level, settings,
+// generator, the fixed-tick phase of StartClock) and the frames at which the commands arrive,
+// nothing else.
 //
 // Commands are checked before they act: each returns Refusal::NONE when taken, or why not, and a
-// refused command changes nothing. Reading is free: the counters below, Cells(), PieceAt().
+// refused command changes nothing. They are a tap (TapCell, TapPiece), a pre-level booster
+// (UsePreLevelBooster), an in-level booster (PressBooster for one that acts at once, ArmBooster
+// for one aimed by the next tap), a popup's hold (PauseForPopup, ResumeAfterPopup) and the lost
+// level's choices (KeepPlaying, SkipLevel); Command and Resolve() carry the player's ones for
+// records of games. Reading is free: the counters below, Cells(), PieceAt().
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -64,6 +71,9 @@ enum class Refusal : uint8_t {
   LEVEL_ENDED,
   NOT_LOST,  // only a lost level can be played on or skipped
   BAD_AMOUNT,
+  NOT_PRE_LEVEL_BOOSTER,
+  LEVEL_UNDER_WAY,  // a pre-level booster after the level's first frame
+  ALREADY_USED,     // that pre-level booster is on this level already
 };
 const char* describe(Refusal r);
 
@@ -106,7 +116,7 @@ struct Cell {
 
 // A player's action, for Resolve() and for records of games.
 struct Command {
-  enum class Kind : uint8_t { TAP, PRESS_BOOSTER, ARM_BOOSTER, DISARM_BOOSTER, WAIT };
+  enum class Kind : uint8_t { TAP, PRESS_BOOSTER, ARM_BOOSTER, DISARM_BOOSTER, WAIT, PRE_LEVEL_BOOSTER };
   Kind kind = Kind::TAP;
   int i = 0, j = 0;
   BOOSTER_TYPE booster = BOOSTER_TYPE::NONE;
@@ -115,6 +125,7 @@ struct Command {
   static Command PressBooster(BOOSTER_TYPE b) { return {Kind::PRESS_BOOSTER, 0, 0, b, 0}; }
   static Command ArmBooster(BOOSTER_TYPE b) { return {Kind::ARM_BOOSTER, 0, 0, b, 0}; }
   static Command Wait(int frames) { return {Kind::WAIT, 0, 0, BOOSTER_TYPE::NONE, frames}; }
+  static Command PreLevelBooster(BOOSTER_TYPE b) { return {Kind::PRE_LEVEL_BOOSTER, 0, 0, b, 0}; }
 };
 
 struct Resolution {
@@ -182,6 +193,11 @@ class Board {
   // A tap taken this frame whose press was let go over the same piece before its turn came:
   // it does not happen (the touch's other effects stay).
   void CancelTap(PieceId piece);
+  // A booster chosen before the level (BEGIN_FIVE_MOVES, BEGIN_RAINBOW_BREAKER: a random plain
+  // piece becomes a rainbow piece, BEGIN_BOMB_BREAKER: one becomes a bomb): only in the level's
+  // first frame, once each. start() with PreLevelBoosters applies them the same way. A rainbow
+  // or bomb with no plain piece to turn is taken but not spent (its event says so).
+  Refusal UsePreLevelBooster(BOOSTER_TYPE kind);
   // A booster bar button: checks it may act, and resets the score multiplier as a new move.
   Refusal PressBooster(BOOSTER_TYPE kind);
   Refusal ArmBooster(BOOSTER_TYPE kind);
@@ -575,6 +591,7 @@ class Board {
   bool tutorial_ = false;
   bool noMatchesShowing_ = false;
   bool fiveMovesNotice_ = false;
+  uint8_t preLevelUsed_ = 0;  // a bit per pre-level booster
   int hintSearches_ = 0;
   int preWinAutoPlays_ = 0;
 };

@@ -178,27 +178,39 @@ Piece* Board::randomMovableCookie() {
 }
 
 void Board::BeginBooster(const PreLevelBoosters& boosters) {
+  if (boosters.fiveMoves) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES);
+  if (boosters.rainbow) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER);
+  if (boosters.bombBreaker) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);
+}
+
+Refusal Board::UsePreLevelBooster(BOOSTER_TYPE kind) {
+  const int bit = kind == BOOSTER_TYPE::BEGIN_FIVE_MOVES        ? 1
+                  : kind == BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER ? 2
+                  : kind == BOOSTER_TYPE::BEGIN_BOMB_BREAKER    ? 4
+                                                                : 0;
+  if (!started_) return Refusal::NOT_STARTED;
+  if (bit == 0) return Refusal::NOT_PRE_LEVEL_BOOSTER;
+  if (clock_.frame != 0) return Refusal::LEVEL_UNDER_WAY;
+  if (preLevelUsed_ & bit) return Refusal::ALREADY_USED;
+  preLevelUsed_ = static_cast<uint8_t>(preLevelUsed_ | bit);
   auto spent = [this](BOOSTER_TYPE kind, bool yes) {
     Event e = ev(EventKind::PRE_LEVEL_BOOSTER);
     e.booster = kind;
     e.value = yes ? 1 : 0;
     raise(e);
   };
-  if (boosters.fiveMoves) {
-    spent(BOOSTER_TYPE::BEGIN_FIVE_MOVES, true);
+  if (kind == BOOSTER_TYPE::BEGIN_FIVE_MOVES) {
+    spent(kind, true);
     moveLeft_ += settings_.plusMoves;
+    fiveMovesNotice_ = true;
+    return Refusal::NONE;
   }
-  if (boosters.rainbow) {
-    // Nothing to turn into the rainbow piece: the booster is kept for another level.
-    Piece* p = randomMovableCookie();
-    spent(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER, p != nullptr);
-    if (p) ChangeToRainbow(p);
-  }
-  if (boosters.bombBreaker) {
-    Piece* p = randomMovableCookie();
-    spent(BOOSTER_TYPE::BEGIN_BOMB_BREAKER, p != nullptr);
-    if (p) ChangeToBombBreaker(p);
-  }
+  // Nothing to turn into the special piece: the booster is kept for another level.
+  Piece* p = randomMovableCookie();
+  spent(kind, p != nullptr);
+  if (p && kind == BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER) ChangeToRainbow(p);
+  if (p && kind == BOOSTER_TYPE::BEGIN_BOMB_BREAKER) ChangeToBombBreaker(p);
+  return Refusal::NONE;
 }
 
 }  // namespace rules

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "board_model.h"
 #include "first_twister.h"
 #include "tc/random.h"
+
+namespace rules {
+// Refusals print as words in the failures.
+void PrintTo(Refusal r, std::ostream* os) { *os << describe(r); }
+}  // namespace rules
 
 namespace {
 
@@ -229,4 +235,44 @@ TEST(RulesResolve, TheSameStartAndTapsPlayTheSameGame) {
   };
   EXPECT_EQ(play(11), play(11));
   EXPECT_NE(play(11), play(12));
+}
+
+TEST(RulesCommands, PreLevelBoostersAreTakenInTheFirstFrameOnlyAndOnceEach) {
+  StageLevel level = levelOf({"bbrgo", "gorry", "pygbb", "oopgr", "rrbyy"});
+  level.itemLayerData.assign(level.itemLayerData.size(), ITEM_TYPE::ITEM_RAMDOM);
+  auto board = [](const rules::Board& b) {
+    std::vector<int> kinds;
+    for (const rules::Cell& c : b.Cells())
+      kinds.push_back(b.PieceById(c.item) ? static_cast<int>(b.PieceById(c.item)->type) : 0);
+    kinds.push_back(b.moveLeft);
+    return kinds;
+  };
+  // As commands right after the start, or chosen with the start: the same board.
+  rules::Board chosen, commanded;
+  chosen.start(level, quiet(), {true, true, true}, rules::Random(5).state());
+  commanded.start(level, quiet(), {}, rules::Random(5).state());
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES), rules::Refusal::NONE);
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER), rules::Refusal::NONE);
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_BOMB_BREAKER), rules::Refusal::NONE);
+  EXPECT_EQ(board(commanded), board(chosen));
+  EXPECT_EQ(commanded.moveLeft, 20 + rules::Settings{}.plusMoves);
+  int rainbows = 0;
+  for (const rules::Cell& c : commanded.Cells())
+    if (const rules::Piece* p = commanded.PieceById(c.item); p && p->type == ITEM_TYPE::ITEM_COLORCONE) ++rainbows;
+  EXPECT_EQ(rainbows, 1);
+
+  const std::vector<int> before = board(commanded);
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER), rules::Refusal::ALREADY_USED);
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::SINGLE_BREAKER), rules::Refusal::NOT_PRE_LEVEL_BOOSTER);
+  commanded.finishFrame();
+  commanded.frame();
+  EXPECT_EQ(commanded.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES), rules::Refusal::LEVEL_UNDER_WAY);
+  EXPECT_EQ(chosen.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES), rules::Refusal::ALREADY_USED);
+  rules::Board late;
+  late.start(level, quiet(), {}, rules::Random(5).state());
+  late.finishFrame();
+  late.frame();
+  EXPECT_EQ(late.UsePreLevelBooster(BOOSTER_TYPE::BEGIN_BOMB_BREAKER), rules::Refusal::LEVEL_UNDER_WAY);
+  EXPECT_EQ(board(commanded), before) << "refused commands change nothing";
+  EXPECT_EQ(rules::Board().UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES), rules::Refusal::NOT_STARTED);
 }
