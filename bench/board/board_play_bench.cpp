@@ -412,7 +412,7 @@ GameOutcome framedGame(int level, uint64_t seed, StageLevel* data, rules::Settin
 GameOutcome rulesGame(const StageLevel& level, const rules::Settings& settings, uint64_t seed) {
   rules::Board m;
   m.recordEvents(false);
-  m.start(level, settings, {}, rules::Random(seed).state(), {});
+  m.start(level, settings, {}, rules::Random(seed).state(), rules::StartClock::Level());
   m.finishFrame();
   return playOut(
       m,

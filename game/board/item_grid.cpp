@@ -96,8 +96,7 @@ void itemGrid::start() {
   // Every level starts its fixed ticks in the same phase, the one of a level opened in the
   // second frame of a fresh game, whatever ran in the engine before: a level played after
   // others is the game a fresh process plays, and a game posted from it replays.
-  model_.start(levelData, settings, boosters, {{s.s[0], s.s[1]}},
-               rules::StartClock{e.time().deltaTime, e.time().deltaTime});
+  model_.start(levelData, settings, boosters, {{s.s[0], s.s[1]}}, rules::StartClock::Level(e.time().deltaTime));
   const rules::Random::State after = model_.randomState();
   e.random().setState({{after.s[0], after.s[1]}});
   inRulesCall_ = false;

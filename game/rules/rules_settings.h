@@ -27,6 +27,9 @@ struct PreLevelBoosters {
 struct StartClock {
   float frameSeconds = 1.0f / 60;
   float fixedAccumulator = 0;
+  // Where every level of the game starts, whatever ran before it: as a level opened in the
+  // second frame of a fresh game (one frame's time accumulated, no tick run yet).
+  static StartClock Level(float frameSeconds = 1.0f / 60) { return {frameSeconds, frameSeconds}; }
 };
 
 }  // namespace rules

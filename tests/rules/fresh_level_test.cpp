@@ -45,9 +45,9 @@ std::map<int, int> levelPerTargetKind() {
 // A level opened with a seed and played by `taps` taps on a walk over the board, each followed
 // by a settle, then a few seconds of idling and the whole state.
 std::vector<std::string> play(int level, int seed, int taps) {
-  std::vector<std::string> lines = {R"({"cmd":"load","level":)" + std::to_string(level) +
-                                        R"(,"seed":)" + std::to_string(seed) + "}",
-                                    R"({"cmd":"settle"})"};
+  std::vector<std::string> lines = {
+      R"({"cmd":"load","level":)" + std::to_string(level) + R"(,"seed":)" + std::to_string(seed) + "}",
+      R"({"cmd":"settle"})"};
   for (int k = 0; k < taps; ++k) {
     lines.push_back(R"({"cmd":"tap","i":)" + std::to_string((k * 5 + 2) % 8) + R"(,"j":)" +
                     std::to_string((k * 3 + 4) % 8) + "}");
