@@ -133,8 +133,8 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
   impl_->rules = std::make_unique<rules::Board>();
   // Nothing reads the events: the bot looks at the board itself.
   impl_->rules->recordEvents(false);
-  // A game starts as the first frame of a fresh play scene.
-  impl_->rules->start(level, *impl_->settings, {}, rules::Random(seed).state(), {});
+  // A game starts as every level of the game does, so the driver commands printed for it replay it.
+  impl_->rules->start(level, *impl_->settings, {}, rules::Random(seed).state(), rules::StartClock::Level());
   impl_->rules->finishFrame();
   end_ = GameEnd{};
   startWatching(*impl_);
