@@ -77,8 +77,6 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
-  // Scaled time gathered toward the next fixed tick (a board's rules run their own ticks in step).
-  float fixedAccumulator() const { return fixedAccumulator_; }
   // For looks only (shakes, flight curves, sparkles): the board's generator never feeds them, so
   // an animation added or retimed cannot change what a seed plays.
   Random& effectsRandom() { return effectsRandom_; }
