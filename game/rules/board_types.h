@@ -134,6 +134,9 @@ enum class TARGET_TYPE : int {
 };
 enum class MAP_LEVEL_STATUS : int { LOCKED = 0, CURRENT = 1, OPENED = 2 };
 
+// The short notices the board's own sequences put up and take down again.
+enum class BoardNotice { TARGETS, PLUS_5_MOVES, COMPLETED, NO_MATCHES };
+
 // The value's own name ("BlueBox_COLUMN", "DARD_TILE"); "?" for a number outside the enumeration.
 std::string_view enumName(ITEM_TYPE v);
 std::string_view enumName(TILE_TYPE v);
