@@ -108,6 +108,13 @@ void ensureProgressionManagers(tc::Engine& engine) {
       keeper->recoveryCostPerLife = c->lives.recoveryCostPerLife;
     }
   }
+  // The first call of a run reads the lives and catches them up, whichever screen comes first;
+  // the marker stays across scene loads.
+  constexpr const char* kLivesRead = "LivesRead";
+  if (!engine.find(kLivesRead)) {
+    engine.dontDestroyOnLoad(engine.createObject(kLivesRead));
+    Life::CatchUpAtStart(engine);
+  }
 }
 
 void buildMapScene(tc::Engine& e) {
