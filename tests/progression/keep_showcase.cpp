@@ -7,8 +7,9 @@
 //
 // A script line is a driver command, or {"shot":"NAME"} (OUTDIR/NAME-WxH.png of the next frame
 // drawn), {"restart":true} (the game closed as a player closes it and started again on the
-// same data), or {"player":{"openedLevel":N,"coins":N}} (the player's progress set as if earned). Lines starting with '#' are comments; "# clock: UNIX_MS" pins the first start's
-// clock. An answer with ok:false is printed and the script goes on. URL: a leaderboard server.
+// same data), or {"player":{"openedLevel":N,"coins":N}} (the player's progress set as if earned). Lines starting with
+// '#' are comments; "# clock: UNIX_MS" pins the first start's clock. An answer with ok:false is printed and the script
+// goes on. URL: a leaderboard server.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
       continue;
     }
     const auto answer = game.driver->handle(line);
-    if (answer.value("ok", false) != true) std::printf("%s -> %s\n", line.c_str(), answer.dump().substr(0, 300).c_str());
+    if (answer.value("ok", false) != true)
+      std::printf("%s -> %s\n", line.c_str(), answer.dump().substr(0, 300).c_str());
   }
   game.stop();
   return 0;

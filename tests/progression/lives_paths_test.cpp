@@ -99,7 +99,9 @@ std::string livesAfter(Path path, int minutes) {
       return r.bar();
     }
     case Path::Level: {
-      { GameRun r(dir.path, later, 2); }  // straight in level 2, closed there
+      {
+        GameRun r(dir.path, later, 2);
+      }  // straight in level 2, closed there
       GameRun map(dir.path, later);
       return map.bar();
     }
