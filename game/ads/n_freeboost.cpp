@@ -102,6 +102,7 @@ tc::Task NFreeboost::showWhenBoardOpens() {
     co_return;
   }
   freeBoostPopup = popup;
+  if (NAdADSManager* m = NAdADSManager::of(engine())) m->OfferShown(level);
   bindPopup(*popup);
   if (boostPanel) boostPanel->setActive(false);
   playSound(engine(), "PopupTargetAudio");

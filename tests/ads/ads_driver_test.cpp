@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game_session.h"
+#include "n_ad_ads_manager.h"
 
 using json = nlohmann::ordered_json;
 
@@ -72,6 +73,8 @@ TEST(AdsDriver, TwoLosePopupsWithinFiveSecondsRequestOneInterstitialAndAfterFive
   TempDataDir dir;
   GameSession g(dir.path);
   g.must(R"({"cmd":"settings","set":{"interstitials_on":1}})");
+  // The interval rule alone, under no manners.
+  NAdADSManager::of(g.engine())->manners = AdManners::None();
   g.must(R"({"cmd":"run","seconds":1.5})");  // the house network loads its first ads
   loseOnce(g);
   EXPECT_EQ(interstitials(g), 1);
@@ -175,6 +178,8 @@ TEST(AdsDriver, TheAdCommandRefusesWhatItCanNotDo) {
 TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
   for (bool watch : {false, true}) {
     TempDataDir dir;
+    // Level 1 was lost before: the offer comes.
+    std::ofstream(dir.path / "settings.json") << R"({"ints":{"offerLost_1":1}})";
     const std::string cmd = std::string(TUMBLECRATE_EXE) + " --headless --level 1 --bot best --frames 7200 --seed 3" +
                             (watch ? " --bot-watch-ads" : "") + " --data-dir '" + dir.path.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
@@ -193,5 +198,6 @@ TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
       EXPECT_NE(out.find("Ad Finished. Rewarding player..."), std::string::npos) << out;
     else
       EXPECT_EQ(out.find("ShowAd HC"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Free booster offer held back"), std::string::npos) << out;
   }
 }
