@@ -151,6 +151,13 @@ tc::Task MapScene::ScrollContent(tc::Vec3 target) {
   SetStripPosition(target);
 }
 
+void MapScene::OpenStartPopup(int level) {
+  Configuration* config = Configuration::instance.get();
+  if (!config || level <= 0 || level > config->maxLevel) return;
+  config->autoPopup = level;
+  startCoroutine(OpenLevelPopup());
+}
+
 tc::Task MapScene::OpenLevelPopup() {
   co_await tc::wait::seconds(kPopupDelay);
   Configuration* config = Configuration::instance.get();

@@ -13,6 +13,7 @@
 #include "life_keeper.h"
 #include "life_popup.h"
 #include "map_art.h"
+#include "map_promotions.h"
 #include "map_scene.h"
 #include "map_ui.h"
 #include "popup.h"
@@ -94,6 +95,7 @@ void prepareMapScene() {}
 void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);
   SaveNotice::ensure(engine);
+  MapPromotions::ensure(engine);
   if (!CoreData::instance) engine.createObject("CoreData")->addComponent<CoreData>();
   // The save never opens a level the game does not have.
   if (CoreData::instance) CoreData::instance->SetLastLevel(map_ui::lastLevel(engine));

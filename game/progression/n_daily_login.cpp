@@ -85,6 +85,10 @@ void NDailyLogin::update() {
 
 bool NDailyLogin::RewardDue() const { return timerCounter && !timerCounter->Running(); }
 
+bool NDailyLogin::RewardDueNow(tc::Engine& e) {
+  return progression::getPackedTime(e.settings(), kTimerKey).ticks <= progression::nowLocalTicks(e.clock());
+}
+
 bool NDailyLogin::Claimable() const { return button && button->interactable && RewardDue(); }
 
 void NDailyLogin::setClaimable(bool on) {
