@@ -1,6 +1,7 @@
 #include "leaderboard_screens.h"
 
 #include "account_kit.h"
+#include "core_data.h"
 #include "leaderboard_rows.h"
 #include "level_popups.h"
 #include "n_database.h"
@@ -339,6 +340,13 @@ void ensureOnlineManagers(tc::Engine& e) {
   auto* db = go->addComponent<NDatabase>();
   db->socialKit = kit;
   go->addComponent<NProfileManager>();
+  NProfileManager::deviceBests = [] {
+    std::vector<std::pair<int, int>> bests;
+    if (CoreData::instance)
+      for (const LevelStatistic& s : CoreData::instance->levelStatistics)
+        bests.emplace_back(s.level_number, s.level_score);
+    return bests;
+  };
   db->loadPlayerRecord = [] {
     if (NProfileManager::Instance) NProfileManager::Instance->LoadDataDB();
   };

@@ -77,8 +77,9 @@ void NLeaderBoardTopPanel::SetTop() {
 }
 
 void NLeaderBoardTopPanel::SetTopOnLogin() {
+  // The list is asked once the level's post is confirmed (or at once when no level was played):
+  // asked earlier it may come back without the score just posted.
   SetTop();
-  if (loggedIn()) GetData();
 }
 
 void NLeaderBoardTopPanel::FacebookLogin() {

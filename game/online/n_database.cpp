@@ -161,7 +161,7 @@ tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& r
   }
 }
 
-tc::Task NDatabase::PostScore() {
+tc::Task NDatabase::PostScore(bool confirms) {
   std::string device = deviceId();
   if (device == "Null" || NProfileManager::id.empty()) co_return;
   tc::logLine("PostScore");
@@ -181,14 +181,14 @@ tc::Task NDatabase::PostScore() {
   long status = 0;
   co_await request(linkPost, std::move(form), reply, &status);
   noteRefusal(status);
-  consume(callbackPostData);
+  if (confirms) consume(callbackPostData);
   tc::logLine(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
 }
 
-tc::Task NDatabase::_PostScoreLevel(int level, int score) {
+tc::Task NDatabase::_PostScoreLevel(int level, int score, bool confirms) {
   if (!isLoggedIn()) {
-    consume(callbackPostLevelScore);
+    if (confirms) consume(callbackPostLevelScore);
     tc::logLine("FB.IsLoggedIn False");
     co_return;
   }
@@ -214,7 +214,7 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
     logColonParts(reply);
-    consume(callbackPostLevelScore);
+    if (confirms) consume(callbackPostLevelScore);
   }
 }
 
