@@ -171,6 +171,9 @@ void NDailyLogin::Claim() {
     box->AnimationStamp();
     box->AnimationCollectCoin();
   }
+  // The next day's box reads "Tomorrow" at once (the claimed one has its stamp coming).
+  for (auto& other : dayLoginList)
+    if (other && other.get() != box) other->CheckClaim();
 
   setClaimable(false);
   isShowNotic = true;

@@ -165,6 +165,28 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
   }
 }
 
+// The back key while the video plays puts the offer away under it; the booster the finished
+// video gives is still shown, and the board waits until the player has seen it.
+TEST(AdsDriver, ABoosterWonAfterTheOfferWasPutAwayIsStillShown) {
+  TempDataDir dir;
+  GameSession g(dir.path);
+  g.must(loadLine(kOneMove, true));
+  g.must(R"({"cmd":"settle"})");
+  g.must(R"({"cmd":"press","name":"WatchButton"})");
+  g.must(R"({"cmd":"key","name":"back"})");
+  json ended = g.must(R"({"cmd":"ad","result":"finished"})");
+  ASSERT_FALSE(ended["offer"]["won"].is_null());
+  g.must(R"({"cmd":"run","seconds":1})");
+  json ui = g.must(R"({"cmd":"ui"})");
+  EXPECT_TRUE(hasPopup(ui, "FreeBoostPopup(Clone)")) << ui["popups"].dump();
+  EXPECT_EQ(textOf(ui, "BoostPanel/YouGot"), "You got");
+  EXPECT_NE(textOf(ui, "BoostPanel/BoostName"), "(none)");
+  EXPECT_TRUE(g.must(R"({"cmd":"ads"})")["offer"]["showing"]);
+  g.must(R"({"cmd":"press","name":"PlayButton"})");
+  g.must(R"({"cmd":"settle"})");
+  EXPECT_FALSE(g.must(R"({"cmd":"ads"})")["offer"]["showing"]);
+}
+
 TEST(AdsDriver, TheAdCommandRefusesWhatItCanNotDo) {
   TempDataDir dir;
   GameSession g(dir.path);
