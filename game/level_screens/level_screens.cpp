@@ -107,6 +107,12 @@ R_UITarget* buildTargetPanel(tc::GameObject& canvas, std::array<tc::Ref<tc::Game
     *ticks[n - 1] = s.tick;
     slots[static_cast<size_t>(n - 1)] = s.icon->gameObject();
   }
+  // While a booster is armed the panel says what to tap instead (Booster shows it).
+  tc::Image* hint = sliced(*panel, kArmedHintName, "UI/panel", {0, 0}, kTargetPanelSize, 48);
+  hint->color = tc::Color::rgba8(255, 236, 190);
+  picture(*hint->gameObject(), "Icon", "", {-kTargetPanelSize.x / 2 + 80, 0}, {100, 100});
+  label(*hint->gameObject(), "Line", "", {55, 0}, {kTargetPanelSize.x - 190, 110}, 34, kInk, true);
+  hint->gameObject()->setActive(false);
   return t;
 }
 
