@@ -244,6 +244,13 @@ tc::Task NDatabase::GetLoadData() {
   consume(callbackGetLoadData, reply);
 }
 
+tc::Task NDatabase::LoadRecord(StringCallback done) {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
+  co_await request(linkLoadData, std::move(form), reply);
+  if (done) done(reply);
+}
+
 tc::Task NDatabase::GetScoreFriend(int limitFriend) {
   tc::logLine("GetScoreFriend");
   std::string list;

@@ -87,6 +87,9 @@ class NDatabase : public tc::Component {
   tc::Task GetScore(int limitGlobal);
   tc::Task GetMyRank();
   tc::Task GetLoadData();
+  // The player's record for a caller of its own: the reply goes to `done`, and the handler that
+  // GetDataLoadData keeps for its caller stays as it is.
+  tc::Task LoadRecord(StringCallback done);
   tc::Task GetScoreFriend(int limitFriend);
   tc::Task _GetLevelTopScore(int level);
 

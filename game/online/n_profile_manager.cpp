@@ -154,7 +154,8 @@ void NProfileManager::SyncRecord() {
   NDatabase* db = NDatabase::Instance.get();
   if (!db || id.empty()) return;
   tc::Ref<NProfileManager> self(this);
-  db->GetDataLoadData([self](const std::string& reply) {
+  // A request of its own: a first sign-in's record request (the list it opens) runs beside it.
+  db->startCoroutine(db->LoadRecord([self](const std::string& reply) {
     NDatabase* db = NDatabase::Instance.get();
     if (!self || !db || reply.empty()) return;  // no server: the next chance comes
     // Only well-typed numbers count; anything else reads as "the server lacks it".
@@ -181,7 +182,7 @@ void NProfileManager::SyncRecord() {
     }
     // Its own post: a handler another post waits for (the list a first sign-in opens) stays.
     if (serverTotal < score) db->startCoroutine(db->PostScore(false));
-  });
+  }));
 }
 
 namespace {

@@ -216,6 +216,27 @@ TEST_F(Screens, SigningInFromTheLevelPanelListsTheLevelOnlyAfterItsPost) {
   EXPECT_LT(post, firstList);
 }
 
+// The popup's own "Sign in": a first sign-in posts the player and opens the world list, while
+// the bests the sign-in sends up on their own go beside it.
+TEST_F(Screens, SigningInFromThePopupOpensTheListBesideTheBestsItSends) {
+  open();
+  NProfileManager::deviceBests = [] { return std::vector<std::pair<int, int>>{{1, 700}}; };
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  board->FacebookLogin();
+  ASSERT_TRUE(signInShown);
+  std::string error = "pending";
+  kit->submitSignIn("Me", 0, [&](const std::string& e) { error = e; });
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : board->globalList)
+      if (rowName(r) == "Me") return true;
+    return false;
+  }));
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_FALSE(board->viewFacebook->activeSelf());
+  NProfileManager::deviceBests = nullptr;
+}
+
 TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
   open();
   ASSERT_TRUE(signIn("Me"));
