@@ -237,6 +237,28 @@ TEST_F(Screens, SigningInFromThePopupOpensTheListBesideTheBestsItSends) {
   NProfileManager::deviceBests = nullptr;
 }
 
+// The level's list shows each entry's place, and says in words when nobody has played the level;
+// a reply it can not read changes nothing.
+TEST_F(Screens, TheLevelListShowsPlacesAndSaysWhenItIsEmpty) {
+  open();
+  leaderboard::addToPlay(*engine);
+  auto* panel = NLeaderBoardTopPanel::Instance.get();
+  ASSERT_TRUE(panel && panel->emptyText);
+  panel->GetLevelTopScore(
+      R"([{"name":"Ann","score":"900","avatar":"","facebookID":"a"},{"name":"Bo","score":"800","avatar":"","facebookID":"b"}])");
+  ASSERT_EQ(panel->levelScoreList.size(), 2u);
+  const char* places[] = {"1", "2"};
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(panel->levelScoreList[i]->getComponent<NFriendPanelTop>()->rank->text, places[i]);
+  EXPECT_FALSE(panel->emptyText->gameObject()->activeSelf());
+  panel->GetLevelTopScore("[]");
+  EXPECT_TRUE(panel->levelScoreList.empty());
+  EXPECT_TRUE(panel->emptyText->gameObject()->activeSelf());
+  EXPECT_EQ(panel->emptyText->text, NLeaderBoardTopPanel::kEmptyText);
+  panel->GetLevelTopScore("<html>");
+  EXPECT_TRUE(panel->emptyText->gameObject()->activeSelf());
+}
+
 TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
   open();
   ASSERT_TRUE(signIn("Me"));
