@@ -85,7 +85,8 @@ bool NAdADSManager::OffersOn() const {
 
 std::string NAdADSManager::InterstitialHeldBack() const {
   const int furthest = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
-  if (furthest < manners.interstitialFromLevel) return "the player's first levels";
+  // Quiet until the player is past that level.
+  if (furthest <= manners.interstitialFromLevel) return "the player's first levels";
   if (session_ <= manners.interstitialQuietSessions) return "the player's first session";
   if (playSeconds_ < manners.interstitialEveryPlayMinutes * 60) return "too little play since the last";
   if (rewardOnScreen(engine())) return "a prize is on screen";

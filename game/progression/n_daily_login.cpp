@@ -141,7 +141,14 @@ void NDailyLogin::SetCurrentDay(std::shared_ptr<tc::Sprite> sprite, int amount) 
   if (currentImage && sprite) {
     currentImage->sprite = std::move(sprite);
     currentImage->color = tc::Color::white();  // the day's own picture, not the stand-in's tint
+    // Its own size, but never larger than the strip it stands in (the day-5 chest is bigger).
+    const tc::Vec2 room = currentImage->rect().size;
     currentImage->setNativeSize();
+    tc::Vec2& size = currentImage->rect().size;
+    if (size.x > 0 && size.y > 0 && room.x > 0 && room.y > 0) {
+      const float k = std::min({1.f, room.x / size.x, room.y / size.y});
+      size = {size.x * k, size.y * k};
+    }
   }
 }
 
