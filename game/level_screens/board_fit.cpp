@@ -38,9 +38,21 @@ tc::Rect boardWorld(itemGrid& g) {
 }
 }  // namespace
 
+// The width of the portrait screen this one stands for: the screen's, or on a landscape screen
+// the width its height would have in portrait.
+static float portraitWidth(const tc::Engine& e) {
+  const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  return std::min(w, h * 9 / 16);
+}
+
 tc::Rect BoardFit::Room() const {
   tc::Engine& e = engine();
   const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  if (tc::GameObject* s = beside.get(); s && w > h) {
+    const tc::Rect r = screenRect(e, *s);
+    const float left = r.x + r.w, gap = portraitWidth(e) * kGapOfWidth;
+    return {left + gap, gap, std::max(w - left - 2 * gap, 1.f), std::max(h - 2 * gap, 1.f)};
+  }
   float top = 0, bottom = h;
   if (tc::GameObject* a = above.get()) {
     const tc::Rect r = screenRect(e, *a);
@@ -71,7 +83,9 @@ void BoardFit::Fit() {
   if (room.w < 2 || room.h < 2) return;
   const tc::Rect bw = boardWorld(*g);
   const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
-  const float ppu = std::min({room.w / bw.w, room.h / bw.h, w * kMaxCellOfWidth / itemGrid::NodeSize()});
+  // A landscape screen lets a small board grow a little more than a phone's width would.
+  const float capWidth = w > h ? portraitWidth(e) * 1.6f : w;
+  const float ppu = std::min({room.w / bw.w, room.h / bw.h, capWidth * kMaxCellOfWidth / itemGrid::NodeSize()});
   if (ppu <= 0) return;
   cam->orthographicSize = h / (2 * ppu);
   const tc::Vec3 at = cam->transform().position();

@@ -34,7 +34,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int64_t kStart = 1'797'019'200'000;  // 2026-12-11 20:00 UTC
-constexpr double kThinkSeconds = 1.5;           // between two taps
+constexpr double kThinkSeconds = 1.5;          // between two taps
 constexpr double kVideoSeconds = 5;
 
 struct Session {

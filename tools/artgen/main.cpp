@@ -24,6 +24,7 @@
 #include "icon_art.h"
 #include "piece_art.h"
 #include "shell_art.h"
+#include "side_art.h"
 #include "toy_art.h"
 #include "ui_art.h"
 
@@ -82,7 +83,7 @@ int run(int argc, char** argv) {
       artgen::PieceArt::writeAll,  artgen::BlockerArt::writeAll,    artgen::ToyArt::writeAll,
       artgen::BoardArt::writeAll,  artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
       artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::ShellArt::writeAll,
-      artgen::AdArt::writeAll,
+      artgen::AdArt::writeAll,     artgen::SideArt::writeAll,
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });
