@@ -146,14 +146,14 @@ void buildLosePopup(tc::GameObject& root) {
   l->videoStatus = label(root, "Offer", "", {0, 55}, {560, 56}, 32, kInk);
 
   // Five more moves for coins, or for a video watched to its end: one or the other.
-  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {-90, -35}, {340, 110}, "UI/button_green", 40);
-  besideIcon(keep, {-45, 4}, 210);
-  picture(*keep->gameObject(), "Coin", "UI/coin", {74, 2}, {44, 44});
-  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {128, 4}, {62, 56}, 32, kLight, true));
+  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {-85, -35}, {350, 110}, "UI/button_green", 40);
+  besideIcon(keep, {-48, 4}, 200);
+  picture(*keep->gameObject(), "Coin", "UI/coin", {82, 2}, {46, 46});
+  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {138, 4}, {66, 56}, 34, kLight, true));
   keep->addListener([l] { l->KeepButtonClick(); });
-  tc::Button* video = button(root, "VideoMovesButton", "Free", {175, -35}, {170, 110}, "UI/button_blue", 36);
-  besideIcon(video, {25, 4}, 95);
-  picture(*video->gameObject(), "Video", "UI/video", {-48, 2}, {56, 56});
+  tc::Button* video = button(root, "VideoMovesButton", "Free", {190, -35}, {190, 110}, "UI/button_blue", 38);
+  besideIcon(video, {28, 4}, 105);
+  picture(*video->gameObject(), "Video", "UI/video", {-52, 2}, {58, 58});
   l->videoButton = video->gameObject();
   video->addListener([l] { l->VideoMovesButtonClick(); });
 

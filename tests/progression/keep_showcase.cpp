@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::printf("usage: %s OUTDIR WxH SCRIPT.jsonl [URL]\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path dir = std::filesystem::absolute(argv[1]);
   int w = 450, h = 800;
   if (!parseShowcaseSize(argv[2], w, h)) return 2;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data);
   tc::prepareScenes();
 
+  // A level file a script loads is named from the script's own folder.
+  std::filesystem::current_path(std::filesystem::absolute(argv[3]).parent_path());
   std::vector<std::string> lines;
   int64_t clockMs = 1'797'019'200'000;  // 2026-12-11 20:00 UTC
   for (std::string line; std::getline(script, line);) {
