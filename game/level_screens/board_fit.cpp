@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "item_grid.h"
+#include "shape_layout.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
@@ -18,15 +19,7 @@ constexpr float kGapOfWidth = 0.025f;
 // across would otherwise be fist-sized.
 constexpr float kMaxCellOfWidth = 0.135f;
 
-// An interface element's rectangle on screen.
-tc::Rect screenRect(tc::Engine& e, tc::GameObject& go) {
-  auto* r = go.getComponent<tc::UIRect>();
-  if (!r) return {};
-  const tc::Rect lr = r->localRect();
-  const tc::Vec2 a = e.worldToScreen(go.transform().transformPoint({lr.x, lr.y, 0}));
-  const tc::Vec2 b = e.worldToScreen(go.transform().transformPoint({lr.x + lr.w, lr.y + lr.h, 0}));
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-}
+tc::Rect screenRect(tc::Engine& e, tc::GameObject& go) { return shape_layout::screenRect(e, go); }
 
 // The board with its rails in world units, where it stands at rest (the shuffle slides the
 // board's object sideways for a moment; the fit must not follow it).

@@ -1,6 +1,7 @@
 #include "shape_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tc/engine.h"
 #include "tc/ui.h"
@@ -20,6 +21,15 @@ float canvasHeight(const tc::Engine& engine) {
   const float w = static_cast<float>(engine.screenWidth()), h = static_cast<float>(engine.screenHeight());
   if (w <= 0 || h <= 0) return 1280;
   return landscape(engine) ? 1280 : 720 * h / w;
+}
+
+tc::Rect screenRect(tc::Engine& engine, tc::GameObject& go) {
+  auto* r = go.getComponent<tc::UIRect>();
+  if (!r) return {};
+  const tc::Rect lr = r->localRect();
+  const tc::Vec2 a = engine.worldToScreen(go.transform().transformPoint({lr.x, lr.y, 0}));
+  const tc::Vec2 b = engine.worldToScreen(go.transform().transformPoint({lr.x + lr.w, lr.y + lr.h, 0}));
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 }  // namespace shape_layout

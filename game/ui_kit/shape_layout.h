@@ -17,6 +17,8 @@ bool landscape(const tc::Engine& engine);
 // landscape one is 1280 tall and as wide as its shape makes it.
 float canvasWidth(const tc::Engine& engine);
 float canvasHeight(const tc::Engine& engine);
+// An interface element's rectangle on the screen, in pixels (origin top-left).
+tc::Rect screenRect(tc::Engine& engine, tc::GameObject& go);
 }  // namespace shape_layout
 
 class ShapeAnchors : public tc::Component {

@@ -12,6 +12,7 @@
 
 #include "layout_check.h"
 #include "layout_screens.h"
+#include "shape_layout.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
 
@@ -79,16 +80,6 @@ TEST(TopBar, LongestCountsStayOneReadableLine) {
   }
 }
 
-// An interface element's rectangle on the screen, in pixels.
-static tc::Rect screenRectOf(tc::Engine& e, tc::GameObject& go) {
-  auto* r = go.getComponent<tc::UIRect>();
-  if (!r) return {};
-  const tc::Rect lr = r->localRect();
-  const tc::Vec2 a = e.worldToScreen(go.transform().transformPoint({lr.x, lr.y, 0}));
-  const tc::Vec2 b = e.worldToScreen(go.transform().transformPoint({lr.x + lr.w, lr.y + lr.h, 0}));
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
 // A landscape window is laid out across its width: the map stands between two shelves that
 // reach the screen's edges, and a level's board beside its column of bars; a portrait one keeps
 // its phone layout and shows no shelves.
@@ -108,14 +99,14 @@ TEST(Landscape, TheWidthIsUsedNotLeftAsBars) {
         tc::GameObject* go = e.find(side);
         EXPECT_EQ(go != nullptr, wide) << side;
         if (!go) continue;
-        const tc::Rect r = screenRectOf(e, *go);
+        const tc::Rect r = shape_layout::screenRect(e, *go);
         EXPECT_LE(std::min(r.x, e.screenWidth() - (r.x + r.w)), 1.f) << side << " reaches its edge";
         EXPECT_GT(r.w, 0.25f * static_cast<float>(e.screenWidth())) << side;
       }
       session.level(10);
       tc::GameObject* top = e.find("Canvas/UITop");
       ASSERT_NE(top, nullptr);
-      const tc::Rect bar = screenRectOf(e, *top);
+      const tc::Rect bar = shape_layout::screenRect(e, *top);
       if (wide)
         EXPECT_LT(bar.x + bar.w, 0.4f * static_cast<float>(e.screenWidth()))
             << "the bars stand in a column at the left";

@@ -34,28 +34,9 @@ const char* name(Path p) {
 
 // A run of the game as the program starts it, headless with the driver, optionally straight in
 // a level.
-struct GameRun {
-  std::unique_ptr<tc::Engine> engine;
-  std::unique_ptr<JsonDriver> driver;
-  GameRun(const std::filesystem::path& data, int64_t clockMs, std::optional<int> level = std::nullopt) {
-    tc::AppOptions o;
-    o.headless = true;
-    o.driver = true;
-    o.dataDir = data;
-    o.clockUnixMs = clockMs;
-    o.level = level;
-    engine = std::make_unique<tc::Engine>(tc::makeEngineConfig(o));
-    const tc::StartPlan plan = tc::prepareStart(*engine, o);
-    EXPECT_EQ(plan.exitCode, 0) << plan.error;
-    driver = std::make_unique<JsonDriver>(*engine);
-    EXPECT_EQ(driver->openScene(plan.scene)["ok"], true);
-  }
-  ~GameRun() { engine->notifyQuit(); }
-  nlohmann::ordered_json must(const std::string& line) {
-    auto a = driver->handle(line);
-    EXPECT_EQ(a["ok"], true) << line << " -> " << a.dump().substr(0, 400);
-    return a;
-  }
+struct GameRun : GameSession {
+  GameRun(const std::filesystem::path& data, int64_t clockMs, std::optional<int> level = std::nullopt)
+      : GameSession(data, clockMs, std::nullopt, level) {}
   // The lives bar on the map now shown: the count and the countdown's text rounded to whole
   // minutes (the frames a command runs count down a second or two), or "Full".
   std::string bar() {
@@ -136,7 +117,7 @@ TEST(LivesPaths, ARunInsideALevelKeepsTheCountdown) {
   spendALife(dir.path);
   {
     GameRun r(dir.path, kEvening + 60'000, 2);
-    LifeState* lives = LifeState::Find(*r.engine);
+    LifeState* lives = LifeState::Find(r.engine());
     ASSERT_NE(lives, nullptr);
     EXPECT_EQ(lives->life, 4);
     EXPECT_NEAR(lives->timer, 1140, 1);
