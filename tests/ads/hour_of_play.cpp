@@ -12,6 +12,7 @@
 // end 5 s after the last, the offer at every level start), for comparison; it checks nothing.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -274,7 +275,7 @@ class Player {
       if (watch && press("WatchButton")) {
         ++tally_.offersWatched;
         adUp_ = true;
-        ask(R"({"cmd":"run","seconds":5})");
+        ask(R"({"cmd":"run","seconds":)" + std::to_string(kVideoSeconds) + "}");
         ask(R"({"cmd":"ad","result":"finished"})");
         adUp_ = false;
         ask(R"({"cmd":"run","seconds":1})");
@@ -341,7 +342,8 @@ class Player {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
   bool manners = true;
   std::filesystem::path data = std::filesystem::temp_directory_path() / "tc-hour-of-play";
   for (int k = 1; k < argc; ++k) {
@@ -376,4 +378,15 @@ int main(int argc, char** argv) {
     for (const std::string& b : tally.broken) std::printf("BROKEN: %s\n", b.c_str());
   std::filesystem::remove_all(data);
   return !manners || tally.broken.empty() ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Anything unexpected (a reply of the wrong type) ends the run with a message, not an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "%s\n", ex.what());
+    return 1;
+  }
 }

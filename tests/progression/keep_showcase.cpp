@@ -11,6 +11,7 @@
 // '#' are comments; "# clock: UNIX_MS" pins the first start's clock. An answer with ok:false is printed and the script
 // goes on. URL: a leaderboard server.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,7 +85,8 @@ void shot(Game& game, const std::filesystem::path& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int run(int argc, char** argv) {
   if (argc < 4) {
     std::printf("usage: %s OUTDIR WxH SCRIPT.jsonl [URL]\n", argv[0]);
     return 2;
@@ -140,4 +142,15 @@ int main(int argc, char** argv) {
   }
   game.stop();
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Anything unexpected (a reply of the wrong type) ends the run with a message, not an abort.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "%s\n", ex.what());
+    return 1;
+  }
 }
