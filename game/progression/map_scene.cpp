@@ -7,6 +7,7 @@
 #include "map_ui.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
+#include "shape_layout.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -42,7 +43,7 @@ std::string MapScene::StarText(const CoreData& data) {
 
 void MapScene::start() {
   tc::Engine& e = engine();
-  if (e.screenWidth() > 0) canvasHeight = static_cast<float>(e.screenHeight()) / e.screenWidth() * 720;
+  if (e.screenWidth() > 0) canvasHeight = shape_layout::canvasHeight(e);
   if (_avatar) def_Texture = _avatar->sprite;
   UpdateCoinAmountLabel();
 
@@ -149,6 +150,13 @@ tc::Task MapScene::ScrollContent(tc::Vec3 target) {
     SetStripPosition(tc::Vec3::lerp(from, target, t));
   }
   SetStripPosition(target);
+}
+
+void MapScene::OpenStartPopup(int level) {
+  Configuration* config = Configuration::instance.get();
+  if (!config || level <= 0 || level > config->maxLevel) return;
+  config->autoPopup = level;
+  startCoroutine(OpenLevelPopup());
 }
 
 tc::Task MapScene::OpenLevelPopup() {

@@ -62,7 +62,16 @@ void R_UI_Level::start() {
   for (int k = 0; k < 3; ++k)
     if (list[k]) list[k]->gameObject()->setActive(k < stars);
 
-  if (targetText && StageLoader::instance) targetText->text = StageLoader::instance->targetlbl;
+  if (targetText && StageLoader::instance) {
+    StageLoader& level = *StageLoader::instance;
+    targetText->text = level.targetlbl;
+    // The numbers on the mines are the one number on the board a player must read.
+    for (int n = 1; n <= 4; ++n)
+      if (level.targetType(n) == TARGET_TYPE::TOYMINE) {
+        targetText->text += (targetText->text.empty() ? "" : "\n") + std::string(kMineNote);
+        break;
+      }
+  }
   R_UITarget::ShowLevelTargets(engine(), targetIcons, targetAmounts, kTargetSpacing);
 
   for (int slot = 1; slot <= 3; ++slot) showSlot(slot);

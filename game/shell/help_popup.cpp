@@ -271,7 +271,14 @@ void R_HelpPopup::Layout() {
     const float spotLow = c.y - h.y, spotHigh = std::max(c.y + h.y, arrowTop);
     const bool overlaps = spot && y - kCardSize.y / 2 < spotHigh && y + kCardSize.y / 2 > spotLow;
     if (overlaps) y = (y == lowY) ? highY : lowY;
-    cardGo->transform().setLocalPosition({0, y, 0});
+    float x = 0;
+    // A landscape screen has room beside the spot: the card goes to the side away from it.
+    if (screen.x > screen.y) {
+      const float margin = kCardSize.x / 2 + 40;
+      x = (spot && c.x < 0) ? right - margin : left + margin;
+      y = 0;
+    }
+    cardGo->transform().setLocalPosition({x, y, 0});
   }
 }
 

@@ -7,6 +7,7 @@
 #include "map_scene_builder.h"
 #include "map_ui.h"
 #include "settings_keys.h"
+#include "shape_layout.h"
 #include "shell_effects.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -93,6 +94,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   tc::Image* back = map_ui::image(*menu, "Backdrop", {0, 0, 0}, {1000, 1780}, map_ui::uiSprite(e, "UI/Menu/backdrop"),
                                   tc::Color::rgba8(120, 90, 200));
   back->preserveAspect = false;
+  CoverCanvas::add(*back->gameObject());  // a landscape window too
   map_ui::image(*menu, "Title", {0, 330, 0}, {620, 380}, map_ui::uiSprite(e, "UI/Menu/title"),
                 tc::Color::rgba8(255, 200, 60));
 

@@ -33,10 +33,13 @@ inline constexpr int64_t kEvening = 1'797'019'200'000;
 
 class GameSession {
  public:
+  // `level`: started straight in that level, as `--level` does.
   explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening,
-                       std::optional<std::pair<int, int>> windowSize = std::nullopt) {
+                       std::optional<std::pair<int, int>> windowSize = std::nullopt,
+                       std::optional<int> level = std::nullopt) {
     tc::AppOptions o;
     o.size = windowSize;
+    o.level = level;
     o.headless = true;
     o.driver = true;
     o.dataDir = dataDir;
