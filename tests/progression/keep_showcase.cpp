@@ -87,27 +87,29 @@ void shot(Game& game, const std::filesystem::path& file) {
 
 namespace {
 int run(int argc, char** argv) {
-  if (argc < 4) {
-    std::printf("usage: %s OUTDIR WxH SCRIPT.jsonl [URL]\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path dir = std::filesystem::absolute(argv[1]);
-  int w = 450, h = 800;
-  if (!parseShowcaseSize(argv[2], w, h)) return 2;
+  ShowcaseCommandLine args("tumblecrate-keep-showcase",
+                           "Plays a driver script in a real window and saves the pictures it asks for.",
+                           "/tmp/keep-showcase");
+  std::string scriptPath, server;
+  args.cli.operand("SCRIPT.jsonl", "the driver script", tc::cli::text(scriptPath, "a file"));
+  args.cli.operand("URL", "a leaderboard server", tc::cli::text(server, "an address"), tc::cli::Count::Optional);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = std::filesystem::absolute(args.dir);
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
-  std::ifstream script(argv[3]);
+  std::ifstream script(scriptPath);
   if (!script) {
-    std::printf("can not read %s\n", argv[3]);
+    std::printf("can not read %s\n", scriptPath.c_str());
     return 2;
   }
   std::filesystem::create_directories(dir);
-  const std::filesystem::path data = dir / ("data-" + std::filesystem::path(argv[3]).stem().string() + "-" + size);
+  const std::filesystem::path data = dir / ("data-" + std::filesystem::path(scriptPath).stem().string() + "-" + size);
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   tc::prepareScenes();
 
   // A level file a script loads is named from the script's own folder.
-  std::filesystem::current_path(std::filesystem::absolute(argv[3]).parent_path());
+  std::filesystem::current_path(std::filesystem::absolute(scriptPath).parent_path());
   std::vector<std::string> lines;
   int64_t clockMs = 1'797'019'200'000;  // 2026-12-11 20:00 UTC
   for (std::string line; std::getline(script, line);) {
@@ -116,7 +118,7 @@ int run(int argc, char** argv) {
     lines.push_back(line);
   }
   Game game;
-  if (argc > 4) game.server = argv[4];
+  if (!server.empty()) game.server = server;
   if (!game.start(data, w, h, clockMs)) return 1;
   for (const std::string& line : lines) {
     const nlohmann::json cmd = nlohmann::json::parse(line, nullptr, false);
