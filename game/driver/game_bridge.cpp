@@ -18,6 +18,13 @@ bool sceneChanging(tc::Engine& engine) {
 
 bool popupAnimating(tc::Engine& engine) { return anyPopupAnimating(engine); }
 
+std::optional<std::string> popupNotReady(tc::GameObject& element) {
+  Popup* popup = element.getComponentInParent<Popup>();
+  if (!popup || popup->animationState() == "Open") return std::nullopt;
+  return "its popup \"" + popup->gameObject()->name + "\" is " +
+         (popup->closing() ? "closing" : "still opening; settle first");
+}
+
 std::optional<bool> adsWaitForPlayer(tc::Engine& engine) {
   if (ads::HouseAdView::alive() > 0 && engine.find(ads::HouseAdView::kObjectName)) return true;
   NFreeboost* offer = NFreeboost::Instance.get();

@@ -59,6 +59,11 @@ void Popup::start() {
   // An opener leaves the popup at scale zero for this animation to grow; a popup placed by
   // other means is shown as it stands.
   if (go->transform().localScale() == tc::Vec3::zero()) {
+    // Its buttons wait until it stands still: a press on a growing popup would be pressed on
+    // one spot and released on another, and take no click. The popup still holds the press.
+    auto* group = go->getComponent<tc::CanvasGroup>();
+    if (!group) group = go->addComponent<tc::CanvasGroup>();
+    group->interactable = false;
     engine()
         .tweens()
         .scaleTo(go, tc::Vec3::one())
@@ -66,7 +71,9 @@ void Popup::start() {
         .ease(tc::Ease::EaseOutBack)
         .named("PopupOpen")
         .onComplete([this] {
-          if (state_ == "Opening") state_ = "Open";
+          if (state_ != "Opening") return;
+          state_ = "Open";
+          if (auto* g = gameObject()->getComponent<tc::CanvasGroup>()) g->interactable = true;
         });
   } else {
     state_ = "Open";

@@ -27,6 +27,7 @@ class Popup : public tc::Component {
   static constexpr float kRemoveDelay = 0.5f;
 
   // The animation state: "Opening" while growing in, "Open" once shown, "Close" while leaving.
+  // Its buttons take presses only while it is "Open".
   const std::string& animationState() const { return state_; }
   bool closing() const { return state_ == "Close"; }
 

@@ -62,6 +62,17 @@ std::pair<int, int> cellUnderMask(tc::Engine& e, std::pair<int, int> window) {
   return {-1, -1};
 }
 
+// A finger on the cell through the raw pointer, where the driver's tap would refuse a covered cell.
+void fingerOn(GameSession& game, std::pair<int, int> c) {
+  tc::Engine& e = game.engine();
+  itemGrid* g = board(e);
+  const tc::Vec2 at = e.worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(c.first, c.second)));
+  e.input().queuePress(at);
+  game.must(R"({"cmd":"run","seconds":0.02})");
+  e.input().queueRelease(at);
+  game.must(R"({"cmd":"run","seconds":0.02})");
+}
+
 std::string tapLine(std::pair<int, int> c) {
   return R"({"cmd":"tap","i":)" + std::to_string(c.first) + R"(,"j":)" + std::to_string(c.second) + "}";
 }
@@ -91,7 +102,11 @@ TEST(Tutorial, LevelOneTeachesTheTapThenBreakersThenTargets) {
   // A press under the mask does nothing; the window over the group lets the first tap through.
   const auto window = cellUnderWindow(game.engine());
   const int moves = movesLeft(game);
-  game.must(tapLine(cellUnderMask(game.engine(), window)));
+  const auto masked = cellUnderMask(game.engine(), window);
+  const json refused = game.ask(tapLine(masked));
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused.value("hit", "").rfind("Help/Level 1 Step 1/Mask/", 0), 0u) << refused.dump();
+  fingerOn(game, masked);
   settle(game);
   EXPECT_EQ(movesLeft(game), moves);
   game.must(tapLine(window));
@@ -109,7 +124,8 @@ TEST(Tutorial, LevelOneTeachesTheTapThenBreakersThenTargets) {
 
   // Page 2 has nothing to touch: the whole board is under its mask until it is put away, and
   // the board's own refill passes bring no page.
-  game.must(tapLine(window));
+  EXPECT_EQ(game.ask(tapLine(window))["ok"], false);
+  fingerOn(game, window);
   settle(game);
   game.must(R"({"cmd":"run","seconds":2})");
   EXPECT_EQ(movesLeft(game), moves - 1);
