@@ -8,6 +8,7 @@
 #include "map_ui.h"
 #include "settings_keys.h"
 #include "shell_effects.h"
+#include "sound_settings.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/translations.h"
@@ -137,21 +138,22 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   entry("MenuDaily", "Daily/button", "Daily", -170, "Canvas/DailyButton");
   entry("MenuWheel", "LuckySpin/button", "Spin", 170, "Canvas/WheelButton");
 
-  // The sound switches, kept in the settings store.
-  const auto toggle = [&](const char* name, const char* what, const char* key, float y) {
+  // The game's music and sound switches, the same ones the pause popup shows.
+  using Read = bool (*)(const tc::Settings&);
+  using Write = void (*)(tc::Engine&, bool);
+  const auto toggle = [&](const char* name, const char* what, Read read, Write write, float y) {
     tc::Button* b = map_ui::pillButton(*menu, name, {0, y, 0}, {300, 84}, "UI/button_blue",
-                                       switchLabel(what, e.settings().getInt(key, 1) != 0), 36);
+                                       switchLabel(what, read(e.settings())), 36);
     tc::GameObject* go = b->gameObject();
-    const std::string k = key, label = what;
-    b->addListener([&e, go, k, label] {
-      const bool on = e.settings().getInt(k, 1) == 0;
-      e.settings().setInt(k, on ? 1 : 0);
-      e.settings().save();
+    const std::string label = what;
+    b->addListener([&e, go, label, read, write] {
+      const bool on = !read(e.settings());
+      write(e, on);
       if (tc::GameObject* t = go->transform().find("Label"))
         if (auto* text = t->getComponent<tc::Text>()) text->text = switchLabel(label.c_str(), on);
       map_ui::sfx(e, "ButtonClickAudio");
     });
   };
-  toggle("MusicButton", "Music", SettingsKeys::musicOn, -420);
-  toggle("SoundButton", "Sound", SettingsKeys::soundOn, -520);
+  toggle("MusicButton", "Music", sound_settings::musicOn, sound_settings::setMusicOn, -420);
+  toggle("SoundButton", "Sound", sound_settings::soundOn, sound_settings::setSoundOn, -520);
 }

@@ -24,7 +24,8 @@ std::string groupCell(GameSession& game) {
     for (int j = 0; j < cols; ++j) {
       const char c = s["grid"][static_cast<size_t>(i)].get<std::string>()[static_cast<size_t>(j)];
       if (c == '.') continue;
-      const bool right = j + 1 < cols && s["grid"][static_cast<size_t>(i)].get<std::string>()[static_cast<size_t>(j + 1)] == c;
+      const bool right =
+          j + 1 < cols && s["grid"][static_cast<size_t>(i)].get<std::string>()[static_cast<size_t>(j + 1)] == c;
       const bool below =
           i + 1 < rows && s["grid"][static_cast<size_t>(i + 1)].get<std::string>()[static_cast<size_t>(j)] == c;
       if (right || below) return R"({"cmd":"tap","i":)" + std::to_string(i) + R"(,"j":)" + std::to_string(j) + "}";
