@@ -1,5 +1,6 @@
 #include "popup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tc/engine.h"
@@ -212,7 +213,28 @@ Popup* topOpenPopup(tc::Engine& engine) {
   return nullptr;
 }
 
+namespace {
+std::vector<BackKeyOverlay*>& overlays() {
+  static std::vector<BackKeyOverlay*> all;
+  return all;
+}
+}  // namespace
+
+BackKeyOverlay::BackKeyOverlay() { overlays().push_back(this); }
+
+BackKeyOverlay::~BackKeyOverlay() { std::erase(overlays(), this); }
+
+bool backToOverlay(tc::Engine& engine) {
+  // A copy: taking the key may put an overlay away for good.
+  const std::vector<BackKeyOverlay*> now = overlays();
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (std::find(overlays().begin(), overlays().end(), *it) != overlays().end() && (*it)->TakeBack(engine))
+      return true;
+  return false;
+}
+
 bool backToTopPopup(tc::Engine& engine) {
+  if (backToOverlay(engine)) return true;
   Popup* top = topOpenPopup(engine);
   if (!top) return false;
   for (tc::Button* b : top->gameObject()->getComponentsInChildren<tc::Button>()) {

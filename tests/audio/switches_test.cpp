@@ -75,9 +75,10 @@ Recording play(const fs::path& data, const std::vector<std::string>& script) {
     for (const std::string& line : script) f << line << '\n';
     f << R"({"cmd":"quit"})" << '\n';
   }
-  const std::string cmd = std::string(TUMBLECRATE_EXE) + " --headless --driver --seed 5 --clock 1797019200000 --data-dir '" +
-                          data.string() + "' --audio-out '" + wav.string() + "' < '" + in.string() + "' > '" +
-                          out.string() + "' 2>/dev/null";
+  const std::string cmd = std::string(TUMBLECRATE_EXE) +
+                          " --headless --driver --seed 5 --clock 1797019200000 --data-dir '" + data.string() +
+                          "' --audio-out '" + wav.string() + "' < '" + in.string() + "' > '" + out.string() +
+                          "' 2>/dev/null";
   Recording r;
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream answers(out);
@@ -93,7 +94,8 @@ Recording play(const fs::path& data, const std::vector<std::string>& script) {
 }
 
 // On the menu: the script starts with it, as a player's game does.
-const std::vector<std::string> kOnTheMenu = {R"({"cmd":"settings","set":{"canvas":0}})", R"({"cmd":"scene","name":"Map"})"};
+const std::vector<std::string> kOnTheMenu = {R"({"cmd":"settings","set":{"canvas":0}})",
+                                             R"({"cmd":"scene","name":"Map"})"};
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -110,27 +112,26 @@ const std::vector<std::string> kPauseInALevel = {R"({"cmd":"load","level":1,"see
 // Frames: the scene's first frame, 4 s of the menu, the press (two frames), 4 s more.
 TEST(SoundSwitches, TheMenusMusicSwitchSilencesTheMusicAtOnceAndAfterARestartAndThePauseAgrees) {
   TempDir dir;
-  const Recording first = play(dir.path, kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})",
-                                                                          R"({"cmd":"press","name":"MusicButton"})",
-                                                                          R"({"cmd":"run","seconds":4})",
-                                                                          R"({"cmd":"ui"})"});
+  const Recording first =
+      play(dir.path, kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})",
+                                                           R"({"cmd":"press","name":"MusicButton"})",
+                                                           R"({"cmd":"run","seconds":4})", R"({"cmd":"ui"})"});
   EXPECT_GT(first.rms(2, 4), 0.005) << "the menu's music plays";
   EXPECT_EQ(first.label("MusicButton"), "Music: Off");
   EXPECT_EQ(first.peak(5, 8), 0) << "a second after the switch, and from then on, no music";
 
-  const Recording again = play(dir.path, kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})",
-                                                                          R"({"cmd":"ui"})"} +
-                                       kPauseInALevel);
+  const Recording again =
+      play(dir.path,
+           kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})", R"({"cmd":"ui"})"} + kPauseInALevel);
   EXPECT_EQ(again.peak(0, 4), 0) << "after a restart the menu is silent";
   EXPECT_EQ(again.label("MusicButton"), "Music: Off") << "the pause popup shows the same switch";
 
   // Turned on again in the pause popup: the menu says so and its music comes back.
-  const Recording on = play(dir.path, kPauseInALevel + std::vector<std::string>{R"({"cmd":"press","name":"MusicButton"})",
-                                                                          R"({"cmd":"settle"})",
-                                                                          R"({"cmd":"settings","set":{"canvas":0}})",
-                                                                          R"({"cmd":"scene","name":"Map"})",
-                                                                          R"({"cmd":"run","seconds":4})",
-                                                                          R"({"cmd":"ui"})"});
+  const Recording on =
+      play(dir.path, kPauseInALevel + std::vector<std::string>{
+                                          R"({"cmd":"press","name":"MusicButton"})", R"({"cmd":"settle"})",
+                                          R"({"cmd":"settings","set":{"canvas":0}})", R"({"cmd":"scene","name":"Map"})",
+                                          R"({"cmd":"run","seconds":4})", R"({"cmd":"ui"})"});
   EXPECT_EQ(on.label("MusicButton"), "Music: On");
   const double end = static_cast<double>(on.samples.size()) / 2 / kRate;
   EXPECT_GT(on.rms(end - 2, end), 0.005) << "the menu's music plays again";
@@ -138,18 +139,19 @@ TEST(SoundSwitches, TheMenusMusicSwitchSilencesTheMusicAtOnceAndAfterARestartAnd
 
 TEST(SoundSwitches, TheSoundSwitchSilencesEverythingAtOnceAndAfterARestart) {
   TempDir dir;
-  const Recording first = play(dir.path, kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})",
-                                                                          R"({"cmd":"press","name":"SoundButton"})",
-                                                                          R"({"cmd":"run","seconds":3})",
-                                                                          R"({"cmd":"ui"})"});
+  const Recording first =
+      play(dir.path, kOnTheMenu + std::vector<std::string>{R"({"cmd":"run","seconds":4})",
+                                                           R"({"cmd":"press","name":"SoundButton"})",
+                                                           R"({"cmd":"run","seconds":3})", R"({"cmd":"ui"})"});
   EXPECT_GT(first.rms(2, 4), 0.005);
   EXPECT_EQ(first.label("SoundButton"), "Sound: Off");
   EXPECT_EQ(first.label("MusicButton"), "Music: On") << "the music switch keeps its own state";
   EXPECT_EQ(first.peak(4.2, 7), 0) << "nothing sounds, music included, from the press on";
 
   // After a restart a whole level is silent, effects and music, and the pause shows Sound: Off.
-  const Recording level = play(dir.path, kPauseInALevel + std::vector<std::string>{R"({"cmd":"press","name":"ResumeButton"})",
-                                                                             R"({"cmd":"run","seconds":3})"});
+  const Recording level =
+      play(dir.path, kPauseInALevel + std::vector<std::string>{R"({"cmd":"press","name":"ResumeButton"})",
+                                                               R"({"cmd":"run","seconds":3})"});
   EXPECT_EQ(level.label("SoundButton"), "Sound: Off");
   EXPECT_EQ(level.peak(0, 1e9), 0);
 }
