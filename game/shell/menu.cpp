@@ -6,6 +6,7 @@
 #include "map_scene.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
+#include "n_review.h"
 #include "settings_keys.h"
 #include "shell_effects.h"
 #include "sound_settings.h"
@@ -121,7 +122,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
 
   // The daily reward and the lucky spin live on the map: go there and open them.
   const auto entry = [&](const char* name, const char* art, const char* text, float x, const char* mapButton) {
-    tc::GameObject* holder = map_ui::element(*menu, name, {x, -260, 0}, {150, 170});
+    tc::GameObject* holder = map_ui::element(*menu, name, {x, -245, 0}, {150, 170});
     tc::Button* b = map_ui::iconButton(*holder, "Button", {0, 14, 0}, {128, 128}, map_ui::uiSprite(e, art),
                                        tc::Color::rgba8(255, 170, 60));
     map_ui::titleText(*holder, "Label", {0, -68, 0}, {150, 44}, 30, tc::tr(text));
@@ -141,8 +142,8 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   // The game's music and sound switches, the same ones the pause popup shows.
   using Read = bool (*)(const tc::Settings&);
   using Write = void (*)(tc::Engine&, bool);
-  const auto toggle = [&](const char* name, const char* what, Read read, Write write, float y) {
-    tc::Button* b = map_ui::pillButton(*menu, name, {0, y, 0}, {300, 84}, "UI/button_blue",
+  const auto toggle = [&](const char* name, const char* what, Read read, Write write, float x) {
+    tc::Button* b = map_ui::pillButton(*menu, name, {x, -390, 0}, {280, 84}, "UI/button_blue",
                                        switchLabel(what, read(e.settings())), 36);
     tc::GameObject* go = b->gameObject();
     const std::string label = what;
@@ -154,6 +155,18 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
       map_ui::sfx(e, "ButtonClickAudio");
     });
   };
-  toggle("MusicButton", "Music", sound_settings::musicOn, sound_settings::setMusicOn, -420);
-  toggle("SoundButton", "Sound", sound_settings::soundOn, sound_settings::setSoundOn, -520);
+  toggle("MusicButton", "Music", sound_settings::musicOn, sound_settings::setMusicOn, -150);
+  toggle("SoundButton", "Sound", sound_settings::soundOn, sound_settings::setSoundOn, 150);
+
+  // The store links: rate the game, see the maker's other games.
+  auto* store = menu->addComponent<NRateUs>();
+  const auto link = [&](const char* name, const char* text, float x, void (NRateUs::*open)()) {
+    tc::Button* b = map_ui::pillButton(*menu, name, {x, -485, 0}, {280, 76}, "UI/button_blue", tc::tr(text), 32);
+    b->addListener([&e, store, open] {
+      map_ui::sfx(e, "ButtonClickAudio");
+      (store->*open)();
+    });
+  };
+  link("RateButton", "Rate us", -150, &NRateUs::RateUs);
+  link("MoreGamesButton", "More games", 150, &NRateUs::MoreApp);
 }

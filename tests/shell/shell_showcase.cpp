@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
   engine.loadSceneNow("Map");
   s.run(2.5f);
   s.shot("tutorial-map-level10");
-  // The review prompt, once the player has had enough chances.
+  // The review prompt, back on the map after a win, once the player has had enough chances.
   engine.settings().setInt("counterShow", 20);
+  markLevelWonForReview(engine);
   engine.settings().setInt("canvas", 1);
   engine.loadSceneNow("Map");
   s.run(1.2f);
