@@ -15,6 +15,8 @@ void makeStartObjects(tc::Engine& engine);
 bool sceneChanging(tc::Engine& engine);
 // A popup is growing in or shrinking away.
 bool popupAnimating(tc::Engine& engine);
+// A popup with buttons other than the win or lose popup is growing in or shrinking away.
+bool popupOverLevelEndAnimating(tc::Engine& engine);
 // Why a press on this interface element would not be taken now (its popup is still growing in
 // or already closing), or empty.
 std::optional<std::string> popupNotReady(tc::GameObject& element);

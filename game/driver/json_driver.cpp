@@ -302,7 +302,8 @@ ordered_json JsonDriver::tap(const json& cmd) {
 }
 
 bool JsonDriver::settled() {
-  if (winOrLoseOpen(engine_)) return true;
+  // The level has ended; a popup opened over its win or lose popup (the coin shop) is waited for.
+  if (winOrLoseOpen(engine_)) return !driver_bridge::popupOverLevelEndAnimating(engine_);
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
