@@ -80,6 +80,17 @@ int main(int argc, char** argv) {
   }
   s.run(0.8f);
   s.shot("tutorial-level7-hammer");
+  // With none owned the same button opens the hammer's shop: the page waits until it is closed.
+  s.level(7);
+  if (R_Help* help = R_Help::instance.get(); help && help->current)
+    if (tc::GameObject* next = help->current->transform().find("Card/next")) next->getComponent<tc::Button>()->click();
+  Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
+  if (Booster* bar = Booster::instance.get()) {
+    bar->SetBoost();
+    bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);
+  }
+  s.run(0.8f);
+  s.shot("tutorial-level7-hammer-shop");
   // The map page of level 10, over its start popup, pointing at the five-moves slot.
   data->SaveOpendedLevel(10);
   Configuration::instance->autoPopup = 10;
