@@ -1,7 +1,6 @@
 #include "r_ui_level_popup.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "configuration.h"
 #include "core_data.h"
@@ -11,6 +10,7 @@
 #include "life_state.h"
 #include "map_ui.h"
 #include "popup.h"
+#include "r_ui_level_button.h"
 #include "r_ui_target.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
@@ -51,24 +51,6 @@ void setActive(tc::GameObject* go, bool on) {
   if (go) go->setActive(on);
 }
 
-// A few swings left and right that die away, back to where it stood; no random numbers, so the
-// game's draws stay put.
-void shakeLocked(tc::GameObject& go) {
-  constexpr float kSeconds = 0.36f, kAmplitude = 12, kSwings = 3;
-  tc::Engine& e = go.engine();
-  if (e.tweens().isTweening(&go)) return;  // still shaking from the last press
-  const tc::Vec3 rest = go.transform().localPosition();
-  tc::GameObject* target = &go;
-  e.tweens()
-      .value(target, 0, 1,
-             [target, rest](float t) {
-               const float x = kAmplitude * std::sin(t * 6.2831853f * kSwings) * (1 - t);
-               target->transform().setLocalPosition(rest + tc::Vec3{x, 0, 0});
-             })
-      .time(kSeconds)
-      .ease(tc::Ease::Linear)
-      .onComplete([target, rest] { target->transform().setLocalPosition(rest); });
-}
 }  // namespace
 
 void R_UI_Level::start() {
@@ -126,7 +108,8 @@ void R_UI_Level::BeginBoosterClick(int booster) {
     // A locked slot answers as a locked level on the map does: it shakes (its text says when
     // it opens).
     tc::GameObject* lock = booster == 1 ? locked1.get() : booster == 2 ? locked2.get() : locked3.get();
-    if (tc::GameObject* card = lock ? lock->transform().parentObject() : nullptr) shakeLocked(*card);
+    if (tc::GameObject* card = lock ? lock->transform().parentObject() : nullptr)
+      if (!engine().tweens().isTweening(card)) shakeLocked(*card, card->transform().localPosition());
     return;
   }
   ButtonClickAudio();

@@ -1,7 +1,5 @@
 #include "crawler.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "app.h"
 #include "board_state.h"
 #include "help_popup.h"
-#include "n_database.h"
-#include "options.h"
 #include "popup.h"
 #include "tc/components.h"
 #include "tc/text_field.h"
@@ -24,18 +19,8 @@ namespace crawler {
 
 namespace {
 
-// 2026-12-11 20:00 UTC, as the other driven tests: the lives' and rewards' dates never move.
-constexpr int64_t kEvening = 1'797'019'200'000;
+// The same draws in every run, so a problem found comes back the same way.
 constexpr uint64_t kSeed = 11;
-
-std::filesystem::path freshDir() {
-  static int counter = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("tc-crawl-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // --- what a screen shows and keeps, as name → value
 
@@ -84,8 +69,8 @@ Print fingerprint(Game& g) {
   for (tc::ScrollRect* sr : e.findObjectsOfType<tc::ScrollRect>())
     if (sr->content) {
       const tc::Vec3 at = sr->content->transform().localPosition();
-      p["scroll " + objectPath(*sr->gameObject())] =
-          std::to_string(static_cast<int>(std::lround(at.x))) + "," + std::to_string(static_cast<int>(std::lround(at.y)));
+      p["scroll " + objectPath(*sr->gameObject())] = std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+                                                     std::to_string(static_cast<int>(std::lround(at.y)));
     }
   return p;
 }
@@ -263,35 +248,10 @@ bool hasText(const json& a, const char* part) {
 
 // --- the game
 
-Game::Game(std::pair<int, int> windowSize, const std::optional<std::string>& server) : dir_(freshDir()) {
-  tc::AppOptions o;
-  o.size = windowSize;
-  o.headless = true;
-  o.driver = true;
-  o.dataDir = dir_;
-  o.clockUnixMs = kEvening;
-  o.seed = kSeed;
-  o.server = server;
-  engine_ = std::make_unique<tc::Engine>(tc::makeEngineConfig(o));
-  // As the program does with --server.
-  if (server && !NDatabase::setServerUrl(*server)) failReach("the server address was refused");
-  const tc::StartPlan plan = tc::prepareStart(*engine_, o);
-  if (plan.exitCode != 0) failReach("the game did not start: " + plan.error);
-  engine_->platform().openURL = [this](const std::string& url) { opened_.push_back(url); };
-  driver_ = std::make_unique<JsonDriver>(*engine_);
-  if (driver_->openScene(plan.scene)["ok"] != true) failReach("no first scene");
+Game::Game(std::pair<int, int> windowSize, const std::optional<std::string>& server)
+    : session_(std::make_unique<GameSession>(dir_.path, kEvening, windowSize, server, kSeed)) {
+  engine().platform().openURL = [this](const std::string& url) { opened_.push_back(url); };
 }
-
-Game::~Game() {
-  engine_->notifyQuit();
-  driver_.reset();
-  engine_.reset();
-  NDatabase::resetServerUrl();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
-json Game::ask(const std::string& line) { return driver_->handle(line); }
 
 json Game::must(const std::string& line) {
   json a = ask(line);
@@ -301,7 +261,7 @@ json Game::must(const std::string& line) {
 
 void Game::settle() {
   must(R"({"cmd":"settle"})");
-  for (int k = 0; k < 60 && anyPopupAnimating(*engine_); ++k) must(R"({"cmd":"run","seconds":0.05})");
+  for (int k = 0; k < 60 && anyPopupAnimating(engine()); ++k) must(R"({"cmd":"run","seconds":0.05})");
 }
 
 // --- the crawl
@@ -334,7 +294,7 @@ std::string Report::text() const {
       for (const Press& p : s.presses)
         if (p.answer.rfind("refused", 0) != 0)
           out << "      " << p.what << ": " << p.answer << (p.changes.empty() ? "" : " (" + summary(p.changes) + ")")
-            << "\n";
+              << "\n";
   }
   out << "  " << screens.size() << " screens, " << buttons << " buttons, " << pressed << " presses and "
       << screens.size() << " back keys, " << problems() << " problems\n";
@@ -349,7 +309,6 @@ std::unique_ptr<Game> reach(const Screen& s, std::pair<int, int> size, const std
   g->settle();
   return g;
 }
-
 
 }  // namespace
 

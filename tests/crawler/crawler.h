@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "json_driver.h"
+#include "game_session.h"
 #include "tc/engine.h"
 
 namespace crawler {
@@ -31,17 +31,16 @@ using json = nlohmann::ordered_json;
 class Game {
  public:
   Game(std::pair<int, int> windowSize, const std::optional<std::string>& server);
-  ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  json ask(const std::string& line);
+  json ask(const std::string& line) { return session_->ask(line); }
   // Asks and records a failure of the reach when it is refused.
   json must(const std::string& line);
   // Until the screen stands still: `settle`, then the popups it leaves growing in (a level's end
   // popup) at rest too.
   void settle();
-  tc::Engine& engine() { return *engine_; }
+  tc::Engine& engine() { return session_->engine(); }
   // Addresses the game opened (the store page, the support mail).
   const std::vector<std::string>& opened() const { return opened_; }
   // Why reaching the screen went wrong, or empty.
@@ -51,9 +50,8 @@ class Game {
   }
 
  private:
-  std::filesystem::path dir_;
-  std::unique_ptr<tc::Engine> engine_;
-  std::unique_ptr<JsonDriver> driver_;
+  TempDataDir dir_;
+  std::unique_ptr<GameSession> session_;
   std::vector<std::string> opened_;
   std::string reachError_;
 };
@@ -74,9 +72,9 @@ struct Press {
 
 struct ScreenReport {
   std::string name;
-  int buttons = 0;     // buttons listed on the screen
-  int pressed = 0;     // presses taken
-  int ways = 0;        // presses (and the back key) that led somewhere
+  int buttons = 0;  // buttons listed on the screen
+  int pressed = 0;  // presses taken
+  int ways = 0;     // presses (and the back key) that led somewhere
   std::vector<Press> presses;
   std::vector<std::string> problems;
 };

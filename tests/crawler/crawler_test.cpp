@@ -2,10 +2,13 @@
 // and each of its popups and shops, the daily reward and the wheel, the leaderboard signed out
 // and (against a real server) signed in, a level in each of its states, each tutorial page and
 // the review prompt. Each case prints its report; a problem fails it.
+#include "crawler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,7 +18,6 @@
 #include "booster.h"
 #include "configuration.h"
 #include "core_data.h"
-#include "crawler.h"
 #include "item_grid.h"
 #include "n_review.h"
 #include "node.h"
@@ -161,6 +163,25 @@ void reachPage(Game& g, const HelpPage& page) {
 
 // --- the screens
 
+// A reach that does `first`, then presses these buttons in turn.
+std::function<void(Game&)> then(std::function<void(Game&)> first, std::vector<std::string> presses) {
+  return [first = std::move(first), presses = std::move(presses)](Game& g) {
+    first(g);
+    for (const std::string& name : presses) press(g, name);
+  };
+}
+
+// The map as a player's run has it (a script's has no review prompt), back from a won level.
+void playersMapAfterAWin(Game& g) {
+  tc::Engine& e = g.engine();
+  if (tc::GameObject* marker = e.find("ScriptedRun")) e.destroy(marker);
+  g.must(R"({"cmd":"settings","set":{"counterShow":9}})");
+  g.must(R"({"cmd":"run","seconds":0.05})");
+  markLevelWonForReview(e);
+  e.loadSceneNow("Map");
+  settle(g);
+}
+
 std::vector<Screen> mapScreens() {
   return {
       {"menu",
@@ -168,73 +189,37 @@ std::vector<Screen> mapScreens() {
          g.must(R"({"cmd":"settings","set":{"canvas":0}})");
          g.must(R"({"cmd":"scene","name":"Map"})");
        }},
-      {"map with the day's reward", [](Game& g) { settle(g); }},
+      {"map with the day's reward", settle},
       {"map", map},
       {"map: Quit?",
        [](Game& g) {
          map(g);
          g.must(R"({"cmd":"key","name":"back"})");
        }},
-      {"map: coin shop",
-       [](Game& g) {
-         map(g);
-         press(g, "Coins");
-       }},
-      {"map: lives, full",
-       [](Game& g) {
-         map(g);
-         press(g, "LifeBar");
-       }},
-      {"map: lives, two missing",
-       [](Game& g) {
-         g.must(R"({"cmd":"settings","set":{"string_life":3}})");
-         g.must(R"({"cmd":"scene","name":"Map"})");
-         map(g);
-         press(g, "LifeBar");
-       }},
-      {"map: lucky spin",
-       [](Game& g) {
-         map(g);
-         press(g, "WheelButton");
-       }},
-      {"map: the day's reward reopened",
-       [](Game& g) {
-         map(g);
-         press(g, "DailyButton");
-       }},
-      {"map: level start popup",
-       [](Game& g) {
-         map(g);
-         press(g, "Level 1");
-       }},
-      {"map: pre-level booster shop",
-       [](Game& g) {
-         CoreData::instance->SaveOpendedLevel(10);
-         g.must(R"({"cmd":"scene","name":"Map"})");
-         map(g);
-         press(g, "Level 10");
-         press(g, "Slot1");
-       }},
-      {"map: leaderboard, signed out",
-       [](Game& g) {
-         map(g);
-         press(g, "LeaderboardButton");
-       }},
-      {"map: sign in",
-       [](Game& g) {
-         map(g);
-         press(g, "LeaderboardButton");
-         press(g, "LoginButton");
-       }},
+      {"map: coin shop", then(map, {"Coins"})},
+      {"map: lives, full", then(map, {"LifeBar"})},
+      {"map: lives, two missing", then(
+                                      [](Game& g) {
+                                        g.must(R"({"cmd":"settings","set":{"string_life":3}})");
+                                        g.must(R"({"cmd":"scene","name":"Map"})");
+                                        map(g);
+                                      },
+                                      {"LifeBar"})},
+      {"map: lucky spin", then(map, {"WheelButton"})},
+      {"map: the day's reward reopened", then(map, {"DailyButton"})},
+      {"map: level start popup", then(map, {"Level 1"})},
+      {"map: pre-level booster shop", then(
+                                          [](Game& g) {
+                                            CoreData::instance->SaveOpendedLevel(10);
+                                            g.must(R"({"cmd":"scene","name":"Map"})");
+                                            map(g);
+                                          },
+                                          {"Level 10", "Slot1"})},
+      {"map: leaderboard, signed out", then(map, {"LeaderboardButton"})},
+      {"map: sign in", then(map, {"LeaderboardButton", "LoginButton"})},
       {"map: the day's reward comes due while the review prompt is up",
        [](Game& g) {
-         tc::Engine& e = g.engine();
-         if (tc::GameObject* marker = e.find("ScriptedRun")) e.destroy(marker);
-         g.must(R"({"cmd":"settings","set":{"counterShow":9}})");
-         g.must(R"({"cmd":"run","seconds":0.05})");
-         markLevelWonForReview(e);
-         e.loadSceneNow("Map");
-         settle(g);
+         playersMapAfterAWin(g);
          press(g, "Claim");  // today's reward
          press(g, "Close");
          g.must(R"({"cmd":"run","seconds":1})");
@@ -242,13 +227,7 @@ std::vector<Screen> mapScreens() {
        }},
       {"map: review prompt after a win",
        [](Game& g) {
-         tc::Engine& e = g.engine();
-         // A player's run (a script's has no prompt), back from a won level.
-         if (tc::GameObject* marker = e.find("ScriptedRun")) e.destroy(marker);
-         g.must(R"({"cmd":"settings","set":{"counterShow":9}})");
-         g.must(R"({"cmd":"run","seconds":0.05})");
-         markLevelWonForReview(e);
-         e.loadSceneNow("Map");
+         playersMapAfterAWin(g);
          map(g);
          g.must(R"({"cmd":"run","seconds":1})");
          if (!NReview::Instance || !NReview::Instance->mainPanel->activeInHierarchy()) g.failReach("no prompt");
@@ -256,36 +235,29 @@ std::vector<Screen> mapScreens() {
   };
 }
 
+// Level 1 with none of the hammer, its button pressed: the hammer's shop.
+void hammerShop(Game& g) {
+  levelOne(g);
+  Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
+  g.must(R"({"cmd":"press","path":"Canvas/BoosterBar/SingleBooster/Icon"})");
+  settle(g);
+}
+
 std::vector<Screen> levelScreens() {
   const std::string win = R"({"cmd":"load","file":")" + kShellFixtures + R"(/one_tap_win.json","level":1,"seed":1})";
   const std::string lose = R"({"cmd":"load","file":")" + kDriverFixtures + R"(/walled_pair.json","seed":1})";
+  const auto lost = [lose](Game& g) {
+    level(g, lose);
+    g.must(tapLine(1, 0));
+    settle(g);
+    g.must(R"({"cmd":"run","seconds":1})");
+  };
   return {
       {"level: waiting for a tap", levelOne},
-      {"level: paused",
-       [](Game& g) {
-         levelOne(g);
-         press(g, "SettingsButton");
-       }},
-      {"level: Leave?",
-       [](Game& g) {
-         levelOne(g);
-         press(g, "SettingsButton");
-         press(g, "MapButton");
-       }},
-      {"level: booster shop",
-       [](Game& g) {
-         levelOne(g);
-         Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
-         g.must(R"({"cmd":"press","path":"Canvas/BoosterBar/SingleBooster/Icon"})");
-       }},
-      {"level: coin shop over the booster shop",
-       [](Game& g) {
-         levelOne(g);
-         Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
-         g.must(R"({"cmd":"press","path":"Canvas/BoosterBar/SingleBooster/Icon"})");
-         settle(g);
-         press(g, "BuyButton1");
-       }},
+      {"level: paused", then(levelOne, {"SettingsButton"})},
+      {"level: Leave?", then(levelOne, {"SettingsButton", "MapButton"})},
+      {"level: booster shop", hammerShop},
+      {"level: coin shop over the booster shop", then(hammerShop, {"BuyButton1"})},
       {"level: hammer armed",
        [](Game& g) {
          levelOne(g);
@@ -299,21 +271,8 @@ std::vector<Screen> levelScreens() {
          settle(g);
          g.must(R"({"cmd":"run","seconds":5})");  // the stars, then the buttons
        }},
-      {"level: lost",
-       [lose](Game& g) {
-         level(g, lose);
-         g.must(tapLine(1, 0));
-         settle(g);
-         g.must(R"({"cmd":"run","seconds":1})");
-       }},
-      {"level: lost, coin shop for more moves",
-       [lose](Game& g) {
-         level(g, lose);
-         g.must(tapLine(1, 0));
-         settle(g);
-         g.must(R"({"cmd":"run","seconds":1})");
-         press(g, "KeepButton");
-       }},
+      {"level: lost", lost},
+      {"level: lost, coin shop for more moves", then(lost, {"KeepButton"})},
   };
 }
 
@@ -428,6 +387,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, Crawl,
                                          Case{"map", 1280, 720}, Case{"level", 450, 800}, Case{"level", 720, 1280},
                                          Case{"level", 360, 640}, Case{"level", 1280, 720}, Case{"pages", 450, 800},
                                          Case{"pages", 720, 1280}, Case{"pages", 360, 640}, Case{"pages", 1280, 720},
-                                         Case{"online", 450, 800}, Case{"online", 720, 1280},
-                                         Case{"online", 360, 640}, Case{"online", 1280, 720}),
+                                         Case{"online", 450, 800}, Case{"online", 720, 1280}, Case{"online", 360, 640},
+                                         Case{"online", 1280, 720}),
                          caseName);
