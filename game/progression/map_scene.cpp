@@ -1,5 +1,8 @@
 #include "map_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "coin_shop.h"
 #include "configuration.h"
 #include "core_data.h"
@@ -110,7 +113,28 @@ void MapScene::LifeButtonClick() {
 
 void MapScene::FoundTargetButtonClick() {
   ButtonClickAudio();
-  startCoroutine(ScrollContent({0, canvasHeight * 0.5f - TargetPosition().y, 0}));
+  const tc::Vec3 target{0, canvasHeight * 0.5f - TargetPosition().y, 0};
+  const bool there = std::abs(StripPosition().y - std::min(target.y, 0.f)) < 1;
+  startCoroutine(ScrollContent(target));
+  // The level to play next bounces once it is in view: the answer also when it already was.
+  if (!levels) return;
+  for (tc::GameObject* child : levels->transform().children())
+    if (auto* b = child->getComponent<R_UILevel>(); b && b->status == MAP_LEVEL_STATUS::CURRENT) {
+      if (engine().tweens().isTweening(child)) break;  // still bouncing from the last press
+      const tc::Vec3 rest = child->transform().localScale();
+      engine()
+          .tweens()
+          .value(child, 0, 1,
+                 [child, rest](float t) {
+                   child->transform().setLocalScale(rest * (1 + 0.2f * std::sin(t * 3.14159265f)));
+                 })
+          .time(0.4f)
+          .delay(there ? 0 : 1)
+          .ease(tc::Ease::Linear)
+          .named("FoundTargetBounce")
+          .onComplete([child, rest] { child->transform().setLocalScale(rest); });
+      break;
+    }
 }
 
 void MapScene::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }

@@ -121,8 +121,10 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
     EXPECT_FALSE(buttonOf(ui, "WatchButton").is_null());
     const int before = boostersOwned(s);
 
-    // While the offer is up the board takes no touches.
-    g.must(tapLine(s));
+    // While the offer is up the board takes no touches, and a tap says so.
+    const json refused = g.ask(tapLine(s));
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused.value("error", "").find("FreeBoostPopup(Clone)"), std::string::npos) << refused.dump();
     s = g.must(R"({"cmd":"run","seconds":0.5,"state":true})")["state"];
     EXPECT_EQ(s["moveLeft"], 1);
 

@@ -175,6 +175,7 @@ TEST(BoardLook, TheBoardFillsTheRoomBetweenTheTargetsAndTheBoostersAtEverySize) 
         const tc::Vec2 at = e.worldToScreen(n->item->transform().position());
         EXPECT_EQ(g->ItemAtScreen(at), n->item.get()) << "cell " << i << "," << j;
       }
+      game.must(R"({"cmd":"settle"})");
       const json tap = game.must(R"({"cmd":"tap","i":0,"j":0})");
       EXPECT_EQ(tap["item"], cellOf(loaded["state"], 0, 0)["item"]);
     }

@@ -36,7 +36,7 @@ const char* name(Path p) {
 // a level.
 struct GameRun : GameSession {
   GameRun(const std::filesystem::path& data, int64_t clockMs, std::optional<int> level = std::nullopt)
-      : GameSession(data, clockMs, std::nullopt, level) {}
+      : GameSession(data, clockMs, std::nullopt, std::nullopt, std::nullopt, level) {}
   // The lives bar on the map now shown: the count and the countdown's text rounded to whole
   // minutes (the frames a command runs count down a second or two), or "Full".
   std::string bar() {
