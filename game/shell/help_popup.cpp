@@ -294,7 +294,7 @@ void R_HelpPopup::update() {
   // The oven's first piece chosen: the window moves on to the second; unchosen, it comes back.
   tc::GameObject* boardGo = engine().find("Board");
   const itemGrid* grid = boardGo ? boardGo->getComponent<itemGrid>() : nullptr;
-  const int wanted = grid && grid->ovenTouchItem ? 1 : 0;
+  const int wanted = grid && grid->rules().ovenTouchItem() ? 1 : 0;
   if (wanted == windowSpot_) return;
   windowSpot_ = wanted;
   Layout();

@@ -394,7 +394,7 @@ TEST(Tutorial, TheOvenPageLetsBothTapsThrough) {
   const auto first = cellUnderWindow(game.engine());
   game.must(tapLine(first));
   game.must(R"({"cmd":"run","seconds":0.1})");
-  EXPECT_TRUE(board(game.engine())->ovenTouchItem) << "the first piece is chosen";
+  EXPECT_TRUE(board(game.engine())->rules().ovenTouchItem()) << "the first piece is chosen";
   const auto second = cellUnderWindow(game.engine());
   EXPECT_NE(second, first) << "the window moved on";
   game.must(tapLine(second));
