@@ -204,7 +204,8 @@ TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
     TempDataDir dir;
     // Level 1 was lost before: the offer comes.
     std::ofstream(dir.path / "settings.json") << R"({"ints":{"offerLost_1":1}})";
-    const std::string cmd = std::string(TUMBLECRATE_EXE) + " --headless --log-level debug --level 1 --bot best --frames 7200 --seed 3" +
+    const std::string cmd = std::string(TUMBLECRATE_EXE) +
+                            " --headless --log-level debug --level 1 --bot best --frames 7200 --seed 3" +
                             (watch ? " --bot-watch-ads" : "") + " --data-dir '" + dir.path.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
