@@ -314,7 +314,12 @@ TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
   ASSERT_TRUE(signIn("Ann"));
   NLeaderBoard* board = openPopup();
   board->ViewFriend();
-  ASSERT_TRUE(pump([&] { return board->friendList.size() == 0 && engine->scheduler().count() == 0; }));
+  // The tab loaded with nobody but Ann herself (her sign-in's post may land before the list is read).
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : board->friendList)
+      if (rowName(r) != "Ann") return false;
+    return engine->scheduler().count() == 0;
+  }));
   board->codeField->focus();
   engine->input().queueText(code);
   engine->frame(1.0f / 60);
