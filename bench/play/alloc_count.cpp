@@ -37,6 +37,15 @@ struct Site {
 Site gSites[kSites];
 std::atomic<bool> gRecording{false};
 thread_local bool tInside = false;
+// The sites recorded since recording last started, to take back.
+constexpr size_t kRecent = 1 << 16;
+uint32_t gRecent[kRecent];
+size_t gRecentCount = 0;
+
+void remember(size_t site) {
+  if (gRecentCount < kRecent) gRecent[gRecentCount] = static_cast<uint32_t>(site);
+  ++gRecentCount;
+}
 
 void record() {
   if (tInside) return;  // backtrace() itself, or the table, asked for memory
@@ -49,9 +58,11 @@ void record() {
   for (int i = 0; i < depth; ++i) h = (h ^ reinterpret_cast<uintptr_t>(frames[i + 2])) * 1099511628211ULL;
   if (h == 0) h = 1;
   for (size_t probe = 0; probe < kSites; ++probe) {
-    Site& s = gSites[(h + probe) % kSites];
+    const size_t at = (h + probe) % kSites;
+    Site& s = gSites[at];
     if (s.hash == h) {
       ++s.count;
+      remember(at);
       break;
     }
     if (s.hash == 0) {
@@ -59,6 +70,7 @@ void record() {
       s.count = 1;
       s.depth = depth;
       std::copy(frames + 2, frames + 2 + depth, s.frames);
+      remember(at);
       break;
     }
   }
@@ -165,16 +177,22 @@ bool active() { return TC_ALLOC_COUNT != 0; }
 void startRecording() {
   void* warm[4];
   backtrace(warm, 4);  // loads the unwinder now, not inside an allocation
+  gRecentCount = 0;
   gRecording = true;
 }
 
 void stopRecording() { gRecording = false; }
 
+void discardRecording() {
+  for (size_t i = 0; i < std::min(gRecentCount, kRecent); ++i) --gSites[gRecent[i]].count;
+  gRecentCount = 0;
+}
+
 std::string report(size_t top) {
   std::vector<const Site*> sites;
   uint64_t total = 0;
   for (const Site& s : gSites)
-    if (s.hash) {
+    if (s.hash && s.count > 0) {
       sites.push_back(&s);
       total += s.count;
     }

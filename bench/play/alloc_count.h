@@ -16,6 +16,9 @@ bool active();
 // While recording, each allocation's call stack is kept (up to `kSites` different stacks).
 void startRecording();
 void stopRecording();
+// Takes back what was recorded since the last startRecording (a frame that turned out not to
+// be one of those looked at).
+void discardRecording();
 // The `top` stacks seen most often while recording, most first, as readable text.
 std::string report(size_t top);
 

@@ -9,8 +9,9 @@
 // A level's opening (until the board first waits for a tap) and its end (from the end popup)
 // are not steady play and are counted apart. "waiting" frames are the steady frames in which
 // the board waits for the player from start to end, no tap made.
-//   bench_frame_allocs [--sites N]   N: also print the N call stacks that allocate most in steady
-//                                    frames of the game set-up
+//   bench_frame_allocs [--sites N [--waiting]]   also print the N call stacks that allocate most
+//                       in steady frames of the game set-up, the bot's search left out (--waiting:
+//                       in the waiting frames only)
 // Last line: "RESULT frame_allocs BOARD_PER_FRAME GAME_PER_FRAME GAME_WAITING_PER_FRAME
 // BOARD_ZERO_SHARE GAME_ZERO_SHARE".
 #include <unistd.h>
@@ -93,7 +94,7 @@ struct GameTallies {
   Tally opening, steady, waiting, choosing, ending;
 };
 
-GameTallies gamePlay(bool sites) {
+GameTallies gamePlay(bool sites, bool onlyWaiting) {
   GameTallies t;
   const auto dataDir = std::filesystem::temp_directory_path() / ("tc_bench_allocs_" + std::to_string(getpid()));
   tc::AppOptions o;
@@ -142,6 +143,8 @@ GameTallies gamePlay(bool sites) {
         if (steady && sites) alloccount::startRecording();
         const uint64_t made = stepCounted(backend);
         if (sites) alloccount::stopRecording();
+        const bool waiting = waitsBefore && playbench::settled(*g) && g->state == GAME_STATE::WAITING_USER_SWAP &&
+                             !engine.input().pointerHeld && !engine.input().pressQueued();
         if (!opened)
           t.opening.add(made);
         else if (!steady)
@@ -150,10 +153,10 @@ GameTallies gamePlay(bool sites) {
           t.choosing.add(made);  // the bot's own search for a group, not the game's
         else {
           t.steady.add(made);
-          if (waitsBefore && playbench::settled(*g) && g->state == GAME_STATE::WAITING_USER_SWAP &&
-              !engine.input().pointerHeld)
-            t.waiting.add(made);
+          if (waiting) t.waiting.add(made);
         }
+        if (sites && steady && (engine.input().pressQueued() || (onlyWaiting && !waiting)))
+          alloccount::discardRecording();
       }
     }
     tc::stopAudio(engine);
@@ -167,14 +170,18 @@ GameTallies gamePlay(bool sites) {
 
 int main(int argc, char** argv) {
   size_t sites = 0;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--sites") == 0) sites = static_cast<size_t>(std::max(0, std::atoi(argv[i + 1])));
+  bool onlyWaiting = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sites") == 0 && i + 1 < argc)
+      sites = static_cast<size_t>(std::max(0, std::atoi(argv[i + 1])));
+    if (std::strcmp(argv[i], "--waiting") == 0) onlyWaiting = true;
+  }
   if (!alloccount::active()) {
     std::printf("bench_frame_allocs: this build keeps a sanitizer's allocator; nothing is counted\n");
     return 0;
   }
   const BoardTallies b = boardPlay();
-  const GameTallies g = gamePlay(sites > 0);
+  const GameTallies g = gamePlay(sites > 0, onlyWaiting);
   std::printf("Heap allocations per frame (every malloc of the process)\n");
   std::printf("%-6s %-10s %8s %12s %12s %10s %8s\n", "setup", "frames", "count", "allocating", "none", "per frame",
               "most");

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       const double played = e->time().time - start;
       gameSeconds += played;
       taps += levelTaps;
-      std::printf("%-6d %-5llu %-12s %6d %9.1f\n", level, static_cast<unsigned long long>(seed), end, levelTaps, played);
+      std::printf("%-6d %-5llu %-12s %6d %9.1f\n", level, static_cast<unsigned long long>(seed), end, levelTaps,
+                  played);
     }
   const double cpu = processCpuSeconds();
   std::printf("%.0f game seconds, %ld frames, %ld taps; %.3f CPU seconds of the process until here: %.0f x real time\n",

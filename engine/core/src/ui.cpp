@@ -358,7 +358,8 @@ bool clippedAway(GameObject* go, Vec2 world) {
 
 GameObject* EventSystem::raycast(Vec2 screen) const {
   Vec3 world = engine_.screenToWorld(screen);
-  auto order = engine_.uiDrawOrder();
+  std::vector<GameObject*>& order = raycastScratch_;
+  engine_.uiDrawOrder(order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* go = *it;
     auto* g = go->getComponent<Graphic>();
