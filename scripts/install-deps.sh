@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libharfbuzz-dev libfreetype-dev libfribidi-dev gettext
   fonts-noto-ui-core fonts-wqy-microhei fonts-noto-color-emoji
-  nlohmann-json3-dev libfmt-dev libcairo2-dev
+  nlohmann-json3-dev libfmt-dev libspdlog-dev libcairo2-dev
   libfluidsynth-dev libsndfile1-dev musescore-general-soundfont-small
   libcurl4-openssl-dev libssl-dev
   libboost-dev libboost-system-dev

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "tumblecrate-server: %s\n%s", problem->c_str(), tc::server::usageText().c_str());
+    std::fputs(tc::server::usageErrorText(*problem).c_str(), stderr);
     return 2;
   }
 

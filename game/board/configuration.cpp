@@ -62,6 +62,10 @@ const std::vector<Tunable>& tunables() {
       {"maxLevel", &Configuration::maxLevel},
       {"checkSwap", &Configuration::checkSwap},
       {"encouragingPopup", &Configuration::encouragingPopup},
+      {"reviewAfterRuns", &Configuration::reviewAfterRuns},
+      {"reviewAfterMinutes", &Configuration::reviewAfterMinutes},
+      {"reviewEveryDays", &Configuration::reviewEveryDays},
+      {"reviewNotNowDays", &Configuration::reviewNotNowDays},
       {"maxLife", &LifeState::maxLife},
       {"lifeRecoveryHour", &LifeState::lifeRecoveryHour},
       {"lifeRecoveryMinute", &LifeState::lifeRecoveryMinute},
@@ -159,6 +163,19 @@ void Configuration::ResetTunables() {
     if (!ApplyTunables(*text, &why))
       tc::logWarning(std::string("Configuration: ") + tunablesResource + ": " + why + "; built-in values kept");
   }
+}
+
+rules::Settings Configuration::RulesSettings() const {
+  rules::Settings s;
+  s.swapTime = swapTime;
+  s.destroyTime = destroyTime;
+  s.dropTime = dropTime;
+  s.hintDelay = hintDelay;
+  s.scoreItem = scoreItem;
+  s.finishedScoreItem = finishedScoreItem;
+  s.showHint = showHint;
+  s.plusMoves = plusMoves;
+  return s;
 }
 
 std::vector<std::string> Configuration::TunableNames() const {

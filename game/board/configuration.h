@@ -8,6 +8,7 @@
 #include "board_types.h"
 #include "data_keys.h"
 #include "life_state.h"
+#include "rules_settings.h"
 #include "tc/object.h"
 
 // The key strings of the player data (DataKeys) are the configuration's names as well:
@@ -62,6 +63,12 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   int maxLevel = 100;
   bool checkSwap = false;
   int encouragingPopup = 3;  // special pieces one tap must set off for "Great"
+  // The review prompt, after a won level: from this many runs, or this many minutes after the
+  // first run; then at most once in reviewEveryDays, and not for reviewNotNowDays after "Not now".
+  int reviewAfterRuns = 5;
+  int reviewAfterMinutes = 4320;
+  int reviewEveryDays = 5;
+  int reviewNotNowDays = 30;
   // The lives (life, timer, exitDateTime, maxLife, the recovery time and the refill price), so
   // the lives bar, the popups and the win share one set.
   LifeState lives{this};
@@ -87,6 +94,10 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   // The tunables file text applied over the current values; false (nothing changed) when malformed.
   bool ApplyTunables(const std::string& text, std::string* error = nullptr);
   std::vector<std::string> TunableNames() const;
+  // The tunables the board's rules read.
+  rules::Settings RulesSettings() const;
+  // The pre-level boosters chosen for the level about to start.
+  rules::PreLevelBoosters ChosenPreLevelBoosters() const { return {beginFiveMoves, beginRainbow, beginBombBreaker}; }
 
   // --- resource paths
   static std::string NodePrefab() { return "Prefabs/Play/Node"; }

@@ -49,7 +49,7 @@ void logColonParts(const std::string& reply) {
   size_t pos = 0;
   while (true) {
     size_t end = reply.find(':', pos);
-    tc::logLine(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    tc::logDebug(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
     if (end == std::string::npos) break;
     pos = end + 1;
   }
@@ -161,7 +161,7 @@ tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& r
   }
 }
 
-tc::Task NDatabase::PostScore() {
+tc::Task NDatabase::PostScore(bool confirms) {
   std::string device = deviceId();
   if (device == "Null" || NProfileManager::id.empty()) co_return;
   tc::logLine("PostScore");
@@ -181,15 +181,15 @@ tc::Task NDatabase::PostScore() {
   long status = 0;
   co_await request(linkPost, std::move(form), reply, &status);
   noteRefusal(status);
-  consume(callbackPostData);
-  tc::logLine(reply);
+  if (confirms) consume(callbackPostData);
+  tc::logDebug(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
 }
 
-tc::Task NDatabase::_PostScoreLevel(int level, int score) {
+tc::Task NDatabase::_PostScoreLevel(int level, int score, bool confirms) {
   if (!isLoggedIn()) {
-    consume(callbackPostLevelScore);
-    tc::logLine("FB.IsLoggedIn False");
+    if (confirms) consume(callbackPostLevelScore);
+    tc::logDebug("FB.IsLoggedIn False");
     co_return;
   }
   std::string device = deviceId();
@@ -210,11 +210,11 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   long status = 0;
   co_await request(linkPostScoreLevel, std::move(form), reply, &status);
   noteRefusal(status);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
     logColonParts(reply);
-    consume(callbackPostLevelScore);
+    if (confirms) consume(callbackPostLevelScore);
   }
 }
 
@@ -223,7 +223,7 @@ tc::Task NDatabase::GetScore(int limitGlobal) {
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitGlobal)}};
   co_await request(linkGet, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetData, reply);
 }
 
@@ -232,7 +232,7 @@ tc::Task NDatabase::GetMyRank() {
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkMyRank, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetDataMyrank, reply);
 }
 
@@ -240,12 +240,19 @@ tc::Task NDatabase::GetLoadData() {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkLoadData, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetLoadData, reply);
 }
 
+tc::Task NDatabase::LoadRecord(StringCallback done) {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
+  co_await request(linkLoadData, std::move(form), reply);
+  if (done) done(reply);
+}
+
 tc::Task NDatabase::GetScoreFriend(int limitFriend) {
-  tc::logLine("GetScoreFriend");
+  tc::logDebug("GetScoreFriend");
   std::string list;
   for (size_t i = 0; i < listFB.size(); ++i) {
     if (i) list += ',';
@@ -254,7 +261,7 @@ tc::Task NDatabase::GetScoreFriend(int limitFriend) {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitFriend)}, {"fb_list", list}};
   co_await request(linkGetFriend, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   if (!hasData(reply)) co_return;
   consume(callbackGetDataFriend, reply);
 }
@@ -263,7 +270,7 @@ tc::Task NDatabase::_GetLevelTopScore(int level) {
   std::string reply;
   tc::FormFields form{{"table", "hightscorelevel"}, {"level", std::to_string(level)}};
   co_await request(linkGetLevelTopScore, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackLevelTopScore, reply);
 }
 
@@ -330,8 +337,8 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     return;
   }
   const auto& friends = json["friends"]["data"];
-  for (const auto& entry : friends) tc::logLine(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  tc::logLine(NProfileManager::id);
+  for (const auto& entry : friends) tc::logDebug(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  tc::logDebug(NProfileManager::id);
   // Each view asks for this view's players, each once: a list that grew with every view would
   // soon be refused by the server.
   listFB.clear();
@@ -340,7 +347,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
       listFB.push_back(id);
   };
   addId(NProfileManager::id);
-  tc::logLine("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
+  tc::logDebug("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
   for (const auto& entry : friends) {
     std::string id;
     if (entry.is_object() && entry.contains("id")) {

@@ -40,7 +40,7 @@ void NFacebook::onDestroy() {
 void NFacebook::OnInitComplete() {
   ISocialKit* k = socialKit();
   bool loggedIn = k && k->isLoggedIn();
-  tc::logLine(std::string("FB.IsLoggedIn ") + (loggedIn ? "True" : "False"));
+  tc::logDebug(std::string("FB.IsLoggedIn ") + (loggedIn ? "True" : "False"));
   if (loggedIn) GetProfile();
 }
 
@@ -59,14 +59,14 @@ void NFacebook::Login(std::function<void()> cb) {
 
 void NFacebook::AuthCallback(bool loggedIn) {
   if (!loggedIn) {
-    tc::logLine("User cancelled login");
+    tc::logDebug("User cancelled login");
     // The player said "not now": the game is theirs again at once, not after the busy limit.
     NDatabaseWaiting::Instance()->HideWaiting();
     return;
   }
   GetProfile();
   if (auto* k = socialKit())
-    for (const auto& p : k->grantedPermissions()) tc::logLine(p);
+    for (const auto& p : k->grantedPermissions()) tc::logDebug(p);
 }
 
 void NFacebook::GetProfile() {
@@ -117,7 +117,7 @@ void NFacebook::PictureCallback(const GraphResult& result) {
   // A picture that did not come keeps the old one; the login still completes, or a first
   // sign-in would never post nor list anything.
   if (!result.texture)
-    tc::logLine(result.rawResult.empty() ? "Picture: " + result.error : result.rawResult);
+    tc::logDebug(result.rawResult.empty() ? "Picture: " + result.error : result.rawResult);
   else
     NProfileManager::avatar = result.texture;
   if (auto* k = socialKit()) NProfileManager::avatarUrl = k->pictureUrl();
@@ -136,15 +136,15 @@ void NFacebook::FinishLogin() {
   } else if (NDatabase::Instance) {
     NDatabase::Instance->callbackPostData = nullptr;
     NDatabase::Instance->startCoroutine(NDatabase::Instance->PostScore());
-    // A returning player's bests earned while offline go up now.
-    if (NProfileManager::Instance) NProfileManager::Instance->SyncRecord();
   }
+  // The level bests earned while offline or signed out go up now, with the sign-in itself.
+  if (NProfileManager::Instance) NProfileManager::Instance->SyncRecord();
 }
 
 void NFacebookManager::awake() { Instance = this; }
 
 void NFacebookManager::SetLogin(bool isLogin) {
-  tc::logLine(std::string("SetLogin ") + (isLogin ? "True" : "False"));
+  tc::logDebug(std::string("SetLogin ") + (isLogin ? "True" : "False"));
   if (!isLogin) return;
   if (buttonLogin) buttonLogin->setActive(false);
   if (image) image->setActive(true);

@@ -54,7 +54,7 @@ bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
   if (auto* map = engine.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
   for (R_UILosePopup* lose : engine.findObjectsOfType<R_UILosePopup>())
     if (lose->coinText) lose->coinText->text = std::to_string(data->GetPlayerCoin());
-  tc::logLine("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
+  tc::logDebug("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
   return true;
 }
 

@@ -50,6 +50,8 @@ struct Fixture {
     extra = x.get();
     s.extra = std::move(x);
     manager = ads::install(engine, std::move(s));
+    // The manager's own interval rule, with none of the manners over it.
+    manager->manners = AdManners::None();
     engine.frame(1.0f / 60);
   }
   void seconds(double s) { engine.clock().advanceMs(static_cast<int64_t>(s * 1000)); }
@@ -153,7 +155,7 @@ TEST(AdManager, OnlyAFinishedVideoPaysAndEachRewardedPathPaysItsOwnCallback) {
     if (!c.mobile) {
       EXPECT_TRUE(log.contains("ShowAd HC"));
       EXPECT_TRUE(log.contains("Call Back"));
-      EXPECT_EQ(log.contains("Ad skipped. Son, I am dissapointed in you"), c.result == AdResult::Skipped);
+      EXPECT_EQ(log.contains("Ad skipped. Son, I am disappointed in you"), c.result == AdResult::Skipped);
       EXPECT_EQ(log.contains("I swear this has never happened to me before"), c.result == AdResult::Failed);
       EXPECT_EQ(log.contains("Ad Finished. Rewarding player..."), c.result == AdResult::Finished);
     } else {

@@ -22,9 +22,12 @@
 #include "tc/engine.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/languages";
-  int w = 450, h = 800;
-  if (argc > 2) std::sscanf(argv[2], "%dx%d", &w, &h);
+  ShowcaseCommandLine args("tumblecrate-languages-showcase",
+                           "Pictures of the world list with players from everywhere, in a real window.",
+                           "/tmp/languages");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   const std::filesystem::path data = dir / ("data-" + size);
   std::filesystem::remove_all(data);

@@ -184,8 +184,11 @@ TEST(Program, SighupReopensTheLogFileAndOtherwiseChangesNothing) {
       ASSERT_EQ(std::rename(logFile.c_str(), (logFile + ".1").c_str()), 0);
     }
     server.signal(SIGHUP);
-    // Still serving, from the same store.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The signal is handled on the program's own time: the file is there again once it was.
+    while (withFile && !std::filesystem::exists(logFile) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Still serving, from the same store.
     bool answered = false;
     while (!answered && std::chrono::steady_clock::now() < deadline) {
       try {

@@ -39,9 +39,14 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/shell-showcase";
-  int w = 450, h = 800;
-  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  ShowcaseCommandLine args("tumblecrate-shell-showcase",
+                           "Pictures of the menu, the tutorial pages and the review prompt in a real window.",
+                           "/tmp/shell-showcase");
+  bool menuOnly = false;
+  args.cli.flag("menu-only", "only the menu (for taking it at every size)", menuOnly);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / "data", 11, w, h);
   if (!game.ok()) return 1;
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
   s.run(1.5f);
   s.shot("menu");
   // Only the menu at every size; the rest at the first one asked for.
-  if (argc > 3) return 0;
+  if (menuOnly) return 0;
 
   CoreData* data = CoreData::instance.get();
   // Level 1: the first tap.
@@ -80,6 +85,17 @@ int main(int argc, char** argv) {
   }
   s.run(0.8f);
   s.shot("tutorial-level7-hammer");
+  // With none owned the same button opens the hammer's shop: the page waits until it is closed.
+  s.level(7);
+  if (R_Help* help = R_Help::instance.get(); help && help->current)
+    if (tc::GameObject* next = help->current->transform().find("Card/next")) next->getComponent<tc::Button>()->click();
+  Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
+  if (Booster* bar = Booster::instance.get()) {
+    bar->SetBoost();
+    bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);
+  }
+  s.run(0.8f);
+  s.shot("tutorial-level7-hammer-shop");
   // The map page of level 10, over its start popup, pointing at the five-moves slot.
   data->SaveOpendedLevel(10);
   Configuration::instance->autoPopup = 10;
@@ -87,8 +103,9 @@ int main(int argc, char** argv) {
   engine.loadSceneNow("Map");
   s.run(2.5f);
   s.shot("tutorial-map-level10");
-  // The review prompt, once the player has had enough chances.
+  // The review prompt, back on the map after a win, once the player has had enough chances.
   engine.settings().setInt("counterShow", 20);
+  markLevelWonForReview(engine);
   engine.settings().setInt("canvas", 1);
   engine.loadSceneNow("Map");
   s.run(1.2f);

@@ -11,18 +11,13 @@
 #include "designs.h"
 #include "level_check.h"
 #include "level_file.h"
+#include "tc/cli.h"
 #include "tc/files.h"
+#include "tc/log.h"
 
 using namespace leveltool;
 
 namespace {
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: tumblecrate-leveltool check FILE...\n"
-               "       tumblecrate-leveltool generate DIR [--fresh]\n");
-  return 2;
-}
 
 int check(const std::vector<std::string>& files) {
   int bad = 0;
@@ -72,14 +67,26 @@ int generate(const std::filesystem::path& dir, bool fresh) {
 }  // namespace
 
 static int run(int argc, char** argv) {
-  if (argc < 3) return usage();
-  const std::string command = argv[1];
-  if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
-  if (command == "generate") {
-    const bool fresh = argc > 3 && std::string(argv[3]) == "--fresh";
-    return generate(argv[2], fresh);
-  }
-  return usage();
+  tc::cli::Parser cli("tumblecrate-leveltool", "Writes the designed levels and checks level files.");
+  tc::LogLevel logLevel = tc::LogLevel::Warning;
+  tc::addLogOptions(cli, logLevel);
+  std::vector<std::string> files;
+  cli.command("check", "report the problems of each level file; status 1 when any has one")
+      .operand(
+          "FILE", "a level file",
+          [&files](const std::string& f) {
+            files.push_back(f);
+            return std::string();
+          },
+          tc::cli::Count::OneOrMore);
+  std::string dir;
+  bool fresh = false;
+  tc::cli::Parser& gen = cli.command("generate", "write levels 11-100 into DIR, beside its tileset.json");
+  gen.operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  gen.flag("fresh", "forget the moves and star scores the files there already have", fresh);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  tc::setLogThreshold(logLevel);
+  return cli.chosenCommand() == "check" ? check(files) : generate(dir, fresh);
 }
 
 int main(int argc, char** argv) {
