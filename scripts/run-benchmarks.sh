@@ -58,7 +58,7 @@ row "heaviest frame, rainbow sweep of a full 9 x 9 board, worst frame of 20 swee
 echo "== allocations per frame (bench_frame_allocs)"
 "$B/bench/play/bench_frame_allocs" >"$out/allocs.txt" 2>&1 || { cat "$out/allocs.txt"; exit 1; }
 read -r aboard agame await azboard azgame < <(result frame_allocs "$out/allocs.txt")
-row "heap allocations per frame in steady play: board / whole game / board waiting" \
+row "heap allocations per frame in steady play: board / whole game / whole game while the board waits" \
   "$aboard / $agame / $await" "frames with none: board $azboard, game $azgame" "-" "none while the board waits" \
   "$(yes_no "$await" "<=" 0)"
 

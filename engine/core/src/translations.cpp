@@ -362,7 +362,9 @@ const std::string& Translations::use(const Resources& resources, std::string_vie
 }
 
 bool Translations::rightToLeft() const {
-  const std::string base = language_.substr(0, language_.find('_'));
+  // Asked by every canvas every frame: the language's base compared in place.
+  const std::string_view language = language_;
+  const std::string_view base = language.substr(0, language.find('_'));
   return base == "ar" || base == "he" || base == "fa" || base == "ur";
 }
 
