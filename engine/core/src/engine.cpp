@@ -78,7 +78,7 @@ Camera* Engine::mainCamera() const {
   Camera* first = nullptr;
   for (Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject()->tag == "MainCamera") return c;
+    if (std::string_view(c->gameObject()->tag) == std::string_view("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;

@@ -358,14 +358,11 @@ const std::string& Translations::use(const Resources& resources, std::string_vie
     break;
   }
   numbers_ = styleOf(language_);
-  return language_;
-}
-
-bool Translations::rightToLeft() const {
-  // Asked by every canvas every frame: the language's base compared in place.
+  // Asked by every canvas every frame: decided once, when the language is chosen.
   const std::string_view language = language_;
   const std::string_view base = language.substr(0, language.find('_'));
-  return base == "ar" || base == "he" || base == "fa" || base == "ur";
+  rightToLeft_ = base == "ar" || base == "he" || base == "fa" || base == "ur";
+  return language_;
 }
 
 std::string Translations::tr(std::string_view msgid) const {
