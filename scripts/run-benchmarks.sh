@@ -42,6 +42,13 @@ fx=$(result levels_x_real "$out/board.txt")
 row "headless whole-level play, levels 1-10 x 3 seeds, whole process's CPU (load $l)" "${px} x real time" \
   "frames only: ${fx} x" "$(ratio "$px" "$fx")" ">= 10000 x, whole process" "$(yes_no "$px" ">=" 10000)"
 
+echo "== levels 1-100 on the rules alone and through the frames (bench_board_play)"
+l=$(load)
+"$board" 3 rules >"$out/rules.txt" 2>&1 || { cat "$out/rules.txt"; exit 1; }
+read -r framed alone times < <(result rules_alone_games_per_s "$out/rules.txt")
+row "levels 1-100 x 3 seeds played on the rules alone (whole-process CPU; load $l)" "${alone} games/s" \
+  "through the frames: ${framed} games/s" "$times" ">= 100" "$(yes_no "$times" ">=" 100)"
+
 echo "== the rainbow sweep, three runs"
 l=$(load)
 worsts=() met=yes warms=()
