@@ -59,7 +59,7 @@ void Canvas::place() {
     t.setLocalEulerZ(0);
   }
   if (auto* r = gameObject()->uiRect()) {
-    r->size = size();
+    r->size = {engine().screenWidth() / sf, engine().screenHeight() / sf};  // size(), with the factor at hand
     r->pivot = {0.5f, 0.5f};
   }
 }
