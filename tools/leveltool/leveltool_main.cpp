@@ -3,14 +3,17 @@
 //   tumblecrate-leveltool generate DIR [--fresh] writes levels 11-100 into DIR (beside its
 //                                                tileset.json), keeping the moves and star
 //                                                scores a file there already has unless --fresh
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "designs.h"
 #include "level_check.h"
 #include "level_file.h"
+#include "specials_alone.h"
 #include "tc/files.h"
 
 using namespace leveltool;
@@ -26,14 +29,32 @@ int usage() {
 
 int check(const std::vector<std::string>& files) {
   int bad = 0;
+  std::map<int, std::filesystem::path> campaign;
   for (const std::string& f : files) {
-    auto problems = checkLevelFile(f);
+    const std::string stem = std::filesystem::path(f).stem().string();
+    if (!stem.empty() && stem.size() < 4 && std::all_of(stem.begin(), stem.end(), ::isdigit))
+      campaign[std::stoi(stem)] = f;
+    CheckOptions options;
+    options.specialsAlone = [](const std::filesystem::path& file, int level) {
+      static balance::Session session({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR});
+      return balance::winsWithSpecialsAlone(session, file, level, 40);
+    };
+    auto problems = checkLevelFile(f, options);
     if (problems.empty()) continue;
     ++bad;
     for (const std::string& p : problems) std::printf("%s: %s\n", f.c_str(), p.c_str());
   }
-  std::printf("%zu level files checked, %d with problems\n", files.size(), bad);
-  return bad ? 1 : 0;
+  // Numbered files that start at level 1 are a campaign: what each first shows, and its pages.
+  int across = 0;
+  if (!campaign.empty() && campaign.begin()->first == 1) {
+    auto problems = checkCampaign(campaign, campaign.begin()->second.parent_path() / "tunables.json");
+    across = static_cast<int>(problems.size());
+    for (const std::string& p : problems)
+      std::printf("levels %d-%d: %s\n", campaign.begin()->first, campaign.rbegin()->first, p.c_str());
+  }
+  std::printf("%zu level files checked, %d with problems%s\n", files.size(), bad,
+              across ? (", " + std::to_string(across) + " across the levels").c_str() : "");
+  return bad || across ? 1 : 0;
 }
 
 int generate(const std::filesystem::path& dir, bool fresh) {
