@@ -134,10 +134,10 @@ bool blastReaches(ITEM_TYPE t, int ai, int aj, int bi, int bj) {
 
 const std::vector<Feature>& allFeatures() {
   static const std::vector<Feature> all = {
-      Feature::Waffle,     Feature::ThickWaffle, Feature::Crate,        Feature::PassThrough,  Feature::Cage,
-      Feature::Mine,       Feature::DeepMine,    Feature::Collectible,  Feature::InnerExit,    Feature::PlacedBomb,
-      Feature::Lego,       Feature::Rocket,      Feature::Rainbow,      Feature::CagedWaffle,  Feature::BreakerChain,
-      Feature::SideFeed,   Feature::SixColours,
+      Feature::Waffle,   Feature::ThickWaffle, Feature::Crate,       Feature::PassThrough, Feature::Cage,
+      Feature::Mine,     Feature::DeepMine,    Feature::Collectible, Feature::InnerExit,   Feature::PlacedBomb,
+      Feature::Lego,     Feature::Rocket,      Feature::Rainbow,     Feature::CagedWaffle, Feature::BreakerChain,
+      Feature::SideFeed, Feature::SixColours,
   };
   return all;
 }
@@ -180,6 +180,28 @@ std::string featureName(Feature f) {
       return "six colours";
   }
   return "?";
+}
+
+std::vector<char> toyReach(int rows, int columns, const std::function<bool(int, int)>& through,
+                           const std::vector<int>& sources) {
+  auto in = [&](int i, int j) { return i >= 0 && j >= 0 && i < rows && j < columns && through(i, j); };
+  std::vector<char> seen(static_cast<size_t>(rows * columns), 0);
+  std::deque<int> queue(sources.begin(), sources.end());
+  for (int k : sources) seen[static_cast<size_t>(k)] = 1;
+  while (!queue.empty()) {
+    const int k = queue.front();
+    queue.pop_front();
+    const int i = k / columns, j = k % columns;
+    const bool down = in(i + 1, j);
+    for (int dj : {0, -1, 1}) {
+      if ((dj == 0) != down || !in(i + 1, j + dj)) continue;
+      const int nk = (i + 1) * columns + j + dj;
+      if (seen[static_cast<size_t>(nk)]) continue;
+      seen[static_cast<size_t>(nk)] = 1;
+      queue.push_back(nk);
+    }
+  }
+  return seen;
 }
 
 std::string cellName(int order, int columns) {
@@ -271,9 +293,7 @@ LevelFacts factsOf(const StageLevel& s) {
   }
 
   // Collectibles: where they start and come in (the refill brings them into the top row of the
-  // marked columns, every column when none is marked), and where they can fall. A toy slides
-  // sideways only off a cell with nothing below it to fall into; one that waits above a hole
-  // for its diagonal neighbour to empty is not counted, as a player can rarely make that happen.
+  // marked columns, every column when none is marked), and where they can fall.
   if (f.collectibleTarget) {
     for (int c : s.collectibleCollectColumnMarkers)
       if (storesPiece(tile(s.row - 1, c))) f.exits.push_back((s.row - 1) * s.column + c);
@@ -283,31 +303,16 @@ LevelFacts factsOf(const StageLevel& s) {
     f.exits.erase(std::unique(f.exits.begin(), f.exits.end()), f.exits.end());
     std::vector<int> sources;
     for (int k = 0; k < n; ++k)
-      if (isCollectible(s.itemLayerData[static_cast<size_t>(k)]) && storesPiece(s.tileLayerData[static_cast<size_t>(k)]))
+      if (isCollectible(s.itemLayerData[static_cast<size_t>(k)]) &&
+          storesPiece(s.tileLayerData[static_cast<size_t>(k)]))
         sources.push_back(k);
     if (s.collectibleMaxOnBoard > 0)
       for (int c = 0; c < s.column; ++c) {
         const auto& m = s.collectibleGenerateMarkers;
-        if ((m.empty() || std::find(m.begin(), m.end(), c) != m.end()) && storesPiece(tile(0, c)))
-          sources.push_back(c);
+        if ((m.empty() || std::find(m.begin(), m.end(), c) != m.end()) && storesPiece(tile(0, c))) sources.push_back(c);
       }
-    std::vector<char> seen(static_cast<size_t>(n), 0);
-    std::deque<int> queue(sources.begin(), sources.end());
-    for (int k : sources) seen[static_cast<size_t>(k)] = 1;
-    while (!queue.empty()) {
-      const int k = queue.front();
-      queue.pop_front();
-      const int i = k / s.column, j = k % s.column;
-      const bool down = letsThrough(tile(i + 1, j));
-      for (int dj : {0, -1, 1}) {
-        if ((dj == 0) != down) continue;
-        if (!letsThrough(tile(i + 1, j + dj))) continue;
-        const int nk = (i + 1) * s.column + j + dj;
-        if (seen[static_cast<size_t>(nk)]) continue;
-        seen[static_cast<size_t>(nk)] = 1;
-        queue.push_back(nk);
-      }
-    }
+    const auto seen = toyReach(
+        s.row, s.column, [&](int i, int j) { return letsThrough(tile(i, j)); }, sources);
     for (int e : f.exits) {
       if (!seen[static_cast<size_t>(e)]) {
         f.unreachableExits.push_back(e);

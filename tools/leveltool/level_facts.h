@@ -2,6 +2,7 @@
 // What a level file puts in front of the player, worked out from the file alone: the things
 // it holds, how its board is fed, where collectibles can go. The checks, the level pages and
 // the variety counts all read these facts, so they can not disagree about a level.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,14 +52,21 @@ struct LevelFacts {
   std::vector<int> unreachableExits;  // exits no collectible can reach from where toys start or come in
   int reachableInnerExits = 0;        // exits above the bottom row that a toy can reach
   bool collectibleReachesExit = false;
-  int sideFeedDepth = 0;           // most diagonal slides a new piece makes to reach a cell
-  std::vector<int> drainCells;     // cells that stay empty once cleared while the blockers stand
-  std::vector<int> unfedCells;     // cells no falling piece can reach, whatever stands
+  int sideFeedDepth = 0;        // most diagonal slides a new piece makes to reach a cell
+  std::vector<int> drainCells;  // cells that stay empty once cleared while the blockers stand
+  std::vector<int> unfedCells;  // cells no falling piece can reach, whatever stands
   bool breakerChain = false;
   std::set<Feature> features;
 };
 
 LevelFacts factsOf(const StageLevel& s);
+
+// Cells a toy starting in `sources` can fall to: straight down, and down a diagonal only off a
+// cell with nothing below it to fall into (one that waits above a hole for its diagonal
+// neighbour to empty is not counted: a player can rarely make that happen). `through(i, j)`
+// says whether a cell lets a piece in; outside the board nothing does.
+std::vector<char> toyReach(int rows, int columns, const std::function<bool(int, int)>& through,
+                           const std::vector<int>& sources);
 
 // "(3, 1)"
 std::string cellName(int order, int columns);

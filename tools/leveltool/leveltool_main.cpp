@@ -3,6 +3,9 @@
 //   tumblecrate-leveltool generate DIR [--fresh] writes levels 11-100 into DIR (beside its
 //                                                tileset.json), keeping the moves and star
 //                                                scores a file there already has unless --fresh
+//   tumblecrate-leveltool format FILE...         rewrites hand-edited files in the tool's layout
+//   tumblecrate-leveltool variety DIR            counts the outlines, blocker placements and
+//                                                mirror images of levels 11-100 in DIR
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -15,6 +18,7 @@
 #include "level_file.h"
 #include "specials_alone.h"
 #include "tc/files.h"
+#include "variety.h"
 
 using namespace leveltool;
 
@@ -23,16 +27,24 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: tumblecrate-leveltool check FILE...\n"
-               "       tumblecrate-leveltool generate DIR [--fresh]\n");
+               "       tumblecrate-leveltool generate DIR [--fresh]\n"
+               "       tumblecrate-leveltool format FILE...\n"
+               "       tumblecrate-leveltool variety DIR\n");
   return 2;
 }
 
 int check(const std::vector<std::string>& files) {
   int bad = 0;
   std::map<int, std::filesystem::path> campaign;
+  int checked = 0;
   for (const std::string& f : files) {
+    // The shared tileset and the tunables sit beside the levels; they are no level.
+    const std::string name = std::filesystem::path(f).filename().string();
+    if (name == "tileset.json" || name == "tunables.json") continue;
+    ++checked;
     const std::string stem = std::filesystem::path(f).stem().string();
-    if (!stem.empty() && stem.size() < 4 && std::all_of(stem.begin(), stem.end(), ::isdigit))
+    if (!stem.empty() && stem.size() < 4 && std::all_of(stem.begin(), stem.end(), ::isdigit) &&
+        std::stoi(stem) != StageLoader::kTestLevel)
       campaign[std::stoi(stem)] = f;
     CheckOptions options;
     options.specialsAlone = [](const std::filesystem::path& file, int level) {
@@ -52,9 +64,23 @@ int check(const std::vector<std::string>& files) {
     for (const std::string& p : problems)
       std::printf("levels %d-%d: %s\n", campaign.begin()->first, campaign.rbegin()->first, p.c_str());
   }
-  std::printf("%zu level files checked, %d with problems%s\n", files.size(), bad,
+  std::printf("%d level files checked, %d with problems%s\n", checked, bad,
               across ? (", " + std::to_string(across) + " across the levels").c_str() : "");
   return bad || across ? 1 : 0;
+}
+
+// Rewrites hand-edited level files in the layout the tool writes (one board row a line).
+int format(const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    auto text = tc::readFile(f);
+    auto doc = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
+    std::string error;
+    if (!text || doc.is_discarded() || !writeLevel(f, doc, &error)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.empty() ? "not a level file" : error.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int generate(const std::filesystem::path& dir, bool fresh) {
@@ -96,6 +122,14 @@ static int run(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
   if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "format") return format(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "variety") {
+    const Variety v = varietyOf(argv[2], kFirstDesigned, kLastDesigned);
+    std::printf("levels %d-%d: %s\n", kFirstDesigned, kLastDesigned, v.summary().c_str());
+    for (const std::string& r : v.repeats)
+      std::printf("  blockers on the same cells of the same outline: %s\n", r.c_str());
+    return 0;
+  }
   if (command == "generate") {
     const bool fresh = argc > 3 && std::string(argv[3]) == "--fresh";
     return generate(argv[2], fresh);
