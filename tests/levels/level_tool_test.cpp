@@ -6,8 +6,11 @@
 #include <map>
 
 #include "level_check.h"
+#include "level_docs.h"
 #include "level_file.h"
+#include "measure.h"
 #include "specials_alone.h"
+#include "tc/files.h"
 
 namespace {
 
@@ -19,8 +22,8 @@ leveltool::CheckOptions withBoard(int level = 0) {
   leveltool::CheckOptions o;
   o.level = level;
   o.specialsAlone = [](const std::filesystem::path& file, int stage) {
-    static balance::Session session({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR});
-    return balance::winsWithSpecialsAlone(session, file, stage, 40);
+    return balance::winsWithSpecialsAlone(balance::processSession({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR}),
+                                          file, stage, 40);
   };
   return o;
 }
@@ -202,4 +205,13 @@ TEST(LevelTool, RefusesLevelsTheBoardCanNotPlay) {
       EXPECT_NE(joined(problems).find(c.expected), std::string::npos) << joined(problems);
     }
   }
+}
+
+// docs/levels.md is written from the level files and the tutorial table; it must say what they
+// hold (run `tumblecrate-leveltool docs resources/Levels docs/levels.md` after changing either).
+TEST(LevelTool, TheLevelsPageSaysWhatTheFilesHold) {
+  const auto page = std::filesystem::path(TC_SOURCE_RESOURCE_DIR).parent_path() / "docs" / "levels.md";
+  auto committed = tc::readFile(page);
+  ASSERT_TRUE(committed) << page;
+  EXPECT_EQ(*committed, leveltool::levelsPage(kLevels));
 }

@@ -92,7 +92,7 @@ bool Session::openHere(int stage, std::string* error) {
 Session::~Session() = default;
 
 bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride,
-                   std::string* error) {
+                   std::string* error, Begin begin) {
   if (impl_->frame) {
     if (error) *error = "a session on someone else's engine plays the scene open there (attach)";
     return false;
@@ -105,6 +105,11 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
     return false;
   }
   if (movesOverride > 0) sl->moves = movesOverride;
+  if (Configuration* cfg = Configuration::instance.get()) {
+    cfg->beginFiveMoves = begin.fiveMoves;
+    cfg->beginRainbow = begin.rainbow;
+    cfg->beginBombBreaker = begin.bomb;
+  }
   e.random().setSeed(seed);
   e.loadSceneNow(kPlaySceneName);
   step();
@@ -282,6 +287,32 @@ void Session::tap(int i, int j) {
   e.input().release(screen);
   step();
   ++end_.taps;
+}
+
+bool Session::useBooster(BoosterKind kind, int i, int j) {
+  itemGrid& g = *impl_->board;
+  const BOOSTER_TYPE type = kind == BoosterKind::Hammer   ? BOOSTER_TYPE::SINGLE_BREAKER
+                            : kind == BoosterKind::Column ? BOOSTER_TYPE::COLUMN_BREAKER
+                            : kind == BoosterKind::Row    ? BOOSTER_TYPE::ROW_BREAKER
+                                                          : BOOSTER_TYPE::RAINBOW_BREAKER;
+  Node* n = g.GetNode(i, j);
+  if (!n || !n->item || !g.PressBooster(type) || !g.ArmBooster(type)) return false;
+  const int before = g.moveLeft;
+  tap(i, j);
+  --end_.taps;                            // a booster's tap is no move
+  if (g.booster != BOOSTER_TYPE::NONE) {  // the piece did not take it (a rainbow on a non-plain piece)
+    g.DisarmBooster();
+    return false;
+  }
+  return g.moveLeft == before;
+}
+
+bool Session::keepPlaying(int moves) {
+  itemGrid& g = *impl_->board;
+  if (!end_.ended || end_.won || end_.stuck || !g.KeepPlaying(moves)) return false;
+  closePopup(*impl_->engine, "LosePopup(Clone)");
+  end_.ended = false;
+  return true;
 }
 
 int Session::starScore(int star) const {

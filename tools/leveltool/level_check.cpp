@@ -138,6 +138,8 @@ void checkTargets(const StageLoader& s, const Board& b, const LevelFacts& facts,
           out.push_back(name + " asks for " + std::to_string(amount) + " of collectible " + std::to_string(colour) +
                         "; the board holds " + std::to_string(onBoard) + " and none can come in");
         if (!facts.collectibleReachesExit) out.push_back(name + ": no collectible can fall to an exit");
+        for (int k : facts.toyTraps)
+          out.push_back("a toy can come to rest at " + cellName(k, s.column) + ", where no exit takes it");
         for (int e : facts.unreachableExits)
           out.push_back("collectible exit " + cellName(e, s.column) +
                         ": no toy can reach it from where toys start or come in");

@@ -8,7 +8,6 @@ namespace leveltool {
 namespace {
 
 bool storesPiece(TILE_TYPE t) { return t == TILE_TYPE::LIGHT_TILE || t == TILE_TYPE::DARD_TILE; }
-bool letsThrough(TILE_TYPE t) { return t != TILE_TYPE::NONE; }
 
 bool isMine(ITEM_TYPE t) { return t >= ITEM_TYPE::MINE_1_LAYER && t <= ITEM_TYPE::MINE_6_LAYER; }
 bool isLego(ITEM_TYPE t) { return t >= ITEM_TYPE::ROCK_CANDY_RANDOM && t <= ITEM_TYPE::ROCK_CANDY_6; }
@@ -182,26 +181,35 @@ std::string featureName(Feature f) {
   return "?";
 }
 
-std::vector<char> toyReach(int rows, int columns, const std::function<bool(int, int)>& through,
-                           const std::vector<int>& sources) {
-  auto in = [&](int i, int j) { return i >= 0 && j >= 0 && i < rows && j < columns && through(i, j); };
-  std::vector<char> seen(static_cast<size_t>(rows * columns), 0);
+ToyPaths toyPaths(int rows, int columns, const std::function<char(int, int)>& cell, const std::vector<int>& sources) {
+  auto at = [&](int i, int j) { return i >= 0 && j >= 0 && i < rows && j < columns ? cell(i, j) : '#'; };
+  // Where a toy in (i, j) can go next: straight down, or into a cell fed from the side.
+  auto next = [&](int i, int j) {
+    std::vector<int> out;
+    if (at(i + 1, j) != '#') out.push_back((i + 1) * columns + j);
+    for (int dj : {-1, 1}) {
+      const char below = at(i + 1, j + dj), top = at(i, j + dj);
+      if ((below == '.' || below == 'B') && (top == '#' || top == 'B')) out.push_back((i + 1) * columns + j + dj);
+    }
+    return out;
+  };
+  ToyPaths p;
+  p.reach.assign(static_cast<size_t>(rows * columns), 0);
   std::deque<int> queue(sources.begin(), sources.end());
-  for (int k : sources) seen[static_cast<size_t>(k)] = 1;
+  for (int k : sources) p.reach[static_cast<size_t>(k)] = 1;
   while (!queue.empty()) {
     const int k = queue.front();
     queue.pop_front();
-    const int i = k / columns, j = k % columns;
-    const bool down = in(i + 1, j);
-    for (int dj : {0, -1, 1}) {
-      if ((dj == 0) != down || !in(i + 1, j + dj)) continue;
-      const int nk = (i + 1) * columns + j + dj;
-      if (seen[static_cast<size_t>(nk)]) continue;
-      seen[static_cast<size_t>(nk)] = 1;
+    const auto moves = next(k / columns, k % columns);
+    if (moves.empty() && at(k / columns, k % columns) != '|') p.restsAt.push_back(k);
+    for (int nk : moves) {
+      if (p.reach[static_cast<size_t>(nk)]) continue;
+      p.reach[static_cast<size_t>(nk)] = 1;
       queue.push_back(nk);
     }
   }
-  return seen;
+  std::sort(p.restsAt.begin(), p.restsAt.end());
+  return p;
 }
 
 std::string cellName(int order, int columns) {
@@ -311,8 +319,18 @@ LevelFacts factsOf(const StageLevel& s) {
         const auto& m = s.collectibleGenerateMarkers;
         if ((m.empty() || std::find(m.begin(), m.end(), c) != m.end()) && storesPiece(tile(0, c))) sources.push_back(c);
       }
-    const auto seen = toyReach(
-        s.row, s.column, [&](int i, int j) { return letsThrough(tile(i, j)); }, sources);
+    const auto paths = toyPaths(
+        s.row, s.column,
+        [&](int i, int j) {
+          const TILE_TYPE t = tile(i, j);
+          if (t == TILE_TYPE::NONE) return '#';
+          if (t == TILE_TYPE::PASS_THROUGH) return '|';
+          return standing[static_cast<size_t>(i * s.column + j)] == FeedSim::Kind::Fixed ? 'B' : '.';
+        },
+        sources);
+    const auto& seen = paths.reach;
+    for (int k : paths.restsAt)
+      if (std::find(f.exits.begin(), f.exits.end(), k) == f.exits.end()) f.toyTraps.push_back(k);
     for (int e : f.exits) {
       if (!seen[static_cast<size_t>(e)]) {
         f.unreachableExits.push_back(e);

@@ -50,6 +50,7 @@ struct LevelFacts {
   bool collectibleTarget = false, rocketTarget = false;
   std::vector<int> exits;             // collectible exits, cell orders
   std::vector<int> unreachableExits;  // exits no collectible can reach from where toys start or come in
+  std::vector<int> toyTraps;          // cells a toy can come to rest in for good, where no exit takes it
   int reachableInnerExits = 0;        // exits above the bottom row that a toy can reach
   bool collectibleReachesExit = false;
   int sideFeedDepth = 0;        // most diagonal slides a new piece makes to reach a cell
@@ -61,12 +62,16 @@ struct LevelFacts {
 
 LevelFacts factsOf(const StageLevel& s);
 
-// Cells a toy starting in `sources` can fall to: straight down, and down a diagonal only off a
-// cell with nothing below it to fall into (one that waits above a hole for its diagonal
-// neighbour to empty is not counted: a player can rarely make that happen). `through(i, j)`
-// says whether a cell lets a piece in; outside the board nothing does.
-std::vector<char> toyReach(int rows, int columns, const std::function<bool(int, int)>& through,
-                           const std::vector<int>& sources);
+// Where toys starting in `sources` can go. A toy falls straight down, through cells pieces fall
+// through, and past the blockers in its way once they go; and it slips down a diagonal into a
+// cell fed from the side (one under a hole or a blocker), as any piece does. `cell(i, j)` draws
+// the board: '#' a hole, '|' a cell pieces fall through, 'B' a cell a blocker holds at the
+// start, '.' any other cell. `restsAt` lists the cells a toy can reach and never leave.
+struct ToyPaths {
+  std::vector<char> reach;
+  std::vector<int> restsAt;
+};
+ToyPaths toyPaths(int rows, int columns, const std::function<char(int, int)>& cell, const std::vector<int>& sources);
 
 // "(3, 1)"
 std::string cellName(int order, int columns);

@@ -6,6 +6,8 @@
 //   tumblecrate-leveltool format FILE...         rewrites hand-edited files in the tool's layout
 //   tumblecrate-leveltool variety DIR            counts the outlines, blocker placements and
 //                                                mirror images of levels 11-100 in DIR
+//   tumblecrate-leveltool docs DIR PAGE          writes the levels page (docs/levels.md) from the
+//                                                level files in DIR and the tutorial table
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -15,7 +17,9 @@
 
 #include "designs.h"
 #include "level_check.h"
+#include "level_docs.h"
 #include "level_file.h"
+#include "measure.h"
 #include "specials_alone.h"
 #include "tc/files.h"
 #include "variety.h"
@@ -29,7 +33,8 @@ int usage() {
                "usage: tumblecrate-leveltool check FILE...\n"
                "       tumblecrate-leveltool generate DIR [--fresh]\n"
                "       tumblecrate-leveltool format FILE...\n"
-               "       tumblecrate-leveltool variety DIR\n");
+               "       tumblecrate-leveltool variety DIR\n"
+               "       tumblecrate-leveltool docs DIR PAGE\n");
   return 2;
 }
 
@@ -48,8 +53,8 @@ int check(const std::vector<std::string>& files) {
       campaign[std::stoi(stem)] = f;
     CheckOptions options;
     options.specialsAlone = [](const std::filesystem::path& file, int level) {
-      static balance::Session session({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR});
-      return balance::winsWithSpecialsAlone(session, file, level, 40);
+      return balance::winsWithSpecialsAlone(
+          balance::processSession({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR}), file, level, 40);
     };
     auto problems = checkLevelFile(f, options);
     if (problems.empty()) continue;
@@ -123,6 +128,14 @@ static int run(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
   if (command == "format") return format(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "docs") {
+    if (argc < 4) return usage();
+    if (!tc::writeFileAtomic(argv[3], levelsPage(argv[2]))) {
+      std::fprintf(stderr, "%s: can not write\n", argv[3]);
+      return 1;
+    }
+    return 0;
+  }
   if (command == "variety") {
     const Variety v = varietyOf(argv[2], kFirstDesigned, kLastDesigned);
     std::printf("levels %d-%d: %s\n", kFirstDesigned, kLastDesigned, v.summary().c_str());

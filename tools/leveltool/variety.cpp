@@ -83,7 +83,8 @@ Variety varietyOf(const std::filesystem::path& dir, int first, int last) {
       if (kind == "exit" || kind == "toy") continue;
       ++v.blockerLayers;
       std::string set = cells;
-      std::replace_if(set.begin(), set.end(), [](char c) { return c != '.'; }, '*');
+      std::replace_if(
+          set.begin(), set.end(), [](char c) { return c != '.'; }, '*');
       cellSets.insert(std::to_string(loader.row) + "x" + std::to_string(loader.column) + ":" + set);
       // Whatever the blocker, the same cells on the same board are the same placement.
       if (placed.insert(set).second) byPlacement[l.outline + "|" + set].push_back(level);
@@ -97,7 +98,8 @@ Variety varietyOf(const std::filesystem::path& dir, int first, int last) {
     v.symmetricLevels += symmetric;
   }
   v.outlines = static_cast<int>(byOutline.size());
-  for (const auto& [outline, levels] : byOutline) v.mostUsedOutline = std::max(v.mostUsedOutline, static_cast<int>(levels.size()));
+  for (const auto& [outline, levels] : byOutline)
+    v.mostUsedOutline = std::max(v.mostUsedOutline, static_cast<int>(levels.size()));
   v.distinctBlockerCells = static_cast<int>(cellSets.size());
   for (const auto& [placement, levels] : byPlacement)
     if (levels.size() > 1) {

@@ -10,12 +10,12 @@ namespace leveltool {
 
 struct Variety {
   int levels = 0;
-  int outlines = 0;               // distinct boards (size, holes, cells pieces fall through)
-  int mostUsedOutline = 0;        // the most levels one outline carries
-  int blockerLayers = 0;          // blocker kinds laid, summed over the levels
-  int distinctBlockerCells = 0;   // distinct cell sets among those layers
-  int symmetricOutlines = 0;      // levels whose outline is its own mirror image
-  int symmetricLevels = 0;        // ... and whose blockers are too
+  int outlines = 0;                  // distinct boards (size, holes, cells pieces fall through)
+  int mostUsedOutline = 0;           // the most levels one outline carries
+  int blockerLayers = 0;             // blocker kinds laid, summed over the levels
+  int distinctBlockerCells = 0;      // distinct cell sets among those layers
+  int symmetricOutlines = 0;         // levels whose outline is its own mirror image
+  int symmetricLevels = 0;           // ... and whose blockers are too
   std::vector<std::string> repeats;  // levels sharing an outline and the blockers on it
   std::string summary() const;       // one line of the counts
 };
