@@ -3,7 +3,7 @@
 #   make test   build and run every test
 #   make fuzz   build the libFuzzer targets and run each for FUZZ_SECONDS (default 300)
 #   make install PREFIX=/usr/local [DESTDIR=/tmp/stage]   build and install
-#   make package   the Debian packages tumblecrate and tumblecrate-server, checked
+#   make package   the Debian packages tumblecrate, tumblecrate-data and tumblecrate-server, checked
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 

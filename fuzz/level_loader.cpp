@@ -7,6 +7,7 @@
 
 #include "board_prefabs.h"
 #include "board_scene.h"
+#include "rules_random.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/files.h"
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loader.itemLayerData.size() != cells || loader.breakableLayerData.size() != cells ||
         loader.lockLayerData.size() != cells)
       std::abort();
-    for (int k = 0; k < 8; ++k) loader.RandomItems();
+    rules::Random random(size);
+    for (int k = 0; k < 8; ++k) rules::RandomItems(loader, random);
   }
   return 0;
 }

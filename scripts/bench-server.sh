@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The leaderboard server's figures beside nginx serving a file of the same size, in one run:
-# world top 100, a level's top list, total posts, memory at a million players, the request log.
+# world top 100, a level's top list, a friends list, total posts (alone and while 16 clients
+# loop every account endpoint, with health checks on the metrics listener throughout), memory
+# at a million players, the request log.
 # Prints markdown table lines: | figure | measured | reference | ratio | goal | met? |
-# (--header adds the table's header). Progress goes to stderr. About a minute on a busy
-# two-core machine, most of it seeding the million players.
+# (--header adds the table's header). Progress goes to stderr. About two minutes, half of it
+# seeding the million players.
 #   scripts/bench-server.sh [--header] [extra tc_server_speed_bench options, e.g. --players 20000]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,7 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format clang-tidy libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
-  nlohmann-json3-dev libfmt-dev libcairo2-dev
+  libharfbuzz-dev libfreetype-dev libfribidi-dev gettext
+  fonts-noto-ui-core fonts-wqy-microhei fonts-noto-color-emoji
+  nlohmann-json3-dev libfmt-dev libspdlog-dev libcairo2-dev
   libfluidsynth-dev libsndfile1-dev musescore-general-soundfont-small
   libcurl4-openssl-dev libssl-dev
   libboost-dev libboost-system-dev

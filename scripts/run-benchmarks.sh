@@ -34,6 +34,9 @@ row "headless whole-level play, levels 1-10 x 3 seeds" "${x} x real time" "-" "-
 read -r worst warm < <(result sweep_worst_ms "$out/board.txt")
 row "heaviest frame, rainbow sweep of a full 9 x 9 board (worst of 30)" "${worst} ms" "warm median ${warm} ms" "-" \
   "<= 0.17 ms" "$(yes_no "$worst" "<=" 0.17)"
+read -r framed alone times < <(result rules_alone_games_per_s "$out/board.txt")
+row "levels 1-100 x 3 seeds played on the rules alone (whole-process CPU)" "${alone} games/s" \
+  "through the frames: ${framed} games/s" "$times" ">= 100" "$(yes_no "$times" ">=" 100)"
 
 if command -v valgrind >/dev/null 2>&1; then
   echo "== instructions of one round of the levels (callgrind)"

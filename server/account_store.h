@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 namespace tc::server {
 
@@ -39,10 +42,15 @@ class AccountStore {
   virtual std::vector<Account> friends(const std::string& id) = 0;
 };
 
-// The same target as openStorage: a postgresql:// address or a SQLite file.
-std::unique_ptr<AccountStore> openAccountStore(const std::string& target);
+// Runs a write inside a transaction of the leaderboard's committer and waits for its commit:
+// "" once committed, else why nothing of it was stored.
+using GroupWriter = std::function<std::string(std::function<void(sqlite3*)>)>;
 
-std::unique_ptr<AccountStore> openSqliteAccountStore(const std::string& path);
-std::unique_ptr<AccountStore> openPostgresAccountStore(const std::string& url);
+// The same target as openStorage: a postgresql:// address or a SQLite file. `connections` for
+// the threads that ask at once; a SQLite store's writes go through `writer` when there is one.
+std::unique_ptr<AccountStore> openAccountStore(const std::string& target, int connections, GroupWriter writer = {});
+
+std::unique_ptr<AccountStore> openSqliteAccountStore(const std::string& path, int readers, GroupWriter writer);
+std::unique_ptr<AccountStore> openPostgresAccountStore(const std::string& url, int connections);
 
 }  // namespace tc::server

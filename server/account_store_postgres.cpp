@@ -1,9 +1,9 @@
 #include <libpq-fe.h>
 
 #include <memory>
-#include <mutex>
 
 #include "server/account_store.h"
+#include "server/connection_pool.h"
 #include "server/postgres_storage.h"
 #include "server/storage.h"
 
@@ -41,22 +41,62 @@ Account accountAt(const PGresult* r, int row) {
   return Account{text(r, row, 0), text(r, row, 1), std::stoi(text(r, row, 2)), text(r, row, 3)};
 }
 
-// One connection behind a lock, re-opened when it drops; account traffic is
-// light next to the leaderboard's.
+std::string errorText(PGconn* c) {
+  std::string msg = c != nullptr ? PQerrorMessage(c) : "out of memory";
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return msg;
+}
+
+// One pooled connection, opened again when it dropped.
+struct Connection {
+  explicit Connection(const std::string& url) : url(url) { connect(); }
+  ~Connection() { PQfinish(conn); }
+
+  void connect() { conn = connectPostgres(url); }
+
+  void ensureOpen() {
+    if (conn == nullptr) return connect();
+    if (PQstatus(conn) == CONNECTION_OK) return;
+    PQreset(conn);
+    if (PQstatus(conn) != CONNECTION_OK) throw StorageError("postgresql: connection lost: " + errorText(conn));
+  }
+
+  Result run(const char* sql, std::initializer_list<std::string> params) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    Result r(PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    auto status = PQresultStatus(r.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+      throw StorageError("postgresql: account query failed: " + errorText(conn));
+    return r;
+  }
+
+  std::string url;
+  PGconn* conn = nullptr;
+};
+
+// A pool of connections, one for each thread that may ask at once (the workers and the event
+// loops, which ask whether a post's id has an account).
 class PostgresAccountStore : public AccountStore {
  public:
-  explicit PostgresAccountStore(const std::string& url) : url_(url) {
-    connect();
-    plain(kSchema);
+  PostgresAccountStore(const std::string& url, int connections) {
+    pool_.open(connections, [&](int i) {
+      auto c = std::make_unique<Connection>(url);
+      if (i == 0) {
+        Result r(PQexec(c->conn, kSchema));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+          throw StorageError("postgresql: cannot create the account tables: " + errorText(c->conn));
+      }
+      return c;
+    });
   }
-  ~PostgresAccountStore() override { PQfinish(conn_); }
 
   bool create(const Account& a, const std::string& tokenHash) override {
-    std::lock_guard lock(mutex_);
-    auto r =
-        run("INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
-            "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
-            {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
+    auto c = lease();
+    auto r = c->run(
+        "INSERT INTO accounts (id, name, avatar, friend_code, token_hash, created_at) "
+        "VALUES ($1, $2, $3, $4, $5, extract(epoch from now())::bigint) ON CONFLICT DO NOTHING",
+        {a.id, a.name, std::to_string(a.avatar), a.friendCode, tokenHash});
     return std::string(PQcmdTuples(r.get())) == "1";
   }
   std::optional<Account> byId(const std::string& id) override {
@@ -68,98 +108,67 @@ class PostgresAccountStore : public AccountStore {
   std::optional<Account> byTokenHash(const std::string& hash) override {
     return one("SELECT id, name, avatar, friend_code FROM accounts WHERE token_hash = $1", hash);
   }
-  bool exists(const std::string& id) override { return byId(id).has_value(); }
+  bool exists(const std::string& id) override {
+    auto c = lease();
+    return PQntuples(c->run("SELECT 1 FROM accounts WHERE id = $1", {id}).get()) > 0;
+  }
 
   void update(const std::string& id, const std::string& name, int avatar) override {
-    std::lock_guard lock(mutex_);
-    run("UPDATE accounts SET name = $2, avatar = $3 WHERE id = $1", {id, name, std::to_string(avatar)});
+    lease()->run("UPDATE accounts SET name = $2, avatar = $3 WHERE id = $1", {id, name, std::to_string(avatar)});
   }
 
+  // Both rows in one statement, so both or neither.
   void addFriend(const std::string& a, const std::string& b) override {
-    std::lock_guard lock(mutex_);
-    run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING", {a, b});
+    lease()->run("INSERT INTO account_friends (account_id, friend_id) VALUES ($1, $2), ($2, $1) ON CONFLICT DO NOTHING",
+                 {a, b});
   }
   void removeFriend(const std::string& a, const std::string& b) override {
-    std::lock_guard lock(mutex_);
-    run("DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = "
+    lease()->run(
+        "DELETE FROM account_friends WHERE (account_id = $1 AND friend_id = $2) OR (account_id = $2 AND friend_id = "
         "$1)",
         {a, b});
   }
   size_t friendCount(const std::string& id) override {
-    std::lock_guard lock(mutex_);
-    auto r = run("SELECT count(*) FROM account_friends WHERE account_id = $1", {id});
+    auto c = lease();
+    auto r = c->run("SELECT count(*) FROM account_friends WHERE account_id = $1", {id});
     return static_cast<size_t>(std::stoull(text(r.get(), 0, 0)));
   }
   std::vector<Account> friends(const std::string& id) override {
-    std::lock_guard lock(mutex_);
-    auto r =
-        run("SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
-            "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
-            {id});
+    auto c = lease();
+    auto r = c->run(
+        "SELECT a.id, a.name, a.avatar, a.friend_code FROM account_friends AS f JOIN accounts AS a "
+        "ON a.id = f.friend_id WHERE f.account_id = $1 ORDER BY a.name, a.id",
+        {id});
     std::vector<Account> out;
     for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(accountAt(r.get(), i));
     return out;
   }
 
  private:
-  void connect() {
-    conn_ = PQconnectdb(url_.c_str());
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      std::string msg = PQerrorMessage(conn_);
-      PQfinish(conn_);
-      conn_ = nullptr;
-      throw StorageError("postgresql: cannot connect: " + msg);
-    }
-    PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
-  }
-
-  void ensureOpen() {
-    if (!conn_) return connect();
-    if (PQstatus(conn_) == CONNECTION_OK) return;
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) throw StorageError("postgresql: connection lost");
-  }
-
-  void plain(const char* sql) {
-    Result r(PQexec(conn_, sql));
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-      throw StorageError(std::string("postgresql: cannot create the account tables: ") + PQerrorMessage(conn_));
-  }
-
-  Result run(const char* sql, std::initializer_list<std::string> params) {
-    ensureOpen();
-    std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
-    Result r(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    auto status = PQresultStatus(r.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-      throw StorageError(std::string("postgresql: account query failed: ") + PQerrorMessage(conn_));
-    return r;
+  ConnectionPool<Connection>::Lease lease() {
+    return pool_.lease([](Connection& c) { c.ensureOpen(); });
   }
 
   std::optional<Account> one(const char* sql, const std::string& value) {
-    std::lock_guard lock(mutex_);
-    auto r = run(sql, {value});
+    auto c = lease();
+    auto r = c->run(sql, {value});
     if (PQntuples(r.get()) == 0) return std::nullopt;
     return accountAt(r.get(), 0);
   }
 
-  std::string url_;
-  PGconn* conn_ = nullptr;
-  std::mutex mutex_;
+  ConnectionPool<Connection> pool_;
 };
 
 }  // namespace
 
-std::unique_ptr<AccountStore> openPostgresAccountStore(const std::string& url) {
-  return std::make_unique<PostgresAccountStore>(url);
+std::unique_ptr<AccountStore> openPostgresAccountStore(const std::string& url, int connections) {
+  return std::make_unique<PostgresAccountStore>(url, connections);
 }
 
-std::unique_ptr<AccountStore> openAccountStore(const std::string& target) {
+std::unique_ptr<AccountStore> openAccountStore(const std::string& target, int connections, GroupWriter writer) {
   if (target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0)
-    return openPostgresAccountStore(target);
-  return openSqliteAccountStore(target);
+    return openPostgresAccountStore(target, connections);
+  return openSqliteAccountStore(target, connections, std::move(writer));
 }
 
 }  // namespace tc::server

@@ -41,23 +41,6 @@ Reply json(const nlohmann::ordered_json& value, std::string playerId = {}) {
   return r;
 }
 
-// Next code point of valid UTF-8 (the caller checked validity).
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-  char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-bool isInvisible(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
-}
-
-bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
-
 std::string newFriendCode() {
   std::string hex = randomHex(kCodeLength);
   std::string code;
@@ -76,7 +59,11 @@ Accounts::Accounts(std::unique_ptr<AccountStore> store, AccountOptions options, 
     : store_(std::move(store)),
       options_(std::move(options)),
       log_(log),
-      registerLimiter_(options_.registersPerMinute, options_.registerBurst) {
+      registerLimiter_(options_.registersPerMinute, options_.registerBurst),
+      addressLimiter_(options_.requestsPerMinute, options_.requestBurst),
+      accountLimiter_(options_.accountRequestsPerMinute, options_.accountBurst),
+      guessesByAddress_(options_.codeGuessesPerHour, std::chrono::hours(1), options_.codeGuessBurst),
+      guessesByAccount_(options_.codeGuessesPerHour, std::chrono::hours(1), options_.codeGuessBurst) {
   if (options_.avatarDir.empty()) return;
   for (int i = 0; i < options_.avatarCount; ++i) {
     std::ifstream in(std::filesystem::path(options_.avatarDir) / (std::to_string(i) + ".png"), std::ios::binary);
@@ -112,18 +99,7 @@ Reply Accounts::avatar(std::string_view name) const {
   return r;
 }
 
-bool Accounts::isDisplayName(std::string_view name) {
-  if (name.empty() || name.size() > FieldLimits::kNameMax || !isValidUtf8(name)) return false;
-  size_t chars = 0;
-  char32_t first = 0, last = 0;
-  for (size_t i = 0; i < name.size();) {
-    char32_t cp = nextCodePoint(name, i);
-    if (isInvisible(cp) || cp == ';') return false;
-    if (chars++ == 0) first = cp;
-    last = cp;
-  }
-  return chars <= kNameChars && !isBlank(first) && !isBlank(last);
-}
+bool Accounts::isDisplayName(std::string_view name) { return tc::server::isDisplayName(name); }
 
 std::optional<std::string> Accounts::normaliseFriendCode(std::string_view code) {
   std::string out;
@@ -137,6 +113,21 @@ std::optional<std::string> Accounts::normaliseFriendCode(std::string_view code) 
   return out;
 }
 
+namespace {
+
+Reply limited(const std::string& message, AccountRefusal why, std::string playerId = {}) {
+  Reply r = errorReply(429, message, std::move(playerId));
+  r.accountRefusal = why;
+  return r;
+}
+
+}  // namespace
+
+std::optional<Reply> Accounts::admit(const std::string& peer) {
+  if (addressLimiter_.allow(peer)) return std::nullopt;
+  return limited("too many account requests from this address, try again later", AccountRefusal::AddressLimit);
+}
+
 Reply Accounts::handle(std::string_view name, std::string_view body, const std::string& peer) {
   auto parsed = Form::parse(body);
   if (auto* problem = std::get_if<std::string>(&parsed)) return error(400, *problem);
@@ -145,7 +136,7 @@ Reply Accounts::handle(std::string_view name, std::string_view body, const std::
     if (name == "Register.php") return registerAccount(form, peer);
     if (name == "GetProfile.php") return profile(form);
     if (name == "Rename.php") return rename(form);
-    if (name == "AddFriend.php") return addFriend(form);
+    if (name == "AddFriend.php") return addFriend(form, peer);
     if (name == "RemoveFriend.php") return removeFriend(form);
     if (name == "GetFriends.php") return friendList(form);
   } catch (const StorageError& e) {
@@ -154,12 +145,15 @@ Reply Accounts::handle(std::string_view name, std::string_view body, const std::
   return error(404, "no such endpoint");
 }
 
-std::variant<Account, Reply> Accounts::signedIn(const Form& form) {
+std::variant<Account, Reply> Accounts::signedIn(const Form& form, bool limitedByAccount) {
   const std::string* token = form.find("token");
   if (!token) return error(401, "field \"token\" is missing");
   if (token->size() != kTokenHexLength || token->find_first_not_of("0123456789abcdef") != std::string::npos)
     return error(400, "field \"token\" must be 64 hex digits");
-  auto account = store_->byTokenHash(sha256Hex(*token));
+  std::string hash = sha256Hex(*token);
+  if (limitedByAccount && !accountLimiter_.allow(hash))
+    return limited("too many requests for this account, try again later", AccountRefusal::AccountLimit);
+  auto account = store_->byTokenHash(hash);
   if (!account) return error(403, "the token belongs to no account");
   return *account;
 }
@@ -169,16 +163,10 @@ Reply Accounts::registerAccount(const Form& form, const std::string& peer) {
   const std::string* name = form.find("name");
   int avatar = static_cast<int>(in.integer("avatar", 0, options_.avatarCount - 1));
   if (!name) return error(400, "field \"name\" is missing");
-  if (!isDisplayName(*name))
-    return error(400,
-                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                 "either end");
+  if (!isDisplayName(*name)) return error(400, std::string("field \"name\" ") + kNameRuleMessage);
   if (!in.ok()) return error(400, in.error());
-  if (!registerLimiter_.allow(peer)) {
-    Reply r = error(429, "too many new accounts from this address, try again later");
-    r.refusal = PostRefusal::RateLimited;
-    return r;
-  }
+  if (!registerLimiter_.allow(peer))
+    return limited("too many new accounts from this address, try again later", AccountRefusal::RegisterLimit);
   // Ids, codes and tokens are random; a clash is all but impossible, but
   // the store's unique keys catch one and we simply draw again.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -215,11 +203,7 @@ Reply Accounts::rename(const Form& form) {
   const Account& account = std::get<Account>(me);
   const std::string* name = form.find("name");
   std::string newName = name ? *name : account.name;
-  if (!isDisplayName(newName))
-    return error(400,
-                 "field \"name\" must be 1 to 20 characters without control characters, ';' or blanks at "
-                 "either end",
-                 account.id);
+  if (!isDisplayName(newName)) return error(400, std::string("field \"name\" ") + kNameRuleMessage, account.id);
   int avatar = account.avatar;
   if (form.find("avatar")) {
     FieldReader in(form);
@@ -237,14 +221,23 @@ std::variant<std::optional<Account>, Reply> Accounts::byCode(const Form& form, c
   return store_->byCode(*code);
 }
 
-Reply Accounts::addFriend(const Form& form) {
+Reply Accounts::addFriend(const Form& form, const std::string& peer) {
   auto me = signedIn(form);
   if (auto* refusal = std::get_if<Reply>(&me)) return *refusal;
   const Account& account = std::get<Account>(me);
+  // Asked before the code is looked up: past the limit even the right code is refused, so
+  // guessing on learns nothing.
+  if (!guessesByAddress_.hasRoom(peer) || !guessesByAccount_.hasRoom(account.id))
+    return limited("too many friend codes that match no one, try again in an hour", AccountRefusal::CodeGuesses,
+                   account.id);
   auto found = byCode(form, account);
   if (auto* refusal = std::get_if<Reply>(&found)) return *refusal;
   auto other = std::get<std::optional<Account>>(found);
-  if (!other) return error(404, "no player has that friend code", account.id);
+  if (!other) {
+    guessesByAddress_.allow(peer);
+    guessesByAccount_.allow(account.id);
+    return error(404, "no player has that friend code", account.id);
+  }
   if (other->id == account.id) return error(400, "that is your own friend code", account.id);
   if (store_->friendCount(account.id) >= options_.friendsMax || store_->friendCount(other->id) >= options_.friendsMax)
     return error(400, "the friends list is full", account.id);
@@ -281,7 +274,7 @@ std::optional<Reply> Accounts::checkPost(const Form& form, const std::string& id
     if (store_->exists(id)) return refusedPost(401, "this player signs in: the post needs its token", id);
     return std::nullopt;
   }
-  auto me = signedIn(form);
+  auto me = signedIn(form, false);
   if (auto* refusal = std::get_if<Reply>(&me)) {
     refusal->refusal = PostRefusal::BadToken;
     refusal->playerId = id;

@@ -19,6 +19,16 @@ struct AccountOptions {
   bool requireToken = false;
   int registersPerMinute = 1;  // per peer address; 0 turns the limit off
   int registerBurst = 5;
+  // Every account request, per client address (registering counts here too); 0 turns it off.
+  int requestsPerMinute = 240;
+  int requestBurst = 60;
+  // The requests that carry a token, per account.
+  int accountRequestsPerMinute = 60;
+  int accountBurst = 20;
+  // Friend codes that match no one, per client address and per account: a code is 40 bits, and
+  // this keeps guessing one of them out of reach. Once spent, AddFriend is refused whatever the code.
+  int codeGuessesPerHour = 10;
+  int codeGuessBurst = 10;
   std::string avatarDir;  // holds 0.png ... (avatarCount-1).png
   int avatarCount = 12;
   size_t friendsMax = 200;
@@ -35,6 +45,10 @@ class Accounts {
   // "avatars/N.png".
   static bool isAvatarPath(std::string_view name);
 
+  // The per-address limit, asked on the event loop before a request is queued for the workers:
+  // a refusal to answer at once, or nothing.
+  std::optional<Reply> admit(const std::string& peer);
+  // On a worker: it may wait for the store.
   Reply handle(std::string_view name, std::string_view body, const std::string& peer);
   Reply avatar(std::string_view name) const;
 
@@ -42,9 +56,7 @@ class Accounts {
   // result lets it through, otherwise the refusal to answer.
   std::optional<Reply> checkPost(const Form& form, const std::string& id);
 
-  // Display names: 1 to kNameChars characters of valid UTF-8, no control or
-  // invisible formatting characters, no ';' and no blank at either end.
-  static constexpr size_t kNameChars = 20;
+  // The name rule of every endpoint (isDisplayName in fields.h).
   static bool isDisplayName(std::string_view name);
   // "abcd-2345", "ABCD2345" and "abcd 2345" all read as "ABCD2345".
   static std::optional<std::string> normaliseFriendCode(std::string_view code);
@@ -53,12 +65,13 @@ class Accounts {
   Reply registerAccount(const Form& form, const std::string& peer);
   Reply profile(const Form& form);
   Reply rename(const Form& form);
-  Reply addFriend(const Form& form);
+  Reply addFriend(const Form& form, const std::string& peer);
   Reply removeFriend(const Form& form);
   Reply friendList(const Form& form);
 
-  // The account whose token the form carries, or the reply that refuses it.
-  std::variant<Account, Reply> signedIn(const Form& form);
+  // The account whose token the form carries, or the reply that refuses it. `limited`: the
+  // request counts against its account's limit (an account request, not a score post).
+  std::variant<Account, Reply> signedIn(const Form& form, bool limited = true);
   // The account the form's "code" names (none when no one has it), or the refusal of a bad code.
   std::variant<std::optional<Account>, Reply> byCode(const Form& form, const Account& me);
 
@@ -66,6 +79,10 @@ class Accounts {
   AccountOptions options_;
   RequestLog& log_;
   RateLimiter registerLimiter_;
+  RateLimiter addressLimiter_;
+  RateLimiter accountLimiter_;    // by token hash, so before the store is asked
+  RateLimiter guessesByAddress_;  // friend codes that matched no one
+  RateLimiter guessesByAccount_;
   std::map<int, std::string> pictures_;
 };
 

@@ -11,12 +11,18 @@
 namespace tc::server {
 
 // Accounts share the store's target and guard the leaderboard's posts.
-void Server::startAccounts() {
+void Server::startAccounts(int connections) {
   AccountOptions options = config_.accounts;
   // The build tree's program serves the pictures the build drew, the installed one its own copy.
   if (options.avatarDir.empty())
     options.avatarDir = defaultConfigFile().empty() ? TC_AVATAR_DIR : TC_INSTALLED_AVATAR_DIR;
-  accounts_ = std::make_unique<Accounts>(openAccountStore(config_.db), options, log_);
+  // On SQLite the accounts' writes join the posts' groups: one writer and one disk sync for both.
+  GroupWriter writer;
+  if (leaderboard_->commitsInGroups()) {
+    Leaderboard* board = leaderboard_.get();
+    writer = [board](std::function<void(sqlite3*)> write) { return board->writeInGroup(std::move(write)); };
+  }
+  accounts_ = std::make_unique<Accounts>(openAccountStore(config_.db, connections, std::move(writer)), options, log_);
   Accounts* accounts = accounts_.get();
   leaderboard_->setPostCheck(
       [accounts](const Form& form, const std::string& id) { return accounts->checkPost(form, id); });

@@ -58,6 +58,8 @@ std::variant<std::vector<std::string>, std::string> readConfigFile(const std::st
     auto checked = parseCommandLine(pair);
     if (auto* problem = std::get_if<std::string>(&checked)) {
       if (problem->rfind("unknown option", 0) == 0) return where + "unknown setting \"" + name + "\"";
+      // "option --threads needs ..." reads "--threads needs ..." after the file's name and line.
+      if (problem->rfind("option ", 0) == 0) problem->erase(0, 7);
       return where + *problem;
     }
     args.insert(args.end(), pair.begin(), pair.end());
@@ -74,9 +76,13 @@ std::variant<ServerConfig, CliHelp, CliVersion, std::string> loadServerOptions(c
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") return CliHelp{};
     if (args[i] == "--version") return CliVersion{};
-    if (args[i] == "--config") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return std::string("--config needs a file");
-      file = args[++i];
+    if (args[i] == "--config" || args[i].rfind("--config=", 0) == 0) {
+      if (args[i] != "--config") {
+        file = args[i].substr(9);
+      } else if (i + 1 < args.size()) {
+        file = args[++i];
+      }
+      if (file.empty()) return std::string("--config needs a file");
       fileNamed = true;
     } else {
       rest.push_back(args[i]);

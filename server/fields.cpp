@@ -36,6 +36,43 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// Next code point of valid UTF-8 (the caller checked validity).
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+  char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+bool isInvisible(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || cp == 0xFEFF || cp == 0xAD;
+}
+
+bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
+
+}  // namespace
+
+const char* const kNameRuleMessage =
+    "must be 1 to 20 characters without control characters, ';' or blanks at either end";
+
+bool isDisplayName(std::string_view name) {
+  if (name.empty() || name.size() > FieldLimits::kNameMax || !isValidUtf8(name)) return false;
+  size_t chars = 0;
+  char32_t first = 0, last = 0;
+  for (size_t i = 0; i < name.size();) {
+    char32_t cp = nextCodePoint(name, i);
+    if (isInvisible(cp) || cp == ';') return false;
+    if (chars++ == 0) first = cp;
+    last = cp;
+  }
+  return chars <= kNameChars && !isBlank(first) && !isBlank(last);
+}
+
 bool isPlayerId(std::string_view text) {
   if (text.empty() || text.size() > FieldLimits::kIdMax) return false;
   for (char c : text) {
@@ -105,10 +142,8 @@ std::string FieldReader::playerId(std::string_view field) {
 std::string FieldReader::name(std::string_view field) {
   const std::string* value = require(field);
   if (value == nullptr) return {};
-  // ';' and line breaks would split the list lines the game parses.
-  if (value->size() > FieldLimits::kNameMax || !isValidUtf8(*value) || hasControl(*value) ||
-      value->find(';') != std::string::npos) {
-    fail("field " + quoted(field) + " must be UTF-8 text of at most 128 bytes without ';' or control characters");
+  if (!isDisplayName(*value)) {
+    fail("field " + quoted(field) + " " + kNameRuleMessage);
     return {};
   }
   return *value;

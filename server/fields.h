@@ -23,6 +23,13 @@ struct FieldLimits {
 };
 
 bool isValidUtf8(std::string_view text);
+// The one rule for a name shown to other players, whichever endpoint brings it: 1 to
+// kNameChars characters of valid UTF-8, no control or invisible formatting character (zero
+// widths, direction marks and overrides, line and paragraph separators, the byte order mark, the
+// soft hyphen), no ';' (it would split the list lines) and no blank at either end.
+constexpr size_t kNameChars = 20;
+bool isDisplayName(std::string_view name);
+extern const char* const kNameRuleMessage;
 bool isPlayerId(std::string_view text);
 // Strict decimal: digits only, no sign or blanks, fits in int64.
 std::optional<int64_t> parseDecimal(std::string_view text);

@@ -30,3 +30,20 @@ SharedReply makeSharedReply(unsigned status, std::string_view contentType, std::
 }
 
 }  // namespace tc::server
+
+namespace tc::server {
+
+SharedReply makeOkReply(std::string_view contentType, std::string_view body) {
+  // Field for field what makeHttpResponse gives a Beast response, in its order.
+  constexpr std::string_view kStart = "HTTP/1.1 200 OK\r\nServer: tumblecrate-server\r\nContent-Type: ";
+  constexpr std::string_view kMiddle = "\r\nCache-Control: no-store\r\nContent-Length: ";
+  std::string length = std::to_string(body.size());
+  SharedReply r;
+  r.wire.reserve(kStart.size() + contentType.size() + kMiddle.size() + length.size() + 4 + body.size());
+  r.wire.append(kStart).append(contentType).append(kMiddle).append(length).append("\r\n\r\n");
+  r.bodyOffset = r.wire.size();
+  r.wire.append(body);
+  return r;
+}
+
+}  // namespace tc::server

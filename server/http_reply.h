@@ -15,5 +15,7 @@ boost::beast::http::response<boost::beast::http::string_body> makeHttpResponse(u
 
 // The whole HTTP/1.1 keep-alive reply, as a connection would write it.
 SharedReply makeSharedReply(unsigned status, std::string_view contentType, std::string body);
+// The same bytes for a 200, put together by hand: what most replies are, a few times faster.
+SharedReply makeOkReply(std::string_view contentType, std::string_view body);
 
 }  // namespace tc::server

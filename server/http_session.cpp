@@ -3,10 +3,15 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/version.hpp>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/http_reply.h"
+#include "server/replies.h"
 
 namespace tc::server {
 
@@ -23,9 +28,46 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-http::response<http::string_body> makeResponse(unsigned status, const std::string& contentType, std::string body,
+http::response<http::string_body> makeResponse(unsigned status, std::string_view contentType, std::string body,
                                                unsigned version) {
   return makeHttpResponse(status, contentType, std::move(body), version);
+}
+
+// Why the header's framing leaves the body's length in doubt (RFC 9112, 6.1 and 6.3), as the
+// status and text to refuse it with; nothing when the body can be read safely. A server that
+// guessed here could read part of a body as a request of its own.
+std::optional<std::pair<unsigned, std::string>> framingProblem(const http::request_parser<http::string_body>& parser) {
+  const auto& head = parser.get();
+  std::vector<std::string> codings;
+  bool anyCoding = false;
+  for (const auto& field : head) {
+    if (field.name() != http::field::transfer_encoding) continue;
+    anyCoding = true;
+    std::string_view value(field.value().data(), field.value().size());
+    for (size_t pos = 0; pos <= value.size();) {
+      size_t end = std::min(value.find(',', pos), value.size());
+      std::string_view coding = value.substr(pos, end - pos);
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty()) codings.emplace_back(coding);  // an empty list element is no coding
+      pos = end + 1;
+    }
+  }
+  if (!anyCoding) return std::nullopt;
+  if (head.version() < 11) return std::make_pair(400u, std::string("an HTTP/1.0 request has no Transfer-Encoding"));
+  if (head.find(http::field::content_length) != head.end())
+    return std::make_pair(400u, std::string("Transfer-Encoding and Content-Length together"));
+  auto isChunked = [](const std::string& c) { return beast::iequals(c, "chunked"); };
+  if (codings.empty() || !isChunked(codings.back()))
+    return std::make_pair(400u, std::string("the last Transfer-Encoding must be chunked"));
+  for (size_t i = 0; i + 1 < codings.size(); ++i) {
+    if (isChunked(codings[i]))
+      return std::make_pair(400u, std::string("Transfer-Encoding must name chunked once, last"));
+  }
+  if (codings.size() > 1) return std::make_pair(501u, std::string("no Transfer-Encoding but chunked is implemented"));
+  // The parser reads the body by its own reading of the field: both must see it chunked.
+  if (!parser.chunked()) return std::make_pair(400u, std::string("a Transfer-Encoding this server cannot read"));
+  return std::nullopt;
 }
 
 // The request's path without its query.
@@ -65,7 +107,8 @@ void HttpSession::stop() {
   net::post(stream_.get_executor(), [self = shared_from_this()] {
     self->stopping_ = true;
     // A request that has started to arrive is still answered; an idle
-    // keep-alive connection has nothing to lose.
+    // keep-alive connection, or one whose answer has gone, has nothing to lose.
+    if (self->draining_) return self->close();
     if (self->reading_ && self->parser_ && !self->parser_->got_some() && self->buffer_.size() == 0) self->close();
   });
 }
@@ -84,6 +127,17 @@ void HttpSession::readNext() {
 
 void HttpSession::onHeader(beast::error_code ec) {
   if (ec) return onRead(ec);
+  if (auto problem = framingProblem(*parser_)) {
+    // Closed after the answer: the rest of what came is not read as a request.
+    reading_ = false;
+    started_ = std::chrono::steady_clock::now();
+    const auto& head = parser_->get();
+    unsigned version = head.version() < 11 ? 10 : 11;
+    std::string_view target(head.target().data(), head.target().size());
+    return send(makeResponse(problem->first, "text/plain; charset=utf-8", "Error: " + problem->second, version), false,
+                std::string_view(head.method_string().data(), head.method_string().size()),
+                target.substr(0, target.find('?')), {});
+  }
   auto expect = parser_->get()[http::field::expect];
   if (!beast::iequals(expect, "100-continue")) return readBody();
   // curl asks before sending a body over 1 KiB (a long friends list) and
@@ -127,7 +181,7 @@ void HttpSession::onRead(beast::error_code ec) {
   if (ec == beast::error::timeout) {
     // Only worth a line when part of a request had arrived.
     if (parser_ && parser_->got_some()) {
-      host_.log().request("-", "-", 408, 0, {}, {});
+      host_.log().request("-", "-", 408, 0, {}, {}, "the request did not arrive in time");
       host_.metrics().request(Metrics::Endpoint::Other, 408, {});
     }
     return close();
@@ -146,9 +200,8 @@ void HttpSession::onRead(beast::error_code ec) {
   }
 
   auto req = std::make_shared<Request>(parser_->release());
-  std::string playerId;
-  std::optional<Response> res = answer(req, playerId);
-  if (res) return reply(*req, std::move(*res), playerId);
+  // Empty when the answer comes later, from a worker or the committer.
+  if (std::optional<Response> res = answer(req)) return reply(*req, std::move(*res), {});
 }
 
 void HttpSession::reply(const Request& req, Response res, const std::string& playerId) {
@@ -161,15 +214,17 @@ void HttpSession::reply(const Request& req, Response res, const std::string& pla
 
 void HttpSession::reply(const Request& req, Reply r) {
   host_.metrics().postRefused(r.refusal);
+  host_.metrics().accountRefused(r.accountRefusal);
   if (r.storeFailure) host_.metrics().storeError();
   bool keepAlive = req.keep_alive() && !stopping_ && !host_.stopping();
   if (r.shared && keepAlive && req.version() == 11) return sendShared(req, r.shared, r.playerId);
+  if (r.status == 200 && keepAlive && req.version() == 11)
+    return sendShared(req, std::make_shared<const SharedReply>(makeOkReply(r.contentType, r.body)), r.playerId);
   std::string body = r.shared ? std::string(r.shared->body()) : std::move(r.body);
   reply(req, makeResponse(r.status, r.contentType, std::move(body), req.version()), r.playerId);
 }
 
-std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<Request>& request,
-                                                         std::string& playerId) {
+std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<Request>& request) {
   const Request& req = *request;
   const auto& cfg = host_.config();
   std::string_view path = pathOf(req);
@@ -181,9 +236,8 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
       res.set(http::field::allow, "GET");
       return res;
     }
-    bool ok = host_.leaderboard().healthy();
-    if (!ok) host_.metrics().storeError();
-    return makeResponse(ok ? 200 : 503, kText, ok ? "ok\n" : "Error: storage unavailable\n", req.version());
+    answerHealth(request);
+    return std::nullopt;
   }
 
   // With a metrics listener of its own, the public one does not show them.
@@ -240,16 +294,60 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
     }
     return std::nullopt;
   }
-  Reply reply;
-  try {
-    reply = host_.accounts().handle(name, req.body(), peer_);
-  } catch (const std::exception& e) {
-    return internalError(e, req.version());
+  if (auto refusal = host_.accounts().admit(peer_)) {
+    host_.metrics().accountRefused(refusal->accountRefusal);
+    return makeResponse(refusal->status, refusal->contentType, std::move(refusal->body), req.version());
   }
-  playerId = std::move(reply.playerId);
-  host_.metrics().postRefused(reply.refusal);
-  if (reply.storeFailure) host_.metrics().storeError();
-  return makeResponse(reply.status, reply.contentType, std::move(reply.body), req.version());
+  // The store's work waits on a worker; the reply comes back to this connection's strand.
+  auto work = net::make_work_guard(stream_.get_executor());
+  auto self = shared_from_this();
+  std::string endpoint(name);
+  bool queued = host_.workers().submit([self, request, work, endpoint] {
+    Reply r;
+    try {
+      r = self->host_.accounts().handle(endpoint, request->body(), self->peer_);
+    } catch (const std::exception& e) {
+      self->host_.log().note(std::string("internal error: ") + e.what());
+      r = errorReply(500, "internal error");
+    }
+    net::dispatch(self->stream_.get_executor(),
+                  [self, request, r = std::move(r)]() mutable { self->reply(*request, std::move(r)); });
+  });
+  if (queued) return std::nullopt;
+  host_.metrics().accountRefused(AccountRefusal::Busy);
+  auto res = makeResponse(503, kText, "Error: the server is busy, try again", req.version());
+  res.set(http::field::retry_after, "1");
+  return res;
+}
+
+void HttpSession::answerHealth(const std::shared_ptr<Request>& request) {
+  // A store that takes longer than this to commit is as good as down for a load balancer.
+  constexpr auto kHealthTimeout = std::chrono::seconds(3);
+  auto self = shared_from_this();
+  auto work = net::make_work_guard(stream_.get_executor());
+  auto answered = std::make_shared<bool>(false);
+  auto timer = std::make_shared<net::steady_timer>(stream_.get_executor(), kHealthTimeout);
+  // Both the timer and the store's answer run on this connection's strand; the first one answers.
+  auto finish = [self, request, answered, timer](const StoreHealth& health) {
+    if (std::exchange(*answered, true)) return;
+    timer->cancel();
+    if (!health.ok) self->host_.metrics().storeError();
+    std::string body = "ok\n";
+    if (!health.ok) {
+      body = "Error: the store cannot commit: ";
+      for (char c : std::string_view(health.reason).substr(0, 300))
+        body += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    }
+    self->reply(*request,
+                makeResponse(health.ok ? 200 : 503, "text/plain; charset=utf-8", std::move(body), request->version()),
+                {});
+  };
+  timer->async_wait([finish](beast::error_code ec) {
+    if (!ec) finish(StoreHealth{false, "it did not answer within 3 s"});
+  });
+  host_.leaderboard().checkHealth([self, finish, work](StoreHealth health) {
+    net::dispatch(self->stream_.get_executor(), [finish, health = std::move(health)] { finish(health); });
+  });
 }
 
 HttpSession::Response HttpSession::internalError(const std::exception& e, unsigned version) {
@@ -261,8 +359,12 @@ HttpSession::Response HttpSession::internalError(const std::exception& e, unsign
 void HttpSession::send(Response response, bool keepAlive, std::string_view method, std::string_view path,
                        const std::string& playerId) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-  host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId);
+  // A refused request says why in its line, as its reply does (never a picture or a list).
+  std::string_view reason;
+  if (response.result_int() >= 400) reason = response.body();
+  host_.log().request(method, path, response.result_int(), response.body().size(), took, playerId, reason);
   host_.metrics().request(Metrics::endpointFor(path, host_.config().base), response.result_int(), took);
+  response.keep_alive(keepAlive);
   pending_ = std::make_shared<Response>(std::move(response));
   stream_.expires_after(host_.config().writeTimeout);
   http::async_write(stream_, *pending_, [self = shared_from_this(), keepAlive](beast::error_code ec, size_t) {
@@ -285,8 +387,30 @@ void HttpSession::sendShared(const Request& req, const std::shared_ptr<const Sha
 
 void HttpSession::onWrite(bool keepAlive, beast::error_code ec) {
   pending_.reset();
-  if (ec || !keepAlive) return close();
+  if (ec) return close();
+  if (!keepAlive) return lingerThenClose();
   readNext();
+}
+
+void HttpSession::lingerThenClose() {
+  // Closing with bytes still unread makes the kernel reset the connection, which can take the
+  // answer with it before the client read it: say we are done, and drop what still comes for a
+  // moment. None of it is read as a request.
+  beast::error_code ec;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ec);
+  if (ec || stopping_ || host_.stopping()) return close();
+  draining_ = true;
+  drain_ = std::make_unique<std::array<char, 2048>>();
+  stream_.expires_after(std::chrono::seconds(2));
+  drainSome(0);
+}
+
+void HttpSession::drainSome(size_t dropped) {
+  constexpr size_t kDropAtMost = 256 * 1024;
+  stream_.async_read_some(net::buffer(*drain_), [self = shared_from_this(), dropped](beast::error_code ec, size_t n) {
+    if (ec || dropped + n > kDropAtMost || self->stopping_) return self->close();
+    self->drainSome(dropped + n);
+  });
 }
 
 void HttpSession::close() {

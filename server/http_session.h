@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -12,6 +13,7 @@
 #include "server/metrics.h"
 #include "server/request_log.h"
 #include "server/server_config.h"
+#include "server/store_workers.h"
 
 namespace tc::server {
 
@@ -28,6 +30,8 @@ class SessionHost {
   virtual void forget(HttpSession* session) = 0;
   virtual bool stopping() const = 0;
   virtual Metrics& metrics() = 0;
+  // Where the store's work that waits runs, off the event loops.
+  virtual StoreWorkers& workers() = 0;
   virtual std::string metricsText() = 0;
 };
 
@@ -56,14 +60,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   size_t headerBytes() const;
   void onRead(boost::beast::error_code ec);
   // Empty when the reply comes later through reply().
-  std::optional<Response> answer(const std::shared_ptr<Request>& request, std::string& playerId);
+  std::optional<Response> answer(const std::shared_ptr<Request>& request);
   Response internalError(const std::exception& e, unsigned version);
+  // /healthz: whether the store commits, answered later (a probe write may be needed).
+  void answerHealth(const std::shared_ptr<Request>& request);
   void reply(const Request& req, Response res, const std::string& playerId);
   void reply(const Request& req, Reply r);
   void sendShared(const Request& req, const std::shared_ptr<const SharedReply>& shared, const std::string& playerId);
   void send(Response response, bool keepAlive, std::string_view method, std::string_view path,
             const std::string& playerId);
   void onWrite(bool keepAlive, boost::beast::error_code ec);
+  void lingerThenClose();
+  void drainSome(size_t dropped);
   void close();
 
   boost::beast::tcp_stream stream_;
@@ -78,6 +86,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::chrono::steady_clock::time_point started_;
   bool reading_ = false;
   bool stopping_ = false;
+  bool draining_ = false;  // the last answer has gone; what still comes is dropped
+  std::unique_ptr<std::array<char, 2048>> drain_;
 };
 
 }  // namespace tc::server

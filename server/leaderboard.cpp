@@ -4,12 +4,14 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include <utility>
 
 #include "server/fields.h"
 #include "server/form.h"
 #include "server/http_reply.h"
 #include "server/replies.h"
 #include "server/score_token.h"
+#include "server/store_workers.h"
 
 namespace tc::server {
 
@@ -75,7 +77,7 @@ Leaderboard::Leaderboard(std::unique_ptr<Storage> storage, const LeaderboardOpti
 }
 
 Leaderboard::~Leaderboard() {
-  if (!committer_.joinable()) return;
+  if (!committer_.joinable()) return;  // a probe on the workers finished before they stopped
   {
     std::lock_guard lock(waitingMutex_);
     closing_ = true;
@@ -93,6 +95,98 @@ bool Leaderboard::isEndpoint(std::string_view name) {
 }
 
 bool Leaderboard::healthy() { return storage_->healthy(); }
+
+void Leaderboard::Outcomes::note(bool ok, const std::string& error) {
+  if (ok) {
+    lastOk = Clock::now();
+  } else {
+    lastFailure = Clock::now();
+    lastError = error;
+  }
+}
+
+void Leaderboard::noteCommit(bool ok, const std::string& error) {
+  std::lock_guard lock(healthMutex_);
+  commits_.note(ok, error);
+}
+
+void Leaderboard::checkHealth(const HealthDone& done) {
+  // A post's commit that failed speaks for the store this long: a probe writes pages that are
+  // there already and can fit where a post that needs new ones does not (a disk that is full).
+  // After it, with no post since (a load balancer sends none to a process it took out), a probe
+  // write decides, so a store that has room again comes back.
+  constexpr auto kFailureHolds = std::chrono::seconds(10);
+  // Within this time the last commit or probe that went through speaks for the store.
+  constexpr auto kFresh = std::chrono::seconds(1);
+  auto now = Clock::now();
+  std::optional<StoreHealth> known;
+  {
+    std::lock_guard lock(healthMutex_);
+    auto recent = [&](Clock::time_point t) { return t != Clock::time_point{} && now - t < kFresh; };
+    if (commits_.failedLast() && now - commits_.lastFailure < kFailureHolds) {
+      known = StoreHealth{false, commits_.lastError};
+    } else if ((!commits_.failedLast() && recent(commits_.lastOk)) ||
+               (!probes_.failedLast() && recent(probes_.lastOk))) {
+      known = StoreHealth{true, {}};
+    } else if (probes_.failedLast() && recent(probes_.lastFailure)) {
+      known = StoreHealth{false, probes_.lastError};
+    } else {
+      healthWaiting_.push_back(done);
+      if (probing_) return;  // the probe under way answers this one too
+      probing_ = true;
+    }
+  }
+  if (known) return done(*known);
+  if (committer_.joinable()) {
+    {
+      std::lock_guard lock(waitingMutex_);
+      probeWanted_ = true;
+    }
+    postsArrived_.notify_one();
+  } else if (workers_ == nullptr) {
+    runProbe();
+  } else if (!workers_->submit([this] { runProbe(); })) {
+    answerProbe(StoreHealth{false, "the store's workers are all busy"});
+  }
+}
+
+void Leaderboard::runProbe() {
+  StoreHealth health;
+  try {
+    storage_->probeWrite();
+  } catch (const StorageError& e) {
+    health = StoreHealth{false, e.what()};
+  }
+  {
+    std::lock_guard lock(healthMutex_);
+    probes_.note(health.ok, health.reason);
+  }
+  answerProbe(health);
+}
+
+void Leaderboard::answerProbe(const StoreHealth& health) {
+  std::vector<HealthDone> waiting;
+  {
+    std::lock_guard lock(healthMutex_);
+    waiting.swap(healthWaiting_);
+    probing_ = false;
+  }
+  for (auto& done : waiting) done(health);
+}
+
+std::string Leaderboard::writeInGroup(std::function<void(sqlite3*)> write) {
+  if (!committer_.joinable()) return "this store commits no writes in groups";
+  std::promise<std::string> committed;
+  auto future = committed.get_future();
+  {
+    std::lock_guard lock(waitingMutex_);
+    if (closing_) return "the server is stopping";
+    waitingWrites_.push_back(
+        WaitingWrite{std::move(write), [&committed](std::string error) { committed.set_value(std::move(error)); }});
+  }
+  postsArrived_.notify_one();
+  return future.get();
+}
 
 Reply Leaderboard::handle(std::string_view name, std::string_view body, const std::string& peer) {
   std::promise<Reply> answered;
@@ -116,7 +210,7 @@ void Leaderboard::handleAsync(std::string_view name, std::string_view body, cons
       auto checked = checkPost(name, form, peer);
       if (auto* refusal = std::get_if<Reply>(&checked)) return done(std::move(*refusal));
       PostOp& post = std::get<PostOp>(checked);
-      if (!committer_.joinable()) return done(std::move(store({std::move(post)}).front()));
+      if (!committer_.joinable()) return done(std::move(store({std::move(post)}, nullptr).front()));
       {
         std::lock_guard lock(waitingMutex_);
         waiting_.push_back(Waiting{std::move(post), std::move(done)});
@@ -186,21 +280,31 @@ std::variant<PostOp, Reply> Leaderboard::checkScore(const Form& form, const Fiel
   return std::move(post);
 }
 
-std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts) {
+std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) {
   std::vector<Reply> replies;
   replies.reserve(posts.size());
   auto lock = ranks_->lockWrites();
   std::vector<PostOutcome> outcomes;
   try {
-    outcomes = storage_->postGroup(posts);
+    outcomes = storage_->postGroup(posts, writes);
   } catch (const StorageError& e) {
     // The group's commit failed: none of it is stored, so none of it is "Done".
+    noteCommit(false, e.what());
+    if (writes != nullptr)
+      for (GroupWrite& w : *writes) w.error = e.what();
     for (const PostOp& post : posts) {
       replies.push_back(storageFailureReply(log_, e));
       replies.back().playerId = post.player.id;
     }
     return replies;
   }
+  // A store that commits each post alone failed to commit the one whose statements failed; in a
+  // group only its savepoint was undone and the commit went through.
+  bool committed = true;
+  std::string failure;
+  for (const PostOutcome& outcome : outcomes)
+    if (!outcome.error.empty() && !storage_->groupsPosts()) committed = false, failure = outcome.error;
+  noteCommit(committed, failure);
   for (size_t i = 0; i < posts.size(); ++i) {
     const PostOp& post = posts[i];
     const PostOutcome& outcome = outcomes[i];
@@ -226,27 +330,44 @@ std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts) {
 void Leaderboard::commitLoop() {
   std::vector<Waiting> group;
   std::vector<PostOp> posts;
+  std::vector<WaitingWrite> others;
+  std::vector<GroupWrite> writes;
   std::unique_lock lock(waitingMutex_);
   for (;;) {
-    postsArrived_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;  // closing, and every post answered
+    postsArrived_.wait(lock,
+                       [this] { return closing_ || !waiting_.empty() || !waitingWrites_.empty() || probeWanted_; });
+    bool probe = std::exchange(probeWanted_, false);
+    if (waiting_.empty() && waitingWrites_.empty() && !probe) return;  // closing, and every post answered
     // Whatever arrived while the last group committed goes into this one.
     while (!waiting_.empty() && group.size() < kGroupMax) {
       group.push_back(std::move(waiting_.front()));
       waiting_.pop_front();
     }
-    lock.unlock();
-    for (auto& w : group) posts.push_back(std::move(w.post));
-    std::vector<Reply> replies;
-    try {
-      replies = store(posts);
-    } catch (const std::exception& e) {
-      log_.note(std::string("internal error: ") + e.what());
-      replies.assign(group.size(), error(500, "internal error"));
+    while (!waitingWrites_.empty() && others.size() < kGroupMax) {
+      others.push_back(std::move(waitingWrites_.front()));
+      waitingWrites_.pop_front();
     }
-    for (size_t i = 0; i < group.size(); ++i) group[i].done(std::move(replies[i]));
-    group.clear();
-    posts.clear();
+    lock.unlock();
+    if (!group.empty() || !others.empty()) {
+      for (auto& w : group) posts.push_back(std::move(w.post));
+      for (auto& w : others) writes.push_back(GroupWrite{std::move(w.apply), {}});
+      std::vector<Reply> replies;
+      try {
+        replies = store(posts, &writes);
+      } catch (const std::exception& e) {
+        log_.note(std::string("internal error: ") + e.what());
+        replies.assign(group.size(), error(500, "internal error"));
+        for (GroupWrite& w : writes) w.error = "internal error";
+      }
+      for (size_t i = 0; i < group.size(); ++i) group[i].done(std::move(replies[i]));
+      for (size_t i = 0; i < others.size(); ++i) others[i].done(std::move(writes[i].error));
+      group.clear();
+      posts.clear();
+      others.clear();
+      writes.clear();
+    }
+    // Asked by /healthz when no commit spoke for the store lately: on this thread, the only writer.
+    if (probe) runProbe();
     lock.lock();
   }
 }
@@ -269,8 +390,7 @@ Reply Leaderboard::getDataFriend(const Form& form) {
 
   // The game appends a "" for a friend without an id and repeats the whole
   // list on every view, so empty entries and repeats are expected.
-  std::vector<std::string> ids;
-  std::unordered_set<std::string_view> seen;
+  std::vector<std::string_view> ids;
   size_t entries = 0;
   size_t pos = 0;
   while (pos <= list.size()) {
@@ -282,15 +402,24 @@ Reply Leaderboard::getDataFriend(const Form& form) {
     if (!id.empty()) {
       if (!isPlayerId(id))
         return error(400, "field \"fb_list\" holds an id that is not 1 to 64 letters, digits, '.', '_' or '-'");
-      if (seen.insert(id).second) {
-        if (seen.size() > options_.friendIdsMax) return error(400, "field \"fb_list\" names too many players");
-        ids.emplace_back(id);
-      }
+      ids.push_back(id);
     }
     if (end == list.size()) break;
   }
   if (ids.empty()) return text("null");
-  return text(listLines(ranks_->players(ids, limit)));
+  // A list as the game sends it is a few dozen ids, which the order tells apart itself; only a
+  // long one is counted for repeats here.
+  auto distinct = [&ids] {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
+  if (ids.size() > options_.friendIdsMax) distinct();
+  if (ids.size() > options_.friendIdsMax) return error(400, "field \"fb_list\" names too many players");
+  // The in-process order writes the lines from memory at once; a shared one gives rows.
+  std::string lines;
+  if (ranks_->appendLines(ids, limit, lines)) return text(lines.empty() ? std::string("null") : std::move(lines));
+  distinct();
+  return text(listLines(ranks_->players(std::vector<std::string>(ids.begin(), ids.end()), limit)));
 }
 
 Reply Leaderboard::getMyRank(const Form& form) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,10 +33,11 @@ struct SharedReply {
 
 struct Reply {
   unsigned status = 200;
-  std::string contentType = "text/plain; charset=utf-8";
+  const char* contentType = "text/plain; charset=utf-8";  // one of the server's own constants
   std::string body;
   std::string playerId;                     // for the log line only
   PostRefusal refusal = PostRefusal::None;  // for the metrics
+  AccountRefusal accountRefusal = AccountRefusal::None;
   bool storeFailure = false;
   // Set (and body left empty) for a reply kept ready: its bytes as they go out.
   std::shared_ptr<const SharedReply> shared;
@@ -51,6 +53,14 @@ struct LeaderboardOptions {
   size_t friendListBytesMax = 512 * 1024;
   RankOptions ranks;  // where the world order lives
 };
+
+// Whether the store can commit now, and if not why (its own words, one line).
+struct StoreHealth {
+  bool ok = true;
+  std::string reason;
+};
+
+class StoreWorkers;
 
 // The seven endpoints of the game's protocol over a Storage, with the world
 // order (RankBackend) told of every committed change to a total.
@@ -74,6 +84,18 @@ class Leaderboard {
   using Done = std::function<void(Reply)>;
   void handleAsync(std::string_view name, std::string_view body, const std::string& peer, Done done);
   bool healthy();
+  // Says whether the store commits: at once from the last commit when it is recent, else after a
+  // probe write (on the committer, or on the workers for a store without one). `done` may run on
+  // another thread.
+  using HealthDone = std::function<void(StoreHealth)>;
+  void checkHealth(const HealthDone& done);
+  // Where a probe of a store without a committer runs; without workers it runs in the caller.
+  void setWorkers(StoreWorkers* workers) { workers_ = workers; }
+
+  // For a store that commits in groups: runs `write` inside the next group's transaction and
+  // waits for that commit. Returns "" once committed, else why it was not (nothing of it stored).
+  std::string writeInGroup(std::function<void(sqlite3*)> write);
+  bool commitsInGroups() const { return committer_.joinable(); }
 
   size_t playerCount() { return ranks_->playerCount(); }
 
@@ -90,7 +112,7 @@ class Leaderboard {
   std::variant<PostOp, Reply> checkPost(std::string_view name, const Form& form, const std::string& peer);
   // Stores posts together and answers each; the replies kept ready that they change are
   // dropped before any answer leaves.
-  std::vector<Reply> store(const std::vector<PostOp>& posts);
+  std::vector<Reply> store(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes);
   void commitLoop();
 
   Reply getDataWorld(const Form& form);
@@ -106,16 +128,42 @@ class Leaderboard {
   RateLimiter postLimiter_;
   PostCheck postCheck_;
 
-  // Posts waiting for the committer (stores that commit in groups only).
+  // Posts waiting for the committer (stores that commit in groups only), and other writes to
+  // the same store that join their transaction.
   struct Waiting {
     PostOp post;
     Done done;
   };
+  struct WaitingWrite {
+    std::function<void(sqlite3*)> apply;
+    std::function<void(std::string error)> done;
+  };
   std::mutex waitingMutex_;
   std::condition_variable postsArrived_;
   std::deque<Waiting> waiting_;
+  std::deque<WaitingWrite> waitingWrites_;
+  bool probeWanted_ = false;
   bool closing_ = false;
   std::thread committer_;
+
+  // What the last commits and probes said, for /healthz.
+  using Clock = std::chrono::steady_clock;
+  struct Outcomes {
+    Clock::time_point lastOk{};
+    Clock::time_point lastFailure{};
+    std::string lastError;
+    void note(bool ok, const std::string& error);
+    bool failedLast() const { return lastFailure > lastOk; }
+  };
+  void noteCommit(bool ok, const std::string& error = {});
+  void runProbe();
+  void answerProbe(const StoreHealth& health);
+  std::mutex healthMutex_;
+  Outcomes commits_;  // of posts and other real writes
+  Outcomes probes_;
+  bool probing_ = false;
+  std::vector<HealthDone> healthWaiting_;
+  StoreWorkers* workers_ = nullptr;
 
   // Replies kept ready: only while this process sees every write (the in-process order).
   // Filled under the write lock, so no post commits between reading the store and keeping

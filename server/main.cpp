@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "tumblecrate-server: %s\n%s", problem->c_str(), tc::server::usageText().c_str());
+    std::fputs(tc::server::usageErrorText(*problem).c_str(), stderr);
     return 2;
   }
 
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     std::printf("listening on %s:%u\n", cfg.host.c_str(), server.port());
     if (!cfg.metricsHost.empty()) std::printf("metrics on %s:%u\n", cfg.metricsHost.c_str(), server.metricsPort());
     std::fflush(stdout);
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    // SIGHUP (log rotation) opens the log file again and changes nothing else; SIGTERM and
+    // SIGINT stop cleanly.
+    for (int sig = 0; sigwait(&stopSignals, &sig) == 0 && sig == SIGHUP;) server.reopenLog();
     server.stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tumblecrate-server: %s\n", e.what());

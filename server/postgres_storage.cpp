@@ -75,8 +75,14 @@ constexpr Statement kStatements[] = {
     {"all_totals", "SELECT score, seq FROM players"},
     {"all_entries", "SELECT id, name, avatar, score, seq, rev FROM players"},
     {"next_seq", "SELECT nextval('players_seq')"},
+    {"sync_lock", "SELECT pg_advisory_lock(" TC_PG_SYNC_LOCK ")"},
+    {"sync_unlock", "SELECT pg_advisory_unlock(" TC_PG_SYNC_LOCK ")"},
+    {"seq_now", "SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM players_seq"},
+    {"entries_after", "SELECT id, name, avatar, score, seq, rev FROM players WHERE rev > $1"},
     {"rank_of", "SELECT count(*) + 1 FROM players WHERE score > $1 OR (score = $1 AND seq < $2)"},
     {"ping", "SELECT 1"},
+    // A transaction id makes the commit write and sync a record: what a post needs too.
+    {"probe", "SELECT txid_current()"},
 };
 
 int64_t unixNow() {
@@ -106,6 +112,18 @@ PlayerRow playerAt(const PGresult* r, int row) {
 
 }  // namespace
 
+PGconn* connectPostgres(const std::string& url) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    std::string msg = errorText(conn);
+    PQfinish(conn);
+    throw StorageError("postgresql: cannot connect: " + msg);
+  }
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
 struct PostgresStorage::Connection {
   PGconn* conn = nullptr;
 
@@ -128,18 +146,7 @@ struct PostgresStorage::Connection {
   }
   ~Connection() { PQfinish(conn); }
 
-  void open(const std::string& url) {
-    conn = PQconnectdb(url.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) {
-      std::string msg = errorText(conn);
-      PQfinish(conn);
-      conn = nullptr;
-      throw StorageError("postgresql: cannot connect: " + msg);
-    }
-    // "already exists, skipping" notices would otherwise go to stderr.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-  }
+  void open(const std::string& url) { conn = connectPostgres(url); }
 
   void prepareAll() {
     for (const auto& s : kStatements) {
@@ -175,9 +182,20 @@ struct PostgresStorage::Connection {
       throw StorageError(std::string("postgresql: ") + sql + ": " + errorText(conn));
   }
 
+  // A post's transaction. It holds the shared side of the sync lock from its first statement
+  // to its commit, before any row lock, so a sync that takes the other side finds every seq
+  // handed out so far committed (or rolled back), and waits for no post that waits for it.
   template <typename Fn>
   auto transaction(Fn&& fn) {
-    plain("BEGIN");
+    {
+      // One round trip for both.
+      Result r(PQexec(conn, "BEGIN; SELECT pg_advisory_xact_lock_shared(" TC_PG_SYNC_LOCK ")"));
+      if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        std::string why = errorText(conn);
+        Result rollback(PQexec(conn, "ROLLBACK"));
+        throw StorageError("postgresql: BEGIN: " + why);
+      }
+    }
     try {
       auto result = fn();
       plain("COMMIT");
@@ -308,16 +326,24 @@ std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) {
 
 void PostgresStorage::stream(const char* statement, const std::function<void(const PGresult*)>& visit) {
   auto c = lease();
+  streamOn(c->conn, statement, {}, visit);
+}
+
+void PostgresStorage::streamOn(PGconn* conn, const char* statement, const std::vector<std::string>& params,
+                               const std::function<void(const PGresult*)>& visit) {
+  std::vector<const char*> values;
+  for (const auto& p : params) values.push_back(p.c_str());
   // Row by row, so a million players never sit in one result at once.
-  if (!PQsendQueryPrepared(c->conn, statement, 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c->conn))
-    throw StorageError(std::string("postgresql: ") + statement + ": " + errorText(c->conn));
+  if (!PQsendQueryPrepared(conn, statement, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) ||
+      !PQsetSingleRowMode(conn))
+    throw StorageError(std::string("postgresql: ") + statement + ": " + errorText(conn));
   std::string failure;
-  while (Result r{PQgetResult(c->conn)}) {
+  while (Result r{PQgetResult(conn)}) {
     auto status = PQresultStatus(r.get());
     if (status == PGRES_SINGLE_TUPLE) {
       if (failure.empty()) visit(r.get());
     } else if (status != PGRES_TUPLES_OK) {
-      failure = errorText(c->conn);
+      failure = errorText(conn);
     }
   }
   if (!failure.empty()) throw StorageError(std::string("postgresql: ") + statement + ": " + failure);
@@ -327,6 +353,10 @@ void PostgresStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
   stream("all_totals", [&](const PGresult* r) { visit(ScoreKey{integerAt(r, 0, 0), integerAt(r, 0, 1)}); });
 }
 
+void PostgresStorage::forEachRow(const std::function<void(const PlayerRow&)>& visit) {
+  stream("all_entries", [&](const PGresult* r) { visit(playerAt(r, 0)); });
+}
+
 void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)>& visit) {
   stream("all_entries", [&](const PGresult* r) {
     visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2),
@@ -334,9 +364,43 @@ void PostgresStorage::forEachPlayer(const std::function<void(const PlayerEntry&)
   });
 }
 
+int64_t PostgresStorage::syncSnapshot(int64_t afterRev, const std::function<void(const PlayerEntry&)>& visit) {
+  auto c = lease();
+  // The lock waits for every post between its seq and its commit and holds new ones back, for
+  // the moment the snapshot is taken: then every seq up to the high-water mark is committed (or
+  // rolled back), so the rows read are all the posts up to it.
+  c->run("sync_lock", {});
+  int64_t highWater = 0;
+  try {
+    c->plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    highWater = integerAt(c->run("seq_now", {}).get(), 0, 0);  // the snapshot is taken here
+    c->run("sync_unlock", {});
+  } catch (...) {
+    Result rollback(PQexec(c->conn, "ROLLBACK"));
+    Result unlock(PQexec(c->conn, "SELECT pg_advisory_unlock_all()"));
+    throw;
+  }
+  try {
+    streamOn(c->conn, "entries_after", {std::to_string(afterRev)}, [&](const PGresult* r) {
+      visit(PlayerEntry{textAt(r, 0, 0), textAt(r, 0, 1), textAt(r, 0, 2),
+                        ScoreKey{integerAt(r, 0, 3), integerAt(r, 0, 4)}, integerAt(r, 0, 5)});
+    });
+    c->plain("COMMIT");
+  } catch (...) {
+    Result rollback(PQexec(c->conn, "ROLLBACK"));
+    throw;
+  }
+  return highWater;
+}
+
 int64_t PostgresStorage::rankOf(ScoreKey key) {
   auto c = lease();
   return integerAt(c->run("rank_of", {std::to_string(key.score), std::to_string(key.seq)}).get(), 0, 0);
+}
+
+void PostgresStorage::probeWrite() {
+  auto c = lease();
+  c->run("probe", {});
 }
 
 bool PostgresStorage::healthy() {

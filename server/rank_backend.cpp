@@ -10,17 +10,23 @@ namespace tc::server {
 void InProcessRanks::load() {
   auto lock = lockWrites();
   std::vector<ScoreKey> keys;
-  storage_.forEachTotal([&keys](ScoreKey key) { keys.push_back(key); });
+  directory_.clear();
+  storage_.forEachRow([&](const PlayerRow& row) {
+    keys.push_back(row.total);
+    directory_.put(row.id, row.name, row.avatar, row.total);
+  });
   index_.assign(std::move(keys));
 }
 
-void InProcessRanks::follow(const Profile&, const TotalChange& change) {
+void InProcessRanks::follow(const Profile& player, const TotalChange& change) {
+  // Every post refreshes the name and avatar, whatever it does to the total.
+  directory_.put(player.id, player.name, player.avatar, change.after);
   if (change.before && *change.before == change.after) return;
   index_.replace(change.before ? &*change.before : nullptr, change.after);
 }
 
 std::optional<RankedPlayer> InProcessRanks::myRank(const std::string& id) {
-  auto row = storage_.player(id);
+  auto row = directory_.find(id);
   if (!row) return std::nullopt;
   return RankedPlayer{*row, index_.rankOf(row->total)};
 }

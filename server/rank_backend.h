@@ -4,8 +4,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "server/player_directory.h"
 #include "server/rank_index.h"
 #include "server/request_log.h"
 #include "server/storage.h"
@@ -39,13 +41,17 @@ class RankBackend {
   virtual std::optional<RankedPlayer> myRank(const std::string& id) = 0;
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
+  // The friends list's lines ("name;avatar;score;id\n", best first) of these ids (a repeat counts
+  // once) appended to `out`, when this order can write them itself; false when it cannot (ask players()).
+  virtual bool appendLines(const std::vector<std::string_view>&, int, std::string&) { return false; }
   virtual size_t playerCount() = 0;
   // True when every write to the store passes through this process (under lockWrites()), so
   // a list read from the store stays right until one of them changes it.
   virtual bool seesEveryWrite() const { return false; }
 };
 
-// Today's order-statistic tree in this process, built from the store at start.
+// The order in this process, built from the store at start: the rank index, and beside it every
+// player's name, avatar and total, so ranks and friends lists need no store lookup.
 class InProcessRanks : public RankBackend {
  public:
   explicit InProcessRanks(Storage& storage) : storage_(storage) {}
@@ -57,7 +63,11 @@ class InProcessRanks : public RankBackend {
   std::optional<RankedPlayer> myRank(const std::string& id) override;
   std::vector<PlayerRow> worldTop(int limit) override { return storage_.worldTop(limit); }
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
-    return storage_.players(ids, limit);
+    return directory_.players(ids, limit);
+  }
+  bool appendLines(const std::vector<std::string_view>& ids, int limit, std::string& out) override {
+    directory_.appendLines(ids, limit, out);
+    return true;
   }
   size_t playerCount() override { return index_.size(); }
   bool seesEveryWrite() const override { return true; }
@@ -65,6 +75,7 @@ class InProcessRanks : public RankBackend {
  private:
   Storage& storage_;
   RankIndex index_;
+  PlayerDirectory directory_;
   std::mutex writeMutex_;
 };
 

@@ -15,8 +15,13 @@ class RateLimiter {
 
   // perMinute 0 turns the limit off; burst is the bucket size.
   RateLimiter(int perMinute, int burst);
+  // `count` every `period`; count 0 turns the limit off.
+  RateLimiter(int count, std::chrono::seconds period, int burst);
 
+  // Takes one from the key's bucket; false when it is empty (nothing taken).
   bool allow(const std::string& peer, Clock::time_point now = Clock::now());
+  // Whether allow() would let one through now, without taking it.
+  bool hasRoom(const std::string& key, Clock::time_point now = Clock::now());
 
  private:
   struct Bucket {
@@ -25,6 +30,7 @@ class RateLimiter {
   };
 
   void forgetIdle(Clock::time_point now);
+  Bucket& refill(const std::string& key, Clock::time_point now);
 
   double perSecond_;
   double burst_;

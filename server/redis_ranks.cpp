@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "server/postgres_storage.h"
@@ -18,13 +20,19 @@ namespace {
 const std::string kRanks = "tc:ranks";        // sorted set: member seq+id, value -score
 const std::string kKeys = "tc:keys";          // hash: id -> member
 const std::string kProfiles = "tc:profiles";  // hash: id -> "rev;name;avatar" (neither holds a ';')
-const std::string kReady = "tc:ready";        // set once a fill is complete
+const std::string kReady = "tc:ready";        // set once a refill is complete; processes answer from Redis
+const std::string kCovered = "tc:covered";    // every post up to this seq of the store is in Redis
 const std::string kFilling = "tc:filling";    // the fill lock, holding the filler's token
+const std::string kSyncDue = "tc:sync-due";   // while it lives, no process starts the periodic check
 
 constexpr int kSeqDigits = 19;
 constexpr size_t kFillBatch = 1000;
 constexpr const char* kLockMs = "30000";
-constexpr std::chrono::milliseconds kRetryDown{500};
+constexpr std::chrono::milliseconds kRetryEvery{500};
+constexpr const char* kCheckEveryMs = "30000";
+// How long a post committed before a check may take to reach Redis by its own merge, before the
+// check merges it instead.
+constexpr std::chrono::milliseconds kMergeGrace{250};
 
 // Keeps the better of the stored and the given key per player, and the
 // profile of the later post. With a token, only while the fill lock is still
@@ -64,11 +72,19 @@ end
 return 0
 )lua";
 
-// KEYS filling, ready; ARGV token.
+// KEYS filling, ready, covered; ARGV token, high-water mark, "1" to set the ready mark too.
 constexpr const char* kFinishScript = R"lua(
 if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
-redis.call('SET', KEYS[2], '1')
+redis.call('SET', KEYS[3], ARGV[2])
+if ARGV[3] == '1' then redis.call('SET', KEYS[2], ARGV[2]) end
 redis.call('DEL', KEYS[1])
+return 1
+)lua";
+
+// KEYS filling; ARGV token, lock ms. Keeps the fill lock while a check reads.
+constexpr const char* kTouchScript = R"lua(
+if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
+redis.call('PEXPIRE', KEYS[1], ARGV[2])
 return 1
 )lua";
 
@@ -207,24 +223,31 @@ RedisRanks::~RedisRanks() {
 }
 
 void RedisRanks::load() {
-  // A filled Redis serves at once; an empty one is filled in the background
-  // while the store answers.
-  if (!tryToServe(false)) log_.note("ranks: Redis not filled yet; answering from the store meanwhile");
+  // Redis serves once it is checked against the store (a filled one: the players written since its
+  // mark) or filled; the store answers meanwhile.
+  log_.note("ranks: answering from the store until Redis is checked against it");
   filler_ = std::thread([this] { fillLoop(); });
 }
 
-bool RedisRanks::down() const { return nowMs() < downUntilMs_; }
+bool RedisRanks::mayTry() const { return nowMs() >= nextTryMs_; }
+
+void RedisRanks::failedAttempt() {
+  // Only an attempt moves the schedule; the requests skipped meanwhile do not.
+  nextTryMs_ = nowMs() + kRetryEvery.count();
+  usable_ = false;
+  wakeFiller();
+}
+
+void RedisRanks::missedWrite() {
+  ++missedWrites_;
+  usable_ = false;
+  wakeFiller();
+}
 
 void RedisRanks::wakeFiller() {
   // Through the mutex, so the fill thread cannot miss it between its look at usable_ and its wait.
   { std::lock_guard lock(mutex_); }
   wake_.notify_all();
-}
-
-void RedisRanks::wentDown() {
-  downUntilMs_ = nowMs() + kRetryDown.count();
-  usable_ = false;
-  wakeFiller();
 }
 
 void RedisRanks::notFilled() {
@@ -234,13 +257,13 @@ void RedisRanks::notFilled() {
 
 template <class Ask>
 bool RedisRanks::fromRedis(Ask ask) {
-  if (!usable_ || down()) return false;
+  if (!usable_ || !mayTry()) return false;
   try {
     auto lease = pool_.lease([](RedisConnection& c) { c.ensureOpen(); });
     if (ask(*lease.operator->())) return true;
     notFilled();
   } catch (const RedisError&) {
-    wentDown();
+    failedAttempt();
   }
   return false;
 }
@@ -249,14 +272,14 @@ void RedisRanks::follow(const Profile& player, const TotalChange& change) {
   // Even an unchanged total may bring a new name or avatar.
   std::vector<std::string> args = {"", ""};
   addEntry(args, player.id, player.name, player.avatar, change.after, change.rev);
+  // Not due yet: stored but not in Redis, which a refill makes up for.
+  if (!mayTry()) return missedWrite();
   try {
-    if (down()) throw RedisError("redis: down");
     auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
     c->script(kMergeScript, {kRanks, kKeys, kProfiles, kFilling}, args);
   } catch (const RedisError&) {
-    // Stored but not in Redis: answer from the store until a fill has caught up.
-    ++missedWrites_;
-    wentDown();
+    failedAttempt();
+    missedWrite();
   }
 }
 
@@ -329,12 +352,12 @@ std::vector<PlayerRow> RedisRanks::players(const std::vector<std::string>& ids, 
 
 size_t RedisRanks::playerCount() {
   // What Redis holds now, also while it is being filled; 0 while it is out of reach.
-  if (down()) return 0;
+  if (!mayTry()) return 0;
   try {
     auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
     return static_cast<size_t>(replyInteger(c->command({"ZCARD", kRanks}).get()));
   } catch (const RedisError&) {
-    wentDown();
+    failedAttempt();
     return 0;
   }
 }
@@ -343,88 +366,154 @@ void RedisRanks::fillLoop() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (usable_) {
-      wake_.wait(lock, [&] { return stopping_ || !usable_; });
+      // Serving: wake when that stops, and now and then to see whether the cluster's check is due.
+      wake_.wait_for(lock, std::chrono::seconds(2), [&] { return stopping_ || !usable_; });
+      if (stopping_ || !usable_) continue;
+      lock.unlock();
+      periodicCheck();
+      lock.lock();
       continue;
     }
     lock.unlock();
-    bool serving = tryToServe(true);
+    bool serving = settle();
     lock.lock();
     if (!serving) wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping_.load(); });
   }
 }
 
-bool RedisRanks::tryToServe(bool mayFill) {
+bool RedisRanks::settle() {
+  std::string token;
   try {
     auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    nextTryMs_ = 0;  // reached: the others may try at once
     if (saidDown_) log_.note("ranks: Redis answers again");
     saidDown_ = false;
     uint64_t missed = missedWrites_;
-    bool ready = replyInteger(c->command({"EXISTS", kReady}).get()) == 1;
-    if (ready && missed == missedAtLastFill_) {
-      if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
-      return true;
-    }
-    if (!mayFill) return false;
-    std::string token = randomToken();
-    if (ready) {
-      // Writes of ours are missing from a filled Redis: until the fill has put them back, no
-      // process may answer from it.
-      c->command({"DEL", kReady});
+    bool owesWrites = missed != missesMadeUp_;
+    if (owesWrites && replyInteger(c->command({"DEL", kReady}).get()) == 1) {
+      // Before anything else: no process may answer from Redis without these writes.
       log_.note("ranks: writes of this process missed Redis; every process answers from the store until it is filled");
     }
-    if (isNil(c->command({"SET", kFilling, token, "NX", "PX", kLockMs}).get())) return false;  // another one fills
-    if (missed == missedAtLastFill_ && replyInteger(c->command({"EXISTS", kReady}).get()) == 1) {
-      // Another process finished filling between our two looks.
-      c->script(kFinishScript, {kFilling, kReady}, {token});
+    bool ready = replyInteger(c->command({"EXISTS", kReady}).get()) == 1;
+    if (ready && !owesWrites && checked_) {
       if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
       return true;
     }
-    log_.note("ranks: filling Redis from the store");
-    auto started = Clock::now();
-    size_t players = 0;
-    if (!fill(*c.operator->(), token)) return false;
-    if (replyInteger(c->script(kFinishScript, {kFilling, kReady}, {token}).get()) != 1) return false;
-    players = static_cast<size_t>(replyInteger(c->command({"ZCARD", kRanks}).get()));
-    missedAtLastFill_ = missed;
-    char took[32];
-    std::snprintf(took, sizeof took, "%.2f", std::chrono::duration<double>(Clock::now() - started).count());
-    log_.note("ranks: Redis filled with " + std::to_string(players) + " players in " + took + " s");
-    if (missedWrites_ != missed) return false;  // a write missed Redis during the fill: once more
+    std::string mine = randomToken();
+    if (isNil(c->command({"SET", kFilling, mine, "NX", "PX", kLockMs}).get())) return false;  // another one syncs
+    token = mine;
+    // Under the lock, what Redis holds now decides.
+    ready = replyInteger(c->command({"EXISTS", kReady}).get()) == 1;
+    auto coveredReply = c->command({"GET", kCovered});
+    std::optional<int64_t> covered;
+    if (!isNil(coveredReply.get())) covered = std::strtoll(replyString(coveredReply.get()).c_str(), nullptr, 10);
+    Sync how = !ready || owesWrites || !covered ? Sync::Refill : Sync::Check;
+    if (how == Sync::Refill) c->command({"DEL", kReady});  // cleared before a refill
+    if (!sync(*c.operator->(), token, how, covered.value_or(0))) return false;
+    token.clear();
+    checked_ = true;
+    if (how == Sync::Refill) missesMadeUp_ = missed;
+    if (missedWrites_ != missed) return false;  // a write missed Redis meanwhile: once more
     if (!usable_.exchange(true)) log_.note("ranks: Redis is filled; answering from it");
     return true;
   } catch (const RedisError& e) {
     if (!saidDown_) log_.note(std::string("ranks: ") + e.what() + "; answering from the store");
     saidDown_ = true;
-    downUntilMs_ = nowMs() + kRetryDown.count();
+    nextTryMs_ = nowMs() + kRetryEvery.count();
   } catch (const StorageError& e) {
     log_.note(std::string("ranks: cannot fill Redis: ") + e.what());
   }
+  releaseLock(token);
   return false;
 }
 
-bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
-  std::vector<std::string> args = {token, kLockMs};
+void RedisRanks::releaseLock(const std::string& token) {
+  // A sync that failed gives the lock back, so another process need not wait it out.
+  if (token.empty()) return;
+  try {
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    c->script(kReleaseScript, {kFilling}, {token});
+  } catch (const RedisError&) {
+  }
+}
+
+void RedisRanks::periodicCheck() {
+  std::string token;
+  try {
+    auto c = pool_.lease([](RedisConnection& conn) { conn.ensureOpen(); });
+    // One process in the cluster, once a period.
+    if (isNil(c->command({"SET", kSyncDue, "1", "NX", "PX", kCheckEveryMs}).get())) return;
+    std::string mine = randomToken();
+    if (isNil(c->command({"SET", kFilling, mine, "NX", "PX", kLockMs}).get())) return;  // a sync is under way
+    token = mine;
+    auto coveredReply = c->command({"GET", kCovered});
+    bool ready = replyInteger(c->command({"EXISTS", kReady}).get()) == 1;
+    if (isNil(coveredReply.get()) || !ready) {
+      c->script(kReleaseScript, {kFilling}, {token});
+      return notFilled();
+    }
+    int64_t covered = std::strtoll(replyString(coveredReply.get()).c_str(), nullptr, 10);
+    if (sync(*c.operator->(), token, Sync::Check, covered)) token.clear();
+  } catch (const RedisError&) {
+    failedAttempt();
+  } catch (const StorageError& e) {
+    log_.note(std::string("ranks: cannot check Redis against the store: ") + e.what());
+  }
+  releaseLock(token);
+}
+
+bool RedisRanks::sync(RedisConnection& c, const std::string& token, Sync how, int64_t covered) {
+  auto started = Clock::now();
+  bool full = how == Sync::Refill && covered == 0;
+  if (full) log_.note("ranks: filling Redis from the store");
+  std::vector<PostgresStorage::PlayerEntry> batch;
+  std::vector<PostgresStorage::PlayerEntry> behind;
   bool stop = false;
   std::string failure;
-  auto send = [&] {
-    if (args.size() > 2 && !stop &&
-        replyInteger(c.script(kMergeScript, {kRanks, kKeys, kProfiles, kFilling}, args).get()) < 0)
+  size_t read = 0;
+  auto merge = [&](const std::vector<PostgresStorage::PlayerEntry>& entries) {
+    std::vector<std::string> args = {token, kLockMs};
+    for (const auto& e : entries) addEntry(args, e.id, e.name, e.avatar, e.total, e.rev);
+    if (entries.empty()) return;
+    if (replyInteger(c.script(kMergeScript, {kRanks, kKeys, kProfiles, kFilling}, args).get()) < 0)
       stop = true;  // the lock is gone: Redis was flushed under us
-    args.resize(2);
   };
-  // Entries merge with what live posts write meanwhile, so the better key and
-  // the later profile win whichever arrives last.
-  store_.forEachPlayer([&](const PostgresStorage::PlayerEntry& e) {
-    if (stop || stopping_) return;  // a server on its way out leaves the fill to the next one
-    addEntry(args, e.id, e.name, e.avatar, e.total, e.rev);
-    if (args.size() >= 2 + 5 * kFillBatch) {
-      try {
-        send();
-      } catch (const RedisError& err) {
-        // Not thrown through the store's row stream, which must be read to its end.
-        failure = err.what();
-        stop = true;
-      }
+  // The players Redis holds behind these store rows, by their profile's seq.
+  auto behindOf = [&](const std::vector<PostgresStorage::PlayerEntry>& entries) {
+    std::vector<std::string> cmd = {"HMGET", kProfiles};
+    for (const auto& e : entries) cmd.push_back(e.id);
+    auto r = c.command(cmd);
+    std::vector<PostgresStorage::PlayerEntry> out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const redisReply* held = replyAt(r.get(), i);
+      int64_t rev = isNil(held) ? -1 : std::strtoll(replyString(held).substr(0, kSeqDigits).c_str(), nullptr, 10);
+      if (rev < entries[i].rev) out.push_back(entries[i]);
+    }
+    return out;
+  };
+  auto flush = [&] {
+    if (batch.empty() || stop) return batch.clear();
+    if (how == Sync::Refill) {
+      merge(batch);
+    } else {
+      for (auto& e : behindOf(batch)) behind.push_back(std::move(e));
+      if (replyInteger(c.script(kTouchScript, {kFilling}, {token, kLockMs}).get()) != 1) stop = true;
+    }
+    batch.clear();
+  };
+  // Entries merge with what live posts write meanwhile, so the better key and the later profile
+  // win whichever arrives last.
+  int64_t highWater = store_.syncSnapshot(covered, [&](const PostgresStorage::PlayerEntry& e) {
+    if (stop || stopping_) return;  // a server on its way out leaves the sync to the next one
+    ++read;
+    batch.push_back(e);
+    if (batch.size() < kFillBatch) return;
+    try {
+      flush();
+    } catch (const RedisError& err) {
+      // Not thrown through the store's row stream, which must be read to its end.
+      failure = err.what();
+      stop = true;
     }
   });
   if (!failure.empty()) throw RedisError(failure);
@@ -432,8 +521,43 @@ bool RedisRanks::fill(RedisConnection& c, const std::string& token) {
     c.script(kReleaseScript, {kFilling}, {token});
     return false;
   }
-  if (!stop) send();
-  return !stop;
+  flush();
+  if (stop) return false;
+  if (how == Sync::Check && !behind.empty()) {
+    // A post committed before the snapshot whose own merge is still on its way is no miss: look
+    // again a moment later, and merge what is still behind.
+    std::this_thread::sleep_for(kMergeGrace);
+    std::vector<PostgresStorage::PlayerEntry> still;
+    for (size_t i = 0; i < behind.size(); i += kFillBatch) {
+      std::vector<PostgresStorage::PlayerEntry> part(
+          behind.begin() + static_cast<long>(i),
+          behind.begin() + static_cast<long>(std::min(behind.size(), i + kFillBatch)));
+      for (auto& e : behindOf(part)) still.push_back(std::move(e));
+    }
+    for (size_t i = 0; i < still.size() && !stop; i += kFillBatch)
+      merge(std::vector<PostgresStorage::PlayerEntry>(
+          still.begin() + static_cast<long>(i),
+          still.begin() + static_cast<long>(std::min(still.size(), i + kFillBatch))));
+    if (stop) return false;
+    if (!still.empty())
+      log_.note("ranks: Redis was behind the store for " + std::to_string(still.size()) +
+                " players (posts stored but never merged); merged them");
+  }
+  std::string setReady = how == Sync::Refill ? "1" : "0";
+  if (replyInteger(
+          c.script(kFinishScript, {kFilling, kReady, kCovered}, {token, std::to_string(highWater), setReady}).get()) !=
+      1)
+    return false;
+  char took[32];
+  std::snprintf(took, sizeof took, "%.2f", std::chrono::duration<double>(Clock::now() - started).count());
+  if (full) {
+    size_t players = static_cast<size_t>(replyInteger(c.command({"ZCARD", kRanks}).get()));
+    log_.note("ranks: Redis filled with " + std::to_string(players) + " players in " + took + " s");
+  } else if (how == Sync::Refill) {
+    log_.note("ranks: Redis brought up to the store (" + std::to_string(read) + " players written since seq " +
+              std::to_string(covered) + ") in " + took + " s");
+  }
+  return true;
 }
 
 }  // namespace tc::server

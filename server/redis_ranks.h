@@ -23,10 +23,17 @@ class PostgresStorage;
 // wrote them. Writes merge in Lua, keeping the better key and the later
 // profile, so posts from several processes may land in any order.
 //
-// When Redis is empty (first start, flushed, restarted) or a write to it
-// failed, this process answers from the store (slower, never wrong) while a
-// background thread fills Redis from the store under a lock that only one
-// process holds at a time.
+// Redis holds a high-water mark beside its ready mark: tc:covered, a seq of the store's such
+// that every post up to it is in Redis (see PostgresStorage::syncSnapshot). A sync reads the
+// store's players written after the mark, merges them and raises the mark; it runs under a lock
+// in Redis that one process holds at a time. It is a refill when Redis lost its ranks (no mark:
+// all of them) or when a write of this process missed Redis; the ready mark is cleared before
+// a refill and set only once it is done. It is a check at this process's start and every 30 s
+// in the cluster: a player that Redis holds behind the store (a post committed but never merged:
+// its process was stopped between the two) is merged. This process answers from the store until
+// its start's check is done, and whenever Redis is not ready or misses a write of its own.
+// Redis that cannot be reached is tried again on a fixed schedule, every 500 ms, which failures
+// do not push out.
 class RedisRanks : public RankBackend {
  public:
   RedisRanks(RedisAddress address, int connections, PostgresStorage& store, RequestLog& log);
@@ -56,13 +63,20 @@ class RedisRanks : public RankBackend {
   template <class Ask>
   bool fromRedis(Ask ask);
   void notFilled();
-  void wentDown();
+  // The retry schedule: an attempt only when it is due; a failed one makes the next due later.
+  bool mayTry() const;
+  void failedAttempt();
+  void missedWrite();
   void wakeFiller();
-  bool down() const;
 
   void fillLoop();
-  bool tryToServe(bool mayFill);
-  bool fill(RedisConnection& c, const std::string& token);
+  // What the filler does each time round: true when this process may answer from Redis.
+  bool settle();
+  enum class Sync { Refill, Check };
+  // Under the fill lock `token`: the store's players after `covered` into Redis, then the mark.
+  bool sync(RedisConnection& c, const std::string& token, Sync how, int64_t covered);
+  void periodicCheck();
+  void releaseLock(const std::string& token);  // "" for none
   // Rows from triples of member, value and profile; false if one lacks its profile.
   bool rowsFrom(const redisReply* reply, std::vector<PlayerRow>& rows);
 
@@ -71,11 +85,12 @@ class RedisRanks : public RankBackend {
   ConnectionPool<RedisConnection> pool_;
 
   std::atomic<bool> usable_{false};
-  std::atomic<int64_t> downUntilMs_{0};
-  // Writes that missed Redis; a fill that started after the last one makes up for them.
+  std::atomic<int64_t> nextTryMs_{0};
+  // Writes that missed Redis; a refill that started after the last one makes up for them.
   std::atomic<uint64_t> missedWrites_{0};
-  uint64_t missedAtLastFill_ = 0;  // fill thread only
-  bool saidDown_ = false;          // fill thread only
+  uint64_t missesMadeUp_ = 0;  // fill thread only
+  bool checked_ = false;       // fill thread only: Redis checked against the store since this start
+  bool saidDown_ = false;      // fill thread only
 
   std::mutex mutex_;
   std::condition_variable wake_;

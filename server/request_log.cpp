@@ -1,7 +1,13 @@
 #include "server/request_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 namespace tc::server {
@@ -28,6 +34,50 @@ void appendPrintable(std::string& out, std::string_view text, size_t max) {
   if (text.size() > max) out += "...";
 }
 
+// Text of our own or of the store (a reply's reason, a store's error over several lines): a
+// quote, a backslash and anything outside printable ASCII escaped, so it stays inside its quotes
+// and on its line.
+void appendEscaped(std::string& out, std::string_view text, size_t max) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text.substr(0, max)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u >= 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  if (text.size() > max) out += "...";
+}
+
+// A note is our own text, paths and the store's words included: kept as it is, but each control
+// character escaped, so a message over several lines (PostgreSQL's DETAIL, LINE) stays one.
+std::string oneLine(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      out += c;
+    } else {
+      appendEscaped(out, std::string_view(&c, 1), 1);
+    }
+  }
+  return out;
+}
+
 // How long a line may wait in the queue when the server is quiet.
 constexpr std::chrono::milliseconds kWriteEvery{10};
 
@@ -37,6 +87,44 @@ void toStderr(std::string_view lines) {
 }
 
 }  // namespace
+
+namespace {
+
+int openAppending(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+}
+
+}  // namespace
+
+LogFile::LogFile(std::string path) : path_(std::move(path)), fd_(openAppending(path_)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open the log file " + path_ + ": " + std::strerror(errno));
+}
+
+LogFile::~LogFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void LogFile::write(std::string_view lines) {
+  std::lock_guard lock(mutex_);
+  while (!lines.empty()) {
+    ssize_t n = ::write(fd_, lines.data(), lines.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a full disk: the lines are lost, the server goes on
+    lines.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+bool LogFile::reopen(std::string& problem) {
+  int fresh = openAppending(path_);
+  if (fresh < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  ::close(fd_);
+  fd_ = fresh;
+  return true;
+}
 
 RequestLog::RequestLog(Sink sink, size_t queueLines)
     : sink_(sink ? std::move(sink) : Sink(toStderr)), queueLines_(queueLines) {
@@ -54,7 +142,7 @@ RequestLog::~RequestLog() {
 }
 
 void RequestLog::request(std::string_view method, std::string_view path, unsigned status, size_t replyBytes,
-                         std::chrono::microseconds took, std::string_view playerId) {
+                         std::chrono::microseconds took, std::string_view playerId, std::string_view reason) {
   std::string text;
   text.reserve(96);
   appendPrintable(text, method, 16);
@@ -71,10 +159,17 @@ void RequestLog::request(std::string_view method, std::string_view path, unsigne
     text += " id=";
     appendPrintable(text, playerId, 64);
   }
+  if (!reason.empty()) {
+    constexpr std::string_view kPrefix = "Error: ";
+    if (reason.substr(0, kPrefix.size()) == kPrefix) reason.remove_prefix(kPrefix.size());
+    text += " error=\"";
+    appendEscaped(text, reason, 200);
+    text += '"';
+  }
   add(std::move(text));
 }
 
-void RequestLog::note(std::string_view text) { add(std::string(text)); }
+void RequestLog::note(std::string_view text) { add(oneLine(text)); }
 
 void RequestLog::add(std::string text) {
   auto when = std::chrono::system_clock::now();

@@ -13,8 +13,10 @@
 
 namespace tc::server {
 
-// One line per request: time, method, path, status, reply size, duration and
-// the player id when the request named one. No address, name or e-mail.
+// One line per request: time, method, path, status, reply size, duration, the
+// player id when the request named one and, for a refused request, why (its
+// reply's text). No address, name or e-mail. Whatever a line carries, it stays
+// one line: control characters are escaped.
 //
 // With a queue (queueLines > 0) a request only appends its line to a bounded
 // queue and a writer thread of its own hands the lines to the sink in batches,
@@ -22,6 +24,27 @@ namespace tc::server {
 // line is dropped and counted; the writer says how many in the log once it
 // catches up. Without a queue the sink is called in line, in order, which is
 // what a test that reads the log right after a reply needs.
+// The log in a file of its own (--log-file): appended to, and opened again under its name on
+// reopen(), which is what log rotation asks for with SIGHUP. Thread-safe.
+class LogFile {
+ public:
+  // Throws std::runtime_error when the file cannot be opened.
+  explicit LogFile(std::string path);
+  ~LogFile();
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  void write(std::string_view lines);
+  // False (and the old file kept) when the name cannot be opened now; why goes in `problem`.
+  bool reopen(std::string& problem);
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  int fd_ = -1;
+};
+
 class RequestLog {
  public:
   using Sink = std::function<void(std::string_view lines)>;
@@ -32,8 +55,9 @@ class RequestLog {
   RequestLog(const RequestLog&) = delete;
   RequestLog& operator=(const RequestLog&) = delete;
 
+  // reason: the reply's text of a refused request ("" for none), logged cut and escaped.
   void request(std::string_view method, std::string_view path, unsigned status, size_t replyBytes,
-               std::chrono::microseconds took, std::string_view playerId);
+               std::chrono::microseconds took, std::string_view playerId, std::string_view reason = {});
   void note(std::string_view text);
 
   // Waits until every line logged so far has reached the sink.

@@ -16,6 +16,19 @@ size_t logQueue(const ServerConfig& config) {
   return config.logSink ? 0 : 65536;
 }
 
+std::shared_ptr<LogFile> openLogFile(const ServerConfig& config) {
+  if (config.logSink || config.logFile.empty()) return nullptr;
+  return std::make_shared<LogFile>(config.logFile);
+}
+
+RequestLog::Sink logSink(const ServerConfig& config, const std::shared_ptr<LogFile>& file) {
+  if (config.logSink || !file) return config.logSink;
+  return [file](std::string_view lines) { file->write(lines); };
+}
+
+// Connections the metrics listener holds at most: scrapers and health checks, never players.
+constexpr size_t kMetricsConnectionsMax = 64;
+
 int threadCount(const ServerConfig& config) {
   if (config.threads > 0) return config.threads;
   unsigned cores = std::thread::hardware_concurrency();
@@ -39,7 +52,18 @@ uint16_t listen(std::optional<tcp::acceptor>& acceptor, net::io_context& ioc, co
 
 }  // namespace
 
-Server::Server(ServerConfig config) : config_(std::move(config)), log_(config_.logSink, logQueue(config_)) {}
+Server::Server(ServerConfig config)
+    : config_(std::move(config)), logFile_(openLogFile(config_)), log_(logSink(config_, logFile_), logQueue(config_)) {}
+
+void Server::reopenLog() {
+  if (!logFile_) return;
+  // What was logged before the signal goes to the file it was meant for.
+  log_.flush();
+  std::string problem;
+  if (!logFile_->reopen(problem))
+    log_.note("log: cannot open " + logFile_->path() + " again (" + problem +
+              "); still writing to the file open before");
+}
 
 Server::~Server() { stop(); }
 
@@ -54,16 +78,24 @@ void Server::start() {
   config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
-  startAccounts();
+  // A few threads do: account requests are a few a session; each waits a lookup or a commit.
+  int workerThreads = std::clamp(threads / 2, 2, 8);
+  workers_ = std::make_unique<StoreWorkers>(workerThreads, 4096);
+  leaderboard_->setWorkers(workers_.get());
+  // The event loops ask the accounts too (whether a post's id has one), so one connection each.
+  startAccounts(workerThreads + threads);
 
   for (int i = 0; i < threads; ++i) {
     loops_.push_back(std::make_unique<net::io_context>(1));
     keepRunning_.push_back(net::make_work_guard(*loops_.back()));
   }
   boundPort_ = listen(acceptor_, *loops_.front(), config_.host, config_.port, "--listen");
-  if (!config_.metricsHost.empty())
+  if (!config_.metricsHost.empty()) {
+    metricsLoop_ = std::make_unique<net::io_context>(1);
+    keepRunning_.push_back(net::make_work_guard(*metricsLoop_));
     boundMetricsPort_ =
-        listen(metricsAcceptor_, *loops_.front(), config_.metricsHost, config_.metricsPort, "--metrics-listen");
+        listen(metricsAcceptor_, *metricsLoop_, config_.metricsHost, config_.metricsPort, "--metrics-listen");
+  }
   started_ = true;
 
   log_.note("listening on " + config_.host + ":" + std::to_string(boundPort_) + " with " +
@@ -74,13 +106,14 @@ void Server::start() {
   }
   accept(*acceptor_, false);
   for (auto& loop : loops_) threads_.emplace_back([&loop] { loop->run(); });
+  if (metricsLoop_) threads_.emplace_back([this] { metricsLoop_->run(); });
   // Whoever started the program reads its start-up lines before it says it is listening.
   log_.flush();
 }
 
 void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
-  // Each new connection goes to the next loop in turn.
-  net::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+  // Each new connection goes to the next loop in turn; the metrics listener's to its own.
+  net::io_context& loop = metricsOnly ? *metricsLoop_ : *loops_[nextLoop_++ % loops_.size()];
   acceptor.async_accept(
       net::make_strand(loop), [this, &acceptor, metricsOnly](boost::system::error_code ec, tcp::socket socket) {
         if (ec || stopping_) return;  // closed: stop() is under way
@@ -90,16 +123,22 @@ void Server::accept(tcp::acceptor& acceptor, bool metricsOnly) {
           auto peer = socket.remote_endpoint(peerError);
           std::string address = peerError ? std::string() : peer.address().to_string();
           std::lock_guard lock(sessionsMutex_);
-          bool full = sessions_.size() >= config_.maxConnections || perAddress_[address] >= addressShare();
+          bool full = metricsOnly ? metricsSessions_ >= kMetricsConnectionsMax
+                                  : publicSessions_ >= config_.maxConnections || perAddress_[address] >= addressShare();
           SessionHost& host = *this;
           session = std::make_shared<HttpSession>(std::move(socket), host, !full, metricsOnly);
           if (full) {
-            if (perAddress_[address] == 0) perAddress_.erase(address);
+            if (!metricsOnly && perAddress_[address] == 0) perAddress_.erase(address);
             session->refuse();
             session.reset();
           } else {
-            sessions_.emplace(session.get(), OpenSession{session, address});
-            ++perAddress_[address];
+            sessions_.emplace(session.get(), OpenSession{session, address, metricsOnly});
+            if (metricsOnly) {
+              ++metricsSessions_;
+            } else {
+              ++publicSessions_;
+              ++perAddress_[address];
+            }
           }
         }
         if (session) session->run();
@@ -111,8 +150,13 @@ void Server::forget(HttpSession* session) {
   std::lock_guard lock(sessionsMutex_);
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;
-  auto count = perAddress_.find(it->second.address);
-  if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  if (it->second.metrics) {
+    --metricsSessions_;
+  } else {
+    --publicSessions_;
+    auto count = perAddress_.find(it->second.address);
+    if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  }
   sessions_.erase(it);
 }
 
@@ -127,7 +171,7 @@ std::string Server::metricsText() {
 
 size_t Server::openConnections() const {
   std::lock_guard lock(sessionsMutex_);
-  return sessions_.size();
+  return publicSessions_;
 }
 
 void Server::stop() {
@@ -158,6 +202,9 @@ void Server::stop() {
   acceptor_.reset();
   metricsAcceptor_.reset();
   loops_.clear();
+  metricsLoop_.reset();
+  // Every job that a request queued has answered by now (its connection kept the loops running).
+  workers_.reset();
   leaderboard_.reset();
   accounts_.reset();
   log_.note("stopped");

@@ -40,6 +40,9 @@ class Server : private SessionHost {
   void start();
   void stop();
 
+  // Opens the log file again under its name (log rotation); nothing without one.
+  void reopenLog();
+
   uint16_t port() const { return boundPort_; }
   uint16_t metricsPort() const { return boundMetricsPort_; }
   size_t openConnections() const;
@@ -52,20 +55,25 @@ class Server : private SessionHost {
   void forget(HttpSession* session) override;
   bool stopping() const override { return stopping_; }
   Metrics& metrics() override { return metrics_; }
+  StoreWorkers& workers() override { return *workers_; }
   std::string metricsText() override;
 
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
   size_t addressShare() const;
-  void startAccounts();  // in accounts_hook.cpp
+  void startAccounts(int connections);  // in accounts_hook.cpp
 
   ServerConfig config_;
+  std::shared_ptr<LogFile> logFile_;  // before log_, which writes to it
   RequestLog log_;
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<StoreWorkers> workers_;  // account requests and health probes
   // One event loop per worker thread, each with its own connections: a request is read,
   // answered and written on one thread, with no hand-over between threads.
   std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+  // The metrics listener's loop and thread: busy public connections never hold up a health check.
+  std::unique_ptr<boost::asio::io_context> metricsLoop_;
   std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
   std::atomic<size_t> nextLoop_{0};
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
@@ -79,10 +87,13 @@ class Server : private SessionHost {
   struct OpenSession {
     std::weak_ptr<HttpSession> session;
     std::string address;
+    bool metrics = false;  // on the metrics listener, which counts its own
   };
   mutable std::mutex sessionsMutex_;
   std::unordered_map<HttpSession*, OpenSession> sessions_;
-  std::unordered_map<std::string, size_t> perAddress_;  // open connections by client address
+  size_t publicSessions_ = 0;
+  size_t metricsSessions_ = 0;
+  std::unordered_map<std::string, size_t> perAddress_;  // open public connections by client address
 };
 
 }  // namespace tc::server

@@ -1,10 +1,13 @@
 #include "server/server_cli.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "server/fields.h"
 #include "server/redis_connection.h"
+#include "tc/cli.h"
 
 #ifndef TC_SERVER_CONFIG_FILE
 #define TC_SERVER_CONFIG_FILE "/etc/tumblecrate/server.conf"
@@ -33,52 +36,11 @@ std::optional<std::pair<std::string, uint16_t>> hostPort(const std::string& valu
 
 }  // namespace
 
-std::string usageText() {
-  return "Usage: tumblecrate-server [OPTION]...\n"
-         "The leaderboard server of Tumblecrate.\n"
-         "\n"
-         "Options:\n"
-         "  --listen HOST:PORT     address to serve on (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks "
-         "one)\n"
-         "  --db TARGET            SQLite file (default tumblecrate.db, created on first start) or a\n"
-         "                         postgresql:// connection address\n"
-         "  --base PATH            path in front of the endpoints (default /)\n"
-         "  --threads N            worker threads (default: one per core, at most 16)\n"
-         "  --max-connections N    open connections at most (default 1024)\n"
-         "  --max-connections-per-address N  open connections one client address may hold\n"
-         "                         (default: a quarter of --max-connections)\n"
-         "  --post-limit N         posts per minute per client address (default 120, 0 = no limit)\n"
-         "  --level-top N          players in a level's top list (default 20)\n"
-         "  --rank TARGET          where the world order lives: index (default, in this process) or\n"
-         "                         redis://HOST:PORT[/DB], shared by several processes over one PostgreSQL\n"
-         "  --metrics-listen HOST:PORT  serve /metrics on this address only (default: on --listen)\n"
-         "  --require-token [yes|no]  refuse posts without the token of the player they name (default no)\n"
-         "  --register-limit N     new accounts per minute per client address (default 1, burst 5, 0 = no "
-         "limit)\n"
-         "  --avatars DIR          folder of the avatar pictures 0.png ... (default: those the build drew)\n"
-         "  --config FILE          read these options from FILE, one \"name = value\" a line (default\n"
-         "                         " TC_SERVER_CONFIG_FILE
-         " when it exists); the command line wins\n"
-         "  --version              print the version and exit\n";
-}
+namespace {
 
-std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vector<std::string>& args) {
-  ServerConfig cfg;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") return CliHelp{};
-    if (arg == "--require-token") {
-      // A switch on the command line; "yes" or "no" in the settings file.
-      std::string next = i + 1 < args.size() ? args[i + 1] : "";
-      if (next == "yes" || next == "no")
-        ++i;
-      else if (!next.empty() && next.rfind("--", 0) != 0)
-        return std::string("--require-token takes yes or no");
-      cfg.accounts.requireToken = next != "no";
-      continue;
-    }
-    if (i + 1 >= args.size()) return "missing value after " + arg;
-    const std::string& value = args[++i];
+// One option's value into cfg: "" when taken, else what is wrong ("--threads needs a number ...").
+std::string applyOption(ServerConfig& cfg, const std::string& arg, const std::string& value) {
+  {  // one branch per option
     if (arg == "--listen" || arg == "--metrics-listen") {
       auto address = hostPort(value);
       if (!address) return arg + " needs HOST:PORT with a port from 0 to 65535";
@@ -119,6 +81,24 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       auto n = number(value, 0, 1000000);
       if (!n) return std::string("--register-limit needs a number from 0 to 1000000");
       cfg.accounts.registersPerMinute = static_cast<int>(*n);
+    } else if (arg == "--account-limit" || arg == "--account-limit-per-account" || arg == "--code-guess-limit") {
+      auto n = number(value, 0, 1000000);
+      if (!n) return arg + " needs a number from 0 to 1000000";
+      int v = static_cast<int>(*n);
+      AccountOptions& a = cfg.accounts;
+      if (arg == "--account-limit") {
+        a.requestsPerMinute = v;
+        a.requestBurst = std::max(1, v / 4);
+      } else if (arg == "--account-limit-per-account") {
+        a.accountRequestsPerMinute = v;
+        a.accountBurst = std::max(1, v / 3);
+      } else {
+        a.codeGuessesPerHour = v;
+        a.codeGuessBurst = std::max(1, v);
+      }
+    } else if (arg == "--log-file") {
+      if (value.empty()) return std::string("--log-file needs a file");
+      cfg.logFile = value;
     } else if (arg == "--avatars") {
       if (value.empty()) return std::string("--avatars needs a folder");
       cfg.accounts.avatarDir = value;
@@ -126,7 +106,87 @@ std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vec
       return "unknown option " + arg;
     }
   }
-  return cfg;
+  return "";
+}
+
+// The command line, each option's value landing in cfg.
+std::unique_ptr<cli::Parser> makeParser(ServerConfig& cfg) {
+  auto p = std::make_unique<cli::Parser>("tumblecrate-server", "The leaderboard server of Tumblecrate.");
+  auto add = [&](const char* name, const char* valueName, const char* help) {
+    const std::string arg = std::string("--") + name;
+    p->option(name, valueName, help, [&cfg, arg](const std::string& value) {
+      std::string why = applyOption(cfg, arg, value);
+      // The parser names the option itself.
+      if (why.rfind(arg + " ", 0) == 0) why.erase(0, arg.size() + 1);
+      return why;
+    });
+  };
+  add("listen", "HOST:PORT", "address to serve on (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks one)");
+  add("db", "TARGET",
+      "SQLite file (default tumblecrate.db, created on first start) or a\npostgresql:// connection address");
+  add("base", "PATH", "path in front of the endpoints (default /)");
+  add("threads", "N", "worker threads (default: one per core, at most 16)");
+  add("max-connections", "N", "open connections at most (default 1024)");
+  add("max-connections-per-address", "N",
+      "open connections one client address may hold\n(default: a quarter of --max-connections)");
+  add("post-limit", "N", "posts per minute per client address (default 120, 0 = no limit)");
+  add("level-top", "N", "players in a level's top list (default 20)");
+  add("rank", "TARGET",
+      "where the world order lives: index (default, in this process) or\nredis://HOST:PORT[/DB], shared by several "
+      "processes over one PostgreSQL");
+  add("metrics-listen", "HOST:PORT", "serve /metrics on this address only (default: on --listen)");
+  // A switch on the command line; "yes" or "no" in the settings file.
+  p->optionalValue("require-token", {"yes", "no"}, "yes",
+                   "refuse posts without the token of the player they name (default no)",
+                   [&cfg](const std::string& value) -> std::string {
+                     if (value != "yes" && value != "no") return "takes yes or no";
+                     cfg.accounts.requireToken = value == "yes";
+                     return "";
+                   });
+  add("register-limit", "N", "new accounts per minute per client address (default 1, burst 5, 0 = no limit)");
+  add("account-limit", "N",
+      "account requests per minute per client address (default 240, burst a\nquarter; 0 = no limit)");
+  add("account-limit-per-account", "N", "account requests per minute per account (default 60, burst a third)");
+  add("code-guess-limit", "N",
+      "friend codes that match no one, per hour per client address and per\naccount (default 10); past it AddFriend "
+      "is refused");
+  add("avatars", "DIR", "folder of the avatar pictures 0.png ... (default: those the build drew)");
+  add("log-file", "FILE",
+      "append the request log to FILE instead of stderr; SIGHUP opens it\nagain (after log rotation)");
+  // Read by loadServerOptions before the rest; listed here for the help.
+  p->option("config", "FILE",
+            "read these options from FILE, one \"name = value\" a line (default\n" TC_SERVER_CONFIG_FILE
+            " when it exists); the command line wins",
+            [](const std::string&) { return std::string(); });
+  return p;
+}
+
+}  // namespace
+
+std::string usageText() {
+  ServerConfig unused;
+  return makeParser(unused)->help();
+}
+
+std::string usageErrorText(const std::string& problem) {
+  ServerConfig unused;
+  return makeParser(unused)->errorText(problem);
+}
+
+std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vector<std::string>& args) {
+  ServerConfig cfg;
+  const cli::Parser::Result r = makeParser(cfg)->parse(args);
+  switch (r.outcome) {
+    case cli::Parser::Outcome::Run:
+      return cfg;
+    case cli::Parser::Outcome::Help:
+      return CliHelp{};
+    case cli::Parser::Outcome::Version:  // loadServerOptions answers --version before this
+      return std::string("--version comes alone");
+    case cli::Parser::Outcome::Error:
+      break;
+  }
+  return r.message;
 }
 
 }  // namespace tc::server

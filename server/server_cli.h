@@ -15,5 +15,7 @@ struct CliHelp {};
 std::variant<ServerConfig, CliHelp, std::string> parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();
+// "tumblecrate-server: PROBLEM" and the hint to --help, as every program of ours says it.
+std::string usageErrorText(const std::string& problem);
 
 }  // namespace tc::server

@@ -32,7 +32,8 @@ struct ServerConfig {
   std::chrono::milliseconds writeTimeout{10000};
   LeaderboardOptions leaderboard;
   AccountOptions accounts;   // avatarDir empty: the pictures the build drew
-  RequestLog::Sink logSink;  // empty: stderr
+  RequestLog::Sink logSink;  // empty: logFile, or stderr
+  std::string logFile;       // appended to; opened again by Server::reopenLog() (SIGHUP)
   // Log lines waiting for the log's writer thread at most; past that a line is dropped and
   // counted. 0: each line goes to the sink on the request's own thread. The default queues
   // stderr's lines (65,536 of them) and calls a sink of your own in line, so a test reads the

@@ -30,6 +30,11 @@ CREATE TABLE IF NOT EXISTS level_scores (
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+CREATE TABLE IF NOT EXISTS store_probe (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  at INTEGER NOT NULL,
+  pad BLOB
+);
 )sql";
 
 int64_t unixNow() {
@@ -37,7 +42,10 @@ int64_t unixNow() {
 }
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-  throw StorageError("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  if (db == nullptr) throw StorageError("sqlite: " + what + ": out of memory");
+  // The extended code tells a full disk (778, an I/O error writing) from a broken file and the like.
+  throw StorageError("sqlite: " + what + ": " + sqlite3_errmsg(db) + " (" +
+                     std::to_string(sqlite3_extended_errcode(db)) + ")");
 }
 
 // A prepared statement that resets itself after each use.
@@ -118,7 +126,7 @@ struct SqliteStorage::Connection {
   Stmt begin, commit, savepoint, release, rollbackTo;
   Stmt selTotal, insPlayer, updScore, updProfile;
   Stmt selLevel, insLevel, updLevel;
-  Stmt worldTop, friends, player, levelBests, levelTop, allTotals, maxSeq, ping;
+  Stmt worldTop, friends, player, levelBests, levelTop, allTotals, allPlayers, maxSeq, ping, probe;
 
   explicit Connection(const std::string& path, bool first) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -142,9 +150,9 @@ struct SqliteStorage::Connection {
   ~Connection() { finalize(); }
 
   void finalize() {
-    for (Stmt* s : {&begin,    &commit,     &savepoint, &release,   &rollbackTo, &selTotal, &insPlayer,
-                    &updScore, &updProfile, &selLevel,  &insLevel,  &updLevel,   &worldTop, &friends,
-                    &player,   &levelBests, &levelTop,  &allTotals, &maxSeq,     &ping})
+    for (Stmt* s : {&begin,      &commit,    &savepoint,  &release,  &rollbackTo, &selTotal, &insPlayer, &updScore,
+                    &updProfile, &selLevel,  &insLevel,   &updLevel, &worldTop,   &friends,  &player,    &levelBests,
+                    &levelTop,   &allTotals, &allPlayers, &maxSeq,   &ping,       &probe})
       *s = Stmt();
     sqlite3_close(db);
     db = nullptr;
@@ -199,6 +207,12 @@ struct SqliteStorage::Connection {
                     "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = "
                     "l.player_id WHERE l.level = ?1 ORDER BY l.score DESC, l.seq ASC LIMIT ?2");
     allTotals = Stmt(db, "SELECT score, seq FROM players");
+    allPlayers = Stmt(db, "SELECT id, name, avatar, score, seq FROM players");
+    // As many pages as a few posts write: a write of a page or two can fit in what a commit that
+    // failed left of the log, while posts do not.
+    probe = Stmt(db,
+                 "INSERT INTO store_probe (id, at, pad) VALUES (1, ?1, zeroblob(16384)) "
+                 "ON CONFLICT (id) DO UPDATE SET at = excluded.at, pad = excluded.pad");
     maxSeq = Stmt(db,
                   "SELECT max(coalesce((SELECT max(seq) FROM players), 0), "
                   "coalesce((SELECT max(seq) FROM level_scores), 0))");
@@ -271,7 +285,9 @@ struct SqliteStorage::Connection {
 
 SqliteStorage::SqliteStorage(const std::string& path, int poolSize) {
   // One more connection than asked, kept for the checkpointer.
-  pool_.open(poolSize + 1, [&](int i) { return std::make_unique<Connection>(path, i == 0); });
+  // One more than asked for the checkpointer; the first one made sets the file up.
+  writer_ = std::make_unique<Connection>(path, true);
+  pool_.open(poolSize + 1, [&](int) { return std::make_unique<Connection>(path, false); });
   {
     auto c = lease();
     Use s(c->maxSeq);
@@ -309,18 +325,33 @@ void SqliteStorage::checkpointLoop() {
 ConnectionPool<SqliteStorage::Connection>::Lease SqliteStorage::lease() { return pool_.lease(); }
 
 TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score) {
-  auto c = lease();
+  std::lock_guard lock(writerMutex_);
+  Connection* c = writer_.get();
   return c->transaction([&] { return c->upsertTotal(player, score, ++lastSeq_); });
 }
 
 LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score) {
-  auto c = lease();
+  std::lock_guard lock(writerMutex_);
+  Connection* c = writer_.get();
   return c->transaction([&] { return c->upsertLevel(player, level, score, ++lastSeq_); });
 }
 
-std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& posts) {
-  auto c = lease();
+std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) {
+  std::lock_guard lock(writerMutex_);
+  Connection* c = writer_.get();
   return c->transaction([&] {
+    if (writes != nullptr) {
+      for (GroupWrite& w : *writes) {
+        Use(c->savepoint)->run();
+        try {
+          w.apply(c->db);
+        } catch (const StorageError& e) {
+          w.error = e.what();
+          Use(c->rollbackTo)->run();
+        }
+        Use(c->release)->run();
+      }
+    }
     std::vector<PostOutcome> out(posts.size());
     for (size_t i = 0; i < posts.size(); ++i) {
       const PostOp& op = posts[i];
@@ -389,6 +420,21 @@ void SqliteStorage::forEachTotal(const std::function<void(ScoreKey)>& visit) {
   auto c = lease();
   Use s(c->allTotals);
   while (s->step()) visit(ScoreKey{s->integer(0), s->integer(1)});
+}
+
+void SqliteStorage::probeWrite() {
+  std::lock_guard lock(writerMutex_);
+  Connection* c = writer_.get();
+  c->transaction([&] {
+    Use(c->probe)->bind(1, unixNow()).run();
+    return 0;
+  });
+}
+
+void SqliteStorage::forEachRow(const std::function<void(const PlayerRow&)>& visit) {
+  auto c = lease();
+  Use s(c->allPlayers);
+  while (s->step()) visit(readPlayer(s.stmt));
 }
 
 bool SqliteStorage::healthy() {

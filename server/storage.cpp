@@ -5,7 +5,8 @@
 
 namespace tc::server {
 
-std::vector<PostOutcome> Storage::postGroup(const std::vector<PostOp>& posts) {
+std::vector<PostOutcome> Storage::postGroup(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) {
+  if (writes != nullptr && !writes->empty()) throw StorageError("this store takes no other writes in a group");
   std::vector<PostOutcome> out(posts.size());
   for (size_t i = 0; i < posts.size(); ++i) {
     const PostOp& op = posts[i];

@@ -10,6 +10,8 @@
 
 #include "server/rank_index.h"
 
+struct sqlite3;
+
 namespace tc::server {
 
 // The store failed (connection lost, disk full, ...). Whatever the call was
@@ -72,6 +74,14 @@ struct PostOutcome {
   std::string error;
 };
 
+// A write to other tables of the same SQLite file (the accounts'), run by the committer inside a
+// group's transaction, in a savepoint of its own, on the committer's connection. It throws
+// StorageError to fail alone; `error` then says why.
+struct GroupWrite {
+  std::function<void(sqlite3* db)> apply;
+  std::string error;
+};
+
 // Players and their level bests. Writes keep a best score: a lower post only
 // refreshes name and avatar. Every post takes the next `seq` of the store,
 // inside its transaction; it is stored with a score only when the score
@@ -86,8 +96,14 @@ class Storage {
   // Stores several posts, in their order. A store that commits them together in one
   // transaction (one disk sync for all) says so in groupsPosts(); the default stores each
   // alone. Throws StorageError when the group's commit failed: then none of it is stored.
-  virtual std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts);
+  // `writes` (stores that group posts only) join the same transaction.
+  virtual std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts,
+                                             std::vector<GroupWrite>* writes = nullptr);
   virtual bool groupsPosts() const { return false; }
+  // Commits a small write of its own (to the store's probe table), to tell whether the store can
+  // commit now; throws StorageError when it cannot. A store that groups posts is only probed
+  // from the thread that commits them.
+  virtual void probeWrite() = 0;
 
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
@@ -97,6 +113,8 @@ class Storage {
 
   // Start-up: every player's total key.
   virtual void forEachTotal(const std::function<void(ScoreKey)>& visit) = 0;
+  // Start-up: every player, row by row.
+  virtual void forEachRow(const std::function<void(const PlayerRow&)>& visit) = 0;
 
   virtual bool healthy() = 0;
 };

@@ -2,17 +2,22 @@
 //  1. whole seeded levels played by a simple bot through the same frames the window runs,
 //     reported as game seconds per wall second (goal: 5000 x real time or more);
 //  2. the heaviest frames: a tapped rainbow piece sweeping a full 9 x 9 board with breakers
-//     in it, reported as the CPU time of the dearest frames (goal: 0.17 ms or less).
+//     in it, reported as the CPU time of the dearest frames (goal: 0.17 ms or less);
+//  3. levels 1 to 100 played to their end by one bot twice, through the frames and on the rules
+//     alone, reported as games per CPU second of the whole process (goal: the rules alone 100 x
+//     the frames or more).
 #include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "board_model.h"
 #include "board_prefabs.h"
 #include "configuration.h"
 #include "item_grid.h"
@@ -255,10 +260,7 @@ void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
   for (auto& ref : g.nodes) {
     Item* p = ref->item.get();
     if (!p) continue;
-    int c = rng.range(1, 7);
-    p->color = c;
-    p->next = ITEM_TYPE::NONE;
-    p->ChangeSpriteAndType(c);
+    g.DressPiece(ref->i, ref->j, Item::CookieOf(rng.range(1, 7)));
   }
   const ITEM_TYPE kinds[] = {ITEM_TYPE::BlueBox_COLUMN, ITEM_TYPE::BlueBox_ROW, ITEM_TYPE::BlueBox_BOMB,
                              ITEM_TYPE::BlueBox_Cross};
@@ -267,15 +269,13 @@ void dressBoard(tc::Engine& e, itemGrid& g, int breakers) {
     Item* p = n ? n->item.get() : nullptr;
     if (!p || (n->i == 4 && n->j == 4)) continue;
     ITEM_TYPE base = kinds[k % 4];
-    int c = p->color;
     ITEM_TYPE t = base == ITEM_TYPE::BlueBox_Cross    ? Item::GetXBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_COLUMN ? Item::GetColumnBreaker(p->type)
                   : base == ITEM_TYPE::BlueBox_ROW    ? Item::GetRowBreaker(p->type)
                                                       : Item::GetBombBreaker(p->type);
-    p->ChangeType(t);
-    p->color = c;
+    g.DressPiece(n->i, n->j, t);
   }
-  g.GetNode(4, 4)->item->ChangeToRainbow();
+  g.DressPiece(4, 4, ITEM_TYPE::ITEM_COLORCONE);
 }
 
 struct Sweep {
@@ -318,6 +318,150 @@ double percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+double processCpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The third part's bot, reading the rules alone so that both ways of playing make the same
+// choices: the biggest group, unless a special piece promises more.
+std::optional<std::pair<int, int>> rulesBotTap(const rules::Board& m) {
+  const rules::Piece* best = nullptr;
+  size_t bestSize = 1;
+  for (const auto& group : m.Groups())
+    if (group.size() > bestSize) {
+      bestSize = group.size();
+      best = group.front();
+    }
+  if (bestSize < 5)
+    for (const rules::Cell& c : m.Cells())
+      if (const rules::Piece* p = m.PieceById(c.item); p && !p->destroying && rules::IsSpecial(p->type)) {
+        best = p;
+        break;
+      }
+  if (!best) return std::nullopt;
+  const rules::Cell& c = m.Cells()[static_cast<size_t>(best->cell)];
+  return std::pair{c.i, c.j};
+}
+
+// How a game of the third part ended, to show that both ways played the same game.
+struct GameOutcome {
+  const char* end = "time cap";
+  int taps = 0, score = 0, movesLeft = 0;
+  long frames = 0;
+  bool operator==(const GameOutcome& o) const {
+    return std::string(end) == o.end && taps == o.taps && score == o.score && movesLeft == o.movesLeft &&
+           frames == o.frames;
+  }
+};
+
+constexpr long kGameFrameCap = 60L * 1200;
+
+const char* endOf(const rules::Board& m) { return m.Won() ? "won" : m.Lost() ? "lost" : nullptr; }
+
+// The bot's game on a board, either way: `tap(i, j)` presses for one frame and lets go,
+// `frame()` runs one frame.
+template <class Tap, class Frame>
+GameOutcome playOut(const rules::Board& m, Tap tap, Frame frame) {
+  GameOutcome out;
+  for (; out.frames < kGameFrameCap; ++out.frames) {
+    if (const char* end = endOf(m)) {
+      out.end = end;
+      break;
+    }
+    if (m.WaitsForPlayer()) {
+      auto at = rulesBotTap(m);
+      if (!at) {
+        out.end = "no move";
+        break;
+      }
+      ++out.taps;
+      tap(at->first, at->second);
+      ++out.frames;
+    }
+    frame();
+  }
+  out.score = m.score;
+  out.movesLeft = m.moveLeft;
+  return out;
+}
+
+// A level through the play scene's frames, as the window plays it; its level data and the
+// tunables are handed back for the rules-alone game.
+GameOutcome framedGame(int level, uint64_t seed, StageLevel* data, rules::Settings* settings) {
+  auto e = makeEngine(seed);
+  itemGrid* g = openLevel(*e, level);
+  *data = static_cast<const StageLevel&>(*StageLoader::instance);
+  *settings = g->rules().settings();
+  tc::HeadlessBackend backend(*e);
+  return playOut(
+      g->rules(),
+      [&](int i, int j) {
+        const tc::Vec2 screen = e->worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(i, j)));
+        e->input().press(screen);
+        backend.step();
+        e->input().release(screen);
+      },
+      [&] { backend.step(); });
+}
+
+// The same level on the rules alone: no engine, no scene, nothing drawn.
+GameOutcome rulesGame(const StageLevel& level, const rules::Settings& settings, uint64_t seed) {
+  rules::Board m;
+  m.recordEvents(false);
+  m.start(level, settings, {}, rules::Random(seed).state(), rules::StartClock::Level());
+  m.finishFrame();
+  return playOut(
+      m,
+      [&](int i, int j) {
+        m.TapCell(i, j);
+        m.frame();
+      },
+      [&] { m.frame(); });
+}
+
+int rulesAlone(int rounds) {
+  constexpr int kLevels = 100;
+  std::printf("Levels 1 to %d to their end, %d seed(s) each, one bot, whole-process CPU\n", kLevels, rounds);
+  std::vector<StageLevel> levels(kLevels);
+  std::vector<rules::Settings> settings(kLevels);
+  std::vector<GameOutcome> framed, alone;
+  const double f0 = processCpuNow();
+  for (int round = 0; round < rounds; ++round)
+    for (int level = 1; level <= kLevels; ++level)
+      framed.push_back(framedGame(level, 2000 + static_cast<uint64_t>(round), &levels[static_cast<size_t>(level - 1)],
+                                  &settings[static_cast<size_t>(level - 1)]));
+  const double framedCpu = processCpuNow() - f0;
+  // The level files were read by the framed games; the rules alone start from what they read.
+  const double r0 = processCpuNow();
+  for (int round = 0; round < rounds; ++round)
+    for (int level = 1; level <= kLevels; ++level)
+      alone.push_back(rulesGame(levels[static_cast<size_t>(level - 1)], settings[static_cast<size_t>(level - 1)],
+                                2000 + static_cast<uint64_t>(round)));
+  const double aloneCpu = processCpuNow() - r0;
+  int same = 0;
+  long frames = 0;
+  for (size_t k = 0; k < framed.size(); ++k) {
+    frames += alone[k].frames;
+    if (framed[k] == alone[k])
+      ++same;
+    else
+      std::printf(
+          "level %zu seed %zu: framed %s %d taps score %d frames %ld, rules alone %s %d taps score %d frames %ld\n",
+          k % kLevels + 1, 2000 + k / kLevels, framed[k].end, framed[k].taps, framed[k].score, framed[k].frames,
+          alone[k].end, alone[k].taps, alone[k].score, alone[k].frames);
+  }
+  const double games = static_cast<double>(framed.size());
+  std::printf("%.0f games, %ld frames each way; the same game both ways: %d of %.0f\n", games, frames, same, games);
+  std::printf("framed:      %8.3f CPU s, %9.1f games/s\n", framedCpu, games / framedCpu);
+  std::printf("rules alone: %8.3f CPU s, %9.1f games/s: %.0f x the framed (goal >= 100)\n\n", aloneCpu,
+              games / aloneCpu, framedCpu / aloneCpu);
+  std::printf("RESULT rules_alone_games_per_s %.1f %.1f %.1f\n", games / framedCpu, games / aloneCpu,
+              framedCpu / aloneCpu);
+  return same == static_cast<int>(framed.size()) ? 0 : 1;
 }
 
 }  // namespace
@@ -380,8 +524,10 @@ int longPlay() try {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string only = argc > 2 ? argv[2] : "";  // "levels", "sweep" or "long" runs one part
+  // "levels", "sweep", "rules" or "long" runs one part
+  const std::string only = argc > 2 ? argv[2] : "";
   if (only == "long") return longPlay();
+  if (only == "rules") return rulesAlone(rounds);
 
   if (only != "sweep") {
     std::printf("Whole levels, bot taps, headless 1/60 s frames, one core\n");
@@ -458,5 +604,7 @@ int main(int argc, char** argv) {
       percentile(warmWorst, 0.5) * 1e3, percentile(warmWorst, 1) * 1e3);
   std::printf("RESULT sweep_worst_ms %.3f %.3f\n", std::max(percentile(coldWorst, 1), percentile(warmWorst, 1)) * 1e3,
               percentile(warmWorst, 0.5) * 1e3);
-  return 0;
+  if (only == "sweep") return 0;
+  std::printf("\n");
+  return rulesAlone(rounds);
 }

@@ -223,6 +223,20 @@ std::string luaRandomPlayer(const std::string& endpoint, int players) {
          endpoint + "\", nil, \"table=user&facebookID=p\" .. math.random(0, n - 1))\nend\n";
 }
 
+std::vector<std::string> friendLists(int players, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> bodies;
+  for (int i = 0; i < 500; ++i) {
+    std::string list;
+    for (int f = 0; f < 51; ++f) {
+      if (f > 0) list += ',';
+      list += "p" + std::to_string(rng() % static_cast<unsigned>(players));
+    }
+    bodies.push_back("table=user&limit=50&fb_list=" + list);
+  }
+  return bodies;
+}
+
 std::vector<std::string> totalPosts(int players, unsigned seed) {
   std::mt19937 rng(seed);
   const int64_t k = 638700000000000000;

@@ -33,6 +33,8 @@ std::string luaPool(const std::string& path, const std::vector<std::string>& bod
 std::string luaRandomPlayer(const std::string& endpoint, int players);
 // 2000 PostData bodies for random players.
 std::vector<std::string> totalPosts(int players, unsigned seed);
+// 500 GetDataFriend bodies, each the game's list of 51 random players (its own id and 50 friends).
+std::vector<std::string> friendLists(int players, unsigned seed);
 
 struct WrkResult {
   double rps = 0;

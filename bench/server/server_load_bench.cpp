@@ -85,13 +85,9 @@ int main(int argc, char** argv) {
       return id;
     };
     const int64_t k = 638700000000000000;
-    std::vector<std::string> friends, levels;
+    std::vector<std::string> levels;
     std::vector<std::string> totals = totalPosts(opt.players, 4);
-    for (int i = 0; i < 500; ++i) {
-      std::string list = randomId();
-      for (int f = 0; f < 50; ++f) list.append(",").append(randomId());
-      friends.push_back("table=user&limit=50&fb_list=" + list);
-    }
+    std::vector<std::string> friends = friendLists(opt.players, 5);
     for (int i = 0; i < 2000; ++i) {
       std::string id = randomId();
       std::string esc;

@@ -1,5 +1,5 @@
 // The leaderboard server's figures beside a reference measured in the same run: the world
-// top 100 and a level's top list against nginx serving a file of the same size, total posts
+// top 100, a level's top list and a friends list against nginx serving a file of the same size, total posts
 // (each answered only after its commit), and the program's memory over a million players.
 // Prints one markdown table line per figure:
 //   | figure | measured | reference | ratio | goal | met? |
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,9 +46,9 @@ struct Options {
   int header = 1;  // 0: the table's lines only, for a script that prints its own header
 };
 
-// What docs/server.md allows a million players: the index, the replies kept ready and the
-// store connections' page caches.
-constexpr double kDocumentedMb = 75;
+// What docs/server.md allows a million players: the index, every player's name and avatar for
+// the friends lists, the replies kept ready and the store connections' page caches.
+constexpr double kDocumentedMb = 130;
 
 std::string nginxBinary() {
   for (const char* path : {"/usr/sbin/nginx", "/usr/local/sbin/nginx", "/usr/local/nginx/sbin/nginx"})
@@ -176,6 +178,57 @@ std::string getScript(const std::string& path) {
   return "request = function()\n  return wrk.format(\"GET\", \"" + path + "\")\nend\n";
 }
 
+struct AccountSeed {
+  std::string id, token, code;
+};
+
+// Accounts to loop over, made through the endpoint itself.
+std::vector<AccountSeed> registerAccounts(uint16_t port, int n) {
+  std::vector<AccountSeed> out;
+  for (int i = 0; i < n; ++i) {
+    auto r = tc::server::test::post(port, "/Register.php", "name=Looper" + std::to_string(i) + "&avatar=1");
+    // Done:<id>:<token>:<code>
+    std::vector<std::string> parts;
+    for (size_t at = 0, next; at <= r.body.size(); at = next + 1) {
+      next = r.body.find(':', at);
+      if (next == std::string::npos) next = r.body.size();
+      parts.push_back(r.body.substr(at, next - at));
+    }
+    if (r.status != 200 || parts.size() != 4) throw std::runtime_error("cannot register: " + r.body);
+    out.push_back({parts[1], parts[2], parts[3]});
+  }
+  return out;
+}
+
+// Each request the next account endpoint in turn, for the next account: rename, add and remove a
+// friend (the next account's code), the profile, the friends list and a new account.
+std::string accountLoopScript(const std::vector<AccountSeed>& accounts) {
+  std::string s = luaHeader() + "local accounts = {\n";
+  for (const auto& a : accounts) s += "  {\"" + a.id + "\", \"" + a.token + "\", \"" + a.code + "\"},\n";
+  s += R"lua(}
+local n, step = #accounts, 0
+request = function()
+  step = step + 1
+  local a = accounts[(step % n) + 1]
+  local other = accounts[((step + 1) % n) + 1]
+  local kind = step % 6
+  if kind == 0 then
+    return wrk.format(nil, "/Rename.php", nil, "token=" .. a[2] .. "&name=Looper" .. (step % 1000) .. "&avatar=" .. (step % 12))
+  elseif kind == 1 then
+    return wrk.format(nil, "/AddFriend.php", nil, "token=" .. a[2] .. "&code=" .. other[3])
+  elseif kind == 2 then
+    return wrk.format(nil, "/RemoveFriend.php", nil, "token=" .. a[2] .. "&code=" .. other[3])
+  elseif kind == 3 then
+    return wrk.format(nil, "/GetProfile.php", nil, "id=" .. a[1] .. "&token=" .. a[2])
+  elseif kind == 4 then
+    return wrk.format(nil, "/GetFriends.php", nil, "token=" .. a[2])
+  end
+  return wrk.format(nil, "/Register.php", nil, "name=New" .. step .. "&avatar=2")
+end
+)lua";
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +266,12 @@ int main(int argc, char** argv) {
     // TC_BENCH_SERVER names another build of the program (an older one, for figures before a change).
     std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--db", db, "--post-limit", "0"};
     const char* other = std::getenv("TC_BENCH_SERVER");
+    // Our build: health checks on a listener of its own, and the account limits off, so the
+    // accounts' run below does its store work on every request.
+    const bool withAccounts = other == nullptr || *other == '\0';
+    if (withAccounts)
+      args.insert(args.end(), {"--metrics-listen", "127.0.0.1:0", "--register-limit", "0", "--account-limit", "0",
+                               "--account-limit-per-account", "0", "--code-guess-limit", "0"});
     std::unique_ptr<ServerProcess> ours;
     std::unique_ptr<ChildProcess> theirs;
     Started server;
@@ -223,6 +282,12 @@ int main(int argc, char** argv) {
     } else {
       ours = std::make_unique<ServerProcess>(args, (dir / "server.log").string());
       server = Started{&ours->program, ours->port};
+    }
+    uint16_t metricsPort = 0;
+    if (withAccounts) {
+      std::string line = server.program->readLine();  // "metrics on HOST:PORT"
+      if (line.rfind("metrics on ", 0) != 0) throw std::runtime_error("no metrics listener: " + line);
+      metricsPort = static_cast<uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
     }
     pid_t pid = server.program->pid();
     long loadedKb = statusKb(pid, "VmRSS:");
@@ -269,6 +334,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> levels;
     for (int lv = 1; lv <= 100; ++lv) levels.push_back("table=hightscorelevel&level=" + std::to_string(lv));
     versus("level top list", "/GetLevelTopScore.php", levels.front(), levels);
+    std::vector<std::string> friends = friendLists(opt.players, 5);
+    versus("friends list, 51 ids", "/GetDataFriend.php", friends.front(), friends);
 
     WrkResult posts = run("posts", luaPool("/PostData.php", totalPosts(opt.players, 4)), server.port);
     double syncs = syncsPerSecond(dir / "sync-probe");
@@ -276,6 +343,77 @@ int main(int argc, char** argv) {
         fmt("the disk: %.0f synced 1 KB writes/s", syncs),
         syncs > 0 ? fmt("%.1f posts a sync", posts.rps / syncs) : "—", "≥ 20k req/s, p99 ≤ 20 ms",
         posts.rps >= 20000 && posts.p99 <= 20);
+
+    if (withAccounts) {
+      // The posts again, while 16 clients loop every account endpoint, and a health check on the
+      // metrics listener every 20 ms throughout. Posts are bound by the disk's syncs, whose pace
+      // moves by a factor of two within seconds on a shared machine: so posts alone and posts with
+      // the accounts' clients take turns, four rounds of short runs, and the totals are compared.
+      fs::path accountFile = dir / "accounts.lua";
+      std::ofstream(accountFile) << accountLoopScript(registerAccounts(server.port, 16));
+      fs::path postFile = dir / "posts-again.lua";
+      std::ofstream(postFile) << luaPool("/PostData.php", totalPosts(opt.players, 6));
+      std::atomic<bool> checking{true};
+      long checks = 0, notOk = 0;
+      double slowestMs = 0;
+      std::thread health([&] {
+        while (checking) {
+          auto t0 = Clock::now();
+          unsigned status = 0;
+          try {
+            status = tc::server::test::get(metricsPort, "/healthz").status;
+          } catch (const std::exception&) {
+          }
+          slowestMs = std::max(slowestMs, secondsSince(t0) * 1000);
+          ++checks;
+          notOk += status != 200;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      });
+      const int turn = std::max(2, opt.duration / 2);
+      double aloneRps = 0, mixedRps = 0, accountRps = 0, aloneP99 = 0, mixedP99 = 0, accountP99 = 0;
+      bool accountsOk = true;
+      auto check = [&](const WrkResult& r, const char* what) {
+        served += requestCount(r.raw);
+        if (!r.ok || r.errors > 0) {
+          std::fprintf(stderr, "%s: wrk failed or saw errors:\n%s\n", what, r.raw.c_str());
+          code = 1;
+          return false;
+        }
+        return true;
+      };
+      for (int round = 0; round < 4; ++round) {
+        WrkResult alone = runWrk(WrkRun{postFile.string(), server.port, wrkThreads, opt.connections, turn});
+        check(alone, "posts alone");
+        auto accountRun = std::async(std::launch::async, [&] {
+          return runWrk(WrkRun{accountFile.string(), server.port, 4, 16, turn});
+        });
+        WrkResult mixed = runWrk(WrkRun{postFile.string(), server.port, wrkThreads, opt.connections, turn});
+        WrkResult accounts = accountRun.get();
+        check(mixed, "posts with the accounts");
+        accountsOk = check(accounts, "account requests") && accountsOk;
+        aloneRps += alone.rps / 4;
+        mixedRps += mixed.rps / 4;
+        accountRps += accounts.rps / 4;
+        aloneP99 = std::max(aloneP99, alone.p99);
+        mixedP99 = std::max(mixedP99, mixed.p99);
+        accountP99 = std::max(accountP99, accounts.p99);
+      }
+      checking = false;
+      health.join();
+      served += checks;
+      double kept = aloneRps > 0 ? mixedRps / aloneRps : 0;
+      row("posts while 16 clients loop every account endpoint",
+          rate(mixedRps) + fmt(", p99 %.1f ms (worst of 4 runs)", mixedP99),
+          "posts alone, taking turns with it: " + rate(aloneRps) + fmt(", p99 %.1f ms", aloneP99), fmt("%.2f×", kept),
+          "≥ 0.5× alone, p99 < 20 ms", kept >= 0.5 && mixedP99 < 20);
+      row("account requests meanwhile (16 clients, limits off)", rate(accountRps) + fmt(", p99 %.1f ms", accountP99),
+          "—", "—", "every one answered", accountsOk);
+      row("health checks on the metrics listener meanwhile",
+          std::to_string(checks) + " checks, " + std::to_string(notOk) + " not 200, slowest " +
+              fmt("%.1f ms", slowestMs),
+          "—", "—", "200 throughout", checks > 0 && notOk == 0);
+    }
 
     long peakKb = statusKb(pid, "VmHWM:");
     long nowKb = statusKb(pid, "VmRSS:");

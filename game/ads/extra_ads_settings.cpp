@@ -32,12 +32,12 @@ void ExtraAdsSettings::update() {
 
 void ExtraAdsSettings::OnRequestError(const std::string& description) {
   available = false;
-  tc::logLine("OnRequestError: " + description);
+  tc::logDebug("OnRequestError: " + description);
 }
 
 void ExtraAdsSettings::OnClosed(AdResult result) {
-  tc::logLine(std::string("interstitial closed with result: ") + ads::resultName(result) +
-              "and message: " + (result == AdResult::Failed ? "could not play" : "closed by the player"));
+  tc::logDebug(std::string("interstitial closed with result: ") + ads::resultName(result) +
+               "and message: " + (result == AdResult::Failed ? "could not play" : "closed by the player"));
   if (network) network->load(AdFormat::Interstitial);
 }
 

@@ -56,7 +56,7 @@ void NAdADSManager::Init() {
 }
 
 bool NAdADSManager::ShowAds(bool isShow) {
-  tc::logLine("ShowAds");
+  tc::logDebug("ShowAds");
   countForAds -= 1;
   const int64_t now = engine().clock().nowUnixMs();
   if (countForAds < 0) {

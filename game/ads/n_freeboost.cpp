@@ -97,7 +97,7 @@ tc::Task NFreeboost::showWhenBoardOpens() {
   if (!opener) opener = addPopupOpener(*gameObject(), kPopupPrefab);
   tc::GameObject* popup = opener->OpenPopup();
   if (!popup) {
-    tc::logLine("Free booster: no popup to show");
+    tc::logDebug("Free booster: no popup to show");
     isShowFreeBoost = false;
     co_return;
   }

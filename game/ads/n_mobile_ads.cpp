@@ -23,7 +23,7 @@ void NMobileAds::update() {
 void NMobileAds::Init() {
   if (!network) return;
   network->onLoadFailed = [](AdFormat f, const std::string& why) {
-    tc::logLine(std::string("Mobile ads: no ") + ads::formatName(f) + " loaded (" + why + ")");
+    tc::logDebug(std::string("Mobile ads: no ") + ads::formatName(f) + " loaded (" + why + ")");
   };
   network->load(AdFormat::Interstitial);
   network->load(AdFormat::Rewarded);
@@ -37,7 +37,7 @@ void NMobileAds::ShowInterstitial() {
   }
   if (!network || !network->ready(AdFormat::Interstitial)) {
     if (network) network->load(AdFormat::Interstitial);
-    tc::logLine("Interstitial is not ready yet");
+    tc::logDebug("Interstitial is not ready yet");
     if (m) m->AddRecord("interstitial", "mobile", false, "not ready");
     return;
   }
@@ -53,7 +53,7 @@ void NMobileAds::ShowInterstitial() {
 bool NMobileAds::ShowRewardedVideo() {
   NAdADSManager* m = NAdADSManager::of(engine());
   if (!network || !network->ready(AdFormat::Rewarded)) {
-    tc::logLine("Reward based video ad is not ready yet");
+    tc::logDebug("Reward based video ad is not ready yet");
     if (network) network->load(AdFormat::Rewarded);
     if (m) m->AddRecord("rewarded", "mobile", false, "not ready");
     return false;
@@ -66,7 +66,7 @@ bool NMobileAds::ShowRewardedVideo() {
     if (r == AdResult::Finished) {
       // The callback stays stored: the next request replaces it.
       if (mgr && mgr->mobileRewardCallback) mgr->mobileRewardCallback();
-      tc::logLine("HandleRewardBasedVideoRewarded event received for 1 reward");
+      tc::logDebug("HandleRewardBasedVideoRewarded event received for 1 reward");
     }
     if (self && self->network) self->network->load(AdFormat::Rewarded);
   });

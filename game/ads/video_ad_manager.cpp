@@ -22,7 +22,7 @@ void VideoAdManager::Init() {
   if (!network) return;
   if (!initialised_) {
     network->onLoadFailed = [](AdFormat f, const std::string& why) {
-      tc::logLine(std::string("Video ads: no ") + ads::formatName(f) + " loaded (" + why + ")");
+      tc::logDebug(std::string("Video ads: no ") + ads::formatName(f) + " loaded (" + why + ")");
     };
     initialised_ = true;
   }
@@ -68,26 +68,26 @@ bool VideoAdManager::showVideo(AdFormat format, const char* kind, void (VideoAdM
 }
 
 bool VideoAdManager::ShowRewarded(std::function<void()> callback) {
-  tc::logLine("ShowAd HC");
+  tc::logDebug("ShowAd HC");
   // Stored only for a video that plays; the one before stays otherwise.
   if (IsReady(AdFormat::Rewarded)) callBack = std::move(callback);
   return showVideo(AdFormat::Rewarded, "rewarded", &VideoAdManager::HandleShowResult);
 }
 
 bool VideoAdManager::ShowNormal() {
-  tc::logLine("ShowAd Normal");
+  tc::logDebug("ShowAd Normal");
   return showVideo(AdFormat::Video, "video", &VideoAdManager::HandleNormalResult);
 }
 
 namespace {
 void logResult(AdResult r) {
-  tc::logLine("Call Back");
+  tc::logDebug("Call Back");
   switch (r) {
     case AdResult::Failed:
-      tc::logLine("I swear this has never happened to me before");
+      tc::logDebug("I swear this has never happened to me before");
       break;
     case AdResult::Skipped:
-      tc::logLine("Ad skipped. Son, I am dissapointed in you");
+      tc::logDebug("Ad skipped. Son, I am disappointed in you");
       break;
     case AdResult::Finished:
       break;
@@ -101,13 +101,13 @@ void VideoAdManager::HandleShowResult(AdResult r) {
   if (r != AdResult::Finished) return;
   // Only a video watched to the end pays; the callback stays stored for the next time.
   if (callBack) callBack();
-  tc::logLine("Ad Finished. Rewarding player...");
+  tc::logDebug("Ad Finished. Rewarding player...");
 }
 
 void VideoAdManager::HandleNormalResult(AdResult r) {
   NAdADSManager* m = NAdADSManager::of(engine());
   if (m) m->Finish(record_, ads::resultName(r));
   logResult(r);
-  if (r == AdResult::Finished) tc::logLine("Ad Finished. Rewarding player...");
+  if (r == AdResult::Finished) tc::logDebug("Ad Finished. Rewarding player...");
   if (m) m->ResetCountAds();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "scenes.h"
 #include "services.h"
 #include "stage_loader.h"
+#include "tc/files.h"
 #include "tc/headless/headless_backend.h"
 #include "tc/http.h"
 #include "tc/log.h"
@@ -124,9 +126,26 @@ int runApp(const AppOptions& o) {
   EngineConfig cfg = makeEngineConfig(o);
   for (const auto& root : cfg.resourceRoots) logLine("Data: " + root.string());
   if (cfg.dataDir.empty()) logWarning("No data folder: settings and progress are not saved (use --data-dir)");
+  // One game per data folder: a second one plays, says so, and writes nothing, so neither
+  // copy's saves take away the other's.
+  std::unique_ptr<FolderLock> lock;
+  if (!cfg.dataDir.empty()) {
+    lock = std::make_unique<FolderLock>(cfg.dataDir);
+    if (lock->busy()) {
+      refuseWrites(lock->why());
+      logError("The game is already open with the data folder " + cfg.dataDir.string() +
+               ": this copy saves nothing there (close the other one to play here)");
+    } else if (!lock->held()) {
+      logWarning("The data folder can not be locked (" + lock->why() + "); a second copy would not be noticed");
+    }
+  }
   const uint64_t seed = cfg.seed;
   Engine engine(std::move(cfg));
   logLine("Seed: " + std::to_string(seed));
+  // A window speaks the player's language; headless runs only the one the settings name, so
+  // bots and recorded games read the same words on every machine.
+  if (const std::string& language = applyLanguage(engine, !o.headless); language != "en")
+    logLine("Language: " + language);
   if (o.server && !NDatabase::setServerUrl(*o.server)) {
     std::fprintf(stderr, "tumblecrate: can not use '%s' as the leaderboard address\n", o.server->c_str());
     return 2;

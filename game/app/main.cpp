@@ -7,22 +7,24 @@
 
 #include "app.h"
 #include "options.h"
+#include "tc/cli.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   tc::ParsedOptions parsed = tc::parseOptions(args);
   switch (parsed.action) {
     case tc::ParsedOptions::Action::Help:
-      std::fputs(tc::usageText("tumblecrate").c_str(), stdout);
-      return 0;
+      std::fputs(tc::usageText().c_str(), stdout);
+      return tc::cli::kExitOk;
     case tc::ParsedOptions::Action::Version:
-      std::puts("tumblecrate " TC_VERSION);
-      return 0;
+      std::printf("tumblecrate %s\n", tc::cli::version());
+      return tc::cli::kExitOk;
     case tc::ParsedOptions::Action::Error:
-      std::fprintf(stderr, "tumblecrate: %s\nTry 'tumblecrate --help' for the options.\n", parsed.error.c_str());
-      return 2;
+      std::fputs(tc::usageErrorText(parsed.error).c_str(), stderr);
+      return tc::cli::kExitUsage;
     case tc::ParsedOptions::Action::Run:
       break;
   }
+  tc::setLogThreshold(parsed.options.logLevel);
   return tc::runApp(parsed.options);
 }

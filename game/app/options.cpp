@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <limits>
+#include <memory>
+
+#include "tc/cli.h"
+#include "tc/clock.h"
 
 namespace tc {
 namespace {
@@ -15,14 +19,86 @@ std::optional<uint64_t> parseUnsigned(const std::string& s) {
   return v;
 }
 
-// "1280x720": two whole numbers joined by an x, each within what a window can be.
-std::optional<std::pair<int, int>> parseSize(const std::string& s) {
-  const size_t x = s.find_first_of("xX");
-  if (x == std::string::npos) return std::nullopt;
-  auto w = parseUnsigned(s.substr(0, x)), h = parseUnsigned(s.substr(x + 1));
-  constexpr uint64_t kMin = 100, kMax = 16384;
-  if (!w || !h || *w < kMin || *h < kMin || *w > kMax || *h > kMax) return std::nullopt;
-  return std::pair<int, int>{static_cast<int>(*w), static_cast<int>(*h)};
+// The command line, its values landing in `o`.
+std::unique_ptr<cli::Parser> makeParser(AppOptions& o) {
+  auto p = std::make_unique<cli::Parser>("tumblecrate", "Tumblecrate, a tap-to-clear puzzle game.");
+  p->flag("headless", "run without a window or sound device (fixed 1/60 s steps)", o.headless);
+  p->option("data-dir", "DIR", "keep settings and saves in DIR instead of the usual folder",
+            [&o](const std::string& v) -> std::string {
+              if (v.empty()) return "needs a folder";
+              o.dataDir = v;
+              return "";
+            });
+  p->option("seed", "N", "seed the random generator (same seed, same game)", [&o](const std::string& v) -> std::string {
+    auto n = parseUnsigned(v);
+    if (!n) return "needs a whole number from 0 to 18446744073709551615";
+    o.seed = *n;
+    return "";
+  });
+  p->option("frames", "N", "stop after N frames", [&o](const std::string& v) -> std::string {
+    auto n = parseUnsigned(v);
+    if (!n || *n == 0 || *n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      return "needs a whole number of at least 1";
+    o.frames = static_cast<int64_t>(*n);
+    return "";
+  });
+  p->option("screenshot", "FILE", "write the last drawn frame to FILE as PNG (window only)",
+            [&o](const std::string& v) -> std::string {
+              if (v.empty()) return "needs a file name";
+              o.screenshot = v;
+              return "";
+            });
+  p->option("audio-out", "FILE", "also write the mixed sound to FILE as WAV (window or headless)",
+            [&o](const std::string& v) -> std::string {
+              if (v.empty()) return "needs a file name";
+              o.audioOut = v;
+              return "";
+            });
+  p->option("server", "URL", "leaderboard server base address (default http://127.0.0.1:8080/)",
+            [&o](const std::string& v) -> std::string {
+              if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                return "needs an http:// or https:// address";
+              o.server = v;
+              return "";
+            });
+  p->option("level", "N", "start straight in level N", [&o](const std::string& v) -> std::string {
+    auto n = parseUnsigned(v);
+    if (!n || *n == 0 || *n > 100000) return "needs a level number of at least 1";
+    o.level = static_cast<int>(*n);
+    return "";
+  });
+  p->option("scene", "NAME", "start in the named scene (\"Kit Demo A\" shows the colour fade)",
+            [&o](const std::string& v) -> std::string {
+              if (v.empty()) return "needs a scene name";
+              o.scene = v;
+              return "";
+            });
+  p->flag("driver", "with --headless: read JSON commands on stdin, answer on stdout", o.driver);
+  p->option("bot", "best|worst", "the game taps by itself: the biggest or the smallest group",
+            [&o](const std::string& v) -> std::string {
+              if (v != "best" && v != "worst") return "takes best or worst";
+              o.bot = v;
+              return "";
+            });
+  p->flag("bot-watch-ads", "with --bot: watch the free booster video instead of closing the offer", o.botWatchAds);
+  p->option("clock", "UNIX_MS", "pin the wall clock (lives, rewards) at this time, in ms since 1970 UTC",
+            [&o](const std::string& v) -> std::string {
+              auto n = parseUnsigned(v);
+              // Up to the year 9999, which the packed save times still hold.
+              if (!n || *n > static_cast<uint64_t>(WallClock::kMaxUnixMs))
+                return "needs milliseconds since 1970-01-01 UTC";
+              o.clockUnixMs = static_cast<int64_t>(*n);
+              return "";
+            });
+  p->option("size", "WxH", "window size in points, such as 450x800 or 1280x720 (default 450x800)",
+            [&o](const std::string& v) -> std::string {
+              int w = 0, h = 0;
+              std::string why = cli::windowSize(w, h)(v);
+              if (why.empty()) o.size = std::pair<int, int>{w, h};
+              return why;
+            });
+  addLogOptions(*p, o.logLevel);
+  return p;
 }
 
 ParsedOptions error(std::string message) {
@@ -37,96 +113,18 @@ ParsedOptions error(std::string message) {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions r;
   AppOptions& o = r.options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (name.rfind("--", 0) == 0) {
-      if (auto eq = name.find('='); eq != std::string::npos) {
-        inlineValue = name.substr(eq + 1);
-        name.resize(eq);
-      }
-    }
-    const bool takesValue = name == "--data-dir" || name == "--seed" || name == "--frames" || name == "--screenshot" ||
-                            name == "--server" || name == "--level" || name == "--scene" || name == "--bot" ||
-                            name == "--clock" || name == "--size" || name == "--audio-out";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "--headless" ||
-                        name == "--driver" || name == "--bot-watch-ads";
-    if (!takesValue && !isFlag) {
-      if (name.rfind('-', 0) == 0) return error("unknown option '" + args[i] + "'");
-      return error("unexpected argument '" + name + "'");
-    }
-    std::string value;
-    if (takesValue) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-        // "--data-dir --headless" is a forgotten value, not a folder called "--headless".
-        value = args[++i];
-      } else {
-        return error("option " + name + " needs a value");
-      }
-    } else if (inlineValue) {
-      return error("option " + name + " takes no value");
-    }
-
-    if (name == "--help" || name == "-h") {
+  const cli::Parser::Result parsed = makeParser(o)->parse(args);
+  switch (parsed.outcome) {
+    case cli::Parser::Outcome::Run:
+      break;
+    case cli::Parser::Outcome::Help:
       r.action = ParsedOptions::Action::Help;
       return r;
-    } else if (name == "--version") {
+    case cli::Parser::Outcome::Version:
       r.action = ParsedOptions::Action::Version;
       return r;
-    } else if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--driver") {
-      o.driver = true;
-    } else if (name == "--bot-watch-ads") {
-      o.botWatchAds = true;
-    } else if (name == "--level") {
-      auto v = parseUnsigned(value);
-      if (!v || *v == 0 || *v > 100000)
-        return error("option --level needs a level number of at least 1, not '" + value + "'");
-      o.level = static_cast<int>(*v);
-    } else if (name == "--data-dir") {
-      if (value.empty()) return error("option --data-dir needs a folder");
-      o.dataDir = value;
-    } else if (name == "--seed") {
-      auto v = parseUnsigned(value);
-      if (!v) return error("option --seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'");
-      o.seed = *v;
-    } else if (name == "--frames") {
-      auto v = parseUnsigned(value);
-      if (!v || *v == 0 || *v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-        return error("option --frames needs a whole number of at least 1, not '" + value + "'");
-      o.frames = static_cast<int64_t>(*v);
-    } else if (name == "--bot") {
-      if (value != "best" && value != "worst") return error("option --bot takes best or worst, not '" + value + "'");
-      o.bot = value;
-    } else if (name == "--scene") {
-      if (value.empty()) return error("option --scene needs a scene name");
-      o.scene = value;
-    } else if (name == "--server") {
-      if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
-        return error("option --server needs an http:// or https:// address, not '" + value + "'");
-      o.server = value;
-    } else if (name == "--audio-out") {
-      if (value.empty()) return error("option --audio-out needs a file name");
-      o.audioOut = value;
-    } else if (name == "--clock") {
-      auto v = parseUnsigned(value);
-      // Up to the year 9999, which the packed save times still hold.
-      if (!v || *v > 253402300799999ULL)
-        return error("option --clock needs milliseconds since 1970-01-01 UTC, not '" + value + "'");
-      o.clockUnixMs = static_cast<int64_t>(*v);
-    } else if (name == "--size") {
-      auto v = parseSize(value);
-      if (!v)
-        return error("option --size needs WIDTHxHEIGHT in points, each 100 to 16384, such as 1280x720, not '" + value +
-                     "'");
-      o.size = *v;
-    } else if (name == "--screenshot") {
-      if (value.empty()) return error("option --screenshot needs a file name");
-      o.screenshot = value;
-    }
+    case cli::Parser::Outcome::Error:
+      return error(parsed.message);
   }
   if (o.scene && o.level) return error("--level opens the play scene; it can not be used with --scene");
   if (o.driver && o.bot) return error("--bot plays by itself; the driver takes the taps from its input");
@@ -138,29 +136,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string usageText(std::string_view program) {
-  std::string p(program);
-  return "Usage: " + p +
-         " [options]\n"
-         "Tumblecrate, a tap-to-clear puzzle game.\n"
-         "\n"
-         "Options:\n"
-         "  --headless          run without a window or sound device (fixed 1/60 s steps)\n"
-         "  --data-dir DIR      keep settings and saves in DIR instead of the usual folder\n"
-         "  --seed N            seed the random generator (same seed, same game)\n"
-         "  --frames N          stop after N frames\n"
-         "  --screenshot FILE   write the last drawn frame to FILE as PNG (window only)\n"
-         "  --audio-out FILE    also write the mixed sound to FILE as WAV (window or headless)\n"
-         "  --server URL        leaderboard server base address (default http://127.0.0.1:8080/)\n"
-         "  --level N           start straight in level N\n"
-         "  --scene NAME        start in the named scene (\"Kit Demo A\" shows the colour fade)\n"
-         "  --driver            with --headless: read JSON commands on stdin, answer on stdout\n"
-         "  --bot best|worst    the game taps by itself: the biggest or the smallest group\n"
-         "  --bot-watch-ads     with --bot: watch the free booster video instead of closing the offer\n"
-         "  --clock UNIX_MS     pin the wall clock (lives, rewards) at this time, in ms since 1970 UTC\n"
-         "  --size WxH          window size in points, such as 450x800 or 1280x720 (default 450x800)\n"
-         "  --version           print the version and exit\n"
-         "  -h, --help          show this help\n";
+std::string usageText() {
+  AppOptions unused;
+  return makeParser(unused)->help();
+}
+
+std::string usageErrorText(std::string_view error) {
+  AppOptions unused;
+  return makeParser(unused)->errorText(error);
 }
 
 }  // namespace tc

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tc/log.h"
+
 namespace tc {
 
 struct AppOptions {
@@ -25,6 +27,7 @@ struct AppOptions {
   std::optional<int64_t> clockUnixMs;             // the wall clock pinned here (ms since 1970 UTC)
   std::optional<std::pair<int, int>> size;        // window size in points (headless: the screen it fits)
   std::optional<std::filesystem::path> audioOut;  // the mixed sound also written to this WAV file
+  LogLevel logLevel = LogLevel::Warning;          // what standard error shows
 };
 
 struct ParsedOptions {
@@ -36,6 +39,8 @@ struct ParsedOptions {
 
 // args: the arguments after the program name. Accepts "--opt value" and "--opt=value".
 ParsedOptions parseOptions(const std::vector<std::string>& args);
-std::string usageText(std::string_view program);
+// What --help prints, and a usage error as the program prints it (with the hint to --help).
+std::string usageText();
+std::string usageErrorText(std::string_view error);
 
 }  // namespace tc

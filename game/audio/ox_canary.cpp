@@ -201,16 +201,16 @@ void OxCanary::PlayBGMusic(int zoneID) {
   bgMusicId = zoneID;
   const std::string name = "BG_Z" + std::to_string(zoneID);
   if (auto it = clipDictionary.find(name); it != clipDictionary.end()) {
-    tc::logLine("Play " + name);
+    tc::logDebug("Play " + name);
     BGAmbientTrack->SetAndPlayClip(it->second, true, 0);
   }
 }
 
 void OxCanary::PlayBGMusic(const std::string& ambientName) {
-  tc::logLine(std::string("IsMusicEnabled ") + (_IsMusicEnabled ? "True" : "False"));
+  tc::logDebug(std::string("IsMusicEnabled ") + (_IsMusicEnabled ? "True" : "False"));
   if (!_IsMusicEnabled) return;
   if (auto it = clipDictionary.find(ambientName); it != clipDictionary.end()) {
-    tc::logLine("PlayBGMusic" + ambientName);
+    tc::logDebug("PlayBGMusic" + ambientName);
     BGAmbientTrack->SetAndPlayClip(it->second, true, 0);
   }
 }

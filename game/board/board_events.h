@@ -1,17 +1,13 @@
 #pragma once
-// What the board reports as it plays, and the work in flight it waits for. The board knows no
-// screen: the level screens, the sound and the leaderboard subscribe to these events, which are
-// raised at the moment the thing happens, in the frame the player sees it.
-#include <memory>
+// What the board reports as it plays. The board knows no screen: the level screens, the sound
+// and the leaderboard subscribe to these events, which are raised at the moment the thing
+// happens, in the frame the player sees it (the rules' own events, turned into signals).
 #include <optional>
 #include <string>
 
 #include "board_types.h"
 #include "tc/signal.h"
 #include "tc/types.h"
-
-// The short notices the board's own sequences put up and take down again.
-enum class BoardNotice { TARGETS, PLUS_5_MOVES, COMPLETED, NO_MATCHES };
 
 // A piece (or the waffle or cage it broke) counted toward target slot `slot`, and how the
 // marker that carries it to the target panel looks.
@@ -20,7 +16,8 @@ struct TargetCollected {
   std::string name;    // "Flying Cookie" ...
   std::string sprite;  // picture resource of the marker
   tc::Vec3 from{};     // world point it leaves from
-  float scale = 1;     // waffles, cages and collectibles fly a little smaller
+  float scale = 1;     // waffles and cages fly a little smaller
+  int flight = 0;      // the rules' flight of this marker (itemGrid::FlightProgress)
 };
 
 // What a destroyed piece of this kind counts toward, and how its marker is named and drawn.
@@ -43,6 +40,8 @@ struct BoardEvents {
   // A destroyed piece earned points (raised just before scoreChanged); where it stood.
   tc::Signal<tc::Vec3, int> pieceScored;
   tc::Signal<const TargetCollected&> targetCollected;
+  // The marker of flight `flight` reached its slot `slot`: the slot's amount goes down on screen.
+  tc::Signal<int, int> targetLanded;
   // A breaker or rainbow piece went off.
   tc::Signal<ITEM_TYPE> specialFired;
   // A pass has settled and play goes on; the breakers and rainbow pieces set off since the
@@ -61,44 +60,4 @@ struct BoardEvents {
   tc::Signal<> levelLost;
   // A won level's number and score, for the leaderboard.
   tc::Signal<int, int> levelResult;
-};
-
-// Work in flight that the board waits for (a piece being destroyed or falling, a marker flying
-// to the target panel). Whoever does the work holds a token; the board counts the live ones.
-// Dropping the token (or the object holding it) ends that piece of work.
-class WorkToken {
- public:
-  WorkToken() = default;
-  WorkToken(WorkToken&& other) noexcept : count_(std::move(other.count_)) {}
-  WorkToken& operator=(WorkToken&& other) noexcept {
-    if (this != &other) {
-      release();
-      count_ = std::move(other.count_);
-    }
-    return *this;
-  }
-  WorkToken(const WorkToken&) = delete;
-  WorkToken& operator=(const WorkToken&) = delete;
-  ~WorkToken() { release(); }
-
-  void release() {
-    if (count_) --*count_;
-    count_.reset();
-  }
-  bool held() const { return count_ != nullptr; }
-
- private:
-  friend class WorkCount;
-  explicit WorkToken(std::shared_ptr<int> count) : count_(std::move(count)) { ++*count_; }
-  std::shared_ptr<int> count_;
-};
-
-class WorkCount {
- public:
-  [[nodiscard]] WorkToken hold() { return WorkToken(count_); }
-  int count() const { return *count_; }
-
- private:
-  // Shared with the tokens, so one that outlives the board stays harmless.
-  std::shared_ptr<int> count_ = std::make_shared<int>(0);
 };

@@ -161,6 +161,19 @@ void Configuration::ResetTunables() {
   }
 }
 
+rules::Settings Configuration::RulesSettings() const {
+  rules::Settings s;
+  s.swapTime = swapTime;
+  s.destroyTime = destroyTime;
+  s.dropTime = dropTime;
+  s.hintDelay = hintDelay;
+  s.scoreItem = scoreItem;
+  s.finishedScoreItem = finishedScoreItem;
+  s.showHint = showHint;
+  s.plusMoves = plusMoves;
+  return s;
+}
+
 std::vector<std::string> Configuration::TunableNames() const {
   std::vector<std::string> out;
   for (auto& t : tunables()) out.emplace_back(t.name);

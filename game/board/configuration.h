@@ -8,6 +8,7 @@
 #include "board_types.h"
 #include "data_keys.h"
 #include "life_state.h"
+#include "rules_settings.h"
 #include "tc/object.h"
 
 // The key strings of the player data (DataKeys) are the configuration's names as well:
@@ -87,6 +88,10 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   // The tunables file text applied over the current values; false (nothing changed) when malformed.
   bool ApplyTunables(const std::string& text, std::string* error = nullptr);
   std::vector<std::string> TunableNames() const;
+  // The tunables the board's rules read.
+  rules::Settings RulesSettings() const;
+  // The pre-level boosters chosen for the level about to start.
+  rules::PreLevelBoosters ChosenPreLevelBoosters() const { return {beginFiveMoves, beginRainbow, beginBombBreaker}; }
 
   // --- resource paths
   static std::string NodePrefab() { return "Prefabs/Play/Node"; }

@@ -1,10 +1,12 @@
 #pragma once
-// The level's board controller: the nodes, the level state and counters, the board's geometry,
-// board generation and the board-wide group list.
+// The level's board on screen: it runs the board's rules (game/rules) one frame per engine
+// frame, turns taps on pieces into the rules' commands, and plays what the rules report as the
+// board's pictures, effects and sounds, and as the signals the screens listen to (`events`).
 //
 // The board knows no screen. Screens and services change it only through its commands (the
-// tap, a booster, the ways on after a popup) and hear from it through `events`; the level
-// state is theirs to read (`state`, `moveLeft`, `score` ... are read-only views).
+// tap, a booster, the ways on after a popup), which the rules check before they act, and hear
+// from it through `events`; the level's state is theirs to read (`state`, `moveLeft`, `score`
+// ... are read-only views of the rules' own).
 #include <array>
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "board_events.h"
+#include "board_model.h"
 #include "board_types.h"
 #include "node.h"
 #include "tc/coroutine.h"
@@ -19,55 +22,39 @@
 #include "tc/types.h"
 
 class itemGrid : public tc::Component {
-  // The board's own pieces and cells share its bookkeeping.
-  friend class Item;
-  friend class Node;
   // Tests set up a board's state directly.
   friend struct BoardTestAccess;
-
-  GAME_STATE state_ = GAME_STATE::PREPARING_LEVEL;
-  bool lockSwap_ = false;
-  int moveLeft_ = 0;
-  int dropTime_ = 0;
-  int score_ = 0;
-  int star_ = 0;
-  std::array<int, 4> targetLeft_{};
-  BOOSTER_TYPE booster_ = BOOSTER_TYPE::NONE;
-  int checkHintCall_ = 0;
-  int showHintCall_ = 0;
-  tc::Ref<Item> ovenTouchItem_;
+  rules::Board model_;
 
  public:
   BoardEvents events;
 
   std::vector<tc::Ref<Node>> nodes;
-  const GAME_STATE& state = state_;
-  const bool& lockSwap = lockSwap_;
-  const int& moveLeft = moveLeft_;
-  const int& dropTime = dropTime_;
-  const int& score = score_;
-  const int& star = star_;
+  const GAME_STATE& state = model_.state;
+  const bool& lockSwap = model_.lockSwap;
+  const int& moveLeft = model_.moveLeft;
+  const int& dropTime = model_.dropTime;
+  const int& score = model_.score;
+  const int& star = model_.star;
   // Amount left of each target slot, slot 1 first.
-  const std::array<int, 4>& targetLeft = targetLeft_;
-  const BOOSTER_TYPE& booster = booster_;
-  const int& checkHintCall = checkHintCall_;
-  const int& showHintCall = showHintCall_;
-  const tc::Ref<Item>& ovenTouchItem = ovenTouchItem_;
-  std::vector<tc::Ref<Item>> boosterItems;
-  int matching = 0;
-  bool movingGingerbread = false;
-  bool generatingGingerbread = false;
-  bool skipGenerateGingerbread = false;
+  const std::array<int, 4>& targetLeft = model_.targetLeft;
+  const BOOSTER_TYPE& booster = model_.booster;
+  const int& checkHintCall = model_.checkHintCall;
+  const int& showHintCall = model_.showHintCall;
+  const int& matching = model_.matching;
   // Breakers and rainbow pieces set off since the player's last tap: the cascade that earns an
   // encouraging popup once the tap has settled.
-  int specialsFiredThisMove = 0;
-  int skipGingerbreadCount = 0;
-  std::vector<tc::Ref<Item>> changingList;
-  std::vector<tc::Ref<Item>> sameColorList;
-  tc::Ref<Item> touchedItem;
-  tc::Ref<Item> swappedItem;
+  const int& specialsFiredThisMove = model_.specialsFiredThisMove;
+  const int& passesRefilling = model_.passesRefilling;
+  const int& runningSweeps = model_.runningSweeps;
+  const int& runningColorClears = model_.runningColorClears;
+  const int& hintSearches = model_.hintSearches;
+  const int& preWinAutoPlays = model_.preWinAutoPlays;
+  // The pieces of the hint shown last (pictures of the rules' own list).
   std::vector<tc::Ref<Item>> hintItems;
-  tc::Vec3 firstNodePosition{};
+
+  // The rules being played, to read (a bot's view of the board, the driver's state).
+  const rules::Board& rules() const { return model_; }
 
   // --- commands: each checks that it may act now, and does nothing (false) when not
   // A tap on the piece in cell (i, j), as the input step makes it from a press.
@@ -88,198 +75,133 @@ class itemGrid : public tc::Component {
   // the score reached (the coins are the popup's business).
   bool KeepPlaying(int moves);
   bool SkipLevel(int level);
+  // Starts the hint search (the tutorial hands the turn back this way).
+  void Hint();
   // Where the bonus phase's stars start from (the moves counter on screen).
   void SetMovesCounter(tc::GameObject* counter) { movesCounter_ = counter; }
   // The level's tutorial is on: at each turn it shows its next page instead of the hint.
-  void SetTutorial(bool on) { tutorial_ = on; }
+  void SetTutorial(bool on) { model_.SetTutorial(on); }
   // Taps are taken only while this says yes (a screen's popup may hold them).
   void SetTouchGate(std::function<bool()> open) { touchGate_ = std::move(open); }
   // Something over the board (the free booster offer) holds its touches while this says so;
   // every hold must let go before a tap is taken.
   void HoldTouchesWhile(std::function<bool()> held) { touchHolds_.push_back(std::move(held)); }
   // The level ended: won (the result is saved) or lost (the lose popup's ways are open).
-  bool Won() const { return ended_ == Ended::WON; }
-  bool Lost() const { return ended_ == Ended::LOST; }
+  bool Won() const { return model_.Won(); }
+  bool Lost() const { return model_.Lost(); }
 
   // Taps are taken now: the guard of the input step.
   bool AcceptsTouches() const;
 
   // --- work in flight a pass waits for
-  [[nodiscard]] WorkToken HoldFlying() { return flying_.hold(); }
-  int destroyingItems() const { return destroying_.count(); }
-  int droppingItems() const { return dropping_.count(); }
-  int flyingItems() const { return flying_.count(); }
+  int destroyingItems() const { return model_.destroyingItems(); }
+  int droppingItems() const { return model_.droppingItems(); }
+  int flyingItems() const { return model_.flyingItems(); }
+  // Where the marker of a counted piece is along its flight (rules::Board::FlightProgress).
+  float FlightProgress(int flight) const { return model_.FlightProgress(flight); }
+  bool Settling() const { return model_.Settling(); }
+  bool AnyTargetLeft() const { return model_.AnyTargetLeft(); }
+  // Slot 1..4; 0 outside.
+  int TargetLeft(int slot) const { return model_.TargetLeft(slot); }
 
   void awake() override;
   void start() override;
-  // The input step: a press on a piece starts its tap (or arms the booster's target).
+  // The input step and the rules' play phase (their step sequences take their turns among the
+  // scene's; their animations come after every sequence of the frame, in lateUpdate).
   void update() override;
+  void lateUpdate() override;
+  // The frame's taps, at the place in the frame where the pieces' own steps ran.
+  void RunTaps();
   // The piece under a screen position, or null.
   Item* ItemAtScreen(tc::Vec2 screen) const;
+  // The picture of a rules' piece, or null.
+  Item* pictureOf(rules::PieceId id) const;
 
   // --- geometry
-  static constexpr float NodeSize() { return 0.96f; }
+  static constexpr float NodeSize() { return rules::Board::kNodeSize; }
   int NodeOrder(int i, int j) const { return i * columns() + j; }
   Node* GetNode(int row, int column) const {
     if (row < 0 || row >= rows() || column < 0 || column >= columns()) return nullptr;
     const size_t index = static_cast<size_t>(row) * static_cast<size_t>(columns()) + static_cast<size_t>(column);
     return index < nodes.size() ? nodes[index].get() : nullptr;
   }
-  tc::Vec3 NodeLocalPosition(int i, int j);
-  void CalculateFirstNodePosition();
+  tc::Vec3 NodeLocalPosition(int i, int j) const;
   // The board's cells in world units: pieces are drawn clipped to it, so new ones slide in
   // from behind the top edge.
   tc::Rect BoardWorldRect();
-  // The board size being played (from the loaded level; fixed once the nodes are made).
-  int rows() const { return sized_ ? rows_ : levelRows(); }
-  int columns() const { return sized_ ? columns_ : levelColumns(); }
-
-  // --- generation
-  void GenerateBoard();
-  // Loads every picture the board may show (pieces it has not made yet, effects and their
-  // flipbooks) while the level opens, so no frame of play waits for a file.
-  void PreloadArt();
-  void GenerateTileLayer();
-  void GenerateTileBorder();
-  void GeneratebreakableLayer();
-  void GenerateItemLayer();
-  void GenerateCageLayer();
-  void GenerateCollectibleBoxByColumn();
-  void GenerateCollectibleBoxByNode();
+  // The board size being played (from the loaded level until the rules lay it out).
+  int rows() const;
+  int columns() const;
   // World position of the first piece in column j from row i down; zero when there is none.
   tc::Vec3 ColumnFirstItemPosition(int i, int j) const;
 
-  // --- groups: one list per cell whose group has at least `matches` pieces, in row-major order.
+  // --- groups, as pictures: one list per cell whose group has at least `matches` pieces, in
+  // row-major order; the group of one cell.
   std::vector<std::vector<Item*>> GetMatches(FIND_DIRECTION direction, int matches) const;
+  std::optional<std::vector<Item*>> FindMatchesAt(int i, int j, FIND_DIRECTION direction, int matches) const;
 
-  // The opening of a level: the target notice for a second, then WAITING_USER_SWAP, the hint
-  // search (or the tutorial's turn) and, with that booster, the plus-five-moves notice.
-  tc::Task StartTargetPopup();
-  tc::Task Plus5MovesPopup();
-
-  // --- the resolution pass
-  // Starts one pass; its first step runs before this returns.
-  void DestroyMatches();
-  tc::Task DestroyMatchesPass();
-  void SetColRowBreakerCombine(const std::vector<Item*>& combine);
-  void SetRainbowCombine(const std::vector<Item*>& combine);
-  bool AnyTargetLeft() const;
-  // A pass, sweep or colour clear is still changing the board: passes that have not finished
-  // their refill, running sweeps, running colour clears, pieces in flight.
-  bool Settling() const;
-  int passesRefilling = 0;
-  int runningSweeps = 0;
-
-  // --- drop and refill
-  void Drop();
-  void SetDropTargets();
-  void GenerateNewItems(bool IsDrop, tc::Vec3 pos);
-  void Move();
-  void DropItems();
-  Item* GetUpperItem(Node* node) const;
-
-  // --- what explosions reach
-  std::vector<Item*> ColumnItems(int column) const;
-  std::vector<Item*> RowItems(int row) const;
-  std::vector<Item*> ItemAround(const Node* node) const;
-  std::vector<Item*> XCrossItems(const Node* node) const;
-  std::vector<Item*> GetListItems() const;
-  tc::Task StartDestroySameColorList();
-  tc::Task DestroyWholeBoard();
-  // Colour clears running now; the first one's saved state comes back when the last one ends.
-  int runningColorClears = 0;
-  GAME_STATE stateBeforeColorClears = GAME_STATE::WAITING_USER_SWAP;
-
-  // --- targets: a counted piece lowers its slot at once and is reported with its marker
+  // --- for tests and showcases: the piece of a cell dressed as another kind; a piece counted
+  // toward the targets as if destroyed where it stands.
+  bool DressPiece(int i, int j, ITEM_TYPE type);
   void CollectItem(Item* item);
-  void CollectWaffle(Waffle* waffle);
-  void CollectCage(Cage* cage);
-  // Slot 1..4; 0 outside.
-  int TargetLeft(int slot) const { return slot >= 1 && slot <= 4 ? targetLeft_[static_cast<size_t>(slot - 1)] : 0; }
-  // The first slot (1..4) that takes this kind (and colour, for ITEM) with some amount left,
-  // lowered by one at once; 0 when none takes it.
-  int ChooseTargetSlot(TARGET_TYPE type, int color);
 
-  // --- blockers and collectibles
-  void DestroyNeighborItems(Item* item);
-  void DestroyMarshmallow(Item* item);
-  void DestroyChocolate(Item* item);
-  void DestroyRockCandy(Item* item);
-  bool CheckGenerateMarshmallow() const;
-  int MarshmallowOnBoard() const;
-  std::optional<std::vector<ITEM_TYPE>> CheckGenerateCollectible() const;
-  bool CollectCollectible();
-  bool GenerateGingerbread();
-  bool IsGingerbreadTarget() const;
-  std::vector<Item*> GingerbreadOnBoard() const;
-
-  // --- hints, and a board without a move
-  void Hint();
-  tc::Task CheckHint();
-  tc::Task ShowHint();
-  void OnCompleteShowHint(Item* item);
-  void HideHint();
-  bool GetHintByRainbowItem();
-  bool GetHintByBreaker();
-  bool GetHintByColor();
-  void CheckHintNode(Node* node, int color, bool needMove);
-  std::vector<int>& Shuffle(std::vector<int>& list);
-  void NoMoveRegenerate();
-  // Recolours one movable plain piece like a neighbour a tap could pair it with; false when no
-  // piece has such a neighbour (no colouring can make a move then).
-  bool MakeColorPair();
   // "CheckHint" starts the hint search.
   void onMessage(std::string_view message) override;
 
-  // --- boosters
-  void DestroyBoosterItems(Item* boosterItem);
-  void DestroySingleBooster(Item* item);
-  tc::Task DestroyColumnBooster(Item* item);
-  tc::Task DestroyRowBooster(Item* item);
-  tc::Task DestroyRainbowBooster(Item* item);
-  tc::Task DestroyOvenBooster(Item* item);
-  void BeginBooster();
-
-  // --- the end of a won level
-  tc::Task PreWinAutoPlay();
-  std::vector<Item*> GetRandomItems(int number);
-  std::vector<Item*> GetAllSpecialItems() const;
-  void SaveLevelInfo();
-  void SetSaveAndDataBase();
-  // A score slot's amount left follows the score down to 0.
-  void UpdateScoreTargets();
-
-  // --- collectibles
-  static ITEM_TYPE ColorToCollectible(int color);
-  int CollectibleOnBoard(int color) const;
-
-  int hintSearches = 0;
-  int preWinAutoPlays = 0;
-
  private:
-  enum class Ended { NO, WON, LOST };
-  void playSound(const char* operation) { events.sound(operation); }
-  // The way on when play may go on: the tutorial's page or the hint search.
-  void NextTurn();
-  void spendBooster();
-  void EndWon();
-  void EndLost();
-  int& targetSlot(int slot) { return targetLeft_[static_cast<size_t>(slot - 1)]; }
-  tc::Task sweepBooster(std::vector<Item*> line);
-  tc::Task settleCounter(const WorkCount* counter);
-  WorkCount destroying_, dropping_, flying_;
-  Ended ended_ = Ended::NO;
-  bool tutorial_ = false;
-  bool noMatchesShowing_ = false;
+  // Runs a call into the rules inside the engine's frame: begins the rules' frame when the
+  // engine has moved on, and lends the game's one generator to the rules meanwhile.
+  class RulesCall {
+   public:
+    // `catchUp`: the pictures follow the rules when the call ends (a frame's own phases leave
+    // that to the frame's end).
+    explicit RulesCall(itemGrid& g, bool catchUp = true);
+    ~RulesCall();
+    RulesCall(const RulesCall&) = delete;
+    RulesCall& operator=(const RulesCall&) = delete;
+
+   private:
+    itemGrid& g_;
+    bool outer_;
+    bool catchUp_;
+  };
+  friend class RulesCall;
+  static void onRulesEvent(void* self, const rules::Event& e);
+  static void onRulesStep(void* self, rules::StepId id);
+  // One of the rules' step sequences, run in its own turn among the scene's.
+  tc::Task stepTurns(rules::StepId id);
+  void play(const rules::Event& e);
+  void inputStep();
+  void syncPictures();
+  void makeScene();
+  Item* makePicture(const rules::Event& e);
+  void spawnEffect(const rules::Event& e);
+  void showHint(const rules::Event& e);
+  void slideBoard(const rules::Event& e);
+  tc::Task flyStar(tc::Vec3 to);
+  tc::Vec3 toWorld(rules::Vec3 at) const;
+  int levelRows() const;
+  int levelColumns() const;
+
+  int64_t rulesFrame_ = -1;  // the engine frame the rules' current frame belongs to
+  bool inRulesCall_ = false;
+  std::vector<tc::Ref<Item>> pictures_;  // by the rules' piece id
+  // What each picture was last given, so that a frame touches only the pictures whose piece
+  // changed: by piece id, and each cell's piece id (kNoneShown: to be looked at again).
+  struct Shown {
+    bool valid = false;
+    ITEM_TYPE type = ITEM_TYPE::NONE, next = ITEM_TYPE::NONE;
+    int color = 0;
+    BREAKER_EFFECT effect = BREAKER_EFFECT::NORMAL;
+    bool destroying = false, dropping = false;
+    rules::Vec3 position{};
+    float scale = 1;
+  };
+  static constexpr rules::PieceId kNoneShown = ~rules::PieceId{0};
+  std::vector<Shown> shown_;
+  std::vector<rules::PieceId> shownInCell_;
   tc::Ref<tc::GameObject> movesCounter_;
   std::function<bool()> touchGate_;
   std::vector<std::function<bool()>> touchHolds_;
-  tc::Task flyStar(tc::Vec3 to);
-  int levelRows() const;
-  int levelColumns() const;
-  bool sized_ = false;
-  int rows_ = 0, columns_ = 0;
-  void createNodes();
-  void placeCollectibleBox(Node* node);
-  bool hasCollectibleTarget() const;
+  tc::Vec3 slideHome_{};
 };

@@ -2,13 +2,11 @@
 
 #include "configuration.h"
 #include "core_data.h"
+#include "stage_level.h"
 #include "stage_loader.h"
 
 int StarsForScore(int score, int star1, int star2, int star3) {
-  if (score < star1) return 0;
-  if (score < star2) return 1;
-  if (score < star3) return 2;
-  return 3;
+  return rules::StarsForScore(score, star1, star2, star3);
 }
 
 int SaveLevelResult(int stage, int score) {

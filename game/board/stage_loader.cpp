@@ -376,8 +376,6 @@ void StageLoader::onDestroy() {
   if (instance.get() == this) instance.reset();
 }
 
-tc::Random& StageLoader::random() { return (gameObject() ? engine() : tc::Engine::current()).random(); }
-
 bool StageLoader::LoadLevel(bool debug) {
   if (debug) Stage = kTestLevel;
   std::string path = "Levels/" + std::to_string(Stage);
@@ -528,80 +526,4 @@ LOCK_TYPE StageLoader::DataToLockType(int key) const {
 
 TARGET_TYPE StageLoader::DataToTargetType(int data) {
   return data >= 1 && data <= 13 ? static_cast<TARGET_TYPE>(data) : TARGET_TYPE::NONE;
-}
-
-namespace {
-ITEM_TYPE weightedDraw(tc::Random& random, const std::vector<ITEM_TYPE>& kinds, const std::vector<int>& weights,
-                       bool (*accept)(ITEM_TYPE), const char* what) {
-  // One draw over the sum of the weights, walked back to its kind: the same draw as picking from
-  // a list holding each kind once per unit of weight, without building that list.
-  auto counts = [&](size_t k) { return accept(kinds[k]) && weights[k] > 0; };
-  int64_t total = 0;
-  for (size_t k = 0; k < kinds.size() && k < weights.size(); ++k)
-    if (counts(k)) total += weights[k];
-  if (total <= 0 || total > std::numeric_limits<int>::max()) {
-    tc::logError(std::string("No ") + what + " colour with a positive weight in this level");
-    return ITEM_TYPE::NONE;
-  }
-  int64_t r = random.range(0, static_cast<int>(total));
-  for (size_t k = 0; k < kinds.size() && k < weights.size(); ++k) {
-    if (!counts(k)) continue;
-    if (r < weights[k]) return kinds[k];
-    r -= weights[k];
-  }
-  return ITEM_TYPE::NONE;  // not reached: r < total
-}
-}  // namespace
-
-ITEM_TYPE StageLoader::RandomItems() {
-  return weightedDraw(random(), usingItems, itemWeight, &Item::IsCookie, "piece");
-}
-
-int StageLoader::RandomColor() { return Item::FamilyColor(RandomItems()); }
-
-ITEM_TYPE StageLoader::RandomRockets() {
-  return weightedDraw(random(), rocketToys, rockettoysWeight, &Item::IsGingerbread, "rocket toy");
-}
-
-TARGET_TYPE StageLoader::targetType(int slot) const {
-  switch (slot) {
-    case 1:
-      return target1Type;
-    case 2:
-      return target2Type;
-    case 3:
-      return target3Type;
-    case 4:
-      return target4Type;
-    default:
-      return TARGET_TYPE::NONE;
-  }
-}
-int StageLoader::targetAmount(int slot) const {
-  switch (slot) {
-    case 1:
-      return target1Amount;
-    case 2:
-      return target2Amount;
-    case 3:
-      return target3Amount;
-    case 4:
-      return target4Amount;
-    default:
-      return 0;
-  }
-}
-int StageLoader::targetColor(int slot) const {
-  switch (slot) {
-    case 1:
-      return target1Color;
-    case 2:
-      return target2Color;
-    case 3:
-      return target3Color;
-    case 4:
-      return target4Color;
-    default:
-      return 0;
-  }
 }

@@ -9,41 +9,9 @@
 #include <vector>
 
 #include "board_types.h"
+#include "stage_level.h"
 #include "tc/object.h"
 #include "tc/random.h"
-
-// Everything a level file fills in; kept apart so a load can be built whole before it replaces
-// the loaded level.
-struct StageLevel {
-  int Stage = 0;
-  int column = 0;
-  int row = 0;
-  int moves = 0;
-  std::vector<TILE_TYPE> tileLayerData;
-  std::vector<WAFFLE_TYPE> breakableLayerData;
-  std::vector<ITEM_TYPE> itemLayerData;
-  std::vector<LOCK_TYPE> lockLayerData;
-  std::map<std::string, std::string> names;  // tile id text -> tile name, shared by every level
-  std::vector<ITEM_TYPE> usingItems;
-  std::vector<int> usingColors;
-  std::vector<int> itemWeight;
-  std::vector<ITEM_TYPE> rocketToys;
-  std::vector<int> rockettoysWeight;
-  std::vector<int> rocketToysMarkers;
-  int maxRockettoys = 0;
-  TARGET_TYPE target1Type = TARGET_TYPE::NONE, target2Type = TARGET_TYPE::NONE, target3Type = TARGET_TYPE::NONE,
-              target4Type = TARGET_TYPE::NONE;
-  int target1Amount = 0, target2Amount = 0, target3Amount = 0, target4Amount = 0;
-  int target1Color = 0, target2Color = 0, target3Color = 0, target4Color = 0;
-  int score_Star_1 = 0, score_Star_2 = 0, score_Star_3 = 0;
-  std::string targetlbl;
-  std::vector<int> collectibleCollectColumnMarkers;
-  std::vector<int> collectibleCollectNodeMarkers;
-  std::vector<int> collectibleGenerateMarkers;
-  int collectibleMaxOnBoard = 0;
-  int marshmallowMoreThanTarget = 0;
-  int doll = 0;
-};
 
 class StageLoader : public tc::Component, public StageLevel {
  public:
@@ -88,20 +56,9 @@ class StageLoader : public tc::Component, public StageLevel {
   // "Prefabs/x/blue_bomb.png" -> "blue_bomb".
   static std::string TileNameOfImage(const std::string& image);
 
-  // Weighted random plain piece of the level's colours (NONE, with an error line, when the level
-  // enables none); its colour number; a weighted random rocket toy.
-  ITEM_TYPE RandomItems();
-  int RandomColor();
-  ITEM_TYPE RandomRockets();
-
-  TARGET_TYPE targetType(int slot) const;
-  int targetAmount(int slot) const;
-  int targetColor(int slot) const;
-
   bool inert() const { return inert_; }
 
  private:
-  tc::Random& random();  // the engine's one generator
   bool inert_ = false;
   std::string lastError_;
 };

@@ -96,20 +96,25 @@ ordered_json JsonDriver::clock(const json& cmd) {
   tc::WallClock& wall = engine_.clock();
   const bool advance = cmd.contains("advance"), set = cmd.contains("set");
   if (advance && set) return error("clock takes \"advance\" or \"set\", not both");
+  // The same moments as --clock: 1970 to the end of 9999, what the save data's times hold.
+  const int64_t now = wall.nowUnixMs();
+  const std::string range = "from 0 to " + std::to_string(tc::WallClock::kMaxUnixMs) + " (the end of 9999)";
   if (advance) {
     const json& v = cmd["advance"];
     if (!v.is_number() || !std::isfinite(v.get<double>())) return error("\"advance\" must be a number of seconds");
     const double seconds = v.get<double>();
     if (seconds < 0) return error("the clock can not go backwards (\"advance\" is " + v.dump() + ")");
-    if (seconds > kMaxAdvanceSeconds)
-      return error("\"advance\" is too far: at most " + json(kMaxAdvanceSeconds).dump() + " seconds");
+    if (seconds > kMaxAdvanceSeconds || static_cast<double>(now) + seconds * 1000 > tc::WallClock::kMaxUnixMs)
+      return error("\"advance\" is too far: the clock reads " + std::to_string(now) + " and goes " + range);
     wall.advanceMs(std::llround(seconds * 1000));
     step();
   } else if (set) {
     const json& v = cmd["set"];
     if (!v.is_number_integer()) return error("\"set\" must be milliseconds since 1970-01-01 UTC, a whole number");
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(tc::WallClock::kMaxUnixMs)
+                               : v.get<int64_t>() < 0)
+      return error("\"set\" must be " + range + ", not " + v.dump());
     const int64_t target = v.get<int64_t>();
-    const int64_t now = wall.nowUnixMs();
     if (target < now)
       return error("the clock can not go backwards: it reads " + std::to_string(now) + ", \"set\" asks " +
                    std::to_string(target));

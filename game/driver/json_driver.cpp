@@ -18,6 +18,7 @@
 #include "core_data.h"
 #include "game_bridge.h"
 #include "item_grid.h"
+#include "popup.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/files.h"
@@ -49,7 +50,8 @@ int runDriver(tc::Engine& engine, std::istream& in, std::ostream& out, const std
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << driver.handle(line).dump() << '\n' << std::flush;
+    // Text a screen holds is valid UTF-8; should any slip through, it is replaced, never fatal.
+    out << driver.handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
     if (driver.quitRequested() || engine.quitRequested()) break;
   }
   return 0;
@@ -295,6 +297,8 @@ bool JsonDriver::settled() {
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
+  // A popup still shrinking away over the board takes the presses until it is gone.
+  if (touchablePopupAnimating(engine_)) return false;
   // Out of moves the board takes no tap: the win or lose popup is still to come.
   if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;

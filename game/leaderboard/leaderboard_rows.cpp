@@ -6,6 +6,7 @@
 
 #include "tc/engine.h"
 #include "tc/http.h"
+#include "tc/utf8.h"
 
 namespace leaderboard {
 
@@ -79,7 +80,9 @@ std::vector<ListedPlayer> parseListReply(const std::string& text) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     auto f = split(lines[i], ';');
     if (f.size() != 4) continue;
-    rows.push_back({static_cast<int>(rows.size()) + 1, f[0], f[1], f[3], parseInt(f[2])});
+    // The server's text, shown and answered as it stands: a broken byte becomes U+FFFD.
+    rows.push_back({static_cast<int>(rows.size()) + 1, tc::validUtf8(f[0]), tc::validUtf8(f[1]), tc::validUtf8(f[3]),
+                    parseInt(f[2])});
   }
   return rows;
 }
@@ -87,7 +90,7 @@ std::vector<ListedPlayer> parseListReply(const std::string& text) {
 std::optional<ListedPlayer> parseRankReply(const std::string& text) {
   auto f = split(text, ';');
   if (f.size() != 4) return std::nullopt;
-  return ListedPlayer{parseInt(f[0]), f[1], f[2], "", parseInt(f[3])};
+  return ListedPlayer{parseInt(f[0]), tc::validUtf8(f[1]), tc::validUtf8(f[2]), "", parseInt(f[3])};
 }
 
 }  // namespace leaderboard

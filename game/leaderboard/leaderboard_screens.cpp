@@ -9,6 +9,7 @@
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
 #include "n_profile_manager.h"
+#include "save_notice.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/text_field.h"
@@ -193,10 +194,9 @@ void buildPopup(tc::GameObject& root) {
 
   tc::GameObject* prompt = ui_build::node(*boardGo, "ViewFacebook", {0, -60}, {600, 800});
   board->viewFacebook = prompt;
-  ui_build::label(*prompt, "PromptText",
-                  "Sign in to see how you rank\nagainst the whole world\nand to play with friends!", {0, 180},
-                  {580, 220}, 34, kInk, true)
-      ->raycastTarget = false;
+  board->promptText =
+      ui_build::label(*prompt, "PromptText", NLeaderBoard::kPromptText, {0, 180}, {580, 220}, 34, kInk, true);
+  board->promptText->raycastTarget = false;
   for (int k = 0; k < 4; ++k) avatarPicture(*prompt, k * 3 + 1, {-195.f + 130.f * static_cast<float>(k), -10}, 110);
   ui_build::button(*prompt, "LoginButton", "Sign in", {0, -200}, {340, 110}, "UI/button_green", 46)->addListener([b] {
     if (b) b->FacebookLogin();
@@ -342,6 +342,12 @@ void ensureOnlineManagers(tc::Engine& e) {
   db->loadPlayerRecord = [] {
     if (NProfileManager::Instance) NProfileManager::Instance->LoadDataDB();
   };
+  // A sign-out the player did not ask for is told over whatever screen shows, and the
+  // leaderboard's prompt says it again beside its "Sign in".
+  NProfileManager::onSignedOut = [engine](const std::string& notice) {
+    SaveNotice::tell(*engine, notice);
+    for (NLeaderBoard* board : engine->findObjectsOfType<NLeaderBoard>()) board->CheckFacebook();
+  };
   go->addComponent<NFacebook>();
 }
 
@@ -458,12 +464,7 @@ void SignInScreen::Close() {
 }
 
 void SignInScreen::SignOut() {
-  if (AccountKit* kit = leaderboard::accountKit()) kit->signOut();
-  NProfileManager::id.clear();
-  NProfileManager::name.clear();
-  NProfileManager::avatarUrl.clear();
-  NProfileManager::avatar.reset();
-  tc::logLine("Signed out");
+  NProfileManager::SignOut(engine());
   close();
 }
 

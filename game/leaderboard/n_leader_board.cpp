@@ -52,6 +52,8 @@ void NLeaderBoard::OpenLeaderBoard() {
 
 void NLeaderBoard::CheckFacebook() {
   if (!loggedIn()) {
+    if (promptText)
+      promptText->text = NProfileManager::signedOutNotice.empty() ? kPromptText : NProfileManager::signedOutNotice;
     if (viewFacebook) viewFacebook->setActive(true);
     if (viewGlobal) viewGlobal->setActive(false);
     if (viewFriend) viewFriend->setActive(false);
@@ -173,8 +175,8 @@ void NLeaderBoard::CreateGlobal(const std::string& text) {
 }
 
 void NLeaderBoard::CreateFriend(const std::string& text) {
-  tc::logLine("CreateFriend");
-  tc::logLine(text);
+  tc::logDebug("CreateFriend");
+  tc::logDebug(text);
   if (friendContent) createRows(text, *friendContent, friendList);
 }
 
@@ -187,7 +189,7 @@ void NLeaderBoard::FacebookLogin() {
 }
 
 void NLeaderBoard::CallbackLoginFB() {
-  tc::logLine("CallbackLoginFB");
+  tc::logDebug("CallbackLoginFB");
   CheckFacebook();
   if (NDatabase* db = NDatabase::Instance.get()) db->LoginFacebook();
 }
@@ -212,7 +214,7 @@ void NLeaderBoard::AddFriendClick() {
 void NPopupLeaderBoard::start() { Show(); }
 
 void NPopupLeaderBoard::Show() {
-  tc::logLine("Show");
+  tc::logDebug("Show");
   if (NLeaderBoard* board = gameObject()->getComponentInChildren<NLeaderBoard>()) board->OpenLeaderBoard();
   if (!mainPanel) return;
   mainPanel->setActive(true);

@@ -14,6 +14,8 @@ class NLeaderBoard : public tc::Component {
  public:
   static tc::Ref<NLeaderBoard> Instance;
   static constexpr float kRowHeight = 104;
+  static constexpr const char* kPromptText =
+      "Sign in to see how you rank\nagainst the whole world\nand to play with friends!";
 
   bool noFriendLeaderBoard = true;
   tc::Ref<tc::GameObject> friendContent, globalContent;
@@ -24,6 +26,7 @@ class NLeaderBoard : public tc::Component {
   tc::Ref<tc::Text> friendCodeText;  // "Your code: XXXX-XXXX"
   tc::Ref<tc::TextField> codeField;
   tc::Ref<tc::Text> addFriendText;  // what adding a friend did
+  tc::Ref<tc::Text> promptText;     // the sign-in prompt, or why the player was signed out
 
   void awake() override;
   void onDestroy() override;

@@ -1,5 +1,6 @@
 #include "n_leader_board_top_panel.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "leaderboard_rows.h"
@@ -91,7 +92,8 @@ void NLeaderBoardTopPanel::FacebookLogin() {
 void NLeaderBoardTopPanel::SetSaveAndDataBase() {
   tc::Settings& settings = engine().settings();
   const std::string key = "NStage" + std::to_string(NProfileManager::currentLevel);
-  int best = settings.getInt(key, 0);
+  // A best below 0 can not be one (a hand-edited file): counted as none.
+  int best = std::max(settings.getInt(key, 0), 0);
   if (best < NProfileManager::currentScoreLevel) {
     const int gain = NProfileManager::currentScoreLevel - best;
     if (NProfileManager::Instance) {

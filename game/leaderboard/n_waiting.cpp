@@ -30,7 +30,7 @@ void NWaiting::DeployWaiting() {
 void NWaiting::ShowWaiting() {
   DeployWaiting();
   if (waiting) waiting->setActive(true);
-  tc::logLine("ShowWaiting");
+  tc::logDebug("ShowWaiting");
   if (!hideRoutine_) hideRoutine_ = startCoroutine(hideLater());
 }
 

@@ -81,7 +81,7 @@ void Booster::ShowPopup(BOOSTER_TYPE check) {
   itemGrid* g = board.get();
   // Without a shop to open the board would wait for a popup that never closes.
   if (!opener || !g || !engine().resources().hasPrefab(opener->popupPrefab)) {
-    tc::logLine("Booster: no shop popup for " + std::string(enumName(check)));
+    tc::logDebug("Booster: no shop popup for " + std::string(enumName(check)));
     return;
   }
   if (!g->PauseForPopup()) return;

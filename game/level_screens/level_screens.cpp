@@ -140,6 +140,9 @@ tc::GameObject* buildBoosterBarRoom(tc::GameObject& canvas) {
 
 void LevelScreens::Listen(itemGrid& grid) {
   board = &grid;
+  // A popup growing in or shrinking away lies over the board: a press then is the popup's (the
+  // second tap of a double tap on Buy), never a piece's under it.
+  grid.HoldTouchesWhile([e = &grid.engine()] { return touchablePopupAnimating(*e); });
   if (R_UITop* top = UITop.get())
     if (tc::Text* moves = top->movesText.get()) grid.SetMovesCounter(moves->gameObject());
   auto& ev = grid.events;
@@ -156,9 +159,12 @@ void LevelScreens::Listen(itemGrid& grid) {
     }
   }));
   subscriptions_.push_back(ev.targetCollected.subscribe([this](const TargetCollected& t) {
-    if (tc::GameObject* marker = LaunchMarker(*this, t.name, t.sprite, t.from, t.slot); marker && t.scale != 1)
+    if (tc::GameObject* marker = LaunchMarker(*this, t.name, t.sprite, t.from, t.slot, t.flight);
+        marker && t.scale != 1)
       marker->transform().setLocalScale({t.scale, t.scale, 1});
   }));
+  subscriptions_.push_back(
+      ev.targetLanded.subscribe([this](int slot, int flight) { LandMarker(*this, slot, flight); }));
   subscriptions_.push_back(ev.passSettled.subscribe([this](int specials) {
     if (specials > 0) ShowInspiringPopup(*this, specials);
   }));

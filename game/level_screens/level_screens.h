@@ -3,6 +3,7 @@
 // the target panel, room for the booster bar, the settings button and the level's popup
 // openers. They follow the board through its events and act on it through its commands.
 #include <array>
+#include <map>
 #include <vector>
 
 #include "board_events.h"
@@ -27,6 +28,8 @@ class LevelScreens : public tc::Component {
       excellentPopup, greatPopup;
   // One encouraging popup shows at a time.
   bool showingInspiringPopup = false;
+  // The markers in the air, by the board's flight: each goes when its flight lands.
+  std::map<int, tc::Ref<tc::GameObject>> markers;
 
   void Listen(itemGrid& grid);
   // The opener of a notice and the instance name of its popup.

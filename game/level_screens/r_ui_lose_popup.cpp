@@ -11,6 +11,7 @@
 #include "popup.h"
 #include "r_ui_target.h"
 #include "stage_loader.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "ui_effects.h"
 
@@ -71,15 +72,23 @@ void R_UILosePopup::SkipButtonClick() {
   playSound(e, "ButtonClickAudio");
   Configuration* cfg = Configuration::instance.get();
   const int price = cfg ? cfg->skipLevelCost : 0;
-  if (!pay(price)) {
-    openCoinShop(e);
-    return;
+  const int level = level_popups::currentLevel();
+  {
+    // The price, the level passed (its record, the next level, the stars' coins) and the life
+    // given back reach the disk together.
+    tc::Change change("level skip");
+    if (!pay(price)) {
+      openCoinShop(e);
+      return;
+    }
+    // A paid skip passes the level as a win does, so it gives the life back as a win does.
+    if (itemGrid* board = level_popups::findBoard(e); board && board->SkipLevel(level)) {
+      level_popups::giveBackLevelLife();
+      if (cfg) cfg->lives.SaveLifeInfo();
+    }
   }
   playSound(e, "CoinPayAudio");
   refreshCoins();
-  const int level = level_popups::currentLevel();
-  // A paid skip passes the level as a win does, so it gives the life back as a win does.
-  if (itemGrid* board = level_popups::findBoard(e); board && board->SkipLevel(level)) level_popups::giveBackLevelLife();
   if (cfg) cfg->autoPopup = level_popups::levelAfter(level);
   if (toMap) toMap->PerformTransition();
 }

@@ -32,7 +32,7 @@ tc::GameObject* onTopUICanvas(tc::Engine& engine) {
 }
 
 tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, const std::string& sprite, tc::Vec3 from,
-                             int slot) {
+                             int slot, int flight) {
   tc::Engine& e = screens.engine();
   // The engine draws every world sprite under the canvases, so the marker is an interface
   // picture on the topmost canvas, placed by world position like a sprite would be.
@@ -47,30 +47,35 @@ tc::GameObject* LaunchMarker(LevelScreens& screens, const std::string& name, con
   img->sprite = e.resources().sprite(sprite);
   img->raycastTarget = false;
   marker->transform().setPosition({from.x, from.y, 0});
-  screens.startCoroutine(CollectItemAnim(screens, marker, slot));
+  screens.markers[flight] = marker;
+  screens.startCoroutine(CollectItemAnim(screens, marker, slot, flight));
   return marker;
 }
 
-tc::Task CollectItemAnim(LevelScreens& screens, tc::Ref<tc::GameObject> marker, int order) {
+tc::Task CollectItemAnim(LevelScreens& screens, tc::Ref<tc::GameObject> marker, int order, int flight) {
   tc::Engine& e = screens.engine();
   co_await tc::wait::nextFixedTick();
   tc::GameObject* slot = order >= 1 && order <= 4 ? screens.targetSlots[static_cast<size_t>(order - 1)].get() : nullptr;
   const tc::Vec3 dest = slot ? slot->transform().position() : tc::Vec3{};
-  tc::Ref<itemGrid> board = screens.board;
-  WorkToken flight = board ? board->HoldFlying() : WorkToken();
   const tc::Vec3 at = marker ? marker->transform().position() : dest;
   const tc::AnimationCurve curveX = flightCurve(at.x, at.x + e.effectsRandom().range(-2.0f, 2.0f), dest.x);
   const tc::AnimationCurve curveY = flightCurve(at.y, at.y + e.effectsRandom().range(-1.0f, 0.0f), dest.y);
-  const double startTime = e.time().time;
-  const float speed = MarkerFlightSpeed(board ? board->flyingItems() : 1);
-  float d = 0;
-  while (d < kMarkerCurveLength) {
-    d = static_cast<float>(e.time().time - startTime) / speed;
-    if (marker) marker->transform().setPosition({curveX.evaluate(d), curveY.evaluate(d), 0});
-    co_await tc::wait::nextFixedTick();
+  // The board times the flight; the marker only shows how far it has come.
+  while (marker) {
+    const float d = screens.board ? screens.board->FlightProgress(flight) : -1.0f;
+    if (d < 0) break;
+    marker->transform().setPosition({curveX.evaluate(d), curveY.evaluate(d), 0});
+    // Each frame once the board's flights have moved on (they move at the board's fixed ticks).
+    co_await tc::wait::nextFrame();
   }
+}
+
+void LandMarker(LevelScreens& screens, int slot, int flight) {
+  tc::Engine& e = screens.engine();
   playSound(e, "CollectTargetAudio");
-  if (screens.UITarget) screens.UITarget->UpdateTargetAmount(order);
-  if (marker) e.destroy(marker.get());
-  flight.release();
+  if (screens.UITarget) screens.UITarget->UpdateTargetAmount(slot);
+  auto it = screens.markers.find(flight);
+  if (it == screens.markers.end()) return;
+  if (tc::GameObject* marker = it->second.get()) e.destroy(marker);
+  screens.markers.erase(it);
 }

@@ -62,7 +62,22 @@ std::string quotedArgument(const std::string& s) {
   return out + "\"";
 }
 
+// "ConditionFileIsExecutable=PATH\n", or "" when the path can not stand in a unit file as written.
+std::string presenceCondition(const std::filesystem::path& program) {
+  const std::string p = program.string();
+  if (p.empty() || p[0] != '/') return "";
+  for (char c : p)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\') return "";
+  return "ConditionFileIsExecutable=" + escapeSpecifiers(p) + "\n";
+}
+
 }  // namespace
+
+std::filesystem::path runningProgram() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
 
 CommandRunner processRunner() {
   return [](const std::vector<std::string>& argv) -> int {
@@ -93,8 +108,11 @@ std::filesystem::path userUnitFolder() {
 }
 
 SystemdReminderScheduler::SystemdReminderScheduler(std::filesystem::path unitFolder, std::filesystem::path recordFile,
-                                                   CommandRunner run)
-    : folder_(std::move(unitFolder)), record_(std::move(recordFile)), run_(std::move(run)) {}
+                                                   CommandRunner run, std::filesystem::path program)
+    : folder_(std::move(unitFolder)),
+      record_(std::move(recordFile)),
+      run_(std::move(run)),
+      program_(std::move(program)) {}
 
 std::filesystem::path SystemdReminderScheduler::timerFile(int id) const {
   return folder_ / (std::string(kUnitPrefix) + std::to_string(id) + ".timer");
@@ -113,16 +131,17 @@ std::string SystemdReminderScheduler::calendarTime(int64_t unixMs) {
   return buf;
 }
 
-std::string SystemdReminderScheduler::timerUnit(const Reminder& r) {
-  return "[Unit]\nDescription=Tumblecrate reminder: " + escapeSpecifiers(oneLine(r.title)) +
-         "\n\n[Timer]\nOnCalendar=" + calendarTime(r.dueUnixMs) +
+std::string SystemdReminderScheduler::timerUnit(const Reminder& r, const std::filesystem::path& program) {
+  return "[Unit]\nDescription=Tumblecrate reminder: " + escapeSpecifiers(oneLine(r.title)) + "\n" +
+         presenceCondition(program) + "\n[Timer]\nOnCalendar=" + calendarTime(r.dueUnixMs) +
          "\nPersistent=true\nAccuracySec=1min\nUnit=" + kUnitPrefix + std::to_string(r.id) +
          ".service\n\n[Install]\nWantedBy=timers.target\n";
 }
 
-std::string SystemdReminderScheduler::serviceUnit(const Reminder& r) {
-  return "[Unit]\nDescription=Tumblecrate reminder: " + escapeSpecifiers(oneLine(r.title)) +
-         "\n\n[Service]\nType=oneshot\nExecStart=/usr/bin/notify-send --app-name=Tumblecrate --icon=tumblecrate "
+std::string SystemdReminderScheduler::serviceUnit(const Reminder& r, const std::filesystem::path& program) {
+  return "[Unit]\nDescription=Tumblecrate reminder: " + escapeSpecifiers(oneLine(r.title)) + "\n" +
+         presenceCondition(program) +
+         "\n[Service]\nType=oneshot\nExecStart=/usr/bin/notify-send --app-name=Tumblecrate --icon=tumblecrate "
          "--urgency=low -- " +
          quotedArgument(r.title) + " " + quotedArgument(r.text) + "\n";
 }
@@ -138,8 +157,8 @@ void SystemdReminderScheduler::schedule(const Reminder& reminder) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const std::string timer = std::string(kUnitPrefix) + std::to_string(reminder.id) + ".timer";
-  if (!tc::writeFileAtomic(serviceFile(reminder.id), serviceUnit(reminder)) ||
-      !tc::writeFileAtomic(timerFile(reminder.id), timerUnit(reminder))) {
+  if (!tc::writeFileAtomic(serviceFile(reminder.id), serviceUnit(reminder, program_)) ||
+      !tc::writeFileAtomic(timerFile(reminder.id), timerUnit(reminder, program_))) {
     tc::logWarning("Reminders: could not write the timer units in " + folder_.string());
     return;
   }

@@ -6,6 +6,10 @@
 //
 // The schedule is also kept in the data folder's reminder file; where no user service manager
 // answers, that file is all there is (see makeDesktopScheduler).
+//
+// The units live in the player's home, where removing the game's package can not reach them, so
+// they can not outlive the game: each names the program that wrote it, and systemd neither
+// starts the timer nor runs its notify-send once that program is gone.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,10 +29,15 @@ CommandRunner processRunner();
 // $XDG_CONFIG_HOME/systemd/user, or ~/.config/systemd/user.
 std::filesystem::path userUnitFolder();
 
+// The absolute path of the program running now; empty when the system does not say.
+std::filesystem::path runningProgram();
+
 class SystemdReminderScheduler : public ReminderScheduler {
  public:
   static constexpr const char* kUnitPrefix = "tumblecrate-reminder-";
-  SystemdReminderScheduler(std::filesystem::path unitFolder, std::filesystem::path recordFile, CommandRunner run);
+  // program: the game whose presence the units check (default: the program running now).
+  SystemdReminderScheduler(std::filesystem::path unitFolder, std::filesystem::path recordFile, CommandRunner run,
+                           std::filesystem::path program = runningProgram());
 
   std::string name() const override { return "systemd"; }
   void schedule(const Reminder& reminder) override;
@@ -37,9 +46,10 @@ class SystemdReminderScheduler : public ReminderScheduler {
 
   std::filesystem::path timerFile(int id) const;
   std::filesystem::path serviceFile(int id) const;
-  // The unit texts written for a reminder.
-  static std::string timerUnit(const Reminder& r);
-  static std::string serviceUnit(const Reminder& r);
+  // The unit texts written for a reminder; neither runs once `program` is gone (no check when
+  // it is empty or not a path systemd can hold).
+  static std::string timerUnit(const Reminder& r, const std::filesystem::path& program);
+  static std::string serviceUnit(const Reminder& r, const std::filesystem::path& program);
   // "2026-12-25 20:00:00 UTC"
   static std::string calendarTime(int64_t unixMs);
 
@@ -48,6 +58,7 @@ class SystemdReminderScheduler : public ReminderScheduler {
   std::filesystem::path folder_;
   FileReminderScheduler record_;
   CommandRunner run_;
+  std::filesystem::path program_;
 };
 
 // The systemd scheduler when a user service manager answers (systemctl --user show-environment),

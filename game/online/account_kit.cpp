@@ -7,7 +7,9 @@
 #include "n_database.h"
 #include "tc/engine.h"
 #include "tc/files.h"
+#include "tc/json.h"
 #include "tc/log.h"
+#include "tc/utf8.h"
 
 namespace {
 
@@ -50,6 +52,30 @@ char32_t decode(std::string_view s, size_t& i, bool& ok) {
   return cp;
 }
 
+bool isToken(const std::string& t) {
+  return t.size() == AccountKit::kTokenChars && t.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A reply to GetProfile.php with the account's token: the server does not know the id ("null"),
+// or knows it but not as ours (no friend code, which only the token's owner reads).
+bool profileDisowns(const tc::HttpRequest& r, const std::string& id) {
+  if (!r.succeeded()) return false;  // no answer says nothing about the account
+  if (r.response == "null") return true;
+  const auto j = tc::parseJson(r.response);
+  // A reply of other types is a failed reply, judged another time; only a well-typed one speaks.
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string()) return false;
+  if (j["id"].get<std::string>() != id) return true;
+  return !j.contains("friendCode") || !j["friendCode"].is_string();
+}
+
+// The server's profile, every member of its type: the kit passes on nothing else.
+bool wellTypedProfile(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || j["id"].get<std::string>().empty()) return false;
+  for (const char* key : {"name", "avatar", "friendCode", "email"})
+    if (j.contains(key) && !j[key].is_string()) return false;
+  return true;
+}
+
 bool isBlank(char32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
 bool isInvisible(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
@@ -76,6 +102,8 @@ AccountKit::AccountKit(const std::filesystem::path& dataDir) {
   load();
 }
 
+AccountKit::~AccountKit() { leavingStore(); }
+
 std::string AccountKit::avatarUrl(int avatar) {
   return NDatabase::serverUrl + "avatars/" + std::to_string(avatar) + ".png";
 }
@@ -101,38 +129,94 @@ std::string AccountKit::trimmed(std::string_view name) {
   return b == std::string_view::npos ? std::string() : std::string(name.substr(b, e - b + 1));
 }
 
+std::optional<StoredAccount> AccountKit::parseAccount(const std::string& text, std::string* why) {
+  auto fail = [&](std::string problem) -> std::optional<StoredAccount> {
+    if (why) *why = std::move(problem);
+    return std::nullopt;
+  };
+  std::string notJson;
+  const auto j = tc::parseJson(text, &notJson);
+  if (j.is_discarded()) return fail(notJson);
+  if (!j.is_object()) return fail("not a JSON object");
+  StoredAccount a;
+  for (auto [key, field] : {std::pair{"id", &a.id}, std::pair{"name", &a.name}, std::pair{"friendCode", &a.friendCode},
+                            std::pair{"token", &a.token}}) {
+    if (!j.contains(key) || !j[key].is_string()) return fail(std::string("\"") + key + "\" is not a text");
+    *field = j[key].get<std::string>();
+  }
+  if (a.id.empty() || a.id.size() > 64) return fail("\"id\" is no account id");
+  if (!isToken(a.token)) return fail("\"token\" is not 64 hex digits");
+  if (!j.contains("avatar") || !j["avatar"].is_number_integer() || j["avatar"].get<int64_t>() < 0 ||
+      j["avatar"].get<int64_t>() >= kAvatarCount)
+    return fail("\"avatar\" is not a picture number from 0 to " + std::to_string(kAvatarCount - 1));
+  a.avatar = j["avatar"].get<int>();
+  return a;
+}
+
 void AccountKit::load() {
   if (file_.empty()) return;
-  auto bytes = tc::readFile(file_);
-  if (!bytes) return;
-  auto j = nlohmann::json::parse(*bytes, nullptr, false);
-  StoredAccount a;
-  bool ok = j.is_object() && j.value("id", "").size() > 0 && j.value("token", "").size() == 64;
-  if (ok) {
-    a.id = j.value("id", "");
-    a.name = j.value("name", "");
-    a.avatar = j.value("avatar", 0);
-    a.friendCode = j.value("friendCode", "");
-    a.token = j.value("token", "");
-  }
-  if (!ok || a.avatar < 0 || a.avatar >= kAvatarCount) {
+  const tc::DataFile f = tc::readDataFile(file_);
+  if (f.state == tc::DataFile::State::Missing) return;
+  std::string why = f.why;
+  std::optional<StoredAccount> a;
+  if (f.state == tc::DataFile::State::Read) a = parseAccount(f.bytes, &why);
+  if (!a) {
     // Kept aside, not overwritten: the token in it is the only key to the account.
     auto aside = tc::keepAside(file_);
-    tc::logWarning("The account file is broken; signed out" + (aside ? ", kept as " + aside->string() : std::string()));
+    tc::logWarning("The account file " + file_.string() + " is broken (" + why + "); signed out" +
+                   (aside ? ", kept as " + aside->string() : std::string()));
     return;
   }
   account_ = a;
 }
 
+tc::FileContent AccountKit::currentContent() const {
+  if (!account_) return {file_, std::nullopt, S_IRUSR | S_IWUSR};
+  nlohmann::ordered_json j;
+  j["id"] = account_->id;
+  j["name"] = account_->name;
+  j["avatar"] = account_->avatar;
+  j["friendCode"] = account_->friendCode;
+  j["token"] = account_->token;
+  return {file_, j.dump(2) + "\n", S_IRUSR | S_IWUSR};
+}
+
 bool AccountKit::save(const StoredAccount& a) {
   if (file_.empty()) return false;
-  nlohmann::ordered_json j;
-  j["id"] = a.id;
-  j["name"] = a.name;
-  j["avatar"] = a.avatar;
-  j["friendCode"] = a.friendCode;
-  j["token"] = a.token;
-  return tc::writeFileAtomic(file_, j.dump(2) + "\n", S_IRUSR | S_IWUSR);
+  const std::optional<StoredAccount> before = account_;
+  account_ = a;
+  if (tc::saveStore(*this)) return true;
+  account_ = before;
+  return false;
+}
+
+void AccountKit::noteRefusal(const tc::HttpRequest& r) {
+  if (r.state == tc::HttpRequest::State::Done && (r.status == 400 || r.status == 401 || r.status == 403))
+    checkAccount();
+}
+
+void AccountKit::checkAccount() {
+  if (!account_ || checking_) return;
+  checking_ = true;
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  post("GetProfile.php", {{"id", account_->id}, {"token", account_->token}},
+       [self, id = account_->id](const tc::HttpRequest& r) {
+         auto kit = self.lock();
+         if (!kit) return;
+         kit->checking_ = false;
+         if (kit->account_ && kit->account_->id == id && profileDisowns(r, id)) kit->forgetUnknownAccount();
+       });
+}
+
+void AccountKit::forgetUnknownAccount() {
+  if (!account_) return;
+  const std::string id = account_->id;
+  std::optional<std::filesystem::path> aside;
+  if (!file_.empty()) aside = tc::keepAside(file_);
+  account_.reset();
+  tc::logWarning("The score server does not know the account " + id + "; signed out" +
+                 (aside ? ", its file kept as " + aside->string() : std::string()));
+  if (onAccountUnknown) onAccountUnknown(kUnknownAccountText);
 }
 
 void AccountKit::track(std::shared_ptr<tc::HttpRequest> request, std::function<void(const tc::HttpRequest&)> onDone) {
@@ -180,18 +264,31 @@ void AccountKit::graphRequest(const std::string& query, GraphMethod, std::functi
           GraphResult{{}, {}, tc::Texture::fromEncoded(std::vector<uint8_t>(r.response.begin(), r.response.end()))});
     });
   } else if (query.rfind("/me?fields=friends", 0) == 0) {
-    post("GetFriends.php", {{"token", account_->token}}, [onResult](const tc::HttpRequest& r) {
+    std::weak_ptr<AccountKit> self = shared_from_this();
+    post("GetFriends.php", {{"token", account_->token}}, [self, onResult](const tc::HttpRequest& r) {
+      if (auto kit = self.lock()) kit->noteRefusal(r);
       if (!r.succeeded()) return onResult(GraphResult{"friends request failed", {}, nullptr});
       onResult(GraphResult{{}, r.response, nullptr});
     });
   } else if (query.rfind("/me?fields=", 0) == 0) {
-    post("GetProfile.php", {{"id", account_->id}, {"token", account_->token}}, [onResult](const tc::HttpRequest& r) {
-      auto j = nlohmann::json::parse(r.response, nullptr, false);
-      if (!r.succeeded() || !j.is_object()) return onResult(GraphResult{"profile request failed", {}, nullptr});
-      // The kit asks for no e-mail, so none is in the profile.
-      nlohmann::ordered_json out{{"name", j.value("name", "")}, {"id", j.value("id", "")}};
-      onResult(GraphResult{{}, out.dump(), nullptr});
-    });
+    std::weak_ptr<AccountKit> self = shared_from_this();
+    post("GetProfile.php", {{"id", account_->id}, {"token", account_->token}},
+         [self, onResult, id = account_->id](const tc::HttpRequest& r) {
+           auto kit = self.lock();
+           if (kit && kit->account_ && kit->account_->id == id && profileDisowns(r, id)) {
+             kit->forgetUnknownAccount();
+             return onResult(GraphResult{"the server does not know the account", {}, nullptr});
+           }
+           const auto j = tc::parseJson(r.response);
+           if (!r.succeeded() || !wellTypedProfile(j))
+             return onResult(GraphResult{"profile request failed", {}, nullptr});
+           const auto text = [&](const char* key) {
+             return j.contains(key) ? j[key].get<std::string>() : std::string();
+           };
+           // The kit asks for no e-mail, so none is in the profile.
+           nlohmann::ordered_json out{{"name", text("name")}, {"id", text("id")}};
+           onResult(GraphResult{{}, out.dump(), nullptr});
+         });
   } else {
     onResult(GraphResult{"unsupported request " + query, {}, nullptr});
   }
@@ -223,11 +320,20 @@ void AccountKit::submitSignIn(const std::string& rawName, int avatar, const Done
          auto kit = self.lock();
          if (!kit) return;
          auto parts = colonParts(r.response);
-         if (!r.succeeded() || parts.size() != 4 || parts[0] != "Done" || parts[2].size() != 64)
+         if (!r.succeeded() || parts.size() != 4 || parts[0] != "Done" || parts[1].empty() || parts[1].size() > 64 ||
+             !isToken(parts[2]))
            return done(failureText(r));
-         StoredAccount a{parts[1], name, avatar, parts[3], parts[2]};
-         if (!kit->save(a)) return done("The account could not be saved on this device.");
-         kit->account_ = a;
+         StoredAccount a{parts[1], name, avatar, tc::validUtf8(parts[3]), parts[2]};
+         {
+           // The account and what the game keeps about whose scores these are, in one write.
+           tc::Change change("sign-in");
+           kit->save(a);
+           if (kit->onSignedIn) kit->onSignedIn(a.id);
+           if (!change.commit()) {
+             kit->account_.reset();
+             return done("The account could not be saved on this device.");
+           }
+         }
          tc::logLine("Signed in as " + a.id);
          done("");
          kit->endLogin(true);
@@ -243,12 +349,12 @@ void AccountKit::rename(const std::string& rawName, int avatar, const Done& done
        [self, name, avatar, done](const tc::HttpRequest& r) {
          auto kit = self.lock();
          if (!kit || !kit->account_) return;
+         kit->noteRefusal(r);
          if (!r.succeeded() || r.response != "Done") return done(failureText(r));
          StoredAccount a = *kit->account_;
          a.name = name;
          a.avatar = avatar;
          if (!kit->save(a)) return done("The account could not be saved on this device.");
-         kit->account_ = a;
          done("");
        });
 }
@@ -256,13 +362,16 @@ void AccountKit::rename(const std::string& rawName, int avatar, const Done& done
 void AccountKit::addFriend(const std::string& code,
                            const std::function<void(const std::string& error, const std::string& name)>& done) {
   if (!account_) return done("Not signed in.", "");
-  post("AddFriend.php", {{"token", account_->token}, {"code", code}}, [done](const tc::HttpRequest& r) {
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  post("AddFriend.php", {{"token", account_->token}, {"code", code}}, [self, done](const tc::HttpRequest& r) {
     auto parts = colonParts(r.response);
     if (r.succeeded() && parts.size() >= 3 && parts[0] == "Done") {
       // The name may hold ':' itself.
-      std::string name = r.response.substr(parts[0].size() + parts[1].size() + 2);
+      std::string name = tc::validUtf8(r.response.substr(parts[0].size() + parts[1].size() + 2));
       return done("", name);
     }
+    if (r.status == 403)
+      if (auto kit = self.lock()) kit->checkAccount();
     if (r.status == 404) return done("No player has that code.", "");
     if (r.status == 400) return done("That is not a friend code you can add.", "");
     done(failureText(r), "");
@@ -271,14 +380,15 @@ void AccountKit::addFriend(const std::string& code,
 
 void AccountKit::removeFriend(const std::string& code, const Done& done) {
   if (!account_) return done("Not signed in.");
-  post("RemoveFriend.php", {{"token", account_->token}, {"code", code}},
-       [done](const tc::HttpRequest& r) { done(r.succeeded() ? "" : failureText(r)); });
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  post("RemoveFriend.php", {{"token", account_->token}, {"code", code}}, [self, done](const tc::HttpRequest& r) {
+    if (r.status == 401 || r.status == 403)
+      if (auto kit = self.lock()) kit->checkAccount();
+    done(r.succeeded() ? "" : failureText(r));
+  });
 }
 
 void AccountKit::signOut() {
   account_.reset();
-  if (file_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
-  if (ec) tc::logWarning("Can not remove " + file_.string() + ": " + ec.message());
+  if (!file_.empty()) tc::saveStore(*this);
 }

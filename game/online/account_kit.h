@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "social_kit.h"
+#include "tc/change.h"
 #include "tc/http.h"
 #include "tc/object.h"
 
@@ -27,15 +28,20 @@ struct StoredAccount {
   std::string token;
 };
 
-class AccountKit : public ISocialKit, public std::enable_shared_from_this<AccountKit> {
+class AccountKit : public ISocialKit, public std::enable_shared_from_this<AccountKit>, public tc::SavedStore {
  public:
   static constexpr const char* kFileName = "account.json";
+  static constexpr size_t kTokenChars = 64;
+  // What the player reads when the server no longer knows the account.
+  static constexpr const char* kUnknownAccountText =
+      "The score server no longer knows your account, so you are signed out. Sign in again to play online.";
   static constexpr int kAvatarCount = 12;
   static constexpr size_t kNameChars = 20;
   using Done = std::function<void(const std::string& error)>;  // "" when it worked
 
   // An empty dataDir keeps nothing (a run without a data folder cannot sign in).
   explicit AccountKit(const std::filesystem::path& dataDir);
+  ~AccountKit() override;
 
   bool isLoggedIn() const override { return account_.has_value(); }
   void graphRequest(const std::string& query, GraphMethod method,
@@ -58,8 +64,17 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   void addFriend(const std::string& code,
                  const std::function<void(const std::string& error, const std::string& name)>& done);
   void removeFriend(const std::string& code, const Done& done);
-  // Forgets the account on this device (the server keeps it and its scores).
-  void signOut();
+  // Forgets the account on this device (the server keeps it and its scores). Inside an open
+  // tc::Change the file goes with the change.
+  void signOut() override;
+  // Asks the server about the account after a refusal; see ISocialKit.
+  void checkAccount() override;
+  // The server said it does not know the account: the file is kept aside (its token may still
+  // open the account on the right server), the kit is signed out and onAccountUnknown told.
+  void forgetUnknownAccount();
+
+  // The account file's fields, each of its type; empty (and `why` says what is wrong) otherwise.
+  static std::optional<StoredAccount> parseAccount(const std::string& text, std::string* why = nullptr);
 
   const std::optional<StoredAccount>& account() const { return account_; }
   const std::filesystem::path& file() const { return file_; }
@@ -82,14 +97,20 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   void get(const std::string& url, std::function<void(const tc::HttpRequest&)> onDone);
   void track(std::shared_ptr<tc::HttpRequest> request, std::function<void(const tc::HttpRequest&)> onDone);
   void load();
+  // Keeps `account` as the signed-in one and writes it (at once, or with the open change).
   bool save(const StoredAccount& account);
   void endLogin(bool loggedIn);
+  // A reply to a post that carried the token: a refusal makes the kit check the account.
+  void noteRefusal(const tc::HttpRequest& r);
+  tc::FileContent currentContent() const override;
+  void contentWritten(bool) override {}
 
   std::filesystem::path file_;
   std::optional<StoredAccount> account_;
   std::function<void(bool)> pendingLogin_;
   std::vector<Pending> pending_;
   long timeoutMs_ = 15000;
+  bool checking_ = false;
 };
 
 // Keeps an AccountKit's requests moving: one per engine, on a holder object kept across scenes.

@@ -1,5 +1,6 @@
 #include "n_database.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -48,7 +49,7 @@ void logColonParts(const std::string& reply) {
   size_t pos = 0;
   while (true) {
     size_t end = reply.find(':', pos);
-    tc::logLine(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    tc::logDebug(reply.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
     if (end == std::string::npos) break;
     pos = end + 1;
   }
@@ -122,6 +123,11 @@ void NDatabase::addToken(tc::FormFields& form) const {
   if (!token.empty()) form.emplace_back("token", std::move(token));
 }
 
+void NDatabase::noteRefusal(long status) const {
+  if ((status == 400 || status == 401 || status == 403) && socialKit && !socialKit->accessToken().empty())
+    socialKit->checkAccount();
+}
+
 bool NDatabase::isLoggedIn() const { return socialKit && socialKit->isLoggedIn(); }
 
 std::string NDatabase::deviceId() { return deviceIdSource ? deviceIdSource() : engine().deviceUniqueIdentifier(); }
@@ -130,7 +136,7 @@ std::string NDatabase::Base64Encode(const std::string& plainText, int64_t k) {
   return tc::base64Encode(plainText + "#;#" + std::to_string(k));
 }
 
-tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply) {
+tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& reply, long* status) {
   auto www = engine().http().postForm(url, std::move(form), requestTimeoutMs);
   bool reported = false;
   if (www->isDone() && !www->succeeded()) {
@@ -146,6 +152,7 @@ tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& r
   // The condition holds a plain pointer: www outlives the wait, and g++ 12 mishandles temporaries
   // that own something inside a co_await (a shared_ptr captured here was released twice).
   if (!www->isDone()) co_await tc::wait::until([request = www.get()] { return request->isDone(); });
+  if (status) *status = www->state == tc::HttpRequest::State::Done ? www->status : 0;
   if (www->succeeded()) {
     reply = www->response;
   } else {
@@ -171,16 +178,18 @@ tc::Task NDatabase::PostScore() {
   };
   addToken(form);
   std::string reply;
-  co_await request(linkPost, std::move(form), reply);
+  long status = 0;
+  co_await request(linkPost, std::move(form), reply, &status);
+  noteRefusal(status);
   consume(callbackPostData);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
 }
 
 tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   if (!isLoggedIn()) {
     consume(callbackPostLevelScore);
-    tc::logLine("FB.IsLoggedIn False");
+    tc::logDebug("FB.IsLoggedIn False");
     co_return;
   }
   std::string device = deviceId();
@@ -198,8 +207,10 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   };
   addToken(form);
   std::string reply;
-  co_await request(linkPostScoreLevel, std::move(form), reply);
-  tc::logLine(reply);
+  long status = 0;
+  co_await request(linkPostScoreLevel, std::move(form), reply, &status);
+  noteRefusal(status);
+  tc::logDebug(reply);
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
     logColonParts(reply);
@@ -212,7 +223,7 @@ tc::Task NDatabase::GetScore(int limitGlobal) {
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitGlobal)}};
   co_await request(linkGet, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetData, reply);
 }
 
@@ -221,7 +232,7 @@ tc::Task NDatabase::GetMyRank() {
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkMyRank, std::move(form), reply);
   if (!hasData(reply)) co_return;
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetDataMyrank, reply);
 }
 
@@ -229,12 +240,12 @@ tc::Task NDatabase::GetLoadData() {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
   co_await request(linkLoadData, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackGetLoadData, reply);
 }
 
 tc::Task NDatabase::GetScoreFriend(int limitFriend) {
-  tc::logLine("GetScoreFriend");
+  tc::logDebug("GetScoreFriend");
   std::string list;
   for (size_t i = 0; i < listFB.size(); ++i) {
     if (i) list += ',';
@@ -243,7 +254,7 @@ tc::Task NDatabase::GetScoreFriend(int limitFriend) {
   std::string reply;
   tc::FormFields form{{"table", "user"}, {"limit", std::to_string(limitFriend)}, {"fb_list", list}};
   co_await request(linkGetFriend, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   if (!hasData(reply)) co_return;
   consume(callbackGetDataFriend, reply);
 }
@@ -252,7 +263,7 @@ tc::Task NDatabase::_GetLevelTopScore(int level) {
   std::string reply;
   tc::FormFields form{{"table", "hightscorelevel"}, {"level", std::to_string(level)}};
   co_await request(linkGetLevelTopScore, std::move(form), reply);
-  tc::logLine(reply);
+  tc::logDebug(reply);
   consume(callbackLevelTopScore, reply);
 }
 
@@ -319,10 +330,17 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
     return;
   }
   const auto& friends = json["friends"]["data"];
-  for (const auto& entry : friends) tc::logLine(entry.dump());
-  tc::logLine(NProfileManager::id);
-  listFB.push_back(NProfileManager::id);
-  tc::logLine("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
+  for (const auto& entry : friends) tc::logDebug(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  tc::logDebug(NProfileManager::id);
+  // Each view asks for this view's players, each once: a list that grew with every view would
+  // soon be refused by the server.
+  listFB.clear();
+  auto addId = [this](const std::string& id) {
+    if (!id.empty() && id.find(',') == std::string::npos && std::find(listFB.begin(), listFB.end(), id) == listFB.end())
+      listFB.push_back(id);
+  };
+  addId(NProfileManager::id);
+  tc::logDebug("Found friends on FB, _friendCount ... " + std::to_string(friends.size()));
   for (const auto& entry : friends) {
     std::string id;
     if (entry.is_object() && entry.contains("id")) {
@@ -333,7 +351,7 @@ void NDatabase::GetFriendListFB(const GraphResult& result) {
       else if (v.is_number_integer())
         id = v.dump();
     }
-    listFB.push_back(id);
+    addId(id);
   }
   startCoroutine(GetScoreFriend(50));
 }

@@ -63,7 +63,8 @@ class NDatabase : public tc::Component {
   VoidCallback callbackPostData;
   VoidCallback callbackPostLevelScore;
 
-  // Ids sent with the friends request. Every friends view appends again, by design.
+  // Ids sent with the friends request: the player's and the friends' of the latest view, each
+  // once (a view starts the list afresh).
   std::vector<std::string> listFB;
 
   // The social network; null reads as "not logged in".
@@ -110,7 +111,10 @@ class NDatabase : public tc::Component {
  private:
   // The shared loop: post, poll every requestTime for up to maxTime, then wait for the end.
   // `reply` is the reply text, or "" when the request failed.
-  tc::Task request(std::string url, tc::FormFields form, std::string& reply);
+  // `status` (when given) is the reply's HTTP status, 0 when none came.
+  tc::Task request(std::string url, tc::FormFields form, std::string& reply, long* status = nullptr);
+  // A post that carried the token was refused: the kit checks whether the account is still known.
+  void noteRefusal(long status) const;
   std::string deviceId();
   // Posts carry the account's token (in the body) when the kit has one.
   void addToken(tc::FormFields& form) const;

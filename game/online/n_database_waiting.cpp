@@ -73,7 +73,7 @@ void NDatabaseWaiting::ShowWaiting() {
     stretchOverParent();  // the screen may have changed size since it was made
     waiting->setActive(true);
   }
-  tc::logLine("ShowWaiting");
+  tc::logDebug("ShowWaiting");
   if (!hideRoutine_) hideRoutine_ = startCoroutine(hideLater());
 }
 

@@ -6,7 +6,9 @@
 #include "n_database_waiting.h"
 #include "n_profile_manager.h"
 #include "tc/engine.h"
+#include "tc/json.h"
 #include "tc/log.h"
+#include "tc/utf8.h"
 
 tc::Ref<NFacebook> NFacebook::Instance;
 tc::Ref<NFacebookManager> NFacebookManager::Instance;
@@ -24,6 +26,9 @@ void NFacebook::awake() {
     k->onGameShown = [self = tc::Ref<NFacebook>(this)](bool shown) {
       if (self) self->OnHideUnity(shown);
     };
+    tc::Engine* e = &engine();
+    k->onAccountUnknown = [e](const std::string& message) { NProfileManager::SignOut(*e, message); };
+    k->onSignedIn = [e](const std::string& id) { NProfileManager::AdoptAccount(e->settings(), id); };
   }
   OnInitComplete();
 }
@@ -35,7 +40,7 @@ void NFacebook::onDestroy() {
 void NFacebook::OnInitComplete() {
   ISocialKit* k = socialKit();
   bool loggedIn = k && k->isLoggedIn();
-  tc::logLine(std::string("FB.IsLoggedIn ") + (loggedIn ? "True" : "False"));
+  tc::logDebug(std::string("FB.IsLoggedIn ") + (loggedIn ? "True" : "False"));
   if (loggedIn) GetProfile();
 }
 
@@ -54,14 +59,14 @@ void NFacebook::Login(std::function<void()> cb) {
 
 void NFacebook::AuthCallback(bool loggedIn) {
   if (!loggedIn) {
-    tc::logLine("User cancelled login");
+    tc::logDebug("User cancelled login");
     // The player said "not now": the game is theirs again at once, not after the busy limit.
     NDatabaseWaiting::Instance()->HideWaiting();
     return;
   }
   GetProfile();
   if (auto* k = socialKit())
-    for (const auto& p : k->grantedPermissions()) tc::logLine(p);
+    for (const auto& p : k->grantedPermissions()) tc::logDebug(p);
 }
 
 void NFacebook::GetProfile() {
@@ -94,22 +99,25 @@ void NFacebook::ProfileCallback(const GraphResult& result) {
     tc::logWarning("Profile: " + result.error);
     return;
   }
-  auto j = nlohmann::json::parse(result.rawResult, nullptr, false);
-  if (!j.is_object() || !j.contains("id") || !j["id"].is_string()) {
-    tc::logWarning("Profile: no id in the reply");
+  // Every member of its type, or the profile is not taken: the previous values stay.
+  const auto j = tc::parseJson(result.rawResult);
+  const auto isText = [&](const char* key) { return j.contains(key) && j[key].is_string(); };
+  if (!j.is_object() || !isText("id") || j["id"].get<std::string>().empty() ||
+      (j.contains("name") && !isText("name")) || (j.contains("email") && !isText("email"))) {
+    tc::logWarning("Profile: the reply is not a profile: " + tc::textExcerpt(result.rawResult));
     return;
   }
-  NProfileManager::name = j.value("name", "");
-  NProfileManager::email = j.contains("email") && j["email"].is_string() ? j["email"].get<std::string>() : "nomail";
+  NProfileManager::name = isText("name") ? tc::validUtf8(j["name"].get<std::string>()) : "";
+  NProfileManager::email = isText("email") ? tc::validUtf8(j["email"].get<std::string>()) : "nomail";
   NProfileManager::id = j["id"].get<std::string>();
-  engine().settings().setString("facebooID", NProfileManager::id);
+  NProfileManager::AdoptAccount(engine().settings(), NProfileManager::id);
 }
 
 void NFacebook::PictureCallback(const GraphResult& result) {
   // A picture that did not come keeps the old one; the login still completes, or a first
   // sign-in would never post nor list anything.
   if (!result.texture)
-    tc::logLine(result.rawResult.empty() ? "Picture: " + result.error : result.rawResult);
+    tc::logDebug(result.rawResult.empty() ? "Picture: " + result.error : result.rawResult);
   else
     NProfileManager::avatar = result.texture;
   if (auto* k = socialKit()) NProfileManager::avatarUrl = k->pictureUrl();
@@ -136,7 +144,7 @@ void NFacebook::FinishLogin() {
 void NFacebookManager::awake() { Instance = this; }
 
 void NFacebookManager::SetLogin(bool isLogin) {
-  tc::logLine(std::string("SetLogin ") + (isLogin ? "True" : "False"));
+  tc::logDebug(std::string("SetLogin ") + (isLogin ? "True" : "False"));
   if (!isLogin) return;
   if (buttonLogin) buttonLogin->setActive(false);
   if (image) image->setActive(true);

@@ -5,13 +5,17 @@
 #include <nlohmann/json.hpp>
 
 #include "n_database.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/engine_statics.h"
+#include "tc/json.h"
 #include "tc/log.h"
 
 tc::Ref<NProfileManager> NProfileManager::Instance;
 std::function<void()> NProfileManager::openLeaderboardView;
 std::shared_ptr<tc::Texture> NProfileManager::avatar;
+std::string NProfileManager::signedOutNotice;
+std::function<void(const std::string&)> NProfileManager::onSignedOut;
 
 std::string NProfileManager::id;
 std::string NProfileManager::name;
@@ -21,21 +25,79 @@ int NProfileManager::score = 9999;
 int NProfileManager::currentLevel = 0;
 int NProfileManager::currentScoreLevel = 0;
 
+namespace {
+// The player's profile as it is before anyone signs in, but for the total.
+void forgetProfile() {
+  NProfileManager::id.clear();
+  NProfileManager::name.clear();
+  NProfileManager::email.clear();
+  NProfileManager::avatarUrl.clear();
+  NProfileManager::avatar.reset();
+  NProfileManager::currentLevel = 0;
+  NProfileManager::currentScoreLevel = 0;
+}
+}  // namespace
+
 void NProfileManager::resetProfile() {
-  id.clear();
-  name.clear();
-  email.clear();
-  avatarUrl.clear();
+  forgetProfile();
   score = 9999;
-  currentLevel = 0;
-  currentScoreLevel = 0;
-  avatar.reset();
+  signedOutNotice.clear();
+  onSignedOut = nullptr;
+}
+
+namespace {
+constexpr const char* kFacebookIdKey = "facebooID";
+constexpr const char* kFirstLoginKey = "isFristLogin";
+constexpr const char* kStagePrefix = "NStage";
+
+bool isStageKey(const std::string& key) {
+  return key.size() > 6 && key.compare(0, 6, kStagePrefix) == 0 &&
+         key.find_first_not_of("0123456789", 6) == std::string::npos;
+}
+}  // namespace
+
+void NProfileManager::ForgetScores(tc::Settings& settings) {
+  std::vector<std::string> stages;
+  for (const auto& [key, value] : settings.values())
+    if (isStageKey(key)) stages.push_back(key);
+  for (const auto& key : stages) settings.deleteKey(key);
+  settings.deleteKey(kAllScoreKey);
+  settings.deleteKey(kFacebookIdKey);
+  settings.deleteKey(kFirstLoginKey);
+}
+
+void NProfileManager::AdoptAccount(tc::Settings& settings, const std::string& newId) {
+  const std::string before = settings.hasKey(kFacebookIdKey) ? settings.getString(kFacebookIdKey) : std::string();
+  if (!before.empty() && before != newId) {
+    tc::logLine("The scores kept on this device were another account's; " + newId + " starts with its own");
+    ForgetScores(settings);
+  }
+  settings.setString(kFacebookIdKey, newId);
+  settings.save();
+  score = settings.getInt(kAllScoreKey, 0);
+  signedOutNotice.clear();
+}
+
+void NProfileManager::SignOut(tc::Engine& engine, const std::string& notice) {
+  NDatabase* db = NDatabase::Instance.get();
+  {
+    tc::Change change("sign-out");
+    if (db && db->socialKit) db->socialKit->signOut();
+    ForgetScores(engine.settings());
+    engine.settings().save();
+  }
+  forgetProfile();
+  score = 0;
+  if (db) db->listFB.clear();
+  tc::logLine(notice.empty() ? "Signed out" : "Signed out: " + notice);
+  signedOutNotice = notice;
+  if (!notice.empty() && onSignedOut) onSignedOut(notice);
 }
 
 void NProfileManager::awake() {
   Instance = this;
   score = engine().settings().getInt(kAllScoreKey, 0);
-  tc::logLine("score" + std::to_string(score));
+  tc::logDebug("score" + std::to_string(score));
 }
 
 void NProfileManager::onDestroy() {
@@ -54,7 +116,7 @@ void NProfileManager::LoadDataDB() {
   NDatabase* db = NDatabase::Instance.get();
   if (!db) return;
   db->GetDataLoadData([](const std::string& reply) {
-    tc::logLine(reply);
+    tc::logDebug(reply);
     NDatabase* db = NDatabase::Instance.get();
     if (reply == "null" && db) {
       db->callbackPostData = [] {
@@ -74,14 +136,18 @@ void NProfileManager::SyncRecord() {
   db->GetDataLoadData([self](const std::string& reply) {
     NDatabase* db = NDatabase::Instance.get();
     if (!self || !db || reply.empty()) return;  // no server: the next chance comes
-    auto record = nlohmann::json::parse(reply, nullptr, false);
+    // Only well-typed numbers count; anything else reads as "the server lacks it".
+    const auto record = tc::parseJson(reply);
     std::map<int, long long> onServer;
     long long serverTotal = -1;
     if (record.is_object()) {
-      serverTotal = record.value("score", -1LL);
+      if (record.contains("score") && record["score"].is_number_integer()) serverTotal = record["score"].get<int64_t>();
       if (record.contains("levels") && record["levels"].is_array())
         for (const auto& l : record["levels"])
-          if (l.is_object()) onServer[l.value("level", 0)] = l.value("score", 0LL);
+          if (l.is_object() && l.contains("level") && l["level"].is_number_integer() && l.contains("score") &&
+              l["score"].is_number_integer() && l["level"].get<int64_t>() > 0 &&
+              l["level"].get<int64_t>() <= kLevelsChecked)
+            onServer[static_cast<int>(l["level"].get<int64_t>())] = l["score"].get<int64_t>();
     }
     tc::Settings& settings = self->engine().settings();
     for (int level = 1; level <= kLevelsChecked; ++level) {

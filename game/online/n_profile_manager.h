@@ -7,6 +7,10 @@
 #include "tc/object.h"
 #include "tc/texture.h"
 
+namespace tc {
+class Settings;
+}
+
 class NProfileManager : public tc::Component {
  public:
   static tc::Ref<NProfileManager> Instance;
@@ -39,4 +43,17 @@ class NProfileManager : public tc::Component {
   // next chance.
   void SyncRecord();
   static constexpr int kLevelsChecked = 1000;  // levels whose bests SyncRecord compares
+
+  // Signs the player out and leaves no trace of the account in what the next one posts or sees:
+  // the account, its id, total and level bests go in one change, and the profile is emptied.
+  // `notice`, when given, is what the player is told (and stays in signedOutNotice).
+  static void SignOut(tc::Engine& engine, const std::string& notice = "");
+  // The account `id` becomes the player's (inside the change that stores it): a total and level
+  // bests kept for another account are dropped first, what was earned signed out is kept.
+  static void AdoptAccount(tc::Settings& settings, const std::string& id);
+  // Drops the id, the total, the level bests and the first-login mark from the settings.
+  static void ForgetScores(tc::Settings& settings);
+  // The latest sign-out the player did not ask for, and who shows it; cleared by a sign-in.
+  static std::string signedOutNotice;
+  static std::function<void(const std::string& notice)> onSignedOut;
 };

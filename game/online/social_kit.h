@@ -42,6 +42,18 @@ class ISocialKit {
   // of a post only: never logged, never in an address.
   virtual std::string accessToken() const { return {}; }
 
+  // Forgets the player's account on this device.
+  virtual void signOut() {}
+  // A post carrying the token was refused: the kit checks with the server whether it still
+  // knows the account (and, when it does not, says so through onAccountUnknown).
+  virtual void checkAccount() {}
+
   // Told false when the kit's own screen covers the game, true once the game shows again.
   std::function<void(bool gameShown)> onGameShown;
+  // The server does not know the signed-in account (its store was reset, or it is another
+  // server): the kit has let it go, and the game signs the player out with this message.
+  std::function<void(const std::string& message)> onAccountUnknown;
+  // The kit holds a new account, told inside the tc::Change that stores it, so what the game
+  // keeps about the player changes in the same write.
+  std::function<void(const std::string& id)> onSignedIn;
 };

@@ -56,6 +56,8 @@ void CoreData::awake() {
   Load();
 }
 
+CoreData::~CoreData() { leavingStore(); }
+
 void CoreData::onDestroy() {
   if (instance.get() == this) instance.reset();
 }
@@ -79,8 +81,8 @@ void CoreData::Load() {
   saveBlocked_ = false;
   auto path = DataPath();
   if (path.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && !ec) {
+  const tc::DataFile file = tc::readDataFile(path);
+  if (file.state == tc::DataFile::State::Missing) {
     Save();  // a new player
     return;
   }
@@ -88,13 +90,12 @@ void CoreData::Load() {
   // Every problem is collected; each value that reads well is kept, the rest take their
   // defaults. A file that cannot be opened as a whole gives nothing to keep.
   std::vector<std::string> problems;
-  auto bytes = tc::readFile(path);
   std::optional<ordered_json> doc;
-  if (!bytes) {
-    problems.push_back("the file can not be read");
+  if (file.state == tc::DataFile::State::Unusable) {
+    problems.push_back(file.why);
   } else {
     std::string why;
-    auto text = progression::unwrapString(*bytes, &why);
+    auto text = progression::unwrapString(file.bytes, &why);
     if (!text) {
       problems.push_back("broken envelope: " + why);
     } else {
@@ -196,9 +197,10 @@ bool CoreData::Save() {
     tc::logError("Player data not saved: " + path.string() + " is damaged and could not be moved aside");
     return false;
   }
-  unsaved_ = !tc::writeFileAtomic(path, progression::wrapString(DataText()));
-  return !unsaved_;
+  return tc::saveStore(*this);
 }
+
+tc::FileContent CoreData::currentContent() const { return {DataPath(), progression::wrapString(DataText()), 0644}; }
 
 void CoreData::onApplicationPause(bool paused) {
   if (paused && unsaved_ && !inert_) Save();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tc/change.h"
 #include "tc/object.h"
 
 struct LevelStatistic {
@@ -16,9 +17,10 @@ struct LevelStatistic {
   bool operator==(const LevelStatistic&) const = default;
 };
 
-class CoreData : public tc::Component {
+class CoreData : public tc::Component, public tc::SavedStore {
  public:
   static tc::Ref<CoreData> instance;
+  ~CoreData() override;
 
   int playerCoin = 0;
   int openedLevel = 1;
@@ -82,8 +84,11 @@ class CoreData : public tc::Component {
   // Reads the file again (start-up does this once).
   void Load();
   // Writes the whole file; false when the write failed (the previous file is left whole, the
-  // values stay in memory and go with the next save).
+  // values stay in memory and go with the next save). Inside an open tc::Change the write waits
+  // for the change's end, with the other stores it changes.
   bool Save();
+  tc::FileContent currentContent() const override;
+  void contentWritten(bool ok) override { unsaved_ = !ok; }
   // The latest save failed and no save since has succeeded.
   bool unsaved() const { return unsaved_; }
 

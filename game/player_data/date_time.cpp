@@ -84,9 +84,15 @@ std::optional<int64_t> ticksFromCivil(const CivilTime& c) {
   return days * kTicksPerDay + (c.hour * 3600LL + c.minute * 60LL + c.second) * kTicksPerSecond;
 }
 
-int64_t utcToLocalTicks(int64_t utcTicks) { return clampTicks(utcTicks + offsetAt(utcTicks)); }
+// Whatever comes in (a stored number, a moved clock) is held to years 1 to 9999 first, so the
+// sums below stay far inside int64_t.
+int64_t utcToLocalTicks(int64_t utcTicks) {
+  utcTicks = clampTicks(utcTicks);
+  return clampTicks(utcTicks + offsetAt(utcTicks));
+}
 
 int64_t localToUtcTicks(int64_t localTicks) {
+  localTicks = clampTicks(localTicks);
   // The offset depends on the moment itself; a second look settles it outside the hour a
   // clock change skips or repeats.
   int64_t guess = localTicks - offsetAt(localTicks);

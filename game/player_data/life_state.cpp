@@ -1,5 +1,7 @@
 #include "life_state.h"
 
+#include <algorithm>
+
 #include "data_keys.h"
 #include "date_time.h"
 #include "tc/engine.h"
@@ -40,7 +42,9 @@ void LifeState::SaveLifeInfo() {
 void LifeState::LoadLifeInfo() {
   auto& s = lifeEngine().settings();
   exitDateTime = s.getString(DataKeys::exit_date_time, progression::minDateTimeText());
-  timer = s.getFloat(DataKeys::stringTimer, 0);
+  // A countdown outside 0..one life's time (a hand-edited file) is held to it, so the bar's
+  // hours and minutes stay small whole numbers.
+  timer = std::clamp(s.getFloat(DataKeys::stringTimer, 0), 0.f, std::max(OneLifeRecoveryTime(), 0.f));
   life = s.getInt(DataKeys::stringLife, maxLife);
   if (life < 0) life = 0;
   if (life > maxLife) life = maxLife;

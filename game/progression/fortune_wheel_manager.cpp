@@ -12,6 +12,7 @@
 #include "map_ui.h"
 #include "popup.h"
 #include "r_ui_booster.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -201,21 +202,33 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
   for (int k = 0; k < kSectors; ++k) _sectorsAngles[k] = 30.f * static_cast<float>(k + 1);
   lastSector = engine().random().range(0, kSectors);
   _finalAngle = -(_sectorsAngles[lastSector] + 360.f * kFullTurns);  // clockwise
+  const LUCKY_SPIN_REWARDS prize = SectorPrize(SectorOfIndex(lastSector));
+  {
+    // The turn (free or paid) and its prize reach the disk together, before the wheel moves.
+    tc::Change change("lucky spin");
+    if (!isFree) {
+      data->SavePlayerCoin(data->GetPlayerCoin() - _turnCost);
+    } else {
+      tc::Settings& s = engine().settings();
+      s.setString(LAST_FREE_TURN_TIME_NAME, std::to_string(now()));
+      s.save();
+    }
+    grantPrize(prize);
+  }
+  owned_ = prize;
   _isStarted = true;
   _previousCoinsAmount = _currentCoinsAmount;
   if (!isFree) {
-    data->SavePlayerCoin(data->GetPlayerCoin() - _turnCost);
-    _currentCoinsAmount = data->GetPlayerCoin();
-    refreshMapCoins();
+    // The counters show the cost now and the coins won when the wheel stops.
+    _currentCoinsAmount -= _turnCost;
+    if (MapScene::Instance && MapScene::Instance->coinText)
+      MapScene::Instance->coinText->text = std::to_string(_currentCoinsAmount);
     showDelta("-" + std::to_string(_turnCost), awardImage.empty() ? nullptr : awardImage[0]);
     if (hideDelta_) stopCoroutine(hideDelta_);
     hideDelta_ = startCoroutine(HideCoinsDelta());
     if (countCoins_) stopCoroutine(countCoins_);
     countCoins_ = startCoroutine(UpdateCoinsAmount());
   } else {
-    tc::Settings& s = engine().settings();
-    s.setString(LAST_FREE_TURN_TIME_NAME, std::to_string(now()));
-    s.save();
     SetNextFreeTime();
   }
   ShowTurnButtons();
@@ -230,9 +243,15 @@ LUCKY_SPIN_REWARDS FortuneWheelManager::SectorPrize(int sector) const {
 void FortuneWheelManager::GiveAwardByAngle() {
   const int a = static_cast<int>(_startAngle);
   // 0 is sector 1, -330 sector 2, ... -30 sector 12; any other angle gives nothing.
-  if (a > 0 || a % 30 != 0 || a <= -360) return;
-  const int sector = a == 0 ? 1 : 1 + (360 + a) / 30;
-  RewardCoins(SectorPrize(sector));
+  const bool onSector = a <= 0 && a % 30 == 0 && a > -360;
+  const int sector = !onSector ? 0 : a == 0 ? 1 : 1 + (360 + a) / 30;
+  if (owned_) {
+    // The spin owns its prize since it started: the wheel only shows it.
+    showPrize(*std::exchange(owned_, std::nullopt));
+  } else if (onSector) {
+    RewardCoins(SectorPrize(sector));
+  }
+  if (!onSector) return;
   // The winning prize jumps out of the wheel for a moment.
   if (tc::GameObject* won = Circle ? Circle->transform().find("Sector" + std::to_string(sector)) : nullptr) {
     tc::Ref<tc::GameObject> ref = won;
@@ -253,11 +272,21 @@ void FortuneWheelManager::showDelta(const std::string& text, const std::shared_p
   }
 }
 
-void FortuneWheelManager::RewardCoins(LUCKY_SPIN_REWARDS award) {
+void FortuneWheelManager::grantPrize(LUCKY_SPIN_REWARDS award) {
+  CoreData* data = CoreData::instance.get();
+  if (const int n = CoinsOf(award); n > 0) {
+    if (data) data->SavePlayerCoin(data->GetPlayerCoin() + n);  // exactly the prize
+    return;
+  }
+  // The count shown is the count given.
+  if (const BOOSTER_TYPE booster = boosterOf(award); booster != BOOSTER_TYPE::NONE)
+    R_UI_Booster::SetOwned(booster, R_UI_Booster::Owned(booster) + boosterRewardCount);
+}
+
+void FortuneWheelManager::showPrize(LUCKY_SPIN_REWARDS award) {
   CoreData* data = CoreData::instance.get();
   if (const int n = CoinsOf(award); n > 0) {
     _previousCoinsAmount = _currentCoinsAmount;
-    if (data) data->SavePlayerCoin(data->GetPlayerCoin() + n);  // exactly the prize
     _currentCoinsAmount = data ? data->GetPlayerCoin() : _currentCoinsAmount + n;
     showDelta("+" + std::to_string(n), awardImage.empty() ? nullptr : awardImage[0]);
     if (countCoins_) stopCoroutine(countCoins_);
@@ -266,13 +295,20 @@ void FortuneWheelManager::RewardCoins(LUCKY_SPIN_REWARDS award) {
     map_ui::sfx(engine(), "CoinPayAudio");
     return;
   }
-  const BOOSTER_TYPE booster = boosterOf(award);
-  if (booster == BOOSTER_TYPE::NONE) return;
-  // The count shown is the count given.
-  R_UI_Booster::SetOwned(booster, R_UI_Booster::Owned(booster) + boosterRewardCount);
+  if (boosterOf(award) == BOOSTER_TYPE::NONE) return;
   const auto icon = static_cast<size_t>(award) - 3;  // awardImage[1] .. [8]
   showDelta("+" + std::to_string(boosterRewardCount), icon < awardImage.size() ? awardImage[icon] : nullptr);
+  // The coins the paid turn took now show on the map too.
+  refreshMapCoins();
   map_ui::sfx(engine(), "CoinPayAudio");
+}
+
+void FortuneWheelManager::RewardCoins(LUCKY_SPIN_REWARDS award) {
+  {
+    tc::Change change("lucky spin prize");
+    grantPrize(award);
+  }
+  showPrize(award);
 }
 
 tc::Task FortuneWheelManager::HideCoinsDelta() {

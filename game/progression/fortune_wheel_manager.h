@@ -1,7 +1,10 @@
 #pragma once
 // The lucky spin: a wheel of twelve prizes, one free spin every 24 hours and a paid spin for
 // coins. A spin turns the wheel five times and on to a random sector in 4 seconds, and the
-// sector's prize (coins, or two boosters of one kind) is the player's at once.
+// sector's prize (coins, or two boosters of one kind) is drawn when the spin starts and is the
+// player's from then on: the free turn (or the paid coins) and the prize go to disk in one
+// change, and the turning wheel only shows it. Closing the game, or leaving the map, during a
+// spin loses nothing.
 //
 // The wheel's coin counter is the player's own coins. The free spin is due again once the
 // wall clock reaches the last free spin + 24 h; a clock set back only makes the wait longer.
@@ -87,8 +90,15 @@ class FortuneWheelManager : public tc::Component {
   void TurnWheel(bool isFree);
   void TurnWheelForFree() { TurnWheel(true); }
   void TurnWheelForCoins() { TurnWheel(false); }
+  // The prize of the sector the wheel stopped on: shown when the spin already owns it, given and
+  // shown otherwise.
   void GiveAwardByAngle();
+  // Gives a prize and shows it.
   void RewardCoins(LUCKY_SPIN_REWARDS award);
+  // The sector (1..12) a spin's random index stops on.
+  static int SectorOfIndex(int index) { return index == kSectors - 1 ? 1 : kSectors - index; }
+  // The prize the spin under way owns, until the wheel has shown it.
+  std::optional<LUCKY_SPIN_REWARDS> owned() const { return owned_; }
   void SetNextFreeTime();
   void UpdateFreeTurnTimer();
   void ShowTurnButtons();
@@ -116,6 +126,10 @@ class FortuneWheelManager : public tc::Component {
  private:
   int64_t now() const;
   void showDelta(const std::string& text, const std::shared_ptr<tc::Sprite>& icon);
+  // Adds the prize to the player's coins or boosters (saved, or waiting for an open change).
+  void grantPrize(LUCKY_SPIN_REWARDS award);
+  void showPrize(LUCKY_SPIN_REWARDS award);
+  std::optional<LUCKY_SPIN_REWARDS> owned_;
   void refreshMapCoins();
   tc::CoroutineId hideDelta_ = 0, countCoins_ = 0;
 };

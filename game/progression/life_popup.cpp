@@ -8,6 +8,7 @@
 #include "life_state.h"
 #include "popup.h"
 #include "sound_service.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -83,15 +84,21 @@ void LifePopup::RecoveryButtonClick() {
     openCoinShop(engine());
     return;
   }
-  CoreData::instance->SavePlayerCoin(coins - price);
-  playSound(engine(), "CoinPayAudio");
-  sendTo("MapScene", "UpdateCoinAmountLabel");
   Life* bar = nullptr;
   if (auto* go = engine().find("LifeBar")) bar = go->getComponent<Life>();
-  if (bar)
-    bar->AddLife(l->maxLife);
-  else
-    l->life = l->maxLife;
+  {
+    // The coins and the lives reach the disk together (the lives are otherwise written only when
+    // the game is put away): a crash never takes the coins and leaves the lives missing.
+    tc::Change change("lives refill");
+    CoreData::instance->SavePlayerCoin(coins - price);
+    if (bar)
+      bar->AddLife(l->maxLife);
+    else
+      l->life = l->maxLife;
+    l->SaveLifeInfo();
+  }
+  playSound(engine(), "CoinPayAudio");
+  sendTo("MapScene", "UpdateCoinAmountLabel");
   showFull(l->maxLife);
 }
 

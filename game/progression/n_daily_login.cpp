@@ -14,6 +14,7 @@
 #include "popup.h"
 #include "settings_codec.h"
 #include "settings_keys.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -145,22 +146,27 @@ void NDailyLogin::Claim() {
   tc::Engine& e = engine();
   tc::Settings& settings = e.settings();
   const int64_t now = progression::nowLocalTicks(e.clock());
-  progression::setPackedTime(settings, SettingsKeys::claimTimeOut,
-                             {now + kStreakDays * progression::kTicksPerDay, progression::TimeKind::Local});
-  timerCounter->StartTimer(
-      kCountdownMinutes, [this] { ShowPopupWhenFree(); }, "");
-
   currentDay = std::min(currentDay, NDayLogin::kLastDay);
   const auto index = static_cast<size_t>(currentDay - 1);
-  if (index < dayLoginList.size() && dayLoginList[index]) {
-    NDayLogin& box = *dayLoginList[index];
-    box.Save();  // the reward is the player's from this moment
-    box.AnimationStamp();
-    box.AnimationCollectCoin();
+  NDayLogin* box = index < dayLoginList.size() ? dayLoginList[index].get() : nullptr;
+  {
+    // The reward, the next day, the deadline and the countdown reach the disk together: a
+    // crash leaves the day either claimed and paid or neither, never paid twice.
+    tc::Change change("daily reward");
+    progression::setPackedTime(
+        settings, SettingsKeys::claimTimeOut,
+        {tc::saturatingAdd(now, kStreakDays * progression::kTicksPerDay), progression::TimeKind::Local});
+    timerCounter->StartTimer(
+        kCountdownMinutes, [this] { ShowPopupWhenFree(); }, "");
+    if (box) box->Save();  // the reward is the player's from this moment
+    currentDay = std::min(currentDay + 1, NDayLogin::kLastDay);
+    settings.setInt(SettingsKeys::dayLogin, currentDay);
+    settings.save();
   }
-  currentDay = std::min(currentDay + 1, NDayLogin::kLastDay);
-  settings.setInt(SettingsKeys::dayLogin, currentDay);
-  settings.save();
+  if (box) {
+    box->AnimationStamp();
+    box->AnimationCollectCoin();
+  }
 
   setClaimable(false);
   isShowNotic = true;

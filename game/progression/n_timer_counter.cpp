@@ -75,7 +75,7 @@ void NTimerCounter::startSeconds(int64_t seconds, std::function<void()> callback
   if (!newFormat.empty()) format = newFormat;
   callBack = std::move(callback);
   timeNow = now();
-  nextStopTime = timeNow + seconds * kTicksPerSecond;
+  nextStopTime = tc::saturatingAdd(timeNow, seconds * kTicksPerSecond);
   writeStopTime();
   f_timeLeft = static_cast<double>(nextStopTime - timeNow) / kTicksPerSecond;
   isTimeOut = false;

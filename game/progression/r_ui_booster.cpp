@@ -8,6 +8,7 @@
 #include "map_ui.h"
 #include "popup.h"
 #include "r_ui_level_popup.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -131,9 +132,13 @@ void R_UI_Booster::BuyButtonClick(int package) {
     return;
   }
   if (amount <= 0) return;  // no such package: nothing to sell, so nothing is taken
-  data->SavePlayerCoin(coins - price);
+  {
+    // Paid and owned in one write: never the coins gone without the boosters.
+    tc::Change change("booster purchase");
+    data->SavePlayerCoin(coins - price);
+    SetOwned(booster, amount);
+  }
   map_ui::sfx(e, "CoinPayAudio");
-  SetOwned(booster, amount);
 
   if (IsPreLevel(booster)) {
     const int slot = static_cast<int>(booster) - static_cast<int>(BOOSTER_TYPE::BEGIN_FIVE_MOVES) + 1;

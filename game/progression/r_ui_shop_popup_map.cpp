@@ -9,6 +9,7 @@
 #include "n_ad_ads_manager.h"
 #include "popup.h"
 #include "r_ui_lose_popup.h"
+#include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -18,9 +19,11 @@ int watchVideoCoin() { return Configuration::instance ? Configuration::instance-
 // The local calendar day, as a whole number of days since year 1.
 int today(tc::Engine& e) { return static_cast<int>(progression::nowLocalTicks(e.clock()) / progression::kTicksPerDay); }
 
+// A stored count outside 0..the day's limit (a hand-edited file) reads as the nearest end.
 int watchedToday(tc::Engine& e) {
   auto& s = e.settings();
-  return s.getInt(R_UIShopPopupMap::kVideoDayKey, 0) == today(e) ? s.getInt(R_UIShopPopupMap::kVideoCountKey, 0) : 0;
+  if (s.getInt(R_UIShopPopupMap::kVideoDayKey, 0) != today(e)) return 0;
+  return std::clamp(s.getInt(R_UIShopPopupMap::kVideoCountKey, 0), 0, R_UIShopPopupMap::kVideosPerDay);
 }
 }  // namespace
 
@@ -37,17 +40,21 @@ int R_UIShopPopupMap::VideosLeft(tc::Engine& engine) { return std::max(0, kVideo
 bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
   CoreData* data = CoreData::instance.get();
   if (!data || VideosLeft(engine) <= 0) return false;
-  auto& s = engine.settings();
-  s.setInt(kVideoCountKey, watchedToday(engine) + 1);
-  s.setInt(kVideoDayKey, today(engine));
-  s.save();
-  data->SavePlayerCoin(data->GetPlayerCoin() + watchVideoCoin());
+  {
+    // The day's count and the coins together: a crash never pays a video twice or for nothing.
+    tc::Change change("video coins");
+    auto& s = engine.settings();
+    s.setInt(kVideoCountKey, watchedToday(engine) + 1);
+    s.setInt(kVideoDayKey, today(engine));
+    s.save();
+    data->SavePlayerCoin(data->GetPlayerCoin() + watchVideoCoin());
+  }
   map_ui::sfx(engine, "CoinAddAudio");
   // The labels of coins under the shop: the map's, and the lose popup's when it asked.
   if (auto* map = engine.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
   for (R_UILosePopup* lose : engine.findObjectsOfType<R_UILosePopup>())
     if (lose->coinText) lose->coinText->text = std::to_string(data->GetPlayerCoin());
-  tc::logLine("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
+  tc::logDebug("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
   return true;
 }
 

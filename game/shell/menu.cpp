@@ -10,6 +10,7 @@
 #include "shell_effects.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "tc/ui.h"
 
 namespace {
@@ -28,7 +29,11 @@ void setActive(tc::GameObject* go, bool on) {
   if (go) go->setActive(on);
 }
 
-std::string switchLabel(const char* what, bool on) { return std::string(what) + (on ? ": On" : ": Off"); }
+// Whole phrases, so a translation may word each its own way.
+std::string switchLabel(const char* what, bool on) {
+  if (std::string_view(what) == "Music") return tc::tr(on ? "Music: On" : "Music: Off");
+  return tc::tr(on ? "Sound: On" : "Sound: Off");
+}
 
 }  // namespace
 
@@ -45,7 +50,7 @@ void MenuController::start() {
     e.settings().setInt(SettingsKeys::canvas, 0);
   }
   const int canvas = e.settings().getInt(SettingsKeys::canvas, 0);
-  tc::logLine("canvas " + std::to_string(canvas));
+  tc::logDebug("canvas " + std::to_string(canvas));
   if (canvas == 1) {
     playButton();
     return;
@@ -106,7 +111,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   fade->duration = kFadeSeconds;
   fade->color = tc::Color::rgba8(255, 196, 80);
   tc::Button* play =
-      map_ui::pillButton(*menu, "MenuPlayButton", {0, -60, 0}, {380, 130}, "UI/button_green", "Play", 64);
+      map_ui::pillButton(*menu, "MenuPlayButton", {0, -60, 0}, {380, 130}, "UI/button_green", tc::tr("Play"), 64);
   play->addListener([scene, &e] {
     map_ui::sfx(e, "ButtonClickAudio");
     scene->PlayButtonClick();
@@ -118,7 +123,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
     tc::GameObject* holder = map_ui::element(*menu, name, {x, -260, 0}, {150, 170});
     tc::Button* b = map_ui::iconButton(*holder, "Button", {0, 14, 0}, {128, 128}, map_ui::uiSprite(e, art),
                                        tc::Color::rgba8(255, 170, 60));
-    map_ui::titleText(*holder, "Label", {0, -68, 0}, {150, 44}, 30, text);
+    map_ui::titleText(*holder, "Label", {0, -68, 0}, {150, 44}, 30, tc::tr(text));
     const std::string target = mapButton;
     b->addListener([controller, &e, target] {
       map_ui::sfx(e, "ButtonClickAudio");

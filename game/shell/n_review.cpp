@@ -1,5 +1,8 @@
 #include "n_review.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "map_ui.h"
 #include "settings_codec.h"
 #include "tc/engine.h"
@@ -37,8 +40,8 @@ void NReview::StartTimer() {
     const int64_t now = engine().clock().nowTicks();
     const int64_t from = now + static_cast<int64_t>(timerShow) * kTicksPerMinute;
     progression::setInt64(s, kTimerShow, from);
-    tc::logLine(std::to_string(from));
-    tc::logLine(std::to_string(now));
+    tc::logDebug(std::to_string(from));
+    tc::logDebug(std::to_string(now));
   }
 }
 
@@ -49,11 +52,12 @@ void NReview::onDestroy() {
 void NReview::ShowRateUs() {
   tc::Settings& s = engine().settings();
   const int counter = s.getInt(kCounterShow, 0);
-  tc::logLine(std::to_string(counter));
+  tc::logDebug(std::to_string(counter));
   if (progression::getBool(s, kIsReview, false)) return;
   const bool early = counter < counterShow && engine().clock().nowTicks() <= progression::getInt64(s, kTimerShow, 0);
   if (isTest || !early) startCoroutine(ShowWhenFree());
-  s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? counter : 1) + 1);
+  // A stored count at the top of int stays there rather than wrapping.
+  s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? std::min(counter, INT_MAX - 1) : 1) + 1);
   s.save();
 }
 

@@ -116,6 +116,10 @@ void Popup::Close() {
     e.tweens().scaleTo(go, tc::Vec3::zero()).time(kCloseTime).ease(tc::Ease::EaseInBack).named("PopupClose");
   }
   state_ = "Close";
+  // Its buttons are done: a second press while it shrinks (a double tap) does nothing twice.
+  auto* group = go->getComponent<tc::CanvasGroup>();
+  if (!group) group = go->addComponent<tc::CanvasGroup>();
+  group->interactable = false;
   if (auto* panel = e.find(kLeaderboardPanelName)) panel->sendMessage("Hide");
   if (tc::GameObject* bg = m_background.get()) {
     e.tweens().stopByName("PopupBackgroundIn", bg);
@@ -179,6 +183,13 @@ bool closePopup(tc::Engine& engine, const std::string& instanceName) {
 bool anyPopupAnimating(tc::Engine& engine) {
   return firstLivePopup(engine, [](Popup* p) {
            return !p->gameObject()->isDestroying() && p->animationState() != "Open";
+         }) != nullptr;
+}
+
+bool touchablePopupAnimating(tc::Engine& engine) {
+  return firstLivePopup(engine, [](Popup* p) {
+           return !p->gameObject()->isDestroying() && p->animationState() != "Open" &&
+                  !p->gameObject()->getComponentsInChildren<tc::Button>().empty();
          }) != nullptr;
 }
 

@@ -68,6 +68,10 @@ Popup* findOpenPopup(tc::Engine& engine, const std::string& instanceName);
 bool closePopup(tc::Engine& engine, const std::string& instanceName);
 // A live popup is growing in or shrinking away.
 bool anyPopupAnimating(tc::Engine& engine);
+// A popup that takes presses (it has a button) is growing in or shrinking away: it lies over
+// what is under it, so a press then is its own and reaches nothing below. A popup that only
+// shows something ("Great!") lets presses through.
+bool touchablePopupAnimating(tc::Engine& engine);
 // The open popup drawn on top of the others on the canvas, or null.
 Popup* topOpenPopup(tc::Engine& engine);
 // The back key on the popups: the top-most open popup takes it and presses its close button

@@ -7,15 +7,21 @@
 #include "tc/ui.h"
 #include "ui_build.h"
 
-void SaveNotice::ensure(tc::Engine& engine) {
+SaveNotice& SaveNotice::ensure(tc::Engine& engine) {
   for (SaveNotice* n : engine.findObjectsOfType<SaveNotice>())
-    if (!n->gameObject()->isDestroying()) return;
+    if (!n->gameObject()->isDestroying()) return *n;
   tc::GameObject* go = engine.createObject(kObjectName);
   auto* canvas = go->addComponent<tc::Canvas>();
   canvas->referenceResolution = ui_build::kReferenceSize;
   canvas->sortingOrder = kCanvasSortingOrder;
   engine.dontDestroyOnLoad(go);
-  go->addComponent<SaveNotice>();
+  return *go->addComponent<SaveNotice>();
+}
+
+void SaveNotice::tell(tc::Engine& engine, const std::string& text) {
+  SaveNotice& notice = ensure(engine);
+  if (notice.readOnly_) return;  // that news stays on screen: nothing here is kept anyway
+  notice.show(true, text);
 }
 
 void SaveNotice::awake() {
@@ -34,6 +40,7 @@ void SaveNotice::awake() {
   bang->raycastTarget = false;
   tc::Text* text = ui_build::label(*panel->gameObject(), "Text", kText, {40, 0}, {500, 116}, 30, ui_build::kInk, true);
   text->raycastTarget = false;
+  text_ = text;
   banner_ = panel->gameObject();
   banner_->addComponent<tc::CanvasGroup>()->blocksRaycasts = false;
   show(false);
@@ -41,8 +48,9 @@ void SaveNotice::awake() {
 
 bool SaveNotice::showing() const { return shownFor_ >= 0; }
 
-void SaveNotice::show(bool on) {
+void SaveNotice::show(bool on, const std::string& text) {
   shownFor_ = on ? 0 : -1;
+  if (on && text_) text_->text = text;
   if (tc::GameObject* b = banner_.get()) {
     b->setActive(on);
     if (auto* group = b->getComponent<tc::CanvasGroup>()) group->alpha = 1;
@@ -50,6 +58,15 @@ void SaveNotice::show(bool on) {
 }
 
 void SaveNotice::update() {
+  if (!tc::writesRefused().empty()) {
+    // Another copy of the game holds the folder: said for as long as this one runs.
+    if (!readOnly_) {
+      readOnly_ = true;
+      show(true, kReadOnlyText);
+    }
+    shownFor_ = 0;
+    return;
+  }
   const tc::WriteRecord now = tc::writeRecord();
   if (now.successes != successesSeen_) {
     successesSeen_ = now.successes;

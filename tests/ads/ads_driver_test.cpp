@@ -175,7 +175,8 @@ TEST(AdsDriver, TheAdCommandRefusesWhatItCanNotDo) {
 TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
   for (bool watch : {false, true}) {
     TempDataDir dir;
-    const std::string cmd = std::string(TUMBLECRATE_EXE) + " --headless --level 1 --bot best --frames 7200 --seed 3" +
+    const std::string cmd = std::string(TUMBLECRATE_EXE) +
+                            " --headless --log-level debug --level 1 --bot best --frames 7200 --seed 3" +
                             (watch ? " --bot-watch-ads" : "") + " --data-dir '" + dir.path.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);

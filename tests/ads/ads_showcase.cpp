@@ -38,9 +38,12 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/ads-showcase";
-  int w = 450, h = 800;
-  if (argc > 2) std::sscanf(argv[2], "%dx%d", &w, &h);
+  ShowcaseCommandLine args("tumblecrate-ads-showcase",
+                           "Pictures of the free booster offer and the house ads in a real window.",
+                           "/tmp/ads-showcase");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
   tc::prepareScenes();

@@ -153,7 +153,7 @@ TEST(AdManager, OnlyAFinishedVideoPaysAndEachRewardedPathPaysItsOwnCallback) {
     if (!c.mobile) {
       EXPECT_TRUE(log.contains("ShowAd HC"));
       EXPECT_TRUE(log.contains("Call Back"));
-      EXPECT_EQ(log.contains("Ad skipped. Son, I am dissapointed in you"), c.result == AdResult::Skipped);
+      EXPECT_EQ(log.contains("Ad skipped. Son, I am disappointed in you"), c.result == AdResult::Skipped);
       EXPECT_EQ(log.contains("I swear this has never happened to me before"), c.result == AdResult::Failed);
       EXPECT_EQ(log.contains("Ad Finished. Rewarding player..."), c.result == AdResult::Finished);
     } else {

@@ -15,7 +15,11 @@
 #include "stage_loader.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/settings";
+  ShowcaseCommandLine args("tumblecrate-settings-showcase",
+                           "Pictures of the settings popup with its music and sound switches on and off.",
+                           "/tmp/settings", false);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
   tc::AppOptions o;

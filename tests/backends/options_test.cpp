@@ -99,7 +99,7 @@ TEST(Options, ValuesLandInTheirFields) {
 }
 
 TEST(Options, HelpNamesEveryOption) {
-  const std::string u = usageText("tumblecrate");
+  const std::string u = usageText();
   for (const char* opt : {"--headless", "--data-dir DIR", "--seed N", "--frames N", "--screenshot FILE", "--version",
                           "--help", "--clock UNIX_MS", "--size WxH"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;

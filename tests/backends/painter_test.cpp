@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "software_target.h"
 #include "tc/log.h"
 #include "tc/sdl/draw_list_painter.h"
 #include "tc/sdl/texture_cache.h"
@@ -13,23 +14,7 @@
 namespace tc {
 namespace {
 
-// An off-screen software renderer: real SDL drawing, no window, no display, no SDL_Init.
-struct Target {
-  SDL_Surface* surface;
-  SDL_Renderer* renderer;
-  Target(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-  }
-  ~Target() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
-  SDL_Color at(int x, int y) const {
-    const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
-    return {p[0], p[1], p[2], p[3]};
-  }
-};
+using Target = SoftwareTarget;
 
 ::testing::AssertionResult near(SDL_Color got, int r, int g, int b, int tol = 8) {
   if (std::abs(got.r - r) <= tol && std::abs(got.g - g) <= tol && std::abs(got.b - b) <= tol)

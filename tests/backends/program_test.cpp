@@ -52,7 +52,7 @@ TEST(Program, ExitCodesOfTheCommandLine) {
 TEST(Program, HeadlessRunsTheDemoAndSavesInTheDataDir) {
   TempDir data;
   std::string out;
-  EXPECT_EQ(runProgram("--headless --frames 600 --seed 7 --data-dir '" + data.path.string() + "'", &out), 0) << out;
+  EXPECT_EQ(runProgram("-v --headless --frames 600 --seed 7 --data-dir '" + data.path.string() + "'", &out), 0) << out;
   EXPECT_NE(out.find("Seed: 7"), std::string::npos) << out;
 }
 

@@ -65,7 +65,7 @@ TEST(Blockers, WaffleLayersAndMineLayersCountOncePerHit) {
   EXPECT_EQ(board_test::kindAt(g, 0, 2), "MINE_3_LAYER") << "the pair beside it took three layers";
   EXPECT_EQ(g.TargetLeft(2), 3);
   for (int layers = 3; layers >= 1; --layers) {
-    board_test::pieceAt(g, 0, 2)->Destroy(false);
+    BoardTestAccess::Destroy(g, board_test::pieceAt(g, 0, 2));
     ASSERT_TRUE(board_test::runUntil(*engine, [&] { return g.destroyingItems() == 0; }));
     EXPECT_EQ(board_test::kindAt(g, 0, 2),
               layers > 1 ? std::string(enumName(static_cast<ITEM_TYPE>(34 + layers - 1))) : "-");

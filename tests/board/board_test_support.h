@@ -5,16 +5,86 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "item_grid.h"
 #include "tc/engine.h"
 
-// A board's level state, set up directly where reaching it by play would take long.
+// A board's level state, set up directly where reaching it by play would take long, and the
+// rules' own steps run on the scene's board by hand.
 struct BoardTestAccess {
-  static int& score(itemGrid& g) { return g.score_; }
-  static int& moveLeft(itemGrid& g) { return g.moveLeft_; }
-  static int& targetLeft(itemGrid& g, int slot) { return g.targetLeft_[static_cast<size_t>(slot - 1)]; }
+  static int& score(itemGrid& g) { return g.model_.score_; }
+  static int& moveLeft(itemGrid& g) { return g.model_.moveLeft_; }
+  static int& targetLeft(itemGrid& g, int slot) { return g.model_.targetLeft_[static_cast<size_t>(slot - 1)]; }
+  static rules::Board& rules(itemGrid& g) { return g.model_; }
+  // The tunables the rules took when the level started.
+  static rules::Settings& settings(itemGrid& g) { return g.model_.settings_; }
+  // The rules' piece a picture shows.
+  static rules::Piece& piece(itemGrid& g, const Item* it) { return *g.model_.piece(it->id); }
+  // A step of the rules run inside the board's frame, the pictures brought up to date after it.
+  template <class F>
+  static auto step(itemGrid& g, F f) {
+    itemGrid::RulesCall call(g);
+    if constexpr (std::is_void_v<decltype(f(g.model_))>) {
+      f(g.model_);
+      g.syncPictures();
+    } else {
+      auto r = f(g.model_);
+      g.syncPictures();
+      return r;
+    }
+  }
+  static void Drop(itemGrid& g) {
+    step(g, [](rules::Board& m) { m.Drop(); });
+  }
+  static void GenerateNewItems(itemGrid& g) {
+    step(g, [](rules::Board& m) { m.GenerateNewItems(true, rules::Vec3::zero()); });
+  }
+  static void GenerateItem(itemGrid& g, int i, int j, ITEM_TYPE type) {
+    step(g, [&](rules::Board& m) { m.GenerateItem(m.node(i, j), type); });
+  }
+  static bool InstantiateItem(itemGrid& g, int i, int j, ITEM_TYPE type) {
+    return step(g, [&](rules::Board& m) { return m.InstantiateItem(m.node(i, j), type) != nullptr; });
+  }
+  static void HideHint(itemGrid& g) {
+    step(g, [](rules::Board& m) { m.HideHint(); });
+  }
+  static bool FindHint(itemGrid& g) {
+    return step(g,
+                [](rules::Board& m) { return m.GetHintByRainbowItem() || m.GetHintByBreaker() || m.GetHintByColor(); });
+  }
+  static bool GetHintByColor(itemGrid& g) {
+    return step(g, [](rules::Board& m) { return m.GetHintByColor(); });
+  }
+  static bool GenerateGingerbread(itemGrid& g) {
+    return step(g, [](rules::Board& m) { return m.GenerateGingerbread(); });
+  }
+  static bool& generatingGingerbread(itemGrid& g) { return g.model_.generatingGingerbread_; }
+  static int GingerbreadOnBoard(itemGrid& g) { return g.model_.GingerbreadOnBoard(); }
+  static void ChangeColour(itemGrid& g, const Item* it, int colour) {
+    step(g, [&](rules::Board& m) {
+      rules::Piece* p = m.piece(it->id);
+      p->color = colour;
+      m.ChangeSpriteAndType(p, colour);
+    });
+  }
+  static void ChangeToGingerbread(itemGrid& g, const Item* it, ITEM_TYPE rocket) {
+    step(g, [&](rules::Board& m) { m.ChangeToGingerbread(m.piece(it->id), rocket); });
+  }
+  static void Destroy(itemGrid& g, const Item* it, bool forced = false) {
+    step(g, [&](rules::Board& m) { m.Destroy(m.piece(it->id), forced); });
+  }
+  static size_t sameColorList(itemGrid& g) { return g.model_.sameColorList_.size(); }
+  static int sameColorListFirstColour(itemGrid& g) {
+    const rules::Piece* p = g.model_.piece(g.model_.sameColorList_.front());
+    return p ? p->color : -1;
+  }
+  static Item* ovenTouchItem(itemGrid& g) { return g.pictureOf(g.model_.ovenTouchItem()); }
+  static void SaveLevelInfo(itemGrid& g) {
+    step(g, [](rules::Board& m) { m.SaveLevelInfo(); });
+  }
+  static size_t GetAllSpecialItems(itemGrid& g) { return g.model_.GetAllSpecialItems().size(); }
 };
 
 namespace board_test {

@@ -134,10 +134,10 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   Item* yellow = board_test::pieceAt(g, 4, 4);
 
   board_test::tapCell(*engine, g, 0, 0);
-  EXPECT_EQ(g.ovenTouchItem.get(), blue);
+  EXPECT_EQ(BoardTestAccess::ovenTouchItem(g), blue);
   EXPECT_TRUE(g.GetNode(0, 0)->ovenActive);
   board_test::tapCell(*engine, g, 0, 0);  // the same piece again: chosen no more
-  EXPECT_FALSE(g.ovenTouchItem);
+  EXPECT_FALSE(BoardTestAccess::ovenTouchItem(g));
   EXPECT_EQ(BoosterCount(BOOSTER_TYPE::OVEN_BREAKER), 1);
   EXPECT_EQ(g.booster, BOOSTER_TYPE::OVEN_BREAKER);
 

@@ -67,18 +67,20 @@ TEST(Commands, AMarkerInFlightHoldsThePassUntilItLands) {
   auto engine = board_test::makeEngine();
   itemGrid& g =
       board_test::ready(*engine, LevelSpec{.tiles = {"......"}, .items = {"bbrgrg"}, .properties = kPurpleRefill});
-  // A stand-in for the target panel: every counted piece flies until we let it land.
-  std::vector<WorkToken> flights;
-  tc::Subscription collected =
-      g.events.targetCollected.subscribe([&](const TargetCollected&) { flights.push_back(g.HoldFlying()); });
+  std::vector<int> landed;
+  tc::Subscription landing = g.events.targetLanded.subscribe([&](int slot, int) { landed.push_back(slot); });
   board_test::tapCell(*engine, g, 0, 0);
-  engine->runFor(3);
-  EXPECT_EQ(flights.size(), 2u) << "two blue pieces count toward the target";
-  EXPECT_EQ(g.flyingItems(), 2);
+  ASSERT_TRUE(board_test::runUntil(
+      *engine, [&] { return g.flyingItems() == 2; }, 1))
+      << "two blue pieces count toward the target";
   EXPECT_TRUE(g.lockSwap) << "the pass waits for the flights";
   EXPECT_EQ(g.TargetLeft(1), 8) << "the slot is counted down at once";
-  flights.clear();  // both land
-  EXPECT_EQ(g.flyingItems(), 0);
+  EXPECT_TRUE(landed.empty());
+  // The first marker lands 0.4 x 2.25 s after it takes off, the second 0.4 x 2.5 s.
+  ASSERT_TRUE(board_test::runUntil(
+      *engine, [&] { return g.flyingItems() == 0; }, 1.2f));
+  EXPECT_EQ(landed, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(g.lockSwap) << "the pass settles after its last poll";
   ASSERT_TRUE(board_test::settle(*engine, g, 2));
   EXPECT_FALSE(g.lockSwap);
 }

@@ -19,6 +19,7 @@ std::vector<std::string> column(const itemGrid& g, int j) {
 }
 
 bool at(tc::Vec3 a, tc::Vec3 b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f; }
+bool at(rules::Vec3 a, tc::Vec3 b) { return at(tc::Vec3{a.x, a.y, a.z}, b); }
 
 // Seconds from now until the piece has landed.
 float landing(tc::Engine& e, Item* piece) {
@@ -38,7 +39,7 @@ TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
       LevelSpec{.tiles = {".", ".", ".", ".", "."}, .items = {"b", "-", "r", "-", "-"}, .properties = kPurpleRefill});
   Item* blue = board_test::pieceAt(g, 0, 0);
   Item* red = board_test::pieceAt(g, 2, 0);
-  g.Drop();
+  BoardTestAccess::Drop(g);
   EXPECT_EQ(column(g, 0), (std::vector<std::string>{"PURPLEBOX", "PURPLEBOX", "PURPLEBOX", "BlueBox", "REDBOX"}));
   EXPECT_EQ(board_test::pieceAt(g, 3, 0), blue);
   EXPECT_EQ(board_test::pieceAt(g, 4, 0), red);
@@ -61,7 +62,7 @@ TEST(DropAndRefill, PiecesFallStraightAndNewOnesComeInStackedAboveTheColumn) {
     EXPECT_TRUE(at(p->transform().localPosition(), g.NodeLocalPosition(i, 0))) << "row " << i;
     EXPECT_FALSE(p->dropping);
   }
-  g.Drop();
+  BoardTestAccess::Drop(g);
   EXPECT_EQ(g.droppingItems(), 0) << "a piece already in its cell does not animate";
 }
 
@@ -71,7 +72,7 @@ TEST(DropAndRefill, PassThroughCellsAreFallenThroughAndNeverHoldAPiece) {
       *engine,
       LevelSpec{.tiles = {"|", ".", "|", ".", "."}, .items = {"-", "b", "-", "-", "-"}, .properties = kPurpleRefill});
   Item* blue = board_test::pieceAt(g, 1, 0);
-  g.Drop();
+  BoardTestAccess::Drop(g);
   EXPECT_EQ(column(g, 0), (std::vector<std::string>{"-", "PURPLEBOX", "-", "PURPLEBOX", "BlueBox"}));
   EXPECT_EQ(board_test::pieceAt(g, 4, 0), blue);
   // The lowest new piece starts one cell above the first cell that is not pass-through; the
@@ -119,19 +120,19 @@ TEST(DropAndRefill, CellsUnderAHoleOrACageAreFedDiagonallyLeftFirst) {
     itemGrid& g = board_test::ready(
         *engine, LevelSpec{.tiles = c.tiles, .items = c.items, .lock = c.lock, .properties = kPurpleRefill});
     Item* slider = board_test::pieceAt(g, c.fromi, c.fromj);
-    g.Drop();
+    BoardTestAccess::Drop(g);
     for (size_t j = 0; j < c.columns.size(); ++j)
       EXPECT_EQ(column(g, static_cast<int>(j)), c.columns[j]) << "column " << j;
     ASSERT_EQ(board_test::pieceAt(g, c.i, c.j), slider);
-    ASSERT_GE(slider->dropPath.size(), 2u);
-    EXPECT_TRUE(at(slider->dropPath.back(), g.NodeLocalPosition(c.i, c.j)));
-    EXPECT_TRUE(at(slider->dropPath.front(), g.NodeLocalPosition(c.slidei, c.slidej)) ||
-                slider->dropPath.front().y > g.NodeLocalPosition(c.slidei, c.slidej).y)
+    ASSERT_GE(BoardTestAccess::piece(g, slider).dropPath.size(), 2u);
+    EXPECT_TRUE(at(BoardTestAccess::piece(g, slider).dropPath.back(), g.NodeLocalPosition(c.i, c.j)));
+    EXPECT_TRUE(at(BoardTestAccess::piece(g, slider).dropPath.front(), g.NodeLocalPosition(c.slidei, c.slidej)) ||
+                BoardTestAccess::piece(g, slider).dropPath.front().y > g.NodeLocalPosition(c.slidei, c.slidej).y)
         << "the path runs down from the source";
     ASSERT_TRUE(board_test::runUntil(
         *engine, [&] { return g.droppingItems() == 0; }, 3));
     EXPECT_TRUE(at(slider->transform().localPosition(), g.NodeLocalPosition(c.i, c.j)));
-    EXPECT_TRUE(slider->dropPath.empty());
+    EXPECT_TRUE(BoardTestAccess::piece(g, slider).dropPath.empty());
   }
 }
 
@@ -142,7 +143,7 @@ TEST(DropAndRefill, AtMostOneBreakableBoxComesInPerRefill) {
     engine->random().setSeed(seed);
     itemGrid& g = board_test::ready(
         *engine, LevelSpec{.tiles = {"........"}, .items = {"--------"}, .properties = {{"target_1", "3,10,0"}}});
-    g.GenerateNewItems(true, tc::Vec3::zero());
+    BoardTestAccess::GenerateNewItems(g);
     const int made = board_test::countKind(g, ITEM_TYPE::BREAKABLE);
     EXPECT_LE(made, 1) << "seed " << seed;
     ++calls;

@@ -45,7 +45,7 @@ TEST(BoardGeneration, NodesAndGeometry) {
   items[3][4] = '-';
   itemGrid& g = board_test::play(*engine, LevelSpec{.tiles = rows, .items = items});
   ASSERT_EQ(g.nodes.size(), 81u);
-  expectNear(g.firstNodePosition, {-3.84f, 2.84f, 0});
+  expectNear(g.NodeLocalPosition(0, 0), {-3.84f, 2.84f, 0});
   expectNear(g.NodeLocalPosition(0, 4), {0, 2.84f, 0});
   expectNear(g.NodeLocalPosition(8, 8), {3.84f, 2.84f - 8 * 0.96f, 0});
   for (int i = 0; i < 9; ++i)
@@ -100,7 +100,7 @@ TEST(BoardGeneration, NodesAndGeometry) {
 TEST(BoardGeneration, EvenBoardsAreCentredToo) {
   auto engine = board_test::makeEngine();
   itemGrid& g = board_test::play(*engine, LevelSpec{.tiles = {"....", "...."}, .items = {"bbbb", "gggg"}});
-  expectNear(g.firstNodePosition, {-1.44f, -0.52f, 0});
+  expectNear(g.NodeLocalPosition(0, 0), {-1.44f, -0.52f, 0});
   expectNear(g.NodeLocalPosition(1, 3), {1.44f, -1.48f, 0});
 }
 
@@ -194,7 +194,7 @@ TEST(BoardGeneration, LayersPiecesAndMasks) {
     EXPECT_EQ(piece->node.get(), g.GetNode(c.i, c.j));
     EXPECT_EQ(piece->board.get(), &g);
     EXPECT_EQ(piece->next, T::NONE);
-    EXPECT_TRUE(piece->nextSound);
+    EXPECT_TRUE(BoardTestAccess::piece(g, piece).nextSound);
     EXPECT_TRUE(piece->gameObject()->getComponent<tc::BoxCollider2D>());
     EXPECT_EQ(piece->gameObject()->getComponent<tc::SpriteRenderer>()->sortingOrder, 10);
   }
@@ -238,10 +238,11 @@ TEST(BoardGeneration, InstantiateItemMakesConcreteKindsOnlyAndCellsTakeTheOvenHi
   auto engine = board_test::makeEngine();
   itemGrid& g = board_test::play(*engine, LevelSpec{.tiles = {".."}, .items = {"--"}});
   Node* n = g.GetNode(0, 1);
-  for (T t : {T::NONE, T::ITEM_RAMDOM, T::ROCKET_RANDOM, T::ROCK_CANDY_RANDOM}) EXPECT_FALSE(n->InstantiateItem(t));
+  for (T t : {T::NONE, T::ITEM_RAMDOM, T::ROCKET_RANDOM, T::ROCK_CANDY_RANDOM})
+    EXPECT_FALSE(BoardTestAccess::InstantiateItem(g, 0, 1, t));
   EXPECT_FALSE(n->item);
-  n->GenerateItem(static_cast<T>(74));
-  n->GenerateItem(static_cast<T>(-3));
+  BoardTestAccess::GenerateItem(g, 0, 1, static_cast<T>(74));
+  BoardTestAccess::GenerateItem(g, 0, 1, static_cast<T>(-3));
   EXPECT_FALSE(n->item);
   n->AddOvenBoosterActive();
   ASSERT_TRUE(n->ovenActive);
@@ -252,9 +253,9 @@ TEST(BoardGeneration, InstantiateItemMakesConcreteKindsOnlyAndCellsTakeTheOvenHi
   engine->frame(1.0f / 60);
   EXPECT_FALSE(highlight);
 
-  Item* made = n->InstantiateItem(T::GreenBox_BOMB);
+  ASSERT_TRUE(BoardTestAccess::InstantiateItem(g, 0, 1, T::GreenBox_BOMB));
+  Item* made = n->item.get();
   ASSERT_TRUE(made);
-  EXPECT_EQ(n->item.get(), made);
   EXPECT_EQ(made->color, 2);
   EXPECT_EQ(made->gameObject()->transform().parentObject(), n->gameObject());
   expectNear(made->transform().localPosition(), g.NodeLocalPosition(0, 1));

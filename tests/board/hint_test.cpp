@@ -39,14 +39,14 @@ itemGrid& quietBoard(tc::Engine& engine, const LevelSpec& layout) {
   g.SetTutorial(true);
   board_test::skipOpening(engine, g);
   g.SetTutorial(false);
-  Configuration::instance->showHint = true;
+  BoardTestAccess::settings(g).showHint = true;
   return g;
 }
 
 // Runs the three searches in their order, as the hint step does.
 std::vector<std::string> findHint(itemGrid& g) {
-  g.HideHint();
-  if (!(g.GetHintByRainbowItem() || g.GetHintByBreaker() || g.GetHintByColor())) return {};
+  BoardTestAccess::HideHint(g);
+  if (!BoardTestAccess::FindHint(g)) return {};
   return hintCells(g);
 }
 }  // namespace
@@ -98,7 +98,7 @@ TEST(Hints, AnIdlePlayerSeesThePairWiggleAndItStopsOnTheNextSearch) {
   s.items[2][2] = 'b';
   s.items[2][3] = 'b';
   itemGrid& g = quietBoard(*engine, s);
-  Configuration::instance->hintDelay = 1.0f;
+  BoardTestAccess::settings(g).hintDelay = 1.0f;
   g.Hint();
   EXPECT_EQ(hintCells(g), (std::vector<std::string>{"2,2", "2,3"}));
   Item* a = board_test::pieceAt(g, 2, 2);
@@ -125,7 +125,7 @@ TEST(Hints, ABoardWithoutMovesIsRecolouredAndSlidesBack) {
   s.items[4][4] = 'l';
   s.items[2][2] = 'Q';
   itemGrid& g = quietBoard(*engine, s);
-  ASSERT_FALSE(g.GetHintByRainbowItem() || g.GetHintByBreaker() || g.GetHintByColor());
+  ASSERT_FALSE(BoardTestAccess::FindHint(g));
   g.Hint();
   EXPECT_EQ(g.state, GAME_STATE::NO_MATCHES_REGENERATING);
   EXPECT_TRUE(g.lockSwap);
@@ -142,8 +142,7 @@ TEST(Hints, ABoardWithoutMovesIsRecolouredAndSlidesBack) {
   EXPECT_EQ(board_test::kindAt(g, 0, 0), "MINE_1_LAYER");
   EXPECT_EQ(board_test::kindAt(g, 4, 4).rfind("ROCK_CANDY_", 0), 0u);
   EXPECT_EQ(board_test::kindAt(g, 2, 2), "BlueBox_BOMB");
-  g.hintItems.clear();
-  EXPECT_TRUE(g.GetHintByColor()) << "the recoloured board has a move";
+  EXPECT_TRUE(BoardTestAccess::GetHintByColor(g)) << "the recoloured board has a move";
   ASSERT_TRUE(board_test::settle(*engine, g));
 }
 
@@ -165,7 +164,7 @@ TEST(Hints, ABoardNoColouringCanHelpEndsTheLevelInsteadOfSpinning) {
 TEST(Hints, WithHintsOffNothingIsHintedOrRecoloured) {
   auto engine = board_test::makeEngine();
   itemGrid& g = quietBoard(*engine, checkerboard());
-  Configuration::instance->showHint = false;
+  BoardTestAccess::settings(g).showHint = false;
   g.Hint();
   engine->runFor(3);
   EXPECT_TRUE(g.hintItems.empty());

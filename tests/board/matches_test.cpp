@@ -109,7 +109,7 @@ TEST(GroupFinding, APieceBeingDestroyedSplitsItsGroup) {
   auto engine = board_test::makeEngine();
   itemGrid& g = board_test::play(*engine, LevelSpec{.tiles = {"....."}, .items = {"ggggg"}});
   EXPECT_EQ(g.GetMatches(FIND_DIRECTION::NONE, 2).size(), 5u);
-  g.GetNode(0, 2)->item->destroying = true;
+  BoardTestAccess::piece(g, g.GetNode(0, 2)->item.get()).destroying = true;
   auto all = g.GetMatches(FIND_DIRECTION::NONE, 2);
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(cells(all[0]), (Cells{"0,0", "0,1"}));

@@ -22,14 +22,14 @@ LevelSpec rocketLevel(const std::string& target1, const std::string& target2, in
   return s;
 }
 
-int rockets(const itemGrid& g) { return static_cast<int>(g.GingerbreadOnBoard().size()); }
+int rockets(itemGrid& g) { return BoardTestAccess::GingerbreadOnBoard(g); }
 
 // Asks as the resolution pass does, with a touch of the screen in between each time.
 int askUntilMade(itemGrid& g, int tries, int* longestSkip) {
   int skipped = 0;
   for (int k = 0; k < tries; ++k) {
-    g.generatingGingerbread = false;
-    if (g.GenerateGingerbread()) return k + 1;
+    BoardTestAccess::generatingGingerbread(g) = false;
+    if (BoardTestAccess::GenerateGingerbread(g)) return k + 1;
     *longestSkip = std::max(*longestSkip, ++skipped);
   }
   return 0;
@@ -45,17 +45,19 @@ TEST(RocketToys, MadeOnlyWhileWantedAndNeverAboveTheMaximum) {
     // holds one changes nothing).
     int longestSkip = 0, skipped = 0;
     for (int k = 0; k < 60 && rockets(g) < 2; ++k) {
-      g.generatingGingerbread = false;
-      if (g.GenerateGingerbread()) {
+      BoardTestAccess::generatingGingerbread(g) = false;
+      if (BoardTestAccess::GenerateGingerbread(g)) {
         skipped = 0;
-        EXPECT_FALSE(g.GenerateGingerbread()) << "one per touch of the screen";
+        EXPECT_FALSE(BoardTestAccess::GenerateGingerbread(g)) << "one per touch of the screen";
       } else {
         longestSkip = std::max(longestSkip, ++skipped);
       }
     }
     ASSERT_EQ(rockets(g), 2);
     EXPECT_LE(longestSkip, 2) << "at most two chances in a row are skipped";
-    for (Item* p : g.GingerbreadOnBoard()) {
+    for (auto& n : g.nodes) {
+      Item* p = n->item.get();
+      if (!p || !p->IsGingerbread()) continue;
       EXPECT_EQ(p->node->i, 4) << "made in the bottom row";
       EXPECT_TRUE(p->node->j == 1 || p->node->j == 3) << "in a marked column";
       EXPECT_EQ(p->color, Item::ColorOf(p->type));
@@ -65,7 +67,7 @@ TEST(RocketToys, MadeOnlyWhileWantedAndNeverAboveTheMaximum) {
     BoardTestAccess::targetLeft(g, 1) = 0;
     BoardTestAccess::targetLeft(g, 2) = 0;
     for (auto& n : g.nodes)
-      if (n->item && n->item->IsGingerbread()) n->item->ChangeSpriteAndType(1);
+      if (n->item && n->item->IsGingerbread()) BoardTestAccess::ChangeColour(g, n->item.get(), 1);
     EXPECT_EQ(askUntilMade(g, 12, &ignored), 0) << "no rocket target left";
   }
 
@@ -85,10 +87,10 @@ TEST(RocketToys, ARocketAboveThatCanFallBlocksANewOneBelowIt) {
   ASSERT_TRUE(board_test::pieceAt(g, 2, 1)->IsGingerbread());
   Item* below = board_test::pieceAt(g, 4, 1);
   const ITEM_TYPE before = below->type;
-  below->ChangeToGingerbread(ITEM_TYPE::ROCKET_4);
+  BoardTestAccess::ChangeToGingerbread(g, below, ITEM_TYPE::ROCKET_4);
   EXPECT_EQ(below->type, before);
   Item* free = board_test::pieceAt(g, 4, 3);
-  free->ChangeToGingerbread(ITEM_TYPE::ROCKET_4);
+  BoardTestAccess::ChangeToGingerbread(g, free, ITEM_TYPE::ROCKET_4);
   EXPECT_EQ(free->type, ITEM_TYPE::ROCKET_4);
   EXPECT_EQ(free->color, 4);
 }

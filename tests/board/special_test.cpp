@@ -152,8 +152,8 @@ TEST(SpecialPieces, AColourClearHoldsTheBoardAndOverlappingClearsGiveItBack) {
                                                        .names = kSpecials,
                                                        .properties = {{"items", "1,0,0,0,1,0"}}});
     board_test::tapCell(*engine, g, 0, 0);
-    ASSERT_FALSE(g.sameColorList.empty()) << "the row breaker reached the rainbow piece";
-    const int colour = g.sameColorList.front()->color;
+    ASSERT_NE(BoardTestAccess::sameColorList(g), 0u) << "the row breaker reached the rainbow piece";
+    const int colour = BoardTestAccess::sameColorListFirstColour(g);
     std::vector<tc::Ref<Item>> toGo;
     for (int i = 1; i < 3; ++i)
       for (int j = 0; j < 6; ++j)
@@ -178,7 +178,7 @@ TEST(SpecialPieces, AColourClearHoldsTheBoardAndOverlappingClearsGiveItBack) {
     ASSERT_TRUE(board_test::settle(*engine, g, 10));
     EXPECT_EQ(g.state, GAME_STATE::WAITING_USER_SWAP) << "the state the first clear found";
     EXPECT_EQ(g.runningColorClears, 0);
-    EXPECT_TRUE(g.sameColorList.empty());
+    EXPECT_EQ(BoardTestAccess::sameColorList(g), 0u);
   }
 }
 

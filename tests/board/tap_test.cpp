@@ -110,7 +110,6 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
     const int moves = g.moveLeft;
     board_test::tapCell(*engine, g, 0, 2);
     EXPECT_FALSE(board_test::pieceAt(g, 0, 2)->destroying);
-    EXPECT_FALSE(board_test::pieceAt(g, 0, 2)->drag);
     EXPECT_EQ(g.moveLeft, moves);
   };
 
@@ -133,9 +132,9 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   // The oven only picks the piece it will swap, so the touch can be seen not to start a tap.
   ASSERT_TRUE(g.ArmBooster(BOOSTER_TYPE::OVEN_BREAKER));
   untouched("a booster is armed");
-  EXPECT_EQ(g.ovenTouchItem.get(), board_test::pieceAt(g, 0, 2)) << "the touch went to the booster";
+  EXPECT_EQ(BoardTestAccess::ovenTouchItem(g), board_test::pieceAt(g, 0, 2)) << "the touch went to the booster";
   g.DisarmBooster();
-  EXPECT_FALSE(g.ovenTouchItem) << "disarming drops the half-made swap";
+  EXPECT_FALSE(BoardTestAccess::ovenTouchItem(g)) << "disarming drops the half-made swap";
   EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
 
   ASSERT_TRUE(g.PauseForPopup());

@@ -49,7 +49,7 @@ TEST(LevelEnd, MovesLeftTurnIntoBreakersThatAllFireBeforeTheWinIsStored) {
   EXPECT_EQ(converted.size(), 4u) << "one breaker per move left";
   EXPECT_EQ(g.moveLeft, 0);
   EXPECT_EQ(g.state, GAME_STATE::OPENING_POPUP);
-  EXPECT_TRUE(g.GetAllSpecialItems().empty()) << "every special piece was fired";
+  EXPECT_EQ(BoardTestAccess::GetAllSpecialItems(g), 0u) << "every special piece was fired";
   // 20 for the pair, then 50 a piece in the bonus phase: at least two stars.
   EXPECT_GE(g.score, 100);
   EXPECT_EQ(g.star, 2);
@@ -110,7 +110,7 @@ TEST(LevelEnd, AWinStoresStarsRecordNextLevelAndCoins) {
     data->SavePlayerCoin(10);
     StageLoader::instance->Stage = c.stage;
     BoardTestAccess::score(g) = c.score;
-    g.SaveLevelInfo();
+    BoardTestAccess::SaveLevelInfo(g);
     EXPECT_EQ(g.star, c.star);
     EXPECT_EQ(data->GetLevelStar(c.stage), c.star);
     EXPECT_EQ(data->GetLevelScore(c.stage), c.score);

@@ -15,9 +15,12 @@
 #include "tc/engine.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/back";
-  int w = 450, h = 800;
-  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  ShowcaseCommandLine args("tumblecrate-back-key-showcase",
+                           "Pictures of what the back key brings up: the question on the map, the pause in a level.",
+                           "/tmp/back");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / ("data-" + size), 7, w, h);

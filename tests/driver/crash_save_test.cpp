@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core_data.h"
+#include "driver_process.h"
 #include "game_session.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -33,64 +34,6 @@ constexpr int kRounds = 40;
 #else
 constexpr int kRounds = 150;
 #endif
-
-// `tumblecrate --headless --driver` on a data folder, fed and read through pipes.
-class Game {
- public:
-  explicit Game(const fs::path& dataDir) {
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      const int devNull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devNull, 2);
-      const std::string dir = dataDir.string();
-      ::execl(TUMBLECRATE_EXE, TUMBLECRATE_EXE, "--headless", "--driver", "--data-dir", dir.c_str(), "--clock",
-              std::to_string(kEvening).c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    toGame_ = in[1];
-    fromGame_ = ::fdopen(out[0], "r");
-  }
-  ~Game() {
-    kill();
-    if (toGame_ >= 0) ::close(toGame_);
-    if (fromGame_) std::fclose(fromGame_);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
-
-  // False once the game is gone.
-  bool send(const std::string& line) {
-    const std::string l = line + "\n";
-    return ::write(toGame_, l.data(), l.size()) == static_cast<ssize_t>(l.size());
-  }
-  // One answer, or null at the end of the output (an answer the kill cut off is none).
-  json answer() {
-    std::string line;
-    int c = 0;
-    while ((c = std::fgetc(fromGame_)) != EOF && c != '\n') line += static_cast<char>(c);
-    if (c == EOF) return nullptr;
-    json a = json::parse(line, nullptr, false);
-    return a.is_discarded() ? json() : a;
-  }
-  void kill() {
-    const pid_t pid = pid_.exchange(-1);
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
-
- private:
-  std::atomic<pid_t> pid_{-1};
-  int toGame_ = -1;
-  FILE* fromGame_ = nullptr;
-};
 
 struct Stored {
   int settingsValue = -1;
@@ -138,7 +81,7 @@ TEST(CrashDuringSave, EveryKillLeavesThePreviousOrTheNewContentWhole) {
   int killedMidStream = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Game game(dir.path);
+    DriverProcess game(dir.path);
     ASSERT_TRUE(game.send(R"({"cmd":"load","level":1,"seed":1})"));
     ASSERT_EQ(game.answer()["ok"], true);
     // Saves stream in, each a value one higher than the one before, until the kill.

@@ -109,12 +109,11 @@ bool shoot(const std::filesystem::path& dir, int w, int h, const Shot& shot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/map";
-  int w = 450, h = 800;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
-    std::printf("size must look like 450x800\n");
-    return 2;
-  }
+  ShowcaseCommandLine args("tumblecrate-map-showcase",
+                           "Pictures of the level map and its popups in a real window of the given size.", "/tmp/map");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::create_directories(dir);
   tc::prepareScenes();
   auto message = [](const char* m) {

@@ -17,9 +17,11 @@
 #include "tc/files.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/notice";
-  int w = 450, h = 800;
-  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  ShowcaseCommandLine args("tumblecrate-save-notice-showcase",
+                           "Pictures of the notice a failed save puts on the map and over a level.", "/tmp/notice");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / ("data-" + size), 7, w, h);

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "options.h"
 #include "scenes.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
@@ -61,12 +62,20 @@ inline std::unique_ptr<tc::SdlBackend> openShowcaseWindow(tc::Engine& engine, in
   return sdl;
 }
 
-// The size argument of a showcase program ("450x800"); false (and why printed) when it is not one.
-inline bool parseShowcaseSize(const char* arg, int& w, int& h) {
-  if (std::sscanf(arg, "%dx%d", &w, &h) == 2) return true;
-  std::printf("size must look like 450x800\n");
-  return false;
-}
+// A showcase's command line: the folder for its pictures and, for most, the window's size.
+struct ShowcaseCommandLine {
+  std::string dir;
+  int w = 450, h = 800;
+  tc::cli::Parser cli;
+  ShowcaseCommandLine(const char* program, const char* summary, const char* defaultDir, bool withSize = true)
+      : dir(defaultDir), cli(program, summary) {
+    cli.operand("OUTDIR", std::string("folder for the pictures (default ") + defaultDir + ")",
+                tc::cli::text(dir, "a folder"), tc::cli::Count::Optional);
+    if (withSize)
+      cli.operand("WxH", "window size in points (default 450x800)", tc::cli::windowSize(w, h),
+                  tc::cli::Count::Optional);
+  }
+};
 
 // The game as the program builds it, with fresh data in `data`, in a showcase window of w x h;
 // `ok()` is false (and the reason printed) without a display.

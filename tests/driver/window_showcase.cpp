@@ -92,7 +92,11 @@ bool bestGroup(itemGrid& g, int& i, int& j) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/showcase";
+  ShowcaseCommandLine args("tumblecrate-window-showcase",
+                           "Plays scripted scenes in a real window and saves a picture at each interesting moment.",
+                           "/tmp/showcase", false);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
   std::filesystem::create_directories(dir);
   const std::filesystem::path fixtures = TC_DRIVER_FIXTURES;
   tc::prepareScenes();

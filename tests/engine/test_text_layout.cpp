@@ -10,6 +10,7 @@
 #include "tc/components.h"
 #include "tc/draw_list.h"
 #include "tc/engine.h"
+#include "tc/text_field.h"
 #include "tc/text_layout.h"
 
 using namespace tc;
@@ -40,6 +41,15 @@ TEST(TextLayout, LinesBreakAtSpacesAndCutOnlyWordsTooLongForTheBox) {
       {"one\ntwo three", 200, {"one", "two three"}},   // a newline always breaks
       {"x\n\ny", 200, {"x", "", "y"}},                 // and an empty line stays
       {"W", 1, {"W"}},                                 // nothing fits: one character anyway
+      // Chinese and Japanese break between characters, but never before a closing mark.
+      {"今日はいい天気です", 60, {"今日はいい天", "気です"}},
+      {"ありがとう。またね", 50, {"ありがと", "う。またね"}},
+      {"Level 10をクリア", 100, {"Level 10をク", "リア"}},
+      {"「はい」です", 40, {"「はい」", "です"}},
+      {"はい「いいえ」", 30, {"はい", "「いい", "え」"}},  // nor end one with an opening mark
+      // A character as a player sees it stays whole: an emoji with its skin tone, a letter and its mark.
+      {"👍🏽👍🏽👍🏽", 30, {"👍🏽", "👍🏽", "👍🏽"}},
+      {"e\u0301e\u0301e\u0301", 30, {"e\u0301", "e\u0301", "e\u0301"}},
   };
   for (const Case& c : cases) EXPECT_EQ(wrapLines(m, c.text, 20, false, c.maxW), c.lines) << c.text;
 }
@@ -147,3 +157,17 @@ TEST(TextLayout, PaddingAlignmentAndTheDrawnCommandFollowThePlacement) {
 }
 
 }  // namespace
+
+// Backspace takes what a player sees as one character: an emoji with its skin tone or selector,
+// a family of joined emoji, a flag; a letter alone otherwise.
+TEST(TextField, EraseTakesOneCharacterAsSeen) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"Zoë", "Zo"},    {"a👍🏽", "a"}, {"a❤️", "a"},   {"a👨‍👩‍👧", "a"},
+      {"a🇩🇪🇫🇷", "a🇩🇪"}, {"1️⃣", ""},    {"李小龍", "李小"}, {"שלום", "שלו"},
+      {"", ""},         {"\xff", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextField::withoutLastChar(c.before), c.after) << c.before;
+}

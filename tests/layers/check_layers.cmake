@@ -2,13 +2,15 @@
 # below it. Run as: cmake -DGAME_DIR=<path to game/> -P check_layers.cmake
 #
 # The layers, lowest first; folders on one line sit side by side and may not include each other.
-# A new folder under game/ must be placed here. The services (audio, online, notifications)
+# A new folder under game/ must be placed here. The board's rules are at the bottom: they
+# include nothing of the game (nor of the engine) and everything above may use them. The services (audio, online, notifications)
 # sit under every screen; the advertisements show their own cards and the free booster offer
 # over a level, so they sit on the level's screens; the leaderboard's screens under the map's,
 # which may show them; the shell (menu, review prompt) on top of the screens.
 cmake_minimum_required(VERSION 3.25)
 
 set(TC_LAYERS
+  "rules"
   "core_kit"
   "player_data"
   "board"
@@ -54,6 +56,21 @@ foreach(child IN LISTS children)
     list(APPEND owners_of_${base} "${child}")
   endforeach()
 endforeach()
+
+# The rules link nothing but the standard library and the codec (the server links them too):
+# every header they include in quotes is one of their own or the codec's.
+file(GLOB codec_headers RELATIVE "${GAME_DIR}/../engine/codec/include" "${GAME_DIR}/../engine/codec/include/tc/*.h")
+if(DEFINED files_of_rules)
+  foreach(f IN LISTS files_of_rules)
+    file(STRINGS "${GAME_DIR}/rules/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      if(NOT included IN_LIST files_of_rules AND NOT included IN_LIST codec_headers)
+        list(APPEND problems "game/rules/${f} includes \"${included}\": the rules include only their own headers and the codec's")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 
 foreach(folder IN LISTS folders)
   foreach(f IN LISTS files_of_${folder})

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "account_kit.h"
 #include "app.h"
 #include "core_data.h"
 #include "data_keys.h"
@@ -9,6 +10,7 @@
 #include "game_bridge.h"
 #include "level_popups.h"
 #include "map_scene.h"
+#include "n_profile_manager.h"
 #include "n_review.h"
 #include "options.h"
 #include "play_scene.h"
@@ -167,6 +169,12 @@ std::vector<Screen> makeScreens() {
       {"leaderboard",
        [](Session& x) {
          x.map();
+         x.press("LeaderboardButton");
+       }},
+      {"leaderboard-signed-out",  // why an account the server forgot was signed out, beside "Sign in"
+       [](Session& x) {
+         x.map();
+         NProfileManager::signedOutNotice = AccountKit::kUnknownAccountText;
          x.press("LeaderboardButton");
        }},
       {"sign-in",

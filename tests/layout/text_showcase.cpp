@@ -12,15 +12,30 @@
 #include <vector>
 
 #include "layout_screens.h"
+#include "tc/cli.h"
 #include "tc/sdl/sdl_backend.h"
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/text-showcase";
-  std::filesystem::create_directories(dir);
+  std::string dirArg = "/tmp/text-showcase";
   std::vector<std::string> shots = {
       "map",   "map-level-100", "shop-column-breaker", "shop-rainbow-breaker", "coin-shop", "lives-empty",
       "wheel", "lose"};
-  if (argc > 2) shots.assign(argv + 2, argv + argc);
+  std::vector<std::string> asked;
+  tc::cli::Parser cli("tumblecrate-text-showcase",
+                      "Pictures of the labels that had to shrink to fit, in a real window of each size.");
+  cli.operand("OUTDIR", "folder for the pictures (default /tmp/text-showcase)", tc::cli::text(dirArg, "a folder"),
+              tc::cli::Count::Optional);
+  cli.operand(
+      "SCREEN", "the screens to take (default a few; all: every screen the layout tests open)",
+      [&asked](const std::string& s) {
+        asked.push_back(s);
+        return std::string();
+      },
+      tc::cli::Count::Any);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = dirArg;
+  std::filesystem::create_directories(dir);
+  if (!asked.empty()) shots = asked;
   if (shots == std::vector<std::string>{"all"}) {
     shots.clear();
     for (const layout::Screen& s : layout::screens()) shots.push_back(s.name);

@@ -39,9 +39,11 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/lb";
-  int w = 450, h = 800;
-  if (argc > 2) std::sscanf(argv[2], "%dx%d", &w, &h);
+  ShowcaseCommandLine args("tumblecrate-leaderboard-showcase",
+                           "Pictures of the sign-in, the world and friends tabs and a level's top list.", "/tmp/lb");
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::remove_all(dir / "data");
   std::filesystem::create_directories(dir / "data");
 

@@ -12,6 +12,7 @@
 #include "n_leader_board_top_panel.h"
 #include "popup.h"
 #include "seed_players.h"
+#include "tc/settings.h"
 #include "tc/text_field.h"
 #include "tc/ui.h"
 
@@ -248,6 +249,97 @@ TEST_F(Screens, TheSettingsPopupSignsInRenamesAndSignsOut) {
   EXPECT_FALSE(kit->isLoggedIn());
   EXPECT_FALSE(std::filesystem::exists(kit->file()));
   EXPECT_EQ(NProfileManager::id, "");
+}
+
+// The player's rank line as the server has it now ("" when none came: no such player yet).
+std::string rankNow(LiveServerTest& t, NDatabase* db) {
+  std::optional<std::string> rank;
+  db->GetDataMyRank([&](const std::string& text) { rank = text; });
+  return t.pumpFor([&] { return rank.has_value(); }, 1) ? *rank : std::string();
+}
+
+TEST_F(Screens, SignOutLeavesNoTraceAndTheNextAccountStartsWithItsOwnScores) {
+  open();
+  ASSERT_TRUE(signIn("Ann"));
+  leaderboard::addToPlay(*engine);
+  NProfileManager::currentLevel = 3;
+  NProfileManager::currentScoreLevel = 700;
+  NLeaderBoardTopPanel::Instance->Show(3);  // Ann wins level 3: her total and best go up
+  ASSERT_TRUE(pump([&] { return rankNow(*this, db) == "1;Ann;" + base + "avatars/0.png;700"; }));
+
+  tc::GameObject* account = leaderboard::openSignIn(*engine, true);
+  ASSERT_TRUE(account);
+  engine->frame(1.0f / 60);
+  account->getComponent<SignInScreen>()->SignOut();
+  tc::Settings& s = engine->settings();
+  for (const char* key : {"allScore", "NStage3", "facebooID", "isFristLogin"}) EXPECT_FALSE(s.hasKey(key)) << key;
+  EXPECT_EQ(NProfileManager::score, 0);
+  EXPECT_EQ(NProfileManager::id, "");
+  EXPECT_FALSE(std::filesystem::exists(kit->file()));
+  // Also on disk, as the next start reads it.
+  EXPECT_FALSE(tc::Settings(s.file()).hasKey("allScore"));
+
+  // Bob on the same data folder is posted with his own (empty) record.
+  signInShown = false;
+  ASSERT_TRUE(signIn("Bob"));
+  db->LoginFacebook();
+  ASSERT_TRUE(pump([&] { return rankNow(*this, db) == "2;Bob;" + base + "avatars/0.png;0"; }));
+  std::optional<std::string> record;
+  db->GetDataLoadData([&](const std::string& text) { record = text; });
+  ASSERT_TRUE(pump([&] { return record.has_value(); }));
+  auto j = nlohmann::json::parse(*record, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << *record;
+  EXPECT_EQ(j["score"], 0);
+  EXPECT_TRUE(j["levels"].empty()) << "none of Ann's level bests";
+
+  // A folder an older version signed out of still holds the old player's id and scores: the
+  // next account drops them as it signs in.
+  kit->signOut();
+  s.setString("facebooID", "u-0000000000000001");
+  s.setInt("allScore", 900);
+  s.setInt("NStage5", 900);
+  signInShown = false;
+  ASSERT_TRUE(signIn("Cy"));
+  EXPECT_FALSE(s.hasKey("allScore"));
+  EXPECT_FALSE(s.hasKey("NStage5"));
+  EXPECT_EQ(s.getString("facebooID"), kit->account()->id);
+  EXPECT_EQ(NProfileManager::score, 0);
+}
+
+TEST_F(Screens, AnAccountTheServerNoLongerKnowsIsSignedOutWithAMessageAndAWayBack) {
+  open();
+  ASSERT_TRUE(signIn("Ann"));
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  const std::filesystem::path accountFile = kit->file();
+
+  // The server's store is reset: every post of the old account is refused.
+  server->stop();
+  server.reset();
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(dir / (std::string("board.db") + end));
+  startServer();
+  ASSERT_TRUE(NDatabase::setServerUrl(base));
+  db->PostData(nullptr);
+  ASSERT_TRUE(pump([&] { return !kit->isLoggedIn(); }));
+  EXPECT_EQ(NProfileManager::signedOutNotice, AccountKit::kUnknownAccountText);
+  EXPECT_EQ(NProfileManager::id, "");
+  EXPECT_FALSE(engine->settings().hasKey("facebooID"));
+  EXPECT_FALSE(std::filesystem::exists(accountFile));
+  EXPECT_TRUE(std::filesystem::exists(accountFile.string() + ".broken-1")) << "kept, for the server that knows it";
+
+  // The leaderboard says why, beside the way back.
+  board->CheckFacebook();
+  EXPECT_TRUE(board->viewFacebook->activeSelf());
+  EXPECT_EQ(board->promptText->text, AccountKit::kUnknownAccountText);
+  signInShown = false;
+  ASSERT_TRUE(signIn("Ann"));
+  board->CheckFacebook();
+  EXPECT_FALSE(board->viewFacebook->activeSelf());
+  EXPECT_EQ(NProfileManager::signedOutNotice, "");
+  bool posted = false;
+  db->PostData([&] { posted = true; });
+  ASSERT_TRUE(pump([&] { return posted; }));
+  EXPECT_EQ(rankNow(*this, db), "1;Ann;" + base + "avatars/0.png;0");
 }
 
 TEST(FitText, LongNamesEndInAnEllipsisAndShortOnesStayWhole) {

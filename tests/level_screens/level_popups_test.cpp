@@ -291,7 +291,7 @@ TEST(Opening, TargetPopupForASecondThenPlayAndTheFiveMovesNotice) {
   s.step(2.2f);  // let the board's own opening finish
   s.cfg->beginFiveMoves = true;
   s.calls = 0;
-  s.grid->startCoroutine(s.grid->StartTargetPopup());
+  BoardTestAccess::openAgain(*s.grid, true);
   EXPECT_EQ(s.grid->state, GAME_STATE::OPENING_POPUP);
   s.step(0.45f);
   EXPECT_EQ(s.e.find("Target(Clone)"), nullptr);

@@ -41,14 +41,17 @@ inline void writePngStub(const std::filesystem::path& file) {
 
 // The board's level state, set up directly for screens tested on their own.
 struct BoardTestAccess {
-  static GAME_STATE& state(itemGrid& g) { return g.state_; }
-  static int& moveLeft(itemGrid& g) { return g.moveLeft_; }
-  static int& score(itemGrid& g) { return g.score_; }
-  static int& star(itemGrid& g) { return g.star_; }
-  static int& targetLeft(itemGrid& g, int slot) { return g.targetLeft_[static_cast<size_t>(slot - 1)]; }
-  static void lose(itemGrid& g) {
-    g.state_ = GAME_STATE::OPENING_POPUP;
-    g.ended_ = itemGrid::Ended::LOST;
+  static GAME_STATE& state(itemGrid& g) { return g.model_.state_; }
+  static int& moveLeft(itemGrid& g) { return g.model_.moveLeft_; }
+  static int& score(itemGrid& g) { return g.model_.score_; }
+  static int& star(itemGrid& g) { return g.model_.star_; }
+  static int& targetLeft(itemGrid& g, int slot) { return g.model_.targetLeft_[static_cast<size_t>(slot - 1)]; }
+  static void lose(itemGrid& g) { g.model_.DressLost(); }
+  // The level's opening once more, with or without the five-more-moves notice at its end.
+  static void openAgain(itemGrid& g, bool fiveMoves) {
+    itemGrid::RulesCall call(g);
+    g.model_.fiveMovesNotice_ = fiveMoves;
+    g.model_.startStep(g.model_.StartTargetPopup());
   }
 };
 

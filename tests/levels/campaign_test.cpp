@@ -1,11 +1,12 @@
 // The campaign plays the game as a player would, day after day, on the real board: one seed is
 // one campaign, and its coins add up.
+#include "campaign.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "campaign.h"
 #include "tc/files.h"
 
 namespace {

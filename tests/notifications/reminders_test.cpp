@@ -146,11 +146,46 @@ TEST(Reminders, ReminderTextReachesNotifySendExactlyAsWritten) {
   };
   for (const Case& c : cases) {
     const Reminder r{7, 0, c.title, c.text};
-    const std::string service = reminders::SystemdReminderScheduler::serviceUnit(r);
+    const std::string service = reminders::SystemdReminderScheduler::serviceUnit(r, "/usr/games/tumblecrate");
     EXPECT_NE(service.find("-- " + c.execArgs + "\n"), std::string::npos) << service;
     EXPECT_NE(service.find("Description=Tumblecrate reminder: " + c.description + "\n"), std::string::npos) << service;
-    EXPECT_EQ(std::count(service.begin(), service.end(), '\n'), 6) << "one line per key: " << service;
+    EXPECT_EQ(std::count(service.begin(), service.end(), '\n'), 7) << "one line per key: " << service;
   }
+}
+
+// The units sit in the player's home, out of reach of the package's removal: once the game that
+// wrote them is gone, systemd starts neither the timer nor its notify-send.
+TEST(Reminders, TimersDoNothingOnceTheGameIsGone) {
+  TempDataDir dir;
+  const auto game = dir.path / "bin dir" / "tumble%crate";
+  std::filesystem::create_directories(game.parent_path());
+  std::ofstream(game) << "#!/bin/sh\n";
+  std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+  reminders::SystemdReminderScheduler s(
+      dir.path / "units", dir.path / "reminders.json", [](const std::vector<std::string>&) { return 0; }, game);
+  s.schedule({1440, kEvening + kDayMs, "Your toys miss you!", "Come back for a quick level."});
+  const std::string condition = "ConditionFileIsExecutable=" + dir.path.string() + "/bin dir/tumble%%crate\n";
+  for (const auto& unit : {s.timerFile(1440), s.serviceFile(1440)}) {
+    const std::string text = readAll(unit);
+    EXPECT_NE(text.find("[Unit]\nDescription=Tumblecrate reminder: Your toys miss you!\n" + condition),
+              std::string::npos)
+        << text;
+  }
+  // What systemd makes of them, where its tools are installed.
+  if (std::system("command -v systemd-analyze >/dev/null 2>&1") == 0) {
+    const std::string units = "'" + s.timerFile(1440).string() + "' '" + s.serviceFile(1440).string() + "'";
+    EXPECT_EQ(std::system(("systemd-analyze verify --man=no " + units + " >/dev/null 2>&1").c_str()), 0);
+    const std::string check =
+        "systemd-analyze condition '" + condition.substr(0, condition.size() - 1) + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "the game is there";
+    std::filesystem::remove(game);
+    EXPECT_NE(std::system(check.c_str()), 0) << "the game is gone";
+  }
+  // A path systemd could not hold as written leaves the check out rather than break the unit.
+  const Reminder r{7, 0, "T", "M"};
+  EXPECT_EQ(reminders::SystemdReminderScheduler::serviceUnit(r, "/odd\npath").find("Condition"), std::string::npos);
+  EXPECT_EQ(reminders::SystemdReminderScheduler::timerUnit(r, "relative/tumblecrate").find("Condition"),
+            std::string::npos);
 }
 
 TEST(Reminders, WithoutAUserServiceManagerTheScheduleIsKeptInTheDataFolder) {

@@ -22,6 +22,10 @@
 #include "tc/scheduler.h"
 
 class LiveServerTest : public ::testing::Test {
+ public:
+  // As pump, for helpers outside the fixture.
+  bool pumpFor(const std::function<bool()>& done, double seconds = 10) { return pump(done, seconds); }
+
  protected:
   void SetUp() override {
     NProfileManager::resetProfile();
@@ -47,7 +51,9 @@ class LiveServerTest : public ::testing::Test {
     cfg.db = (dir / "board.db").string();
     cfg.threads = 2;
     cfg.leaderboard.postsPerMinute = 0;
-    cfg.accounts.registersPerMinute = 0;
+    cfg.accounts.registersPerMinute = 0;  // one address does it all: no limit on it
+    cfg.accounts.requestsPerMinute = 0;
+    cfg.accounts.accountRequestsPerMinute = 0;
     cfg.accounts.requireToken = requireToken;
     cfg.logSink = [this](std::string_view line) {
       std::lock_guard lock(serverLogMutex);

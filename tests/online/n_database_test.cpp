@@ -465,7 +465,7 @@ TEST_F(OnlineTest, LoginPostsTheTotalAndLoadsThePlayersRecord) {
   EXPECT_EQ(net->all.size(), 3u);
 }
 
-TEST_F(OnlineTest, FriendsFlowSendsThePlayerAndFriendsAndKeepsEarlierRuns) {
+TEST_F(OnlineTest, FriendsFlowSendsThePlayerAndEachFriendOnceAView) {
   tc::LogCapture log;
   NDatabase* db = makeClient();
   std::vector<std::string> got;
@@ -475,28 +475,31 @@ TEST_F(OnlineTest, FriendsFlowSendsThePlayerAndFriendsAndKeepsEarlierRuns) {
   EXPECT_EQ(kit->asked[0].method, GraphMethod::Get);
   EXPECT_TRUE(net->all.empty()) << "the server is asked only once the friends are known";
 
-  kit->answer(0, R"({"friends":{"data":[{"id":"21","name":"Cy"},{"name":"No id"},{"id":"23"}]},"id":"me"})");
+  kit->answer(0, R"({"friends":{"data":[{"id":"21","name":"Cy"},{"name":"No id"},{"id":"23"},{"id":"21"},)"
+                 R"({"id":"me"},{"id":"a,b"}]},"id":"me"})");
   ASSERT_EQ(net->all.size(), 1u);
-  EXPECT_EQ(field(*net->all[0], "fb_list"), "me,21,,23") << "a friend without an id adds an empty entry";
-  EXPECT_TRUE(log.contains("Found friends on FB, _friendCount ... 3"));
+  EXPECT_EQ(field(*net->all[0], "fb_list"), "me,21,23")
+      << "each id once; none for a friend without one, nor one that would split the list";
+  EXPECT_TRUE(log.contains("Found friends on FB, _friendCount ... 6"));
   EXPECT_TRUE(log.contains("GetScoreFriend"));
   net->respond(0, 200, "Cy;c;1000;21\nAnn;a;900;me\n");
   run(0.3f);
   EXPECT_EQ(got, std::vector<std::string>{"Cy;c;1000;21\nAnn;a;900;me\n"});
 
-  // A second view appends behind the first: the earlier ids go out again in front.
-  db->GetScoreFBDB();
-  kit->answer(1, R"({"friends":{"data":[{"id":"24"}]}})");
-  ASSERT_EQ(net->all.size(), 2u);
-  EXPECT_EQ(field(*net->all[1], "fb_list"), "me,21,,23,me,24");
-  EXPECT_EQ(db->listFB, (std::vector<std::string>{"me", "21", "", "23", "me", "24"}));
+  // Every later view asks for its own players only: the list never grows from view to view,
+  // so the server never comes to refuse it.
+  for (int view = 1; view <= 150; ++view) {
+    db->GetScoreFBDB();
+    kit->answer(kit->asked.size() - 1, R"({"friends":{"data":[{"id":"24"},{"id":"21"}]}})");
+    ASSERT_EQ(net->all.size(), static_cast<size_t>(view + 1));
+    ASSERT_EQ(field(*net->all.back(), "fb_list"), "me,24,21") << "view " << view;
+  }
+  EXPECT_EQ(db->listFB, (std::vector<std::string>{"me", "24", "21"}));
 
   // No friends at all: the player alone is asked for at once.
-  db->listFB.clear();
   db->GetScoreFBDB();
-  kit->answer(2, R"({"friends":{"data":[]}})");
-  ASSERT_EQ(net->all.size(), 3u);
-  EXPECT_EQ(field(*net->all[2], "fb_list"), "me");
+  kit->answer(kit->asked.size() - 1, R"({"friends":{"data":[]}})");
+  EXPECT_EQ(field(*net->all.back(), "fb_list"), "me");
 }
 
 TEST_F(OnlineTest, FriendsFlowStopsOnResultsWithoutAFriendsList) {

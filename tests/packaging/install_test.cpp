@@ -32,16 +32,21 @@ int run(std::vector<std::string> argv, const std::string& cwd, std::string* outp
   return child.wait();
 }
 
-// One component installed into its own staging folder.
+// Components installed into one staging folder of their own.
 struct Staged {
   std::string root = makeTempDir();
   std::string work = makeTempDir();  // the working folder the programs run in
   std::string installLog;
-  int installStatus = -1;
+  int installStatus = 0;
 
-  explicit Staged(const std::string& component) {
-    installStatus =
-        run({TC_CMAKE, "--install", TC_BUILD_DIR, "--component", component}, work, &installLog, {"DESTDIR=" + root});
+  explicit Staged(std::initializer_list<std::string> components) {
+    for (const std::string& component : components) {
+      std::string log;
+      const int status =
+          run({TC_CMAKE, "--install", TC_BUILD_DIR, "--component", component}, work, &log, {"DESTDIR=" + root});
+      installLog += log;
+      if (status != 0) installStatus = status;
+    }
   }
   ~Staged() {
     removeTree(root);
@@ -69,7 +74,14 @@ bool isGzip(const fs::path& file) {
 }
 
 TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
-  Staged stage("game");
+  // The game's own files without its data: the two come in separate packages.
+  {
+    Staged bare({"game"});
+    ASSERT_EQ(bare.installStatus, 0) << bare.installLog;
+    EXPECT_TRUE(fs::exists(bare.at(TC_GAME_BINDIR "/tumblecrate")));
+    EXPECT_FALSE(fs::exists(bare.at(TC_DATA_DIR))) << "the data belongs to the data component";
+  }
+  Staged stage({"game", "data"});
   ASSERT_EQ(stage.installStatus, 0) << stage.installLog;
 
   const fs::path game = stage.at(TC_GAME_BINDIR "/tumblecrate");
@@ -92,7 +104,8 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
     EXPECT_EQ(pngSize(share / "icons/hicolor" / folder / "apps/tumblecrate.png"), std::make_pair(size, size)) << folder;
   }
   EXPECT_NE(readFile(share / "icons/hicolor/scalable/apps/tumblecrate.svg").find("<svg"), std::string::npos);
-  std::string metainfo = readFile(share / "metainfo/tumblecrate.metainfo.xml");
+  std::string metainfo = readFile(share / "metainfo/org.tumblecrate.tumblecrate.metainfo.xml");
+  EXPECT_NE(metainfo.find("<id>org.tumblecrate.tumblecrate</id>"), std::string::npos);
   EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">tumblecrate.desktop</launchable>"), std::string::npos);
   EXPECT_NE(metainfo.find("<release version=\"" TC_VERSION "\""), std::string::npos);
   EXPECT_TRUE(isGzip(stage.at(TC_MANDIR "/man6/tumblecrate.6.gz")));
@@ -105,11 +118,16 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
       0)
       << out;
   EXPECT_EQ(out, "");
-  run({"/usr/bin/appstreamcli", "validate", "--no-net", (share / "metainfo/tumblecrate.metainfo.xml").string()},
-      stage.work, &out);
-  EXPECT_NE(out.find("Validation"), std::string::npos) << "appstreamcli did not run: " << out;
-  EXPECT_EQ(out.find("\nE:"), std::string::npos) << out;
-  EXPECT_NE(out.rfind("E:", 0), 0u) << out;
+  EXPECT_EQ(run({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
+                 (share / "metainfo/org.tumblecrate.tumblecrate.metainfo.xml").string()},
+                stage.work, &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("Validation was successful"), std::string::npos) << "appstreamcli did not run: " << out;
+  // Not an error, nor a warning, nor a pedantic remark.
+  for (const char* tag : {"E: ", "W: ", "I: ", "P: "})
+    EXPECT_TRUE(out.rfind(tag, 0) != 0 && out.find(std::string("\n") + tag) == std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(data / "Icon/tumblecrate.png")) << "the window's icon";
 
   EXPECT_EQ(run({game.string(), "--version"}, stage.work, &out), 0);
   EXPECT_EQ(out, "tumblecrate " TC_VERSION "\n");
@@ -118,7 +136,7 @@ TEST(Install, TheGameWithItsDataDesktopEntryIconsAndManualPage) {
   fs::create_directories(fs::path(stage.work) / "Levels");
   std::ofstream(fs::path(stage.work) / "Levels/1.json") << "{ not a level";
   const std::string saves = stage.work + "/saves";
-  ASSERT_EQ(run({game.string(), "--headless", "--level", "1", "--bot", "best", "--frames", "6000", "--seed", "3",
+  ASSERT_EQ(run({game.string(), "-v", "--headless", "--level", "1", "--bot", "best", "--frames", "6000", "--seed", "3",
                  "--data-dir", saves},
                 stage.work, &out),
             0)
@@ -158,23 +176,36 @@ std::string withSettings(const std::string& conf, const std::vector<std::pair<st
 }
 
 TEST(Install, TheServerStartsFromItsConfigurationFileAndShowsMetrics) {
-  Staged stage("server");
+  Staged stage({"server"});
   ASSERT_EQ(stage.installStatus, 0) << stage.installLog;
 
   const fs::path server = stage.at(TC_SERVER_BINDIR "/tumblecrate-server");
   ASSERT_TRUE(fs::exists(server)) << stage.installLog;
   EXPECT_TRUE(isGzip(stage.at(TC_MANDIR "/man8/tumblecrate-server.8.gz")));
   std::string unit = readFile(stage.at(TC_SYSTEMD_UNIT_DIR "/tumblecrate-server.service"));
-  EXPECT_NE(unit.find("\nExecStart=" TC_SERVER_BINDIR "/tumblecrate-server --config " TC_SERVER_CONFIG_FILE "\n"),
-            std::string::npos)
-      << unit;
-  for (const char* line : {"DynamicUser=yes", "StateDirectory=tumblecrate", "ProtectSystem=strict",
-                           "NoNewPrivileges=yes", "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX"})
-    EXPECT_NE(unit.find(std::string("\n") + line + "\n"), std::string::npos) << line;
+  const bool user = std::string(TC_INSTALL_AS) == "user";
+  // A system install runs it as a system service; a user install as the user's own.
+  const std::string exec =
+      user ? "\nExecStart=\"" TC_SERVER_BINDIR "/tumblecrate-server\" --config \"" TC_SERVER_CONFIG_FILE "\"\n"
+           : "\nExecStart=" TC_SERVER_BINDIR "/tumblecrate-server --config " TC_SERVER_CONFIG_FILE "\n";
+  EXPECT_NE(unit.find(exec), std::string::npos) << unit;
+  const std::vector<std::string> lines =
+      user ? std::vector<std::string>{"WorkingDirectory=" TC_SERVER_STATE_DIR, "NoNewPrivileges=yes",
+                                      "WantedBy=default.target"}
+           : std::vector<std::string>{"DynamicUser=yes",
+                                      "StateDirectory=tumblecrate",
+                                      "ProtectSystem=strict",
+                                      "NoNewPrivileges=yes",
+                                      "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX",
+                                      "WantedBy=multi-user.target"};
+  for (const std::string& line : lines) EXPECT_NE(unit.find("\n" + line + "\n"), std::string::npos) << line;
+  if (user) {
+    EXPECT_TRUE(fs::is_directory(stage.at(TC_SERVER_STATE_DIR))) << "the store's folder";
+  }
 
   // The installed settings, pointed at a folder of the test's and a free port.
   const std::string installedConf = readFile(stage.at(TC_SERVER_CONFIG_FILE));
-  EXPECT_NE(installedConf.find("\ndb = /var/lib/tumblecrate/tumblecrate.db\n"), std::string::npos) << installedConf;
+  EXPECT_NE(installedConf.find("\ndb = " TC_SERVER_STATE_DIR "/tumblecrate.db\n"), std::string::npos) << installedConf;
   const std::string db = stage.work + "/board.db";
   const std::string conf = stage.work + "/server.conf";
   std::ofstream(conf) << withSettings(installedConf,

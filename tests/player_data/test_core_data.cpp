@@ -209,6 +209,10 @@ TEST(CoreData, DamagedFileIsKeptAsideAndTheGameGoesOnWithWhatCouldBeRead) {
       {"a fraction", envelope(json("1.5", 7)), 0, 7, 2, {}},
       {"past 32 bits", envelope(json("3000000000", 7)), 0, 7, 2, {}},
       {"true is not 1", envelope(json("true", 7)), 0, 7, 2, {}},
+      {"null", envelope(json("null", 7)), 0, 7, 2, {}},
+      {"a list", envelope(json("[50]", 7)), 0, 7, 2, {}},
+      {"an object", envelope(json(R"({"coins":50})", 7)), 0, 7, 2, {}},
+      {"below 32 bits", envelope(json("-2147483649", 7)), 0, 7, 2, {}},
       {"level list not a list", envelope(json(50, 7, "{}")), 50, 7, 2, {}},
       {"one unreadable record",
        envelope(json(

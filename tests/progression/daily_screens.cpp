@@ -21,6 +21,7 @@
 #include "popup.h"
 #include "settings_codec.h"
 #include "settings_keys.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/sdl_backend.h"
 
@@ -109,12 +110,13 @@ void claimedYesterday(tc::Engine& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: daily_screens OUTDIR\n");
-    return 2;
-  }
+  std::string outArg;
+  tc::cli::Parser cli("daily_screens",
+                      "Renders the daily reward popup and the lucky spin in a window and writes screenshots.");
+  cli.operand("OUTDIR", "folder for the screenshots", tc::cli::text(outArg, "a folder"));
+  if (auto exit = cli.run(argc, argv)) return *exit;
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  const fs::path out = argv[1];
+  const fs::path out = outArg;
   fs::create_directories(out);
   const Shot shots[] = {
       {"daily_today", claimedYesterday, nullptr},

@@ -29,6 +29,7 @@
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
 #include "r_ui_win_popup.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/sdl/sdl_backend.h"
@@ -38,12 +39,13 @@ namespace fs = std::filesystem;
 namespace {}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: map_loop OUTDIR\n");
-    return 2;
-  }
+  std::string outArg;
+  tc::cli::Parser cli("map_loop",
+                      "Plays the loop between the map and a level in a window and writes a screenshot at each step.");
+  cli.operand("OUTDIR", "folder for the screenshots", tc::cli::text(outArg, "a folder"));
+  if (auto exit = cli.run(argc, argv)) return *exit;
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  const fs::path out = argv[1];
+  const fs::path out = outArg;
   fs::create_directories(out);
   const fs::path data = fs::temp_directory_path() / ("tc-map-loop-" + std::to_string(::getpid()));
   fs::remove_all(data);

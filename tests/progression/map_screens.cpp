@@ -22,6 +22,7 @@
 #include "popup.h"
 #include "r_ui_level_button.h"
 #include "r_ui_level_popup.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/sdl_backend.h"
 
@@ -101,12 +102,12 @@ void someProgress(tc::Engine&) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: map_screens OUTDIR\n");
-    return 2;
-  }
+  std::string outArg;
+  tc::cli::Parser cli("map_screens", "Renders the level map and its popups in a window and writes screenshots.");
+  cli.operand("OUTDIR", "folder for the screenshots", tc::cli::text(outArg, "a folder"));
+  if (auto exit = cli.run(argc, argv)) return *exit;
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-  const fs::path out = argv[1];
+  const fs::path out = outArg;
   fs::create_directories(out);
   const Shot shots[] = {
       {"map_new_player.png", nullptr, nullptr},

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tc/cli.h"
+
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
@@ -97,7 +99,9 @@ int runGame(const fs::path& game, const Script& script, const fs::path& workDir,
     for (auto& c : script.commands) in << c << '\n';
   }
   fs::create_directories(data);
-  std::vector<std::string> argv = {game.string(), "--headless", "--driver", "--data-dir", data.string()};
+  // Every line the game logs is part of the record, the debug lines too.
+  std::vector<std::string> argv = {game.string(), "--headless", "--driver",   "--log-level",
+                                   "debug",       "--data-dir", data.string()};
   argv.insert(argv.end(), script.args.begin(), script.args.end());
   pid_t pid = fork();
   if (pid < 0) return -1;
@@ -161,31 +165,28 @@ void showDiff(const fs::path& expected, const fs::path& actual) {
   if (pid > 0) waitpid(pid, &status, 0);
 }
 
-int usage() {
-  std::cerr << "usage: tumblecrate-replay --game PATH [--source DIR] [--build DIR] [--update] SCRIPT.jsonl...\n";
-  return 2;
-}
-
 int run(int argc, char** argv) {
-  fs::path game, source, build;
+  std::string gameArg, sourceArg, buildArg;
   bool update = false;
   std::vector<fs::path> scripts;
-  for (int k = 1; k < argc; ++k) {
-    std::string a = argv[k];
-    if (a == "--game" && k + 1 < argc)
-      game = argv[++k];
-    else if (a == "--source" && k + 1 < argc)
-      source = argv[++k];
-    else if (a == "--build" && k + 1 < argc)
-      build = argv[++k];
-    else if (a == "--update")
-      update = true;
-    else if (!a.empty() && a[0] == '-')
-      return usage();
-    else
-      scripts.emplace_back(a);
-  }
-  if (game.empty() || scripts.empty()) return usage();
+  tc::cli::Parser cli("tumblecrate-replay",
+                      "Plays recorded driver scripts through the game and compares each record with its own.");
+  cli.operand(
+      "SCRIPT", "a driver script (NAME.jsonl, its record NAME.expected beside it)",
+      [&scripts](const std::string& s) {
+        scripts.emplace_back(s);
+        return std::string();
+      },
+      tc::cli::Count::OneOrMore);
+  cli.option("game", "PATH", "the game program (required)", tc::cli::text(gameArg, "a program"));
+  cli.option("source", "DIR", "the source folder, written as $SOURCE in the records",
+             tc::cli::text(sourceArg, "a folder"));
+  cli.option("build", "DIR", "the build folder, written as $BUILD in the records", tc::cli::text(buildArg, "a folder"));
+  cli.flag("update", "write the records anew instead of comparing", update);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  if (gameArg.empty()) return cli.usageError("missing --game");
+  fs::path game = gameArg;
+  const fs::path source = sourceArg, build = buildArg;
   game = fs::absolute(game);
   // The build folder usually sits inside the source folder, so it is replaced first.
   std::vector<std::pair<std::string, std::string>> folders;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -35,15 +36,19 @@ std::string PgInstance::binDir() {
 }
 
 PgInstance& PgInstance::shared() {
-  static std::unique_ptr<PgInstance> instance(new PgInstance(false));
+  static std::unique_ptr<PgInstance> instance(new PgInstance(false, false));
   return *instance;
 }
 
 std::unique_ptr<PgInstance> PgInstance::start(bool durable) {
-  return std::unique_ptr<PgInstance>(new PgInstance(durable));
+  return std::unique_ptr<PgInstance>(new PgInstance(durable, false));
 }
 
-PgInstance::PgInstance(bool durable) {
+std::unique_ptr<PgInstance> PgInstance::startDebianLike() {
+  return std::unique_ptr<PgInstance>(new PgInstance(false, true));
+}
+
+PgInstance::PgInstance(bool durable, bool debianLike) {
   std::string bin = binDir();
   if (bin.empty()) throw std::runtime_error("no PostgreSQL binaries under /usr/lib/postgresql");
   dir_ = makeTempDir();
@@ -56,20 +61,39 @@ PgInstance::PgInstance(bool durable) {
   std::string data = dir_ + "/data";
   std::string log = dir_ + "/log.txt";
 
-  pid_t init =
-      spawn({bin + "/initdb", "-D", data, "-A", "trust", "-U", "tc", "-E", "UTF8", "--no-sync", "--no-instructions"},
-            log, "postgres");
+  std::vector<std::string> initdb = {bin + "/initdb", "-D", data, "-E", "UTF8", "--no-sync", "--no-instructions"};
+  if (debianLike) {
+    // A password for the superuser too: initdb wants one when TCP asks for passwords.
+    std::string pwfile = dir_ + "/superuser-password";
+    {
+      std::FILE* f = std::fopen(pwfile.c_str(), "w");
+      if (f == nullptr) throw std::runtime_error("cannot write " + pwfile);
+      std::fputs("not-used-over-the-socket\n", f);
+      std::fclose(f);
+    }
+    passwd* pg = ::getpwnam("postgres");
+    if (pg == nullptr || ::chown(pwfile.c_str(), pg->pw_uid, pg->pw_gid) != 0)
+      throw std::runtime_error("cannot hand " + pwfile + " to the postgres user");
+    initdb.insert(initdb.end(),
+                  {"-U", "postgres", "--auth-local=peer", "--auth-host=scram-sha-256", "--pwfile", pwfile});
+  } else {
+    initdb.insert(initdb.end(), {"-A", "trust", "-U", "tc"});
+  }
+  pid_t init = spawn(initdb, log, "postgres");
   int status = 0;
   ::waitpid(init, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("initdb failed; see " + log);
 
   uint16_t port = freePort();
+  port_ = port;
   pid_ = spawn({bin + "/postgres", "-D", data, "-p", std::to_string(port), "-k", dir_, "-c",
                 "listen_addresses=127.0.0.1", "-c", durable ? "fsync=on" : "fsync=off", "-c",
                 durable ? "synchronous_commit=on" : "synchronous_commit=off", "-c", "max_connections=200"},
                log, "postgres");
-  url_ = "postgresql://tc@127.0.0.1:" + std::to_string(port) + "/postgres";
+  url_ = "postgresql://" + std::string(debianLike ? "postgres" : "tc") + "@127.0.0.1:" + std::to_string(port) +
+         "/postgres";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // PQping answers without logging in, so it needs no password.
   while (PQping(url_.c_str()) != PQPING_OK) {
     if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,16 +20,22 @@ class PgInstance {
   // A separate instance; durable syncs every commit to disk as a real server
   // does (the shared one does not, for speed).
   static std::unique_ptr<PgInstance> start(bool durable);
+  // One set up as Debian's postgresql package sets up its cluster: the superuser "postgres",
+  // "peer" on the Unix socket (in socketDir()), "scram-sha-256" over TCP on 127.0.0.1. Needs root.
+  static std::unique_ptr<PgInstance> startDebianLike();
 
   ~PgInstance();
   const std::string& url() const { return url_; }
   // Empties the database between tests.
   void dropTables();
+  const std::string& socketDir() const { return dir_; }
+  uint16_t port() const { return port_; }
 
  private:
-  explicit PgInstance(bool durable);
+  PgInstance(bool durable, bool debianLike);
 
   std::string dir_;
+  uint16_t port_ = 0;
   std::string url_;
   pid_t pid_ = -1;
 };

@@ -2,11 +2,13 @@
 // real PostgreSQL: registering, profiles, friend codes, the token guard on
 // posts, the avatar pictures, and that the token leaks nowhere.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "server/accounts.h"
 #include "server/server_cli.h"
@@ -216,8 +218,93 @@ TEST_P(AccountsTest, RegisteringIsRateLimitedAndPicturesAreServed) {
   EXPECT_EQ(post(fx.server->port(), "/avatars/0.png", "").status, 405u);
 }
 
+// Each limit refuses with 429 and is counted by reason: per client address, per account, and the
+// tight one on friend codes that match no one (a valid code is refused too once it is reached).
+TEST_P(AccountsTest, AccountRequestsAreLimitedPerAddressPerAccountAndFailedCodeGuessesTightly) {
+  ServerConfig cfg = fx.config();
+  cfg.accounts.registersPerMinute = 0;
+  cfg.accounts.requestsPerMinute = 0;
+  cfg.accounts.accountRequestsPerMinute = 1;
+  cfg.accounts.accountBurst = 6;
+  cfg.accounts.codeGuessesPerHour = 3;
+  cfg.accounts.codeGuessBurst = 3;
+  fx.start(cfg);
+  Registered ann = signUp("Ann"), bob = signUp("Bob"), cid = signUp("Cid");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(fx.call("GetFriends.php", {{"token", ann.token}}).status, 200u) << i;
+  EXPECT_EQ(fx.call("GetFriends.php", {{"token", ann.token}}).status, 429u);
+  EXPECT_EQ(fx.call("Rename.php", {{"token", ann.token}, {"name", "Annie"}}).status, 429u);
+  EXPECT_EQ(fx.call("GetFriends.php", {{"token", bob.token}}).status, 200u) << "another account is not held back";
+
+  // Bob guesses codes: three misses, then even Cid's real code is refused, for Bob and for
+  // anyone else from his address.
+  for (const char* guess : {"2222-2222", "3333-3333", "4444-4444"})
+    EXPECT_EQ(fx.call("AddFriend.php", {{"token", bob.token}, {"code", guess}}).status, 404u) << guess;
+  HttpReply held = fx.call("AddFriend.php", {{"token", bob.token}, {"code", cid.code}});
+  EXPECT_EQ(held.status, 429u) << held.body;
+  EXPECT_EQ(fx.call("AddFriend.php", {{"token", cid.token}, {"code", bob.code}}).status, 429u);
+  EXPECT_EQ(fx.call("GetFriends.php", {{"token", cid.token}}).body, "{\"friends\":{\"data\":[]}}");
+
+  std::string metrics = get(fx.server->port(), "/metrics").body;
+  EXPECT_NE(metrics.find("tumblecrate_account_requests_refused_total{reason=\"account_limit\"} 2"), std::string::npos)
+      << metrics;
+  EXPECT_NE(metrics.find("tumblecrate_account_requests_refused_total{reason=\"code_guesses\"} 2"), std::string::npos)
+      << metrics;
+}
+
+TEST_P(AccountsTest, AccountRequestsPerAddressAreLimited) {
+  ServerConfig cfg = fx.config();
+  cfg.accounts.registersPerMinute = 0;
+  cfg.accounts.requestsPerMinute = 1;
+  cfg.accounts.requestBurst = 3;
+  fx.start(cfg);
+  Registered ann = signUp("Ann");  // the first of three
+  EXPECT_EQ(fx.call("GetProfile.php", {{"id", ann.id}}).status, 200u);
+  EXPECT_EQ(fx.call("GetFriends.php", {{"token", ann.token}}).status, 200u);
+  EXPECT_EQ(fx.call("GetProfile.php", {{"id", ann.id}}).status, 429u);
+  EXPECT_EQ(fx.call("Register.php", {{"name", "Bob"}, {"avatar", "0"}}).status, 429u);
+  // The leaderboard's reads are not account requests.
+  EXPECT_EQ(fx.call("GetDataWorld.php", {{"table", "user"}, {"limit", "5"}}).status, 200u);
+  std::string metrics = get(fx.server->port(), "/metrics").body;
+  EXPECT_NE(metrics.find("tumblecrate_account_requests_refused_total{reason=\"address_limit\"} 2"), std::string::npos)
+      << metrics;
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, AccountsTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
+
+// An account request that waits for the store (here for SQLite's write lock, which someone else
+// holds) waits on a worker: the other requests of its event loop are answered meanwhile.
+TEST(AccountsOffTheLoop, ARequestWaitingForTheStoreHoldsUpNoOther) {
+  ServerFixture fx;
+  std::string skip;
+  ASSERT_TRUE(fx.open("sqlite", skip));
+  ServerConfig cfg = fx.config();
+  cfg.threads = 1;  // one event loop for every connection
+  cfg.accounts.registersPerMinute = 0;
+  fx.start(cfg);
+  ASSERT_EQ(fx.call("PostData.php", totalForm("11", "Ann", 900)).status, 200u);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(fx.db.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::vector<std::thread> registering;
+  std::vector<unsigned> registered(2, 0);
+  for (size_t i = 0; i < registered.size(); ++i)
+    registering.emplace_back([&, i] {
+      registered[i] = fx.call("Register.php", {{"name", "Waits" + std::to_string(i)}, {"avatar", "1"}}).status;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both are waiting for the lock
+  for (int i = 0; i < 5; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(fx.call("GetMyRank.php", {{"table", "user"}, {"facebookID", "11"}}).body,
+              "1;Ann;https://pics.example/11.png;900");
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500)) << "held up behind Register.php";
+  }
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  for (auto& t : registering) t.join();
+  EXPECT_EQ(registered, (std::vector<unsigned>{200, 200}));
+}
 
 TEST(AccountOptions, RequireTokenIsASwitchOnTheCommandLineAndYesOrNoInTheFile) {
   struct Case {
@@ -234,10 +321,17 @@ TEST(AccountOptions, RequireTokenIsASwitchOnTheCommandLineAndYesOrNoInTheFile) {
     EXPECT_EQ(std::get<ServerConfig>(parsed).accounts.requireToken, c.required);
   }
   EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine({"--require-token", "maybe"})));
-  auto limits = parseCommandLine({"--register-limit", "0", "--avatars", "/srv/pics"});
+  auto limits = parseCommandLine({"--register-limit", "0", "--avatars", "/srv/pics", "--account-limit", "600",
+                                  "--account-limit-per-account", "30", "--code-guess-limit", "4"});
   ASSERT_TRUE(std::holds_alternative<ServerConfig>(limits));
-  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.registersPerMinute, 0);
-  EXPECT_EQ(std::get<ServerConfig>(limits).accounts.avatarDir, "/srv/pics");
+  const AccountOptions& a = std::get<ServerConfig>(limits).accounts;
+  EXPECT_EQ(a.registersPerMinute, 0);
+  EXPECT_EQ(a.avatarDir, "/srv/pics");
+  EXPECT_EQ(a.requestsPerMinute, 600);
+  EXPECT_EQ(a.requestBurst, 150);
+  EXPECT_EQ(a.accountRequestsPerMinute, 30);
+  EXPECT_EQ(a.codeGuessesPerHour, 4);
+  EXPECT_TRUE(std::holds_alternative<std::string>(parseCommandLine({"--code-guess-limit", "-1"})));
 }
 
 TEST(DisplayName, FollowsTheNameRule) {

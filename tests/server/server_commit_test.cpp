@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -25,13 +26,13 @@ class FailingStorage : public Storage {
   std::atomic<int> groups{0};
   std::atomic<int> largestGroup{0};
 
-  std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts) override {
+  std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) override {
     ++groups;
     if (static_cast<int>(posts.size()) > largestGroup) largestGroup = static_cast<int>(posts.size());
     // Long enough for the other posters' posts to gather into the next group.
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (failing) throw StorageError("sqlite: disk I/O error");
-    return inner_.postGroup(posts);
+    return inner_.postGroup(posts, writes);
   }
   bool groupsPosts() const override { return true; }
 
@@ -47,7 +48,12 @@ class FailingStorage : public Storage {
   std::vector<LevelBest> levelBests(const std::string& id) override { return inner_.levelBests(id); }
   std::vector<LevelRow> levelTop(int level, int limit) override { return inner_.levelTop(level, limit); }
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override { inner_.forEachTotal(visit); }
+  void forEachRow(const std::function<void(const PlayerRow&)>& visit) override { inner_.forEachRow(visit); }
   bool healthy() override { return inner_.healthy(); }
+  void probeWrite() override {
+    if (failing) throw StorageError("sqlite: disk I/O error");
+    inner_.probeWrite();
+  }
 
  private:
   SqliteStorage inner_;
@@ -122,6 +128,33 @@ TEST(GroupCommit, AFailedCommitAnswersEachPostItsErrorAndStoresNoneOfThem) {
     EXPECT_LE(rank, atLeast) << r.body;
     EXPECT_NE(r.body.find(";" + std::to_string(confirmed[p])), std::string::npos) << r.body;
   }
+  removeTree(dir);
+}
+
+// With no post lately, /healthz asks the store with a probe write on the committer.
+TEST(GroupCommit, AnIdleStoreIsProbedAndItsAnswerKeptForASecond) {
+  std::string dir = makeTempDir();
+  auto owned = std::make_unique<FailingStorage>(dir + "/board.db");
+  FailingStorage& storage = *owned;
+  RequestLog log([](std::string_view) {});
+  Leaderboard board(std::move(owned), LeaderboardOptions{}, log);
+  board.load();
+  auto health = [&] {
+    std::promise<StoreHealth> answered;
+    board.checkHealth([&](StoreHealth h) { answered.set_value(std::move(h)); });
+    return answered.get_future().get();
+  };
+  EXPECT_TRUE(health().ok);
+  storage.failing = true;
+  EXPECT_TRUE(health().ok) << "the probe that went through a moment ago speaks for the store";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  StoreHealth failed = health();
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.reason, "sqlite: disk I/O error");
+  storage.failing = false;
+  EXPECT_FALSE(health().ok);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_TRUE(health().ok);
   removeTree(dir);
 }
 

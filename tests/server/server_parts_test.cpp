@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
 
 #include "server/form.h"
+#include "server/http_reply.h"
+#include "server/player_directory.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
 #include "server/redis_connection.h"
@@ -153,6 +156,76 @@ TEST(RankIndex, TakesAboutSixteenBytesAKeyLoadedAndAfterManyPosts) {
   EXPECT_LE(index.memoryBytes(), kPlayers * sizeof(ScoreKey) * 5 / 2);
 }
 
+TEST(PlayerDirectory, MatchesAMapThroughGrowthRenamesAndCompaction) {
+  PlayerDirectory directory;
+  std::map<std::string, PlayerRow> model;
+  std::mt19937 rng(11);
+  int64_t seq = 0;
+  // Few players posting often with new names: the replaced records outgrow the live ones many
+  // times over, so the texts are compacted again and again. Avatars of more folders than it keeps.
+  for (int step = 0; step < 300000; ++step) {
+    std::string id = "p" + std::to_string(rng() % 3000);
+    std::string name = "N" + std::to_string(rng() % 100000) + std::string(rng() % 15, 'x');
+    std::string avatar = rng() % 3 == 0 ? "" : "https://pics.example/f" + std::to_string(rng() % 6000) + "/a.png";
+    ScoreKey key{static_cast<int64_t>(rng() % 500), ++seq};
+    directory.put(id, name, avatar, key);
+    model[id] = PlayerRow{id, name, avatar, key};
+  }
+  ASSERT_EQ(directory.size(), model.size());
+  for (const auto& [id, row] : model) {
+    auto found = directory.find(id);
+    ASSERT_TRUE(found) << id;
+    EXPECT_EQ(found->name, row.name);
+    EXPECT_EQ(found->avatar, row.avatar);
+    EXPECT_EQ(found->total, row.total);
+  }
+  EXPECT_FALSE(directory.find("nobody"));
+  // A friends list: the known ones best first, cut to the limit.
+  for (int list = 0; list < 50; ++list) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 51; ++i) ids.push_back("p" + std::to_string(rng() % 3500));  // some unknown
+    std::vector<PlayerRow> expected;
+    std::set<std::string> seen;
+    for (const auto& id : ids)
+      if (model.count(id) && seen.insert(id).second) expected.push_back(model[id]);
+    std::sort(expected.begin(), expected.end(),
+              [](const PlayerRow& a, const PlayerRow& b) { return ScoreKeyOrder{}(a.total, b.total); });
+    std::set<std::string> unique(ids.begin(), ids.end());
+    std::vector<std::string> distinct(unique.begin(), unique.end());
+    int limit = list % 2 == 0 ? 50 : 7;
+    if (expected.size() > static_cast<size_t>(limit)) expected.resize(static_cast<size_t>(limit));
+    auto rows = directory.players(distinct, limit);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].id, expected[i].id);
+      EXPECT_EQ(rows[i].name, expected[i].name);
+    }
+  }
+}
+
+TEST(PlayerDirectory, TakesFewBytesAPlayerBesideItsTexts) {
+  PlayerDirectory directory;
+  constexpr int kPlayers = 200000;
+  for (int i = 0; i < kPlayers; ++i) {
+    std::string id = "p" + std::to_string(i);
+    directory.put(id, "Player " + std::to_string(i), "https://pics.example/avatars/" + id + ".png",
+                  ScoreKey{i % 1000, i});
+  }
+  // Per player: a record of its key, lengths and texts (id, name and the avatar's file name: its
+  // folder is kept once), and at most four table places of 8 bytes; the last chunk part empty.
+  size_t texts = 0;
+  for (int i = 0; i < kPlayers; ++i) texts += 3 * std::to_string(i).size() + 1 + 7 + 5;
+  EXPECT_LE(directory.memoryBytes(), texts + kPlayers * (22u + 32) + (4u << 20));
+}
+
+TEST(HttpReply, AnOkReplyPutTogetherByHandIsTheOneBeastWrites) {
+  for (const char* type : {"text/plain; charset=utf-8", "application/json", "image/png"})
+    for (const std::string& body : {std::string(), std::string("null"), std::string(5000, 'x')})
+      EXPECT_EQ(makeOkReply(type, body).wire, makeSharedReply(200, type, body).wire) << type << " " << body.size();
+  SharedReply r = makeOkReply("text/plain", "Done");
+  EXPECT_EQ(r.body(), "Done");
+}
+
 TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
   std::mutex m;
   std::condition_variable cv;
@@ -189,6 +262,24 @@ TEST(RequestLog, AFullQueueDropsAndCountsWhileTheSinkIsStuck) {
   EXPECT_EQ(std::count(written[1].begin(), written[1].end(), '\n'), 5);
   EXPECT_NE(written[1].find("POST /PostData.php 200 11B 5us id=p1\n"), std::string::npos);
   EXPECT_NE(written[1].find("log: 6 lines dropped"), std::string::npos);
+}
+
+TEST(RequestLog, EveryLineStaysOneLineWhateverItCarries) {
+  std::vector<std::string> written;
+  RequestLog log([&](std::string_view lines) { written.emplace_back(lines); });
+  log.request("POST", "/Post\nData.php", 400, 40, std::chrono::microseconds(7), "p1",
+              "Error: field \"a\\b\" broke\r\nHTTP/1.1 200 OK\x01\xC2\x85" + std::string(300, 'x'));
+  log.note("storage failure: postgresql: ERROR:  relation \"players\" does not exist\nLINE 1: SELECT\n");
+  ASSERT_EQ(written.size(), 2u);
+  for (const auto& line : written) EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_NE(
+      written[0].find(" POST /Post?Data.php 400 40B 7us id=p1 error=\"field \\\"a\\\\b\\\" broke\\r\\nHTTP/1.1 200 "
+                      "OK\\x01\\xc2\\x85xxx"),
+      std::string::npos)
+      << written[0];
+  EXPECT_NE(written[0].find("xxx...\"\n"), std::string::npos) << written[0];  // cut, and closed
+  EXPECT_LT(written[0].size(), 400u);
+  EXPECT_NE(written[1].find("does not exist\\nLINE 1: SELECT\n"), std::string::npos) << written[1];
 }
 
 TEST(RateLimiter, AllowsABurstThenRefillsPerAddress) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -259,6 +261,79 @@ TEST_F(Scale, ARedisRestartedEmptyLosesNoConfirmedBestAndRanksComeBack) {
   for (size_t i = 0; i < ports.size(); ++i) EXPECT_EQ(snapshot(ports[i], ids, 3), expected) << "process " << i;
   for (const auto& [id, best] : confirmedDuring) confirmed[id] = std::max(confirmed[id], best);
   expectBests(ports[0], confirmed);
+}
+
+// Redis restarts empty under a steady stream of posts through two processes; both are stopped in
+// the worst window (the moment the first refill is done, while the other may still have posts
+// of its own that missed Redis), by SIGKILL or SIGTERM. Two new processes over the same stores
+// must answer every list and rank as one process with the in-process index does.
+TEST_F(Scale, StoppedInTheWorstWindowAfterARedisRestartNewProcessesAnswerAsTheStore) {
+  auto ids = playerIds(60);
+  std::vector<uint16_t> ports = startFilled(2);
+  size_t firstNew = 0;  // the processes of this round are firstNew and firstNew + 1
+  for (int round = 0; round < 4; ++round) {
+    const int sig = round % 2 == 0 ? SIGKILL : SIGTERM;
+    SCOPED_TRACE("round " + std::to_string(round) + (sig == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
+    // Steady posts through both, until the processes are gone.
+    std::atomic<bool> stop{false};
+    std::atomic<int> confirmed{0};
+    std::vector<std::thread> writers;
+    for (unsigned w = 0; w < 4; ++w) {
+      writers.emplace_back([&, w] {
+        std::mt19937 rng(100 * static_cast<unsigned>(round) + w);
+        while (!stop) {
+          const std::string& id = ids[rng() % ids.size()];
+          uint16_t port = ports[(w + rng()) % ports.size()];
+          try {
+            bool level = rng() % 4 == 0;
+            auto r =
+                level ? post(port, "/PostLevelScore.php", formBody(levelForm(id, "L" + id, 1 + rng() % 2, rng() % 500)))
+                      : post(port, "/PostData.php", formBody(totalForm(id, "T" + id, rng() % 500)));
+            if (r.status == 200) ++confirmed;
+          } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a process is gone
+          }
+        }
+      });
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (confirmed < 200 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    size_t before = fills();
+    auto restarted = std::chrono::steady_clock::now();
+    RedisInstance::shared().restartEmpty();
+    // The worst window: the first refill after the restart is done.
+    while (fills() == before && std::chrono::steady_clock::now() < restarted + std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(fills(), before) << "no process refilled Redis";
+    double refillMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - restarted).count();
+    for (size_t i = firstNew; i < firstNew + 2; ++i) processes[i]->program.signal(sig);
+    for (size_t i = firstNew; i < firstNew + 2; ++i) processes[i]->program.wait();
+    stop = true;
+    for (auto& t : writers) t.join();
+
+    // New processes over the same PostgreSQL and Redis.
+    firstNew += 2;
+    auto started = std::chrono::steady_clock::now();
+    ports = {startProcess(firstNew), startProcess(firstNew + 1)};
+    waitForLog(firstNew, "ranks: Redis is filled; answering from it");
+    waitForLog(firstNew + 1, "ranks: Redis is filled; answering from it");
+    double servingMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::string expected = reference(ids, 2);
+    for (uint16_t port : ports) EXPECT_EQ(snapshot(port, ids, 2), expected) << "port " << port;
+    // What the new processes' check found: posts stored but never merged into Redis.
+    long behind = 0;
+    for (size_t i = firstNew; i < firstNew + 2; ++i) {
+      std::ifstream in(logOf(i));
+      for (std::string line; std::getline(in, line);)
+        if (auto at = line.find("behind the store for "); at != std::string::npos)
+          behind += std::atol(line.c_str() + at + 21);
+    }
+    std::printf(
+        "round %d (%s): %d posts confirmed, Redis refilled %.0f ms after its restart; new processes "
+        "found %ld players behind and answered from Redis after %.0f ms\n",
+        round, sig == SIGKILL ? "SIGKILL" : "SIGTERM", confirmed.load(), refillMs, behind, servingMs);
+  }
 }
 
 TEST_F(Scale, ConnectionsThatRedisDroppedAreOpenedAgainWithoutARefill) {

@@ -103,6 +103,72 @@ TEST_F(Transport, RefusesOversizedAndMalformedRequestsWithoutStoring) {
   EXPECT_EQ(post(port, "/GetLoadData.php", "table=user&facebookID=66").body, "null");
 }
 
+// Request framing as RFC 9112 asks of a server: a body whose length cannot be told for sure is
+// refused and the connection closed, so no byte of a body is ever read as a request of its own.
+TEST_F(Transport, FramingThatCouldSmuggleARequestIsRefusedAndTheConnectionClosed) {
+  fx.start();
+  const uint16_t port = fx.server->port();
+  // What a smuggler hides in the body: a post of its own.
+  const std::string hiddenBody = formBody(totalForm("smuggled", "Hidden", 777));
+  const std::string hidden =
+      "POST /PostData.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+      std::to_string(hiddenBody.size()) + "\r\n\r\n" + hiddenBody;
+  const std::string list = "table=user&limit=10";
+  const std::string chunkedList = "13\r\n" + list + "\r\n0\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string headers;  // after the request line, before the blank line
+    std::string body;
+    unsigned status;
+  };
+  const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+  const std::vector<Case> cases = {
+      {"identity", form + "Transfer-Encoding: identity\r\n", hidden, 400},
+      {"gzip alone", form + "Transfer-Encoding: gzip\r\n", hidden, 400},
+      {"chunked not last", form + "Transfer-Encoding: chunked, identity\r\n", hidden, 400},
+      {"chunked in the middle", form + "Transfer-Encoding: foo, chunked, bar\r\n", hidden, 400},
+      {"gzip then chunked", form + "Transfer-Encoding: gzip, chunked\r\n", chunkedList, 501},
+      {"gzip then chunked on two lines", form + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+       chunkedList, 501},
+      {"chunked twice", form + "Transfer-Encoding: chunked, chunked\r\n", chunkedList, 400},
+      {"an empty coding", form + "Transfer-Encoding: \r\n", hidden, 400},
+      {"identity with a length", form + "Transfer-Encoding: identity\r\nContent-Length: 0\r\n", hidden, 400},
+      {"a length with gzip", form + "Content-Length: 0\r\nTransfer-Encoding: gzip\r\n", hidden, 400},
+      {"chunked with a length", form + "Transfer-Encoding: chunked\r\nContent-Length: 0\r\n", chunkedList + hidden,
+       400},
+      {"two different lengths", form + "Content-Length: 0\r\nContent-Length: 19\r\n", list + hidden, 400},
+      {"a list of different lengths", form + "Content-Length: 0, 19\r\n", list + hidden, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string reply =
+        rawExchange(port, "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n" + c.body, 2000);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u) << reply.substr(0, 120);
+    EXPECT_EQ(count(reply, "Server: tumblecrate-server"), 1u)
+        << "a second answer: part of the body was read as a request\n"
+        << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply.substr(0, 200);
+  }
+  // An HTTP/1.0 request has no chunked coding: the framing is faulty.
+  std::string old = rawExchange(port, "POST /GetDataWorld.php HTTP/1.0\r\nHost: x\r\n" + form +
+                                          "Transfer-Encoding: chunked\r\n\r\n" + chunkedList + hidden);
+  EXPECT_EQ(old.rfind("HTTP/1.0 400 ", 0), 0u) << old.substr(0, 120);
+  EXPECT_EQ(count(old, "Server: tumblecrate-server"), 1u) << old;
+
+  // What stays allowed: chunked in any case, with empty list elements around it, and a length
+  // given twice alike.
+  for (const std::string& headers : {form + "Transfer-Encoding: Chunked\r\n",
+                                     form + "Transfer-Encoding: , chunked,\r\n", form + "Content-Length: 19, 19\r\n"}) {
+    SCOPED_TRACE(headers);
+    std::string body = headers.find("hunked") != std::string::npos ? chunkedList : list;
+    std::string reply = rawExchange(
+        port, "POST /GetDataWorld.php HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply.substr(0, 120);
+  }
+  EXPECT_EQ(fx.call("GetLoadData.php", {{"table", "user"}, {"facebookID", "smuggled"}}).body, "null");
+}
+
 TEST_F(Transport, AnswersSeveralRequestsOnOneConnection) {
   fx.start();
   std::string one =
@@ -286,8 +352,13 @@ TEST_F(Transport, LogsOneLinePerRequestWithTheIdAndNoOtherPersonalData) {
   ASSERT_EQ(lines.size() - before, 5u);
   EXPECT_NE(lines[before].find("POST /PostData.php 200"), std::string::npos) << lines[before];
   EXPECT_NE(lines[before].find("id=77"), std::string::npos);
+  // A refused request's line says why, as its reply did.
   EXPECT_NE(lines[before + 3].find("POST /PostData.php 400"), std::string::npos) << lines[before + 3];
+  EXPECT_NE(lines[before + 3].find(" error=\"field \\\"score\\\" is not valid Base64\"\n"), std::string::npos)
+      << lines[before + 3];
   EXPECT_NE(lines[before + 4].find("GET /nowhere 404"), std::string::npos) << lines[before + 4];
+  EXPECT_NE(lines[before + 4].find(" error=\"no such endpoint\""), std::string::npos) << lines[before + 4];
+  EXPECT_EQ(lines[before].find("error="), std::string::npos) << lines[before];
   for (size_t i = before; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     EXPECT_EQ(l.find("Secretname"), std::string::npos) << l;

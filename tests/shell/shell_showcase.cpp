@@ -39,9 +39,14 @@ struct Show : ShowcaseWindow {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path dir = argc > 1 ? argv[1] : "/tmp/shell-showcase";
-  int w = 450, h = 800;
-  if (argc > 2 && !parseShowcaseSize(argv[2], w, h)) return 2;
+  ShowcaseCommandLine args("tumblecrate-shell-showcase",
+                           "Pictures of the menu, the tutorial pages and the review prompt in a real window.",
+                           "/tmp/shell-showcase");
+  bool menuOnly = false;
+  args.cli.flag("menu-only", "only the menu (for taking it at every size)", menuOnly);
+  if (auto exit = args.cli.run(argc, argv)) return *exit;
+  const std::filesystem::path dir = args.dir;
+  const int w = args.w, h = args.h;
   std::filesystem::create_directories(dir);
   ShowcaseGame game(dir / "data", 11, w, h);
   if (!game.ok()) return 1;
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
   s.run(1.5f);
   s.shot("menu");
   // Only the menu at every size; the rest at the first one asked for.
-  if (argc > 3) return 0;
+  if (menuOnly) return 0;
 
   CoreData* data = CoreData::instance.get();
   // Level 1: the first tap.

@@ -18,23 +18,16 @@
 #include "blocker_art.h"
 #include "board_art.h"
 #include "board_preview.h"
+#include "canvas.h"
 #include "contact_sheet.h"
 #include "daily_art.h"
 #include "effect_art.h"
 #include "icon_art.h"
 #include "piece_art.h"
 #include "shell_art.h"
+#include "tc/cli.h"
 #include "toy_art.h"
 #include "ui_art.h"
-
-namespace {
-int usage() {
-  std::fprintf(stderr,
-               "usage: tumblecrate-artgen OUTDIR [--sheet FILE [--sheet-prefix PATH]] [--board-preview FILE]\n"
-               "       tumblecrate-artgen --icons DIR\n");
-  return 2;
-}
-}  // namespace
 
 namespace {
 int run(int argc, char** argv);
@@ -54,35 +47,45 @@ int run(int argc, char** argv) {
   std::string sheet;
   std::string sheetPrefix;
   std::string preview;
-  if (argc == 3 && std::string(argv[1]) == "--icons") {
+  std::string icons;
+  tc::cli::Parser cli("tumblecrate-artgen", "Draws the placeholder art for every sprite resource into OUTDIR.");
+  cli.operand("OUTDIR", "the generated resources folder", tc::cli::text(outDir, "a folder"), tc::cli::Count::Optional);
+  cli.option("sheet", "FILE", "also write a contact sheet of every picture", tc::cli::text(sheet, "a file name"));
+  cli.option("sheet-prefix", "PATH", "with --sheet: only the pictures under this resource path",
+             tc::cli::text(sheetPrefix, "a resource path"));
+  cli.option("board-preview", "FILE", "also write a sample board", tc::cli::text(preview, "a file name"));
+  cli.option("icons", "DIR", "instead: write the application icon into DIR in the icon theme's layout",
+             tc::cli::text(icons, "a folder"));
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  if (!icons.empty()) {
+    if (!outDir.empty() || !sheet.empty() || !preview.empty()) return cli.usageError("--icons writes only the icons");
     std::vector<std::string> errors;
-    bool ok = artgen::IconArt::writeAll(argv[2], "tumblecrate", errors);
+    bool ok = artgen::IconArt::writeAll(icons, "tumblecrate", errors);
     for (const std::string& e : errors) std::fprintf(stderr, "tumblecrate-artgen: %s\n", e.c_str());
     return ok ? 0 : 1;
   }
-  for (int k = 1; k < argc; ++k) {
-    std::string arg = argv[k];
-    if (arg == "--sheet" && k + 1 < argc) {
-      sheet = argv[++k];
-    } else if (arg == "--board-preview" && k + 1 < argc) {
-      preview = argv[++k];
-    } else if (arg == "--sheet-prefix" && k + 1 < argc) {
-      sheetPrefix = argv[++k];
-    } else if ((!arg.empty() && arg[0] == '-') || !outDir.empty()) {
-      return usage();
-    } else {
-      outDir = arg;
-    }
-  }
-  if (outDir.empty()) return usage();
+  if (outDir.empty()) return cli.usageError("missing OUTDIR");
+  if (!sheetPrefix.empty() && sheet.empty()) return cli.usageError("--sheet-prefix needs --sheet");
 
   // Each family draws on its own thread; the manifest keeps this order.
   using Family = std::function<void(artgen::ArtWriter&)>;
   std::vector<Family> families = {
-      artgen::PieceArt::writeAll,  artgen::BlockerArt::writeAll,    artgen::ToyArt::writeAll,
-      artgen::BoardArt::writeAll,  artgen::EffectArt::writeEffects, artgen::UiArt::writeAll,
-      artgen::AvatarArt::writeAll, artgen::DailyArt::writeAll,      artgen::ShellArt::writeAll,
+      artgen::PieceArt::writeAll,
+      artgen::BlockerArt::writeAll,
+      artgen::ToyArt::writeAll,
+      artgen::BoardArt::writeAll,
+      artgen::EffectArt::writeEffects,
+      artgen::UiArt::writeAll,
+      artgen::AvatarArt::writeAll,
+      artgen::DailyArt::writeAll,
+      artgen::ShellArt::writeAll,
       artgen::AdArt::writeAll,
+      // The window's icon, which the game reads as a picture like any other.
+      [](artgen::ArtWriter& w) {
+        artgen::Canvas icon(128, 128);
+        artgen::IconArt::draw(icon.cr(), 128);
+        w.write("Icon/tumblecrate", icon);
+      },
   };
   for (int colour = 1; colour <= 6; ++colour) {
     families.push_back([colour](artgen::ArtWriter& w) { artgen::EffectArt::writeStripes(w, colour); });

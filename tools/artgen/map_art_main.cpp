@@ -11,6 +11,8 @@
 #include "art_writer.h"
 #include "canvas.h"
 #include "map_art.h"
+#include "tc/cli.h"
+#include "tc/log.h"
 
 namespace {
 
@@ -38,12 +40,15 @@ bool copyInto(const tc::Texture& tex, artgen::Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tumblecrate-mapart OUTDIR\n");
-    return 2;
-  }
+  std::string outDir;
+  tc::cli::Parser cli("tumblecrate-mapart", "Writes the level map's code-drawn pictures as PNG files under OUTDIR.");
+  cli.operand("OUTDIR", "the generated resources folder", tc::cli::text(outDir, "a folder"));
+  tc::LogLevel logLevel = tc::LogLevel::Warning;
+  tc::addLogOptions(cli, logLevel);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  tc::setLogThreshold(logLevel);
   // No manifest: these files are not the art generator's to list or remove.
-  artgen::ArtWriter writer(argv[1]);
+  artgen::ArtWriter writer(outDir);
   int failed = 0;
   for (const auto& [path, sprite] : drawnMapPictures()) {
     if (!sprite || !sprite->texture) continue;

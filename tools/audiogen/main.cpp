@@ -24,6 +24,7 @@
 #include "effects.h"
 #include "renderer.h"
 #include "score.h"
+#include "tc/cli.h"
 
 namespace fs = std::filesystem;
 using namespace audiogen;
@@ -65,27 +66,19 @@ bool writeText(const fs::path& p, const std::string& text) {
   return !ec;
 }
 
-int usage() {
-  std::fputs("usage: tumblecrate-audiogen OUTDIR [--rate HZ] [--jobs N]\n", stderr);
-  return 2;
-}
-
 }  // namespace
 
 static int run(int argc, char** argv) {
-  if (argc < 2) return usage();
-  fs::path out = argv[1];
+  std::string outArg;
   int rate = 48000;  // the mixer's rate: nothing is resampled while it plays
   int jobs = static_cast<int>(std::max(1u, std::min(6u, std::thread::hardware_concurrency())));
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--rate" && i + 1 < argc)
-      rate = std::atoi(argv[++i]);
-    else if (a == "--jobs" && i + 1 < argc)
-      jobs = std::max(1, std::atoi(argv[++i]));
-    else
-      return usage();
-  }
+  tc::cli::Parser cli("tumblecrate-audiogen",
+                      "Composes the game's music and synthesises its sound effects into OUTDIR/Audio.");
+  cli.operand("OUTDIR", "the generated resources folder", tc::cli::text(outArg, "a folder"));
+  cli.option("rate", "HZ", "sample rate (default 48000, the mixer's)", tc::cli::wholeNumber(rate, 8000, 192000));
+  cli.option("jobs", "N", "clips rendered at once (default: the cores, at most 6)", tc::cli::wholeNumber(jobs, 1, 256));
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  const fs::path out = outArg;
   const auto t0 = std::chrono::steady_clock::now();
   const fs::path musicDir = out / "Audio" / "Music", effectDir = out / "Audio" / "Effects";
   std::error_code ec;

@@ -1,9 +1,10 @@
-// tumblecrate-balance: plays levels with three player models and reports how hard they are.
+// tumblecrate-balance: plays levels with four player models and reports how hard they are.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game_run.h"
 #include "measure.h"
 #include "report.h"
+#include "tc/cli.h"
+#include "tc/log.h"
 #include "tune.h"
 #include "variety.h"
 
@@ -22,22 +25,6 @@ namespace {
 
 // Campaigns the report plays of each kind of player.
 constexpr int kCampaignSeeds = 20;
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: tumblecrate-balance COMMAND [--levels A-B] [--seeds N] [--seed-base S] [--models a,b]\n"
-               "                                   [--jobs N] [--levels-dir DIR] [--out DIR]\n"
-               "  run      play every level and print the win rates\n"
-               "  report   play every level and write balance.csv, the plots, the report page and previews to --out;\n"
-               "           with every level, the campaign's tables and plots too\n"
-               "  tune     set each level's moves and star scores from measured games (rewrites the level files)\n"
-               "  replay   play --levels A with each model on --seed-base twice and compare the games\n"
-               "  campaign play the game through as a casual and a planning player over simulated days\n"
-               "  soak     play every level over many seeds (default: careful and random, 50 seeds: 10,000\n"
-               "           games) and fail on any board stuck for 60 game seconds or any exception, printing\n"
-               "           the seed and the driver commands that replay it\n");
-  return 2;
-}
 
 // The campaign plays the levels measured, with the economy of the tunables beside them.
 bool campaignOptions(const MeasureOptions& o, CampaignOptions& co) {
@@ -63,8 +50,6 @@ bool parseRange(const std::string& s, int& a, int& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  std::string command = argv[1];
   int first = 1, last = 100;
   std::vector<Model> models(std::begin(kModels), std::end(kModels));
   MeasureOptions o;
@@ -73,40 +58,65 @@ int main(int argc, char** argv) {
   o.resourceRoots = {TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR};
   o.workers = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   bool seedsGiven = false, modelsGiven = false, seedBaseGiven = false;
-  for (int k = 2; k < argc; ++k) {
-    std::string a = argv[k];
-    auto value = [&]() -> std::string { return k + 1 < argc ? argv[++k] : ""; };
-    if (a == "--levels") {
-      if (!parseRange(value(), first, last)) return usage();
-    } else if (a == "--seeds") {
-      seedsGiven = true;
-      o.seeds = std::atoi(value().c_str());
-    } else if (a == "--seed-base") {
-      seedBaseGiven = true;
-      o.seedBase = std::strtoull(value().c_str(), nullptr, 10);
-    } else if (a == "--jobs") {
-      o.workers = std::atoi(value().c_str());
-    } else if (a == "--out") {
-      outDir = value();
-    } else if (a == "--levels-dir") {
-      o.levelsDir = value();
-    } else if (a == "--models") {
-      modelsGiven = true;
-      models.clear();
-      std::string list = value();
-      size_t start = 0;
-      while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        auto m = modelOfName(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!m) return usage();
-        models.push_back(*m);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-    } else {
-      return usage();
-    }
-  }
+
+  tc::cli::Parser cli("tumblecrate-balance", "Plays levels with four player models and reports how hard they are.");
+  cli.command("run", "play every level and print the win rates");
+  cli.command("report",
+              "play every level and write balance.csv, the plots, the report page and previews to --out;\n"
+              "with every level, the campaign's tables and plots too");
+  cli.command("tune", "set each level's moves and star scores from measured games (rewrites the level files)");
+  cli.command("replay", "play --levels A with each model on --seed-base twice and compare the games");
+  cli.command("campaign", "play the game through as a casual and a planning player over simulated days");
+  cli.command("soak",
+              "play every level over many seeds (default: careful and random, 50 seeds: 10,000\n"
+              "games) and fail on any board stuck for 60 game seconds or any exception, printing\n"
+              "the seed and the driver commands that replay it");
+  cli.option("levels", "A-B", "the levels to play (default 1-100)", [&](const std::string& v) -> std::string {
+    return parseRange(v, first, last) ? "" : "needs a level or a range of levels, such as 12 or 1-20";
+  });
+  cli.option("seeds", "N", "games per level and model (default 200; report and tune: 400; soak: 50)",
+             [&](const std::string& v) {
+               seedsGiven = true;
+               return tc::cli::wholeNumber(o.seeds, 1, 1000000)(v);
+             });
+  cli.option("seed-base", "S", "the first seed (default 1; tune: its own seeds)", [&](const std::string& v) {
+    seedBaseGiven = true;
+    return tc::cli::wholeNumber(o.seedBase, 0, std::numeric_limits<uint64_t>::max())(v);
+  });
+  cli.option(
+      "models", "a,b", "the player models, of careful, planner, casual and random (default all; soak: careful,random)",
+      [&](const std::string& list) -> std::string {
+        modelsGiven = true;
+        models.clear();
+        size_t start = 0;
+        while (start <= list.size()) {
+          size_t comma = list.find(',', start);
+          auto m = modelOfName(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+          if (!m) return "takes models of careful, planner, casual and random, joined by commas";
+          models.push_back(*m);
+          if (comma == std::string::npos) break;
+          start = comma + 1;
+        }
+        return "";
+      });
+  cli.option("jobs", "N", "worker processes (default: one per core)", tc::cli::wholeNumber(o.workers, 1, 1024));
+  cli.option("levels-dir", "DIR", "where the level files are (default the source tree's resources/Levels)",
+             [&](const std::string& v) -> std::string {
+               if (v.empty()) return "needs a folder";
+               o.levelsDir = v;
+               return "";
+             });
+  cli.option("out", "DIR", "where report and tune write (default docs/levels)",
+             [&](const std::string& v) -> std::string {
+               if (v.empty()) return "needs a folder";
+               outDir = v;
+               return "";
+             });
+  tc::LogLevel logLevel = tc::LogLevel::Warning;
+  tc::addLogOptions(cli, logLevel);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  tc::setLogThreshold(logLevel);
+  const std::string command = cli.chosenCommand();
   // The report plays as many games as the tuner, so a level the tuner set at its floor stays
   // well clear of the report's 30 % for the luck of the draw alone.
   if (command == "report" && !seedsGiven) o.seeds = kTuneSeeds;
@@ -114,7 +124,6 @@ int main(int argc, char** argv) {
     if (!seedsGiven) o.seeds = 50;
     if (!modelsGiven) models = {Model::Careful, Model::Random};
   }
-  if (o.seeds < 1 || o.workers < 1) return usage();
   std::vector<Job> jobs;
   for (int level = first; level <= last; ++level)
     for (Model m : models) jobs.push_back({level, m, 0});
@@ -268,5 +277,5 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", ok ? "wrote" : "could not write all of", outDir.c_str());
     return ok ? 0 : 1;
   }
-  return usage();
+  return tc::cli::kExitFailure;
 }

@@ -1,29 +1,35 @@
-// Everything the bot knows of the board's insides is read or done here.
+// Everything the bot knows of the board's insides is read or done here. Games of its own play
+// on the board's rules alone (no engine, nothing drawn); a session on a window's engine plays
+// the play scene shown there.
 #include "board_adapter.h"
 
 #include <array>
+#include <fstream>
+#include <map>
+#include <sstream>
 
-#include "board_prefabs.h"
+#include "board_model.h"
+#include "board_scene.h"
 #include "configuration.h"
-#include "item.h"
 #include "item_grid.h"
-#include "node.h"
-#include "play_scene.h"
 #include "popup.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
-#include "tc/headless/headless_backend.h"
 #include "tc/log.h"
 
 namespace balance {
 
 struct Session::Impl {
   std::vector<std::filesystem::path> roots;
-  std::unique_ptr<tc::Engine> owned;
+  // A game of its own: the rules, the level files read once each, the tunables read once.
+  std::unique_ptr<rules::Board> rules;
+  std::map<std::filesystem::path, StageLevel> levels;
+  std::optional<rules::Settings> settings;
+  // A session on someone else's engine (a window) plays the play scene open there.
   tc::Engine* engine = nullptr;
-  std::function<void()> frame;  // set when the engine is someone else's
-  std::unique_ptr<tc::HeadlessBackend> backend;
+  std::function<void()> frame;
   itemGrid* board = nullptr;
+
   double startTime = 0;
   bool wasRegenerating = false;
   bool targetsMet = false;
@@ -31,37 +37,56 @@ struct Session::Impl {
   // plain numbers (state, lock, moves, score, four targets).
   std::array<int, 8> lastLook{};
   double lookSince = 0;
+
+  double now() const { return rules ? rules->clock().time : engine->time().time; }
+  // The rules played: a game's own, or those the window's board plays.
+  const rules::Board& model() const { return rules ? *rules : board->rules(); }
 };
 
 Session::Session(std::vector<std::filesystem::path> resourceRoots) : impl_(std::make_unique<Impl>()) {
   impl_->roots = std::move(resourceRoots);
 }
 
-namespace {
-// A fresh engine for every game, so that nothing one game leaves behind (the clock, the frame
-// count, pooled effects) can change the next: a seed is the same game wherever it is played.
-void freshEngine(Session::Impl& s) {
-  s.board = nullptr;
-  s.backend.reset();
-  s.engine = nullptr;
-  s.owned.reset();
-  tc::EngineConfig cfg;
-  cfg.resourceRoots = s.roots;
-  s.owned = std::make_unique<tc::Engine>(std::move(cfg));
-  s.engine = s.owned.get();
-  registerBoardPrefabs(*s.engine);
-  s.engine->registerScene(kPlaySceneName, buildPlayScene);
-  ensureBoardManagers(*s.engine);
-  s.backend = std::make_unique<tc::HeadlessBackend>(*s.engine);
-}
-}  // namespace
-
 Session::Session(tc::Engine& engine, std::function<void()> frame) : impl_(std::make_unique<Impl>()) {
   impl_->engine = &engine;
   impl_->frame = std::move(frame);
 }
 
+Session::~Session() = default;
+
+namespace {
+void startWatching(Session::Impl& s) {
+  s.startTime = s.now();
+  s.wasRegenerating = false;
+  s.targetsMet = false;
+  s.lastLook.fill(-1);
+  s.lookSince = s.startTime;
+}
+
+// The tunables as the game's configuration holds them: its built-in values with the tunables
+// file of the first resource folder that has one over them.
+rules::Settings readSettings(const std::vector<std::filesystem::path>& roots) {
+  Configuration cfg;
+  for (const auto& root : roots)
+    for (const char* ext : {".json", ".txt", ""}) {
+      const std::filesystem::path file = root / (std::string(Configuration::tunablesResource) + ext);
+      std::ifstream in(file);
+      if (!in) continue;
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string why;
+      if (!cfg.ApplyTunables(text.str(), &why)) tc::logWarning("balance: " + file.string() + ": " + why);
+      return cfg.RulesSettings();
+    }
+  return cfg.RulesSettings();
+}
+}  // namespace
+
 bool Session::openHere(int stage, std::string* error) {
+  if (!impl_->engine) {
+    if (error) *error = "no engine to play on";
+    return false;
+  }
   tc::Engine& e = *impl_->engine;
   ensureBoardManagers(e);
   StageLoader* sl = StageLoader::instance.get();
@@ -73,23 +98,18 @@ bool Session::openHere(int stage, std::string* error) {
     return false;
   }
   e.loadSceneNow(kPlaySceneName);
-  step();
-  tc::GameObject* go = impl_->engine->find("Board");
+  impl_->board = nullptr;
+  impl_->frame();
+  tc::GameObject* go = e.find("Board");
   impl_->board = go ? go->getComponent<itemGrid>() : nullptr;
   if (!impl_->board) {
     if (error) *error = "no play scene with a board is open";
     return false;
   }
   end_ = GameEnd{};
-  impl_->startTime = impl_->engine->time().time;
-  impl_->wasRegenerating = false;
-  impl_->targetsMet = false;
-  impl_->lastLook.fill(-1);
-  impl_->lookSince = impl_->startTime;
+  startWatching(*impl_);
   return true;
 }
-
-Session::~Session() = default;
 
 bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride,
                    std::string* error, Begin begin) {
@@ -97,166 +117,173 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
     if (error) *error = "a session on someone else's engine plays the scene open there (attach)";
     return false;
   }
-  freshEngine(*impl_);
-  tc::Engine& e = *impl_->engine;
-  StageLoader* sl = StageLoader::instance.get();
-  if (!sl->LoadLevelFile(levelFile, stage)) {
-    if (error) *error = sl->lastError();
-    return false;
+  auto found = impl_->levels.find(levelFile);
+  if (found == impl_->levels.end()) {
+    StageLoader loader;
+    if (!loader.LoadLevelFile(levelFile, stage)) {
+      if (error) *error = loader.lastError();
+      return false;
+    }
+    found = impl_->levels.emplace(levelFile, static_cast<const StageLevel&>(loader)).first;
   }
-  if (movesOverride > 0) sl->moves = movesOverride;
-  if (Configuration* cfg = Configuration::instance.get()) {
-    cfg->beginFiveMoves = begin.fiveMoves;
-    cfg->beginRainbow = begin.rainbow;
-    cfg->beginBombBreaker = begin.bomb;
-  }
-  e.random().setSeed(seed);
-  e.loadSceneNow(kPlaySceneName);
-  step();
-  tc::GameObject* go = e.find("Board");
-  impl_->board = go ? go->getComponent<itemGrid>() : nullptr;
-  if (!impl_->board) {
-    if (error) *error = "the play scene has no board";
-    return false;
-  }
+  if (!impl_->settings) impl_->settings = readSettings(impl_->roots);
+  StageLevel level = found->second;
+  level.Stage = stage;
+  if (movesOverride > 0) level.moves = movesOverride;
+  impl_->rules = std::make_unique<rules::Board>();
+  // Nothing reads the events: the bot looks at the board itself.
+  impl_->rules->recordEvents(false);
+  // A game starts as every level of the game does, so the driver commands printed for it replay it.
+  rules::PreLevelBoosters boosters;
+  boosters.fiveMoves = begin.fiveMoves;
+  boosters.rainbow = begin.rainbow;
+  boosters.bombBreaker = begin.bomb;
+  impl_->rules->start(level, *impl_->settings, boosters, rules::Random(seed).state(), rules::StartClock::Level());
+  impl_->rules->finishFrame();
   end_ = GameEnd{};
-  impl_->startTime = e.time().time;
-  impl_->wasRegenerating = false;
-  impl_->targetsMet = false;
-  impl_->lastLook.fill(-1);
-  impl_->lookSince = impl_->startTime;
+  startWatching(*impl_);
   return true;
-}
-
-void Session::step() {
-  if (impl_->frame)
-    impl_->frame();
-  else
-    impl_->backend->step();
-  itemGrid* g = impl_->board;
-  if (!g) return;
-  const bool regenerating = g->state == GAME_STATE::NO_MATCHES_REGENERATING;
-  if (regenerating && !impl_->wasRegenerating) ++end_.recolours;
-  impl_->wasRegenerating = regenerating;
-  // The bonus phase after the targets fires every special piece at once; that is no cascade.
-  if (!impl_->targetsMet) end_.longestCascade = std::max(end_.longestCascade, g->specialsFiredThisMove);
-  if (!impl_->targetsMet && !g->AnyTargetLeft()) {
-    impl_->targetsMet = true;
-    end_.movesLeft = g->moveLeft;
-  }
-  watchStuck();
-}
-
-void Session::watchStuck() {
-  const itemGrid& g = *impl_->board;
-  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,      g.score,
-                                   g.TargetLeft(1),           g.TargetLeft(2),    g.TargetLeft(3), g.TargetLeft(4)};
-  const double now = impl_->engine->time().time;
-  if (look != impl_->lastLook) {
-    impl_->lastLook = look;
-    impl_->lookSince = now;
-  } else if (!end_.stuck && now - impl_->lookSince >= kStuckSeconds) {
-    end_.stuck = true;
-    end_.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - impl_->lookSince)) +
-                   " game seconds: " + std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
-                   std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left " +
-                   std::to_string(look[4]) + " " + std::to_string(look[5]) + " " + std::to_string(look[6]) + " " +
-                   std::to_string(look[7]);
-  }
 }
 
 namespace {
-bool waitsForPlayer(const itemGrid& g) {
-  if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap || g.Settling()) return false;
-  for (auto& n : g.nodes)
-    if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
-  return true;
+// What a frame shows of the board: the same counters on the rules and on the scene's board.
+void observe(Session::Impl& s, GameEnd& end, const rules::Board& g) {
+  const bool regenerating = g.state == GAME_STATE::NO_MATCHES_REGENERATING;
+  if (regenerating && !s.wasRegenerating) ++end.recolours;
+  s.wasRegenerating = regenerating;
+  // The bonus phase after the targets fires every special piece at once; that is no cascade.
+  if (!s.targetsMet) end.longestCascade = std::max(end.longestCascade, g.specialsFiredThisMove);
+  if (!s.targetsMet && !g.AnyTargetLeft()) {
+    s.targetsMet = true;
+    end.movesLeft = g.moveLeft;
+  }
+}
+
+void watch(Session::Impl& s, GameEnd& end, const rules::Board& g, double stuckSeconds) {
+  const std::array<int, 8> look = {static_cast<int>(g.state), g.lockSwap ? 1 : 0, g.moveLeft,      g.score,
+                                   g.TargetLeft(1),           g.TargetLeft(2),    g.TargetLeft(3), g.TargetLeft(4)};
+  const double now = s.now();
+  if (look != s.lastLook) {
+    s.lastLook = look;
+    s.lookSince = now;
+  } else if (!end.stuck && now - s.lookSince >= stuckSeconds) {
+    end.stuck = true;
+    end.stuckAt = "unchanged for " + std::to_string(static_cast<int>(now - s.lookSince)) +
+                  " game seconds: " + std::string(enumName(g.state)) + (g.lockSwap ? " locked" : "") + ", moves " +
+                  std::to_string(g.moveLeft) + ", score " + std::to_string(g.score) + ", targets left " +
+                  std::to_string(look[4]) + " " + std::to_string(look[5]) + " " + std::to_string(look[6]) + " " +
+                  std::to_string(look[7]);
+  }
 }
 }  // namespace
 
+void Session::step() {
+  if (impl_->rules)
+    impl_->rules->frame();
+  else
+    impl_->frame();
+  if (!impl_->rules && !impl_->board) return;
+  observe(*impl_, end_, impl_->model());
+  watchStuck();
+}
+
+void Session::watchStuck() { watch(*impl_, end_, impl_->model(), kStuckSeconds); }
+
+namespace {
+// The end popups open with the board in OPENING_POPUP; the window's play scene is looked at for
+// them every few frames (looking is dear), and a game of its own is ended at the same frames.
+constexpr int kEndLookFrames = 8;
+}  // namespace
+
 bool Session::waitForPlayer() {
-  tc::Engine& e = *impl_->engine;
-  itemGrid* g = impl_->board;
   // A game of a hundred moves with every animation is well under this.
   constexpr double kCapSeconds = 1200;
-  while (e.time().time - impl_->startTime < kCapSeconds) {
-    // The end popups open with the board in OPENING_POPUP; looking for them is dear, so only
-    // then, and only every few frames.
-    const bool looked = g->state == GAME_STATE::OPENING_POPUP && e.time().frameCount % 8 == 0;
-    const bool won = looked && findOpenPopup(e, "WinPopup(Clone)") != nullptr;
-    if (won || (looked && findOpenPopup(e, "LosePopup(Clone)"))) {
-      end_.ended = true;
-      end_.won = won;
-      end_.score = g->score;
-      if (!won) end_.movesLeft = 0;
-      end_.gameSeconds = e.time().time - impl_->startTime;
-      return false;
+  auto finish = [this](bool won, int score) {
+    end_.ended = true;
+    end_.won = won;
+    end_.score = score;
+    end_.gameSeconds = impl_->now() - impl_->startTime;
+  };
+  while (impl_->now() - impl_->startTime < kCapSeconds) {
+    if (impl_->rules) {
+      const rules::Board& g = *impl_->rules;
+      // The rules' frame 0 is the scene's first frame.
+      const bool looked = g.state == GAME_STATE::OPENING_POPUP && (g.clock().frame + 1) % kEndLookFrames == 0;
+      if (looked && g.Ended()) {
+        if (!g.Won()) end_.movesLeft = 0;
+        finish(g.Won(), g.score);
+        return false;
+      }
+      if (end_.stuck) break;
+      if (g.WaitsForPlayer() && g.moveLeft > 0 && g.AnyTargetLeft()) return true;
+    } else {
+      tc::Engine& e = *impl_->engine;
+      const rules::Board& g = impl_->model();
+      const bool looked = g.state == GAME_STATE::OPENING_POPUP && e.time().frameCount % kEndLookFrames == 0;
+      const bool won = looked && findOpenPopup(e, "WinPopup(Clone)") != nullptr;
+      if (won || (looked && findOpenPopup(e, "LosePopup(Clone)"))) {
+        if (!won) end_.movesLeft = 0;
+        finish(won, g.score);
+        return false;
+      }
+      if (end_.stuck) break;
+      if (g.WaitsForPlayer() && g.moveLeft > 0 && g.AnyTargetLeft()) return true;
     }
-    if (end_.stuck) break;
-    if (waitsForPlayer(*g) && g->moveLeft > 0 && g->AnyTargetLeft()) return true;
     step();
   }
-  if (end_.stuck) {
-    end_.ended = true;
-    end_.won = false;
-    end_.score = g->score;
-    end_.gameSeconds = e.time().time - impl_->startTime;
-    return false;
+  finish(false, impl_->model().score);
+  if (!end_.stuck) {
+    end_.stuck = true;
+    end_.stuckAt = "ran past the time cap of " + std::to_string(static_cast<int>(kCapSeconds)) + " game seconds";
+    tc::logWarning("balance: a game ran past its time cap");
   }
-  end_.ended = true;
-  end_.won = false;
-  end_.score = g->score;
-  end_.gameSeconds = e.time().time - impl_->startTime;
-  end_.stuck = true;
-  end_.stuckAt = "ran past the time cap of " + std::to_string(static_cast<int>(kCapSeconds)) + " game seconds";
-  tc::logWarning("balance: a game ran past its time cap");
   return false;
 }
 
-BoardView Session::view() const {
-  const itemGrid& g = *impl_->board;
-  const StageLoader& sl = *StageLoader::instance;
+namespace {
+BoardView rulesView(const rules::Board& g) {
+  const StageLevel& sl = g.level();
   BoardView v;
   v.rows = g.rows();
   v.columns = g.columns();
   v.cells.resize(static_cast<size_t>(v.rows * v.columns));
   for (int i = 0; i < v.rows; ++i)
     for (int j = 0; j < v.columns; ++j) {
-      Node* n = g.GetNode(i, j);
+      const rules::Cell* n = g.GetNode(i, j);
       Cell& c = v.cells[static_cast<size_t>(i * v.columns + j)];
       if (!n) continue;
       c.playable = n->CanStoreItem();
-      c.passThrough = n->tile && n->tile->type == TILE_TYPE::PASS_THROUGH;
-      c.waffle = n->waffle ? static_cast<int>(n->waffle->type) : 0;
-      c.cage = static_cast<bool>(n->cage);
-      Item* p = n->item.get();
+      c.passThrough = n->tile == TILE_TYPE::PASS_THROUGH;
+      c.waffle = static_cast<int>(n->waffle);
+      c.cage = n->cage != LOCK_TYPE::NONE;
+      const rules::Piece* p = g.PieceAt(i, j);
       if (!p || p->destroying) continue;
       const ITEM_TYPE t = p->type;
       c.color = p->color;
-      c.matchable = p->Matchable();
-      c.movable = p->Movable();
-      if (Item::IsCookie(t))
+      c.matchable = rules::Matchable(t);
+      c.movable = g.Movable(*p);
+      if (rules::IsCookie(t))
         c.kind = Kind::Plain;
-      else if (Item::IsColumnBreaker(t))
+      else if (rules::IsColumnBreaker(t))
         c.kind = Kind::Column;
-      else if (Item::IsRowBreaker(t))
+      else if (rules::IsRowBreaker(t))
         c.kind = Kind::Row;
-      else if (Item::IsBombBreaker(t))
+      else if (rules::IsBombBreaker(t))
         c.kind = Kind::Bomb;
-      else if (Item::IsXBreaker(t))
+      else if (rules::IsXBreaker(t))
         c.kind = Kind::Cross;
       else if (t == ITEM_TYPE::ITEM_COLORCONE)
         c.kind = Kind::Rainbow;
-      else if (Item::IsMarshmallow(t))
+      else if (rules::IsMarshmallow(t))
         c.kind = Kind::Crate;
-      else if (Item::IsChocolate(t)) {
+      else if (rules::IsChocolate(t)) {
         c.kind = Kind::Mine;
-        c.mineLayers = static_cast<int>(t) - static_cast<int>(ITEM_TYPE::MINE_1_LAYER) + 1;
-      } else if (Item::IsRockCandy(t))
+        c.mineLayers = rules::MineLayers(t);
+      } else if (rules::IsRockCandy(t))
         c.kind = Kind::Lego;
-      else if (Item::IsGingerbread(t))
+      else if (rules::IsGingerbread(t))
         c.kind = Kind::Rocket;
-      else if (Item::IsCollectible(t))
+      else if (rules::IsCollectible(t))
         c.kind = Kind::Collectible;
     }
   for (int slot = 1; slot <= 4; ++slot) {
@@ -274,49 +301,72 @@ BoardView Session::view() const {
   return v;
 }
 
+}  // namespace
+
+BoardView Session::view() const { return rulesView(impl_->model()); }
+
 void Session::idle(int frames) {
   for (int k = 0; k < frames && !end_.stuck; ++k) step();
 }
 
 void Session::tap(int i, int j) {
-  tc::Engine& e = *impl_->engine;
-  itemGrid& g = *impl_->board;
-  tc::Vec2 screen = e.worldToScreen(g.transform().transformPoint(g.NodeLocalPosition(i, j)));
-  e.input().press(screen);
-  step();
-  e.input().release(screen);
-  step();
+  if (impl_->rules) {
+    // A press for one frame, then the release: the tap is taken in the first.
+    impl_->rules->TapCell(i, j);
+    step();
+    step();
+  } else {
+    tc::Engine& e = *impl_->engine;
+    itemGrid& g = *impl_->board;
+    tc::Vec2 screen = e.worldToScreen(g.transform().transformPoint(g.NodeLocalPosition(i, j)));
+    e.input().press(screen);
+    step();
+    e.input().release(screen);
+    step();
+  }
   ++end_.taps;
 }
 
 bool Session::useBooster(BoosterKind kind, int i, int j) {
-  itemGrid& g = *impl_->board;
   const BOOSTER_TYPE type = kind == BoosterKind::Hammer   ? BOOSTER_TYPE::SINGLE_BREAKER
                             : kind == BoosterKind::Column ? BOOSTER_TYPE::COLUMN_BREAKER
                             : kind == BoosterKind::Row    ? BOOSTER_TYPE::ROW_BREAKER
                                                           : BOOSTER_TYPE::RAINBOW_BREAKER;
-  Node* n = g.GetNode(i, j);
-  if (!n || !n->item || !g.PressBooster(type) || !g.ArmBooster(type)) return false;
+  const rules::Board& g = impl_->model();
+  if (!g.PieceAt(i, j)) return false;
+  if (impl_->rules) {
+    rules::Board& r = *impl_->rules;
+    if (r.PressBooster(type) != rules::Refusal::NONE || r.ArmBooster(type) != rules::Refusal::NONE) return false;
+  } else if (!impl_->board->PressBooster(type) || !impl_->board->ArmBooster(type)) {
+    return false;
+  }
   const int before = g.moveLeft;
   tap(i, j);
   --end_.taps;                            // a booster's tap is no move
   if (g.booster != BOOSTER_TYPE::NONE) {  // the piece did not take it (a rainbow on a non-plain piece)
-    g.DisarmBooster();
+    if (impl_->rules)
+      impl_->rules->DisarmBooster();
+    else
+      impl_->board->DisarmBooster();
     return false;
   }
   return g.moveLeft == before;
 }
 
 bool Session::keepPlaying(int moves) {
-  itemGrid& g = *impl_->board;
-  if (!end_.ended || end_.won || end_.stuck || !g.KeepPlaying(moves)) return false;
-  closePopup(*impl_->engine, "LosePopup(Clone)");
+  if (!end_.ended || end_.won || end_.stuck) return false;
+  if (impl_->rules) {
+    if (impl_->rules->KeepPlaying(moves) != rules::Refusal::NONE) return false;
+  } else {
+    if (!impl_->board->KeepPlaying(moves)) return false;
+    closePopup(*impl_->engine, "LosePopup(Clone)");
+  }
   end_.ended = false;
   return true;
 }
 
 int Session::starScore(int star) const {
-  const StageLoader& sl = *StageLoader::instance;
+  const StageLevel& sl = impl_->model().level();
   return star == 1 ? sl.score_Star_1 : star == 2 ? sl.score_Star_2 : sl.score_Star_3;
 }
 

@@ -56,9 +56,9 @@ bool Economy::load(const std::filesystem::path& tunables, std::string* error) {
   // The daily reward's five days (the fifth repeats) and the lucky spin's twelve sectors, as
   // the game lays them out.
   daily = {{20, -1, 0}, {40, -1, 0}, {60, -1, 0}, {0, kRainbowBooster, 2}, {150, -1, 0}};
-  wheel = {{30, -1, 0},          {0, kHammer, 2},        {0, kRowBooster, 2},  {10, -1, 0},
-           {0, kColumnBooster, 2}, {0, kRainbowBooster, 2}, {20, -1, 0},        {0, kOven, 2},
-           {0, kFiveMoves, 2},     {5, -1, 0},             {0, kBeginRainbow, 2}, {0, kBeginBomb, 2}};
+  wheel = {
+      {30, -1, 0}, {0, kHammer, 2}, {0, kRowBooster, 2}, {10, -1, 0}, {0, kColumnBooster, 2}, {0, kRainbowBooster, 2},
+      {20, -1, 0}, {0, kOven, 2},   {0, kFiveMoves, 2},  {5, -1, 0},  {0, kBeginRainbow, 2},  {0, kBeginBomb, 2}};
   return true;
 }
 
@@ -129,8 +129,7 @@ CampaignRun CampaignRun::fromJson(const nlohmann::json& j) {
   const auto& c = j.at("coins");
   r.coinsFromWins = c[0], r.coinsFromDaily = c[1], r.coinsFromWheel = c[2], r.coinsSpent = c[3];
   const auto& n = j.at("counts");
-  r.boostersBought = n[0], r.boostersUsed = n[1], r.movesBought = n[2], r.livesRefilled = n[3],
-  r.offersWatched = n[4];
+  r.boostersBought = n[0], r.boostersUsed = n[1], r.movesBought = n[2], r.livesRefilled = n[3], r.offersWatched = n[4];
   r.error = j.at("error");
   return r;
 }
@@ -187,8 +186,7 @@ struct Player {
   void claimDailyThings() {
     if (clock - lastClaim >= kDay) {
       if (clock - lastClaim > 2 * kDay) streakDay = 1;  // the streak lapsed
-      take(e.daily[static_cast<size_t>(std::min(streakDay, static_cast<int>(e.daily.size())) - 1)],
-           run.coinsFromDaily);
+      take(e.daily[static_cast<size_t>(std::min(streakDay, static_cast<int>(e.daily.size())) - 1)], run.coinsFromDaily);
       streakDay = std::min(streakDay + 1, static_cast<int>(e.daily.size()));
       lastClaim = clock;
     }

@@ -50,9 +50,9 @@ struct Profile {
   double secondsPerAttempt = 25;     // map, start popup, end popup
   double offerWatchChance = 0.5;     // watches the free booster offer's video
   double videoSeconds = 30;
-  bool refillsLives = false;      // buys a refill when out of lives, keeping a reserve of coins
+  bool refillsLives = false;  // buys a refill when out of lives, keeping a reserve of coins
   int refillReserve = 0;
-  int saveBoostersFor = 0;  // fires held in-level boosters only on a level lost this many times
+  int saveBoostersFor = 0;           // fires held in-level boosters only on a level lost this many times
   double keepPlayingWhenLeft = 0.2;  // buys "+5 moves" when at most this share of the targets is left
   int keepPlayingReserve = 0;        // ... and this many coins would remain
 };
@@ -77,9 +77,9 @@ struct CampaignRun {
     int boosters[kOwnedKinds] = {};
     double playHours = 0;  // played so far
   };
-  std::vector<Day> days;             // at the end of each day
-  std::vector<int> attempts, wins;   // by level (index 0 is level 1)
-  double hoursToLast = -1;           // play hours until the last level was won; -1 if not within the days
+  std::vector<Day> days;            // at the end of each day
+  std::vector<int> attempts, wins;  // by level (index 0 is level 1)
+  double hoursToLast = -1;          // play hours until the last level was won; -1 if not within the days
   int daysToLast = -1;
   int coinsFromWins = 0, coinsFromDaily = 0, coinsFromWheel = 0, coinsSpent = 0;
   int boostersBought = 0, boostersUsed = 0, movesBought = 0, livesRefilled = 0, offersWatched = 0;

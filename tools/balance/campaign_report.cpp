@@ -33,8 +33,13 @@ std::vector<double> onDay(const std::vector<const CampaignRun*>& runs, int day, 
   return v;
 }
 
-int inLevel(const CampaignRun::Day& d) { return d.boosters[kHammer] + d.boosters[kColumnBooster] + d.boosters[kRowBooster] + d.boosters[kRainbowBooster] + d.boosters[kOven]; }
-int preLevel(const CampaignRun::Day& d) { return d.boosters[kFiveMoves] + d.boosters[kBeginRainbow] + d.boosters[kBeginBomb]; }
+int inLevel(const CampaignRun::Day& d) {
+  return d.boosters[kHammer] + d.boosters[kColumnBooster] + d.boosters[kRowBooster] + d.boosters[kRainbowBooster] +
+         d.boosters[kOven];
+}
+int preLevel(const CampaignRun::Day& d) {
+  return d.boosters[kFiveMoves] + d.boosters[kBeginRainbow] + d.boosters[kBeginBomb];
+}
 
 std::string hours(double h) {
   char buf[32];
@@ -46,7 +51,8 @@ std::string sessionWords(const Profile& p) {
   std::string times;
   for (double h : p.sessionHours) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(h), static_cast<int>((h - static_cast<int>(h)) * 60 + 0.5));
+    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(h),
+                  static_cast<int>((h - static_cast<int>(h)) * 60 + 0.5));
     times += (times.empty() ? "" : ", ") + std::string(buf);
   }
   char buf[640];
@@ -81,13 +87,15 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
 
   s << "## The campaign: the whole game over simulated days\n\n"
     << "Written by the same `make balance`: each kind of player below plays the game from level 1 with no coins "
-       "and no boosters, " << seeds << " seeds each, " << o.days
+       "and no boosters, "
+    << seeds << " seeds each, " << o.days
     << " days, every attempt a real game on the headless board. What the game gives and takes is the game's: "
-       "from `resources/Levels/tunables.json` five lives, one back every " << e.lifeSeconds / 60
-    << " minutes (also while the game is closed), a life back for a win, " << e.starCoins[1] << " / " << e.starCoins[2]
-    << " / " << e.starCoins[3] << " coins for a win with 1 / 2 / 3 stars, boosters in packages of " << e.package1
-    << " (five more moves " << e.price1[kFiveMoves] << " coins, the hammer " << e.price1[kHammer]
-    << "), \"+5 moves\" after a loss for " << e.keepPlayingCost << ", a refill of lives at " << e.refillPerLife
+       "from `resources/Levels/tunables.json` five lives, one back every "
+    << e.lifeSeconds / 60 << " minutes (also while the game is closed), a life back for a win, " << e.starCoins[1]
+    << " / " << e.starCoins[2] << " / " << e.starCoins[3]
+    << " coins for a win with 1 / 2 / 3 stars, boosters in packages of " << e.package1 << " (five more moves "
+    << e.price1[kFiveMoves] << " coins, the hammer " << e.price1[kHammer] << "), \"+5 moves\" after a loss for "
+    << e.keepPlayingCost << ", a refill of lives at " << e.refillPerLife
     << " a life; and as the game's screens have them: the daily reward (20, 40, 60 coins, 2 rainbow boosters, then "
        "150 coins every day; the streak starts again after two days without a claim), a free spin of the wheel a "
        "day (twelve prizes alike: 5 to 30 coins or two of a booster), and at every level start the free booster "
@@ -96,7 +104,7 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
        "boosters they hold in a game's last three moves where they help the targets most (the hammer, the column, "
        "row and rainbow breakers; the oven they leave alone), and after losing a level twice bring out the "
        "pre-level boosters they own, buying a package of five more moves when none is left (from level "
-       << e.unlockLevel[kFiveMoves] << ", where the game offers it), and after four losses a package of hammers.\n\n";
+    << e.unlockLevel[kFiveMoves] << ", where the game offers it), and after four losses a package of hammers.\n\n";
   for (const Profile& p : profiles) s << "- **" << p.name << "** " << sessionWords(p) << ".\n";
   s << "\n";
 
@@ -148,9 +156,12 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
     const auto rs = runsOf(runs, p.name);
     s << "| " << p.name;
     for (int day : {1, 3, 7, 14, 30}) {
-      const double coins = quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5);
-      const double in = quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(inLevel(d)); }), 0.5);
-      const double pre = quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(preLevel(d)); }), 0.5);
+      const double coins =
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5);
+      const double in =
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(inLevel(d)); }), 0.5);
+      const double pre =
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(preLevel(d)); }), 0.5);
       std::snprintf(buf, sizeof buf, " | %.0f coins, %.0f + %.0f boosters", coins, in, pre);
       s << buf;
     }
@@ -209,11 +220,12 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
     }
   }
   s << "\n![wins per attempt in the campaign](campaign_levels.png)\n\n";
-  std::snprintf(buf, sizeof buf,
-                "Checks: the casual player's lowest wins per attempt on any level is %.0f %% (level %d; the goal is 5 %% "
-                "or more); the planning player's median play time to level %d is %s (the goal is 8 to 12 hours).\n\n",
-                100 * sum.casualWorstRate, sum.casualWorstLevel, o.lastLevel,
-                sum.planningHours < 0 ? "not reached in every run" : hours(sum.planningHours).c_str());
+  std::snprintf(
+      buf, sizeof buf,
+      "Checks: the casual player's lowest wins per attempt on any level is %.0f %% (level %d; the goal is 5 %% "
+      "or more); the planning player's median play time to level %d is %s (the goal is 8 to 12 hours).\n\n",
+      100 * sum.casualWorstRate, sum.casualWorstLevel, o.lastLevel,
+      sum.planningHours < 0 ? "not reached in every run" : hours(sum.planningHours).c_str());
   s << buf;
   sum.section = s.str();
 
@@ -224,12 +236,13 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
     const auto rs = runsOf(runs, p.name);
     for (int day = 1; day <= o.days; ++day) {
       const auto lv = onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.levelsWon); });
-      std::snprintf(buf, sizeof buf, "%s,%d,%.0f,%.0f,%.0f,%.0f,%.0f,%.0f,%.2f\n", p.name.c_str(), day,
-                    quantile(lv, 0.1), quantile(lv, 0.5), quantile(lv, 0.9),
-                    quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5),
-                    quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(inLevel(d)); }), 0.5),
-                    quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(preLevel(d)); }), 0.5),
-                    quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return d.playHours; }), 0.5));
+      std::snprintf(
+          buf, sizeof buf, "%s,%d,%.0f,%.0f,%.0f,%.0f,%.0f,%.0f,%.2f\n", p.name.c_str(), day, quantile(lv, 0.1),
+          quantile(lv, 0.5), quantile(lv, 0.9),
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5),
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(inLevel(d)); }), 0.5),
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(preLevel(d)); }), 0.5),
+          quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return d.playHours; }), 0.5));
       csv << buf;
     }
   }
@@ -276,12 +289,13 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
       std::vector<std::pair<int, double>> coins, boosters;
       for (int day = 1; day <= lastDay; ++day) {
         coins.push_back(
-            {day, quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5)});
+            {day,
+             quantile(onDay(rs, day, [](const CampaignRun::Day& d) { return static_cast<double>(d.coins); }), 0.5)});
         boosters.push_back({day, kBoosterScale * quantile(onDay(rs, day,
-                                                                 [](const CampaignRun::Day& d) {
-                                                                   return static_cast<double>(inLevel(d) + preLevel(d));
-                                                                 }),
-                                                           0.5)});
+                                                                [](const CampaignRun::Day& d) {
+                                                                  return static_cast<double>(inLevel(d) + preLevel(d));
+                                                                }),
+                                                          0.5)});
         top = std::max({top, coins.back().second, boosters.back().second});
       }
       coinLines.push_back(coins);
@@ -305,7 +319,8 @@ CampaignSummary writeCampaignReport(const std::filesystem::path& dir, const std:
     plot.guide(0.05, "casual floor 5 %");
     for (size_t k = 0; k < profiles.size() && k < 2; ++k) {
       std::vector<std::pair<int, double>> pts;
-      for (int level = 1; level <= o.lastLevel; ++level) pts.push_back({level, rate[k][static_cast<size_t>(level - 1)]});
+      for (int level = 1; level <= o.lastLevel; ++level)
+        pts.push_back({level, rate[k][static_cast<size_t>(level - 1)]});
       const double* c = kSeriesColour[series[k]];
       plot.line(pts, c[0], c[1], c[2], 2);
       plot.legend(static_cast<int>(k), profiles[k].name, c[0], c[1], c[2]);

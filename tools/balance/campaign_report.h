@@ -11,7 +11,7 @@
 namespace balance {
 
 struct CampaignSummary {
-  std::string section;       // the report page's section, in markdown
+  std::string section;         // the report page's section, in markdown
   double casualWorstRate = 0;  // the casual player's lowest wins per attempt on any level
   int casualWorstLevel = 0;
   double planningHours = 0;  // median play hours to the last level (-1 if one run did not get there)

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +13,12 @@
 #include "options.h"
 #include "players.h"
 #include "scenes.h"
+#include "tc/cli.h"
 #include "tc/engine.h"
 #include "tc/sdl/screenshot.h"
 #include "tc/sdl/sdl_backend.h"
 
 namespace {
-
-std::vector<int> numbers(const std::string& list) {
-  std::vector<int> out;
-  std::stringstream s(list);
-  std::string part;
-  while (std::getline(s, part, ',')) out.push_back(std::atoi(part.c_str()));
-  return out;
-}
 
 bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) {
   tc::AppOptions o;
@@ -91,33 +83,39 @@ bool shoot(const std::filesystem::path& dir, int level, int w, int h, int taps) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(
-        stderr,
-        "usage: tumblecrate-level-shots DIR [--levels 25,40,61,76,100] [--sizes 450x800,720x1280] [--taps N]\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
+  std::string dirArg;
   std::vector<int> levels = {25, 40, 61, 76, 100};
   std::vector<std::pair<int, int>> sizes = {{450, 800}, {720, 1280}};
   int taps = 5;
-  for (int k = 2; k + 1 < argc; k += 2) {
-    const std::string a = argv[k], v = argv[k + 1];
-    if (a == "--levels")
-      levels = numbers(v);
-    else if (a == "--taps")
-      taps = std::atoi(v.c_str());
-    else if (a == "--sizes") {
-      sizes.clear();
-      std::stringstream s(v);
-      std::string part;
-      while (std::getline(s, part, ',')) {
-        auto x = part.find('x');
-        if (x != std::string::npos)
-          sizes.push_back({std::atoi(part.substr(0, x).c_str()), std::atoi(part.substr(x + 1).c_str())});
-      }
-    }
-  }
+  tc::cli::Parser cli("tumblecrate-level-shots",
+                      "Opens each level in a real window at each size, lets the careful player take a few taps\n"
+                      "and saves a picture of the level in play.");
+  cli.operand("DIR", "folder for the pictures", tc::cli::text(dirArg, "a folder"));
+  bool levelsGiven = false, sizesGiven = false;
+  cli.option("levels", "N,N...", "the levels (default 25,40,61,76,100)",
+             tc::cli::commaList([&](const std::string& part) {
+               if (!levelsGiven) levels.clear();
+               levelsGiven = true;
+               int n = 0;
+               std::string why = tc::cli::wholeNumber(n, 1, 100000)(part);
+               if (why.empty()) levels.push_back(n);
+               return why;
+             }));
+  cli.option("sizes", "WxH,WxH...", "the window sizes (default 450x800,720x1280)",
+             tc::cli::commaList([&](const std::string& part) {
+               if (!sizesGiven) sizes.clear();
+               sizesGiven = true;
+               int w = 0, h = 0;
+               std::string why = tc::cli::windowSize(w, h)(part);
+               if (why.empty()) sizes.emplace_back(w, h);
+               return why;
+             }));
+  cli.option("taps", "N", "taps before the picture (default 5)", tc::cli::wholeNumber(taps, 0, 1000));
+  tc::LogLevel logLevel = tc::LogLevel::Warning;
+  tc::addLogOptions(cli, logLevel);
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  tc::setLogThreshold(logLevel);
+  const std::filesystem::path dir = dirArg;
   std::filesystem::create_directories(dir);
   tc::prepareScenes();
   bool ok = true;

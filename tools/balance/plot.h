@@ -12,7 +12,6 @@
 
 namespace balance {
 
-
 constexpr int kW = 1200, kH = 540, kLeft = 70, kRight = 30, kTop = 74, kBottom = 60, kLegendY = 56;
 
 struct Plot {

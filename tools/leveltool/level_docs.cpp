@@ -33,7 +33,9 @@ std::string boardWords(const LevelFacts& f) {
   if (f.holes) parts.push_back(plural(f.holes, "hole", "holes"));
   if (f.passThrough) parts.push_back(plural(f.passThrough, "cell pieces fall through", "cells pieces fall through"));
   if (f.sideFeedDepth >= 3) parts.push_back("fed from the side");
-  auto layers = [](int most) { return most == 1 ? std::string(" (one layer)") : " (up to " + std::to_string(most) + " layers)"; };
+  auto layers = [](int most) {
+    return most == 1 ? std::string(" (one layer)") : " (up to " + std::to_string(most) + " layers)";
+  };
   if (f.waffleCells) parts.push_back(plural(f.waffleCells, "waffle", "waffles") + layers(f.maxWaffle));
   if (f.cages) parts.push_back(plural(f.cages, "cage", "cages"));
   if (f.cagedWaffles) parts.push_back(std::to_string(f.cagedWaffles) + " of them over waffles");
@@ -138,7 +140,8 @@ std::string levelsPage(const std::filesystem::path& dir) {
   s << "## Tools\n\n```sh\n"
        "build/release/tools/leveltool/tumblecrate-leveltool check resources/Levels/*.json\n"
        "build/release/tools/leveltool/tumblecrate-leveltool generate resources/Levels   # keeps tuned moves and stars\n"
-       "build/release/tools/leveltool/tumblecrate-leveltool variety resources/Levels    # outlines, placements, mirror images\n"
+       "build/release/tools/leveltool/tumblecrate-leveltool variety resources/Levels    # outlines, placements, mirror "
+       "images\n"
        "build/release/tools/leveltool/tumblecrate-leveltool docs resources/Levels docs/levels.md\n"
        "build/release/tools/balance/tumblecrate-balance tune --levels 11-100 --seeds 200\n"
        "make balance                                                                     # the report in docs/levels/\n"

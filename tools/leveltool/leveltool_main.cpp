@@ -21,22 +21,14 @@
 #include "level_file.h"
 #include "measure.h"
 #include "specials_alone.h"
+#include "tc/cli.h"
 #include "tc/files.h"
+#include "tc/log.h"
 #include "variety.h"
 
 using namespace leveltool;
 
 namespace {
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: tumblecrate-leveltool check FILE...\n"
-               "       tumblecrate-leveltool generate DIR [--fresh]\n"
-               "       tumblecrate-leveltool format FILE...\n"
-               "       tumblecrate-leveltool variety DIR\n"
-               "       tumblecrate-leveltool docs DIR PAGE\n");
-  return 2;
-}
 
 int check(const std::vector<std::string>& files) {
   int bad = 0;
@@ -124,30 +116,50 @@ int generate(const std::filesystem::path& dir, bool fresh) {
 }  // namespace
 
 static int run(int argc, char** argv) {
-  if (argc < 3) return usage();
-  const std::string command = argv[1];
-  if (command == "check") return check(std::vector<std::string>(argv + 2, argv + argc));
-  if (command == "format") return format(std::vector<std::string>(argv + 2, argv + argc));
+  tc::cli::Parser cli("tumblecrate-leveltool", "Writes the designed levels and checks level files.");
+  tc::LogLevel logLevel = tc::LogLevel::Warning;
+  tc::addLogOptions(cli, logLevel);
+  std::vector<std::string> files;
+  const auto takeFile = [&files](const std::string& f) {
+    files.push_back(f);
+    return std::string();
+  };
+  cli.command("check", "report the problems of each level file; status 1 when any has one")
+      .operand("FILE", "a level file", takeFile, tc::cli::Count::OneOrMore);
+  cli.command("format", "rewrite hand-edited level files in the tool's layout")
+      .operand("FILE", "a level file", takeFile, tc::cli::Count::OneOrMore);
+  std::string dir;
+  bool fresh = false;
+  tc::cli::Parser& gen = cli.command("generate", "write levels 11-100 into DIR, beside its tileset.json");
+  gen.operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  gen.flag("fresh", "forget the moves and star scores the files there already have", fresh);
+  cli.command("variety", "count the outlines, blocker placements and mirror images of levels 11-100 in DIR")
+      .operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  std::string page;
+  tc::cli::Parser& docs =
+      cli.command("docs", "write the levels page from the level files in DIR and the tutorial table");
+  docs.operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  docs.operand("PAGE", "the page to write", tc::cli::text(page, "a file"));
+  if (auto exit = cli.run(argc, argv)) return *exit;
+  tc::setLogThreshold(logLevel);
+  const std::string& command = cli.chosenCommand();
+  if (command == "check") return check(files);
+  if (command == "format") return format(files);
   if (command == "docs") {
-    if (argc < 4) return usage();
-    if (!tc::writeFileAtomic(argv[3], levelsPage(argv[2]))) {
-      std::fprintf(stderr, "%s: can not write\n", argv[3]);
+    if (!tc::writeFileAtomic(page, levelsPage(dir))) {
+      std::fprintf(stderr, "%s: can not write\n", page.c_str());
       return 1;
     }
     return 0;
   }
   if (command == "variety") {
-    const Variety v = varietyOf(argv[2], kFirstDesigned, kLastDesigned);
+    const Variety v = varietyOf(dir, kFirstDesigned, kLastDesigned);
     std::printf("levels %d-%d: %s\n", kFirstDesigned, kLastDesigned, v.summary().c_str());
     for (const std::string& r : v.repeats)
       std::printf("  blockers on the same cells of the same outline: %s\n", r.c_str());
     return 0;
   }
-  if (command == "generate") {
-    const bool fresh = argc > 3 && std::string(argv[3]) == "--fresh";
-    return generate(argv[2], fresh);
-  }
-  return usage();
+  return generate(dir, fresh);
 }
 
 int main(int argc, char** argv) {

@@ -7,12 +7,13 @@
 namespace tc {
 
 int64_t WallClock::nowUnixMs() const {
-  if (pinned_) return *pinned_ + offsetMs_;
+  if (pinned_) return clampUnixMs(saturatingAdd(*pinned_, offsetMs_));
   using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offsetMs_;
+  return clampUnixMs(
+      saturatingAdd(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(), offsetMs_));
 }
 
-void WallClock::advanceMs(int64_t ms) { offsetMs_ += ms; }
+void WallClock::advanceMs(int64_t ms) { offsetMs_ = saturatingAdd(offsetMs_, ms); }
 
 AnimationCurve::AnimationCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
   std::sort(keys_.begin(), keys_.end(), [](auto& a, auto& b) { return a.time < b.time; });

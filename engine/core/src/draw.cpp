@@ -14,6 +14,7 @@ namespace {
 struct Ctx {
   DrawList& out;
   const Engine& eng;
+  bool mirrored = false;  // the canvas being drawn is laid out right to left
 };
 
 void pushQuad(DrawList& out, const std::shared_ptr<Texture>& tex, const Vec2 pos[4], const Vec2 uv[4], Color c,
@@ -60,8 +61,16 @@ void drawPart(Ctx& c, const Affine& m, const Sprite* s, Rect local, float u0, fl
   pushQuad(c.out, s ? s->texture : nullptr, pos, uv, col, clip, src);
 }
 
-void drawImage(Ctx& c, Image& img, const Affine& m, float alpha, const std::optional<ClipRect>& clip) {
+void drawImage(Ctx& c, Image& img, const Affine& mIn, float alpha, const std::optional<ClipRect>& clip) {
   Rect r = img.rect().localRect();
+  Affine m = mIn;
+  if (c.mirrored && m.a * m.d - m.b * m.c < 0 && !img.mirrorWithLayout) {
+    // Under a mirrored interface: flipped back about its own middle, in the same place.
+    Affine flip;
+    flip.a = -1;
+    flip.tx = 2 * r.x + r.w;
+    m = m * flip;
+  }
   const Sprite* s = img.sprite.get();
   Color col = img.color;
   col.a *= alpha;
@@ -162,7 +171,7 @@ void drawText(Ctx& c, Text& t, float alpha, const std::optional<ClipRect>& clip)
   cmd.inkMax = p.inkMax;
   cmd.lineSkip = p.fit.lineSkip;
   cmd.outlinePx = p.fit.outline;
-  cmd.alignment = t.alignment;
+  cmd.alignment = p.alignment;
   cmd.clip = clip;
   cmd.source = t.gameObject();
   c.out.commands.push_back(std::move(cmd));
@@ -263,6 +272,7 @@ void Engine::buildDrawList(DrawList& out) {
 
   for (Canvas* cv : sortedCanvases(canvases_)) {
     GameObject* go = cv->gameObject();
+    c.mirrored = cv->mirrored();
     walkCanvas(c, go, go->transform().localToWorld(), 1, std::nullopt);
   }
 }

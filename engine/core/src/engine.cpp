@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "tc/change.h"
 #include "tc/components.h"
 #include "tc/engine_statics.h"
 #include "tc/files.h"
@@ -20,7 +21,7 @@ std::vector<Engine*>& liveEngines() {
 }  // namespace
 
 void Engine::setTextMeasurer(std::shared_ptr<const TextMeasurer> m) {
-  measurer_ = m ? std::move(m) : FontMetrics::shared();
+  measurer_ = m ? std::move(m) : defaultTextMeasurer();
 }
 
 Engine::Engine(EngineConfig cfg)
@@ -32,12 +33,14 @@ Engine::Engine(EngineConfig cfg)
       dataDir_(cfg.dataDir),
       screenW_(cfg.screenW),
       screenH_(cfg.screenH) {
-  measurer_ = FontMetrics::shared();
+  measurer_ = defaultTextMeasurer();
   resetEngineStatics();
   for (auto& r : cfg.resourceRoots) resources_.addRoot(r);
   if (!dataDir_.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
+    // A change a crash cut short is finished before any store reads its file.
+    finishInterruptedChange(dataDir_);
     settings_ = std::make_unique<Settings>(dataDir_ / "settings.json");
   } else {
     settings_ = std::make_unique<Settings>();
@@ -597,8 +600,8 @@ std::string Engine::deviceUniqueIdentifier() {
     return sessionId;
   }
   auto file = dataDir_ / "device-id";
-  if (auto text = readFile(file)) {
-    std::string id = *text;
+  if (DataFile f = readDataFile(file, 256); f.state != DataFile::State::Missing) {
+    std::string id = f.bytes;
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
     if (id.size() == 32 && id.find_first_not_of(hex) == std::string::npos) return id;
     logWarning("Device id file is damaged; making a new one");

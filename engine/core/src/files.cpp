@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ std::optional<int> gWriteError;
 
 std::mutex gRecordMutex;
 WriteRecord gRecord;
+std::string gWritesRefused;
 
 bool failed(std::string why) {
   logError(why);
@@ -99,7 +101,11 @@ WriteRecord writeRecord() {
   return gRecord;
 }
 
+void refuseWrites(std::string reason) { gWritesRefused = std::move(reason); }
+const std::string& writesRefused() { return gWritesRefused; }
+
 bool writeFileAtomic(const fs::path& path, std::string_view bytes, unsigned mode) {
+  if (!gWritesRefused.empty()) return failed("Can not write " + path.string() + ": " + gWritesRefused);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   removeStaleTemporaries(path);
@@ -147,14 +153,22 @@ std::optional<std::string> readFile(const fs::path& path) {
   return ss.str();
 }
 
-std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes, std::string* why) {
-  auto fail = [&](std::string text) -> std::optional<std::string> {
-    if (why) *why = std::move(text);
-    return std::nullopt;
+namespace {
+// Opened without blocking so a FIFO can not hang us; the type is judged on the open file.
+DataFile readBounded(const fs::path& path, size_t maxBytes) {
+  DataFile out;
+  auto fail = [&](std::string why) {
+    out.state = DataFile::State::Unusable;
+    out.why = std::move(why);
+    out.bytes.clear();
+    return out;
   };
-  // Opened without blocking so a FIFO can not hang us; the type is judged on the open file.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail("can not read the file");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    struct stat link {};
+    if (errno == ENOENT && ::lstat(path.c_str(), &link) != 0) return out;  // Missing
+    return fail(std::string("can not read the file: ") + std::strerror(errno));
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -164,7 +178,6 @@ std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes
     ::close(fd);
     return fail("larger than " + std::to_string(maxBytes) + " bytes");
   }
-  std::string text;
   char buf[65536];
   while (true) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -174,27 +187,85 @@ std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes
       return fail("can not read the file");
     }
     if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > maxBytes) {  // it grew while we read
+    out.bytes.append(buf, static_cast<size_t>(n));
+    if (out.bytes.size() > maxBytes) {  // it grew while we read
       ::close(fd);
       return fail("larger than " + std::to_string(maxBytes) + " bytes");
     }
   }
   ::close(fd);
-  return text;
+  out.state = DataFile::State::Read;
+  return out;
+}
+}  // namespace
+
+DataFile readDataFile(const fs::path& path, size_t maxBytes) { return readBounded(path, maxBytes); }
+
+std::optional<std::string> readRegularFile(const fs::path& path, size_t maxBytes, std::string* why) {
+  DataFile f = readBounded(path, maxBytes);
+  if (f.state == DataFile::State::Read) return std::move(f.bytes);
+  if (why) *why = f.state == DataFile::State::Missing ? "can not read the file" : f.why;
+  return std::nullopt;
 }
 
-std::optional<fs::path> keepAside(const fs::path& path) {
+namespace {
+// The first free "<name>.broken-<n>".
+std::optional<fs::path> freeAsideName(const fs::path& path) {
   std::error_code ec;
   for (int n = 1; n < 1000; ++n) {
     fs::path aside = path;
     aside += ".broken-" + std::to_string(n);
-    if (fs::exists(aside, ec)) continue;
-    fs::rename(path, aside, ec);
-    if (ec) return std::nullopt;
-    return aside;
+    if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
   }
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<fs::path> keepAside(const fs::path& path) {
+  if (!gWritesRefused.empty()) return std::nullopt;
+  auto aside = freeAsideName(path);
+  if (!aside) return std::nullopt;
+  std::error_code ec;
+  // The name itself moves: a link to a device stays a link, a FIFO is never opened.
+  fs::rename(path, *aside, ec);
+  if (ec) return std::nullopt;
+  return aside;
+}
+
+std::optional<fs::path> copyAside(const fs::path& path) {
+  if (!gWritesRefused.empty()) return std::nullopt;
+  DataFile f = readBounded(path, kMaxDataFileBytes);
+  if (f.state != DataFile::State::Read) return std::nullopt;
+  auto aside = freeAsideName(path);
+  if (!aside || !writeFileAtomic(*aside, f.bytes, 0600)) return std::nullopt;
+  return aside;
+}
+
+FolderLock::FolderLock(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const fs::path file = dir / kFileName;
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd_ < 0) {
+    why_ = "can not open " + file.string() + ": " + std::strerror(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why_ = file.string() + " is not a regular file";
+  } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    busy_ = errno == EWOULDBLOCK;
+    why_ = busy_ ? "another copy of the game is using " + dir.string()
+                 : "can not lock " + file.string() + ": " + std::strerror(errno);
+  } else {
+    return;
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace tc

@@ -114,12 +114,16 @@ class CurlTransport : public HttpTransport {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, req->timeoutMs);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(req->timeoutMs, 10000L));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // A form post carries the player's token: it goes to the address asked and nowhere else, and a
+    // redirect is a failed reply. A download (a picture) may follow a few.
+    const bool post = req->method == "POST";
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, post ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    if (req->method == "POST") {
+    if (post) {
       // The body lives in the request, which the transfer keeps alive until it ends.
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, req->body.c_str());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(req->body.size()));

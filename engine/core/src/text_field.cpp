@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tc/engine.h"
+#include "tc/text_metrics.h"
 
 namespace tc {
 
@@ -10,6 +11,22 @@ namespace {
 Ref<TextField> gFocused;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Where the last code point of s[0, end) starts, and what it is.
+size_t lastStart(std::string_view s, size_t end, char32_t& cp) {
+  size_t b = end;
+  while (b > 0 && isContinuation(static_cast<unsigned char>(s[b - 1]))) --b;
+  if (b > 0) --b;
+  const std::u32string one = decodeUtf8(s.substr(b, end - b));
+  cp = one.empty() ? 0 : one[0];
+  return b;
+}
+
+// Parts of an emoji that never stand alone: variation selectors, the keycap, skin tones, tags.
+bool emojiPart(char32_t c) {
+  return c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+bool regionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
 }  // namespace
 
 size_t TextField::charCount(std::string_view utf8) {
@@ -19,10 +36,23 @@ size_t TextField::charCount(std::string_view utf8) {
   return n;
 }
 
+// An emoji goes whole, as a player sees it: with its skin tone, its selector, a family joined by
+// zero-width joiners, a flag's two letters.
 std::string TextField::withoutLastChar(std::string_view utf8) {
-  size_t end = utf8.size();
-  while (end > 0 && isContinuation(static_cast<unsigned char>(utf8[end - 1]))) --end;
-  if (end > 0) --end;
+  char32_t cp = 0;
+  size_t end = lastStart(utf8, utf8.size(), cp);
+  for (int guard = 0; end > 0 && guard < 64; ++guard) {
+    char32_t before = 0;
+    const size_t at = lastStart(utf8, end, before);
+    if (emojiPart(cp) || before == 0x200D) {  // the part goes with what it belongs to
+      end = at;
+      cp = before;
+      if (before == 0x200D && end > 0) end = lastStart(utf8, end, cp);
+      continue;
+    }
+    if (regionalIndicator(cp) && regionalIndicator(before)) end = at;
+    break;
+  }
   return std::string(utf8.substr(0, end));
 }
 

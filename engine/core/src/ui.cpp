@@ -41,6 +41,8 @@ void Canvas::awake() {
 }
 void Canvas::onDestroy() { engine().unregisterCanvas(this); }
 
+bool Canvas::mirrored() const { return mirrorForRightToLeft && engine().translations().layoutRightToLeft(); }
+
 void Canvas::place() {
   float sf = scaleFactor();
   Camera* cam = engine().mainCamera();
@@ -50,7 +52,7 @@ void Canvas::place() {
   Transform& t = gameObject()->transform();
   if (!t.parentObject()) {
     t.setLocalPosition({camPos.x, camPos.y, 0});
-    t.setLocalScale({worldPerRef, worldPerRef, 1});
+    t.setLocalScale({mirrored() ? -worldPerRef : worldPerRef, worldPerRef, 1});
     t.setLocalEulerZ(0);
   }
   if (auto* r = gameObject()->uiRect()) {
@@ -150,6 +152,12 @@ int horizontalOf(TextAnchor a) {
   return i % 3;
 }
 int verticalOf(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+bool underMirroredCanvas(const GameObject* go) {
+  while (go->transform().parentObject()) go = go->transform().parentObject();
+  const Canvas* c = go->getComponent<Canvas>();
+  return c && c->mirrored();
+}
 }  // namespace
 
 TextPlacement Text::placement() const {
@@ -185,15 +193,20 @@ TextPlacement Text::placement() const {
     cache_.measurer = measurer;
   }
   p.fit = cache_.fit;
+  p.alignment = alignment;
+  if (m.a * m.d - m.b * m.c < 0 && underMirroredCanvas(gameObject())) {
+    const int h = horizontalOf(alignment);
+    if (h != 1) p.alignment = static_cast<TextAnchor>(static_cast<int>(alignment) + (h == 0 ? 2 : -2));
+  }
 
   const float w = static_cast<float>(p.fit.w), h = static_cast<float>(p.fit.h);
   const float boxW = p.boxMax.x - p.boxMin.x, boxH = p.boxMax.y - p.boxMin.y;
   // Whole pixels as the window places the block, so the ink checked is the ink drawn.
   float x = p.boxMin.x, y = p.boxMin.y;
-  if (horizontalOf(alignment) == 1) x += (boxW - w) / 2;
-  if (horizontalOf(alignment) == 2) x = p.boxMax.x - w;
-  if (verticalOf(alignment) == 1) y += (boxH - h) / 2;
-  if (verticalOf(alignment) == 2) y = p.boxMax.y - h;
+  if (horizontalOf(p.alignment) == 1) x += (boxW - w) / 2;
+  if (horizontalOf(p.alignment) == 2) x = p.boxMax.x - w;
+  if (verticalOf(p.alignment) == 1) y += (boxH - h) / 2;
+  if (verticalOf(p.alignment) == 2) y = p.boxMax.y - h;
   p.inkMin = {std::round(x), std::round(y)};
   p.inkMax = {p.inkMin.x + w, p.inkMin.y + h};
   return p;

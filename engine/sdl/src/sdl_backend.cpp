@@ -3,15 +3,52 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "tc/audio.h"
 #include "tc/log.h"
+#include "tc/resources.h"
 #include "tc/sdl/screenshot.h"
 
 namespace tc {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool isOffscreenDriver(std::string_view driver) { return sameName(driver, "offscreen") || sameName(driver, "dummy"); }
+
+// SDL_VIDEODRIVER (or its hint) names the driver, alone or in a comma-separated list.
+bool driverAsked(std::string_view driver) {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!hint) return false;
+  std::string_view list = hint;
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (sameName(list.substr(0, comma), driver)) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::string noDisplayReason(const std::string& detail) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland))
+    return "there is no display to show it on (DISPLAY and WAYLAND_DISPLAY are not set; " + detail + ")";
+  return detail;
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend(Engine& engine, SdlOptions options)
     : engine_(engine), opt_(std::move(options)), pause_([&engine](bool paused) { engine.setPaused(paused); }) {}
@@ -30,8 +67,19 @@ bool SdlBackend::open(std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // The game decides whether the screen may sleep (Engine::screenNeverSleeps).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL_Init failed");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = noDisplayReason(SDL_GetError());
+    close();
+    return false;
+  }
   sdlStarted_ = true;
+  // Without a display SDL falls back to drawing off screen: the game would run with nobody to
+  // see it. Tests and tools that only want pictures name such a driver themselves.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && isOffscreenDriver(driver) && !driverAsked(driver)) {
+    if (error) *error = noDisplayReason(std::string("SDL fell back to its \"") + driver + "\" driver");
+    close();
+    return false;
+  }
   SDL_SetEventFilter(backgroundEventFilter, &pause_);
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
@@ -39,6 +87,7 @@ bool SdlBackend::open(std::string* error) {
                              opt_.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return fail("can not open a window");
   SDL_SetWindowMinimumSize(window_, 180, 320);
+  setIcon();
 
   Uint32 flags = opt_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (opt_.vsync && !opt_.softwareRenderer) flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -46,17 +95,9 @@ bool SdlBackend::open(std::string* error) {
   if (!renderer_ && !opt_.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return fail("can not create a renderer");
   painter_ = std::make_unique<DrawListPainter>(renderer_);
-  // Labels are fitted with the very font files the window draws with (an installed game may
-  // carry its own beside the program).
-  if (const TextRenderer& text = painter_->text(); text.ready()) {
-    auto shared = FontMetrics::shared();
-    auto& regular = text.regularFile();
-    if (!shared->ready() || regular != shared->regularPath() || text.boldFile() != shared->boldPath()) {
-      auto own = std::make_shared<FontMetrics>(std::vector<std::filesystem::path>{});
-      own->useFiles(regular, text.boldFile());
-      engine_.setTextMeasurer(std::move(own));
-    }
-  }
+  // Labels are fitted with the very fonts the window draws with (an installed game may carry its
+  // own beside the program).
+  if (&engine_.textMeasurer() != painter_->text().shaper().get()) engine_.setTextMeasurer(painter_->text().shaper());
 
   engine_.platform().name = "sdl";
   engine_.platform().openURL = [](const std::string& url) {
@@ -64,6 +105,23 @@ bool SdlBackend::open(std::string* error) {
   };
   updateView();
   return true;
+}
+
+// The window's own icon (what a task bar or a window switcher shows), from the game's art.
+void SdlBackend::setIcon() {
+  if (opt_.iconResource.empty()) return;
+  const auto file = engine_.resources().locate(opt_.iconResource, {".png"});
+  if (!file) {
+    logWarning("No window icon: there is no picture " + opt_.iconResource);
+    return;
+  }
+  SDL_Surface* icon = IMG_Load(file->c_str());
+  if (!icon) {
+    logWarning("No window icon: " + file->string() + ": " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlBackend::openAudio() {

@@ -4,107 +4,69 @@
 #include <cmath>
 
 #include "tc/log.h"
+#include "tc/text_layout.h"
 
 namespace tc {
 namespace {
 constexpr int64_t kKeepFrames = 90;  // a string unused this long is freed
-constexpr size_t kMaxFonts = 48;     // resizing the window walks through many sizes
 
 Uint8 to8(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
 
-int horizontalOf(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::UpperLeft:
-    case TextAnchor::MiddleLeft:
-    case TextAnchor::LowerLeft:
-      return 0;
-    case TextAnchor::UpperRight:
-    case TextAnchor::MiddleRight:
-    case TextAnchor::LowerRight:
-      return 2;
-    default:
-      return 1;
+int horizontalOf(TextAnchor a) { return static_cast<int>(a) % 3; }
+int verticalOf(TextAnchor a) { return static_cast<int>(a) / 3; }
+
+SDL_Texture* upload(SDL_Renderer* r, int w, int h, const uint8_t* alpha, const uint8_t* rgba) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      if (rgba) {
+        std::copy_n(rgba + 4 * i, 4, row + 4 * x);
+      } else {
+        row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;  // white: one copy serves every colour
+        row[4 * x + 3] = alpha[i];
+      }
+    }
   }
-}
-int verticalOf(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::UpperLeft:
-    case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight:
-      return 0;
-    case TextAnchor::LowerLeft:
-    case TextAnchor::LowerCenter:
-    case TextAnchor::LowerRight:
-      return 2;
-    default:
-      return 1;
-  }
+  SDL_Texture* t = r ? SDL_CreateTextureFromSurface(r, s) : nullptr;
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
 }
 }  // namespace
 
 std::vector<std::filesystem::path> TextRenderer::defaultFontDirs() {
   std::vector<std::filesystem::path> dirs;
-  if (char* base = SDL_GetBasePath()) {  // an installed build carries its fonts beside it
+  if (char* base = SDL_GetBasePath()) {  // an installed build may carry its fonts beside it
     dirs.emplace_back(std::filesystem::path(base) / "fonts");
     SDL_free(base);
   }
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  dirs.emplace_back("/usr/share/fonts/TTF");
-  dirs.emplace_back("/usr/local/share/fonts");
+  for (auto& d : tc::defaultFontDirs()) dirs.push_back(std::move(d));
   return dirs;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, const std::vector<std::filesystem::path>& fontDirs)
-    : renderer_(renderer) {
-  std::error_code ec;
-  for (const auto& d : fontDirs) {
-    if (regularFile_.empty() && std::filesystem::exists(d / "DejaVuSans.ttf", ec))
-      regularFile_ = (d / "DejaVuSans.ttf").string();
-    if (boldFile_.empty() && std::filesystem::exists(d / "DejaVuSans-Bold.ttf", ec))
-      boldFile_ = (d / "DejaVuSans-Bold.ttf").string();
+TextRenderer::TextRenderer(SDL_Renderer* renderer, std::shared_ptr<const TextShaper> shaper)
+    : renderer_(renderer), shaper_(std::move(shaper)) {
+  if (!shaper_) {
+    const auto dirs = defaultFontDirs();
+    std::error_code ec;
+    const bool own = !dirs.empty() && dirs.front() != tc::defaultFontDirs().front() &&
+                     std::filesystem::is_directory(dirs.front(), ec);
+    shaper_ = own ? std::make_shared<const TextShaper>(dirs) : TextShaper::shared();
   }
-  if (boldFile_.empty()) boldFile_ = regularFile_;
-  if (regularFile_.empty()) {
-    logWarning("Text: DejaVuSans.ttf not found (install fonts-dejavu-core); texts are not drawn");
+  if (!shaper_->ready()) {
+    logWarning("Text: no font to draw with; texts are not drawn");
     warned_ = true;
-    return;
-  }
-  if (!TTF_WasInit()) {
-    if (TTF_Init() != 0) {
-      logWarning(std::string("Text: TTF_Init failed: ") + TTF_GetError());
-      regularFile_.clear();
-      warned_ = true;
-      return;
-    }
-    ttfStarted_ = true;
   }
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [k, e] : strings_) SDL_DestroyTexture(e.texture);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  if (ttfStarted_) TTF_Quit();
-}
-
-TTF_Font* TextRenderer::font(int px, bool bold, int outline) {
-  FontKey key{px, bold, outline};
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  if (fonts_.size() >= kMaxFonts) {
-    // Strings hold no font pointer, so dropping every font is safe; they reopen on demand.
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+  for (auto& [k, e] : strings_) {
+    SDL_DestroyTexture(e.texture);
+    if (e.colour) SDL_DestroyTexture(e.colour);
   }
-  TTF_Font* f = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), px);
-  if (!f) {
-    if (!warned_) logWarning(std::string("Text: can not open font: ") + TTF_GetError());
-    warned_ = true;
-    return nullptr;
-  }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  if (outline > 0) TTF_SetFontOutline(f, outline);
-  fonts_.emplace(key, f);
-  return f;
 }
 
 const TextRenderer::StringEntry* TextRenderer::string(const StringKey& key) {
@@ -113,115 +75,91 @@ const TextRenderer::StringEntry* TextRenderer::string(const StringKey& key) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* f = font(key.px, key.bold, key.outline);
-  if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, key.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                             : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
-  // White, so one copy serves every colour through colour modulation.
-  // Lines the core laid out come with no wrap width: drawn whole, exactly as TTF_SizeUTF8 measures.
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = key.wrap > 0
-                       ? TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white, static_cast<Uint32>(key.wrap))
-                       : TTF_RenderUTF8_Blended(f, key.text.c_str(), white);
-  if (!s) return nullptr;
+  const LineRaster r = shaper_->raster(key.text, key.px, key.bold, key.outline);
+  if (r.w <= 0 || r.h <= 0) return nullptr;
   StringEntry e;
-  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-  e.w = s->w;
-  e.h = s->h;
+  e.w = r.w;
+  e.h = r.h;
   e.lastUsed = frame_;
-  SDL_FreeSurface(s);
+  e.texture = upload(renderer_, r.w, r.h, r.alpha.data(), nullptr);
   if (!e.texture) return nullptr;
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  if (!r.colour.empty()) e.colour = upload(renderer_, r.w, r.h, nullptr, r.colour.data());
   return &strings_.emplace(key, e).first->second;
+}
+
+LineSize TextRenderer::drawnSize(const std::string& line, int px, bool bold) {
+  const StringEntry* e = string({line, px, bold, 0});
+  return e ? LineSize{e->w, e->h} : LineSize{};
 }
 
 SDL_Rect TextRenderer::placeInBox(int w, int h, Vec2 boxMin, Vec2 boxMax, TextAnchor a) {
   const float boxW = boxMax.x - boxMin.x, boxH = boxMax.y - boxMin.y;
   float x = boxMin.x, y = boxMin.y;
-  switch (horizontalOf(a)) {
-    case 1:
-      x += (boxW - static_cast<float>(w)) / 2;
-      break;
-    case 2:
-      x = boxMax.x - static_cast<float>(w);
-      break;
-    default:
-      break;
-  }
-  switch (verticalOf(a)) {
-    case 1:
-      y += (boxH - static_cast<float>(h)) / 2;
-      break;
-    case 2:
-      y = boxMax.y - static_cast<float>(h);
-      break;
-    default:
-      break;
-  }
+  if (horizontalOf(a) == 1) x += (boxW - static_cast<float>(w)) / 2;
+  if (horizontalOf(a) == 2) x = boxMax.x - static_cast<float>(w);
+  if (verticalOf(a) == 1) y += (boxH - static_cast<float>(h)) / 2;
+  if (verticalOf(a) == 2) y = boxMax.y - static_cast<float>(h);
   return SDL_Rect{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h};
 }
 
-LineSize TextRenderer::measure(const std::string& line, int px, bool bold) {
-  TTF_Font* f = ready() ? font(px, bold, 0) : nullptr;
-  int w = 0, h = 0;
-  if (!f || TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return {};
-  return {w, h};
+LineSize TextRenderer::measure(const std::string& line, int px, bool bold) const {
+  return shaper_->line(line, px, bold);
 }
 
-int TextRenderer::lineSkip(int px, bool bold) {
-  TTF_Font* f = ready() ? font(px, bold, 0) : nullptr;
-  return f ? TTF_FontLineSkip(f) : 0;
-}
+int TextRenderer::lineSkip(int px, bool bold) const { return shaper_->lineSkip(px, bold); }
 
 void TextRenderer::paint(const StringEntry& e, int x, int y, Color tint, float alpha) {
   SDL_Rect r{x, y, e.w, e.h};
   SDL_SetTextureColorMod(e.texture, to8(tint.r), to8(tint.g), to8(tint.b));
   SDL_SetTextureAlphaMod(e.texture, to8(alpha));
   SDL_RenderCopy(renderer_, e.texture, nullptr, &r);
+  if (e.colour) {
+    SDL_SetTextureAlphaMod(e.colour, to8(alpha));
+    SDL_RenderCopy(renderer_, e.colour, nullptr, &r);
+  }
 }
 
-void TextRenderer::drawLines(const DrawCommand& c) {
+void TextRenderer::drawLines(const DrawCommand& c, const std::vector<std::string>& lines, Vec2 inkMin, Vec2 inkMax,
+                             int skip, int o) {
   const int px = std::max(1, static_cast<int>(std::lround(c.pixelSize)));
-  const int o = c.outline.a > 0 ? c.outlinePx : 0;
   const int align = horizontalOf(c.alignment);
-  const int left = static_cast<int>(std::lround(c.inkMin.x)) + o;
-  const int right = static_cast<int>(std::lround(c.inkMax.x)) - o;
-  int y = static_cast<int>(std::lround(c.inkMin.y)) + o;
-  for (const std::string& line : c.lines) {
-    const StringEntry* body = line.empty() ? nullptr : string({line, px, c.bold, 0, align, 0});
+  const int left = static_cast<int>(std::lround(inkMin.x)) + o;
+  const int right = static_cast<int>(std::lround(inkMax.x)) - o;
+  int y = static_cast<int>(std::lround(inkMin.y)) + o;
+  for (const std::string& line : lines) {
+    const StringEntry* body = line.empty() ? nullptr : string({line, px, c.bold, 0});
     if (body) {
       const int x = align == 0 ? left : align == 2 ? right - body->w : left + (right - left - body->w) / 2;
       if (o > 0)
-        if (const StringEntry* ring = string({line, px, c.bold, 0, align, o}))
+        if (const StringEntry* ring = string({line, px, c.bold, o}))
           paint(*ring, x - o, y - o, c.outline, c.outline.a * c.color.a);
       paint(*body, x, y, c.color, c.color.a);
     }
-    y += c.lineSkip;
+    y += skip;
   }
 }
 
 void TextRenderer::draw(const DrawCommand& c) {
   if (!ready() || c.text.empty() || c.pixelSize < 1) return;
   if (!c.lines.empty()) {
-    drawLines(c);
+    drawLines(c, c.lines, c.inkMin, c.inkMax, c.lineSkip, c.outline.a > 0 ? c.outlinePx : 0);
     return;
   }
+  // Not laid out by the core: broken to the box width here, with the same measuring.
   const int px = std::max(1, static_cast<int>(std::lround(c.pixelSize)));
+  const int o = c.outline.a > 0 ? outlinePixels(px) : 0;
   const int wrap = std::max(1, static_cast<int>(std::floor(c.boxMax.x - c.boxMin.x)));
-  const int align = horizontalOf(c.alignment);
-
-  const StringEntry* body = string({c.text, px, c.bold, wrap, align, 0});
-  if (!body) return;
-  const SDL_Rect dst = placeInBox(body->w, body->h, c.boxMin, c.boxMax, c.alignment);
-
-  if (c.outline.a > 0) {
-    const int o = std::max(1, static_cast<int>(std::lround(c.pixelSize * 0.06f)));
-    // The outlined glyphs are 2*o wider; giving the wrap that much more keeps the same line breaks.
-    if (const StringEntry* ring = string({c.text, px, c.bold, wrap + 2 * o, align, o}))
-      paint(*ring, dst.x - o, dst.y - o, c.outline, c.outline.a * c.color.a);
+  const std::vector<std::string> lines = wrapLines(*shaper_, c.text, px, c.bold, wrap);
+  int w = 0, h = 0;
+  const int skip = shaper_->lineSkip(px, c.bold);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LineSize s = shaper_->line(lines[i], px, c.bold);
+    w = std::max(w, s.w);
+    h = std::max(h, static_cast<int>(i) * skip + s.h);
   }
-  paint(*body, dst.x, dst.y, c.color, c.color.a);
+  const SDL_Rect dst = placeInBox(w + 2 * o, h + 2 * o, c.boxMin, c.boxMax, c.alignment);
+  drawLines(c, lines, {static_cast<float>(dst.x), static_cast<float>(dst.y)},
+            {static_cast<float>(dst.x + dst.w), static_cast<float>(dst.y + dst.h)}, skip, o);
 }
 
 void TextRenderer::endFrame() {
@@ -230,6 +168,7 @@ void TextRenderer::endFrame() {
   for (auto it = strings_.begin(); it != strings_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(it->second.texture);
+      if (it->second.colour) SDL_DestroyTexture(it->second.colour);
       it = strings_.erase(it);
     } else {
       ++it;

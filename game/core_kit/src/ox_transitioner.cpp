@@ -34,7 +34,7 @@ void OxTransitioner::FadeToScene(int sceneId) {
 }
 
 void OxTransitioner::FadeToScene(const std::string& sceneName) {
-  tc::logLine("Fade Order " + sceneName);
+  tc::logDebug("Fade Order " + sceneName);
   targetSceneId = -1;
   targetSceneName = sceneName;
   FadeOut();

@@ -21,6 +21,7 @@
 #include "tc/resources.h"
 #include "tc/settings.h"
 #include "tc/text_metrics.h"
+#include "tc/translations.h"
 #include "tc/tween.h"
 #include "tc/ui.h"
 
@@ -94,6 +95,9 @@ class Engine {
   // How wide a text is at a pixel size: the same in a window and headless (see text_metrics.h).
   const TextMeasurer& textMeasurer() const { return *measurer_; }
   void setTextMeasurer(std::shared_ptr<const TextMeasurer> m);
+  // The player's language (English until the program chooses one: see applyLanguage).
+  Translations& translations() { return translations_; }
+  const Translations& translations() const { return translations_; }
 
   // --- screen
   void setScreenSize(int w, int h);
@@ -221,6 +225,7 @@ class Engine {
   std::unique_ptr<Scheduler> scheduler_;
   Platform platform_;
   std::shared_ptr<const TextMeasurer> measurer_;
+  Translations translations_;
   WallClock clock_;
   std::filesystem::path dataDir_;
   int screenW_ = 720, screenH_ = 1280;

@@ -22,6 +22,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+  // In a right-to-left interface (Translations::layoutRightToLeft) the canvas is mirrored: what
+  // stands left stands right, labels align the other way; pictures are not flipped.
+  bool mirrorForRightToLeft = true;
+  bool mirrored() const;
 
   // Screen pixels per reference unit for a screen of this size.
   static float scaleFactorFor(Vec2 screen, Vec2 reference, float match);
@@ -117,6 +121,9 @@ class Image : public Graphic {
   float fillAmount = 1;
   int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top
   bool preserveAspect = false;
+  // Flipped with a mirrored interface (an arrow that points the way to go); otherwise a picture
+  // keeps its drawing.
+  bool mirrorWithLayout = false;
   void setNativeSize();
 };
 
@@ -137,6 +144,8 @@ struct TextPlacement {
   Vec2 boxMin, boxMax;  // the box it must stay in: its rect less the padding
   Vec2 inkMin, inkMax;  // the block its lines (and outline) cover
   TextFit fit;
+  // The alignment as shown: left and right swap in an interface laid out right to left.
+  TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 class Text : public Graphic {

@@ -22,6 +22,7 @@ struct SdlOptions {
   std::filesystem::path screenshot;  // written from the last drawn frame when set
   int windowW = 450, windowH = 800;
   std::string title = "Tumblecrate";
+  std::string iconResource = "Icon/tumblecrate";  // a PNG resource; empty: no window icon
   bool vsync = true;
   bool audio = true;
   bool softwareRenderer = false;  // tests and machines without a GPU
@@ -35,7 +36,8 @@ class SdlBackend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   // Starts SDL, opens the window and renderer, and tells the engine its screen size.
-  // False with a reason when there is no window to be had.
+  // False with a reason when there is no window to be had, or none that anyone would see (SDL
+  // drawing off screen for want of a display, unless SDL_VIDEODRIVER asked for that).
   bool open(std::string* error = nullptr);
   // Opens the sound device (run() does it after the first frame when options.audio is on).
   // Without one the mixer just advances with the frames.
@@ -61,6 +63,7 @@ class SdlBackend {
  private:
   static void audioCallback(void* self, Uint8* stream, int len);
   void updateView();
+  void setIcon();
   void capture();
   void close();
 
