@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kRoomMoves = 75;  // moves while measuring: more than any level will get
 constexpr int kMinMoves = 10, kMaxMoves = 60;
-constexpr int kPlusMoves = 5;  // the five-more-moves booster
+constexpr int kPlusMoves = 5;          // the five-more-moves booster
 constexpr int kFirstTenMaxMoves = 40;  // the first levels are short games
 
 double winRateAt(const JobResult& r, int moves) {
