@@ -66,7 +66,7 @@ void playAtRandom(const StageLevel& level, int seeds, const std::function<void(r
 StageLevel load(const std::filesystem::path& file, int stage) {
   StageLoader loader;
   EXPECT_TRUE(loader.LoadLevelFile(file, stage)) << loader.lastError();
-  return loader;
+  return static_cast<const StageLevel&>(loader);  // the level alone, not the loader
 }
 
 }  // namespace
