@@ -251,7 +251,9 @@ int main(int argc, char** argv) {
     in.seeds = o.seeds;
     in.levelsDir = o.levelsDir;
     in.tuneLog = outDir / "tuning.csv";
-    in.variety = leveltool::varietyOf(o.levelsDir, leveltool::kFirstDesigned, leveltool::kLastDesigned).summary();
+    in.variety = "levels " + std::to_string(leveltool::kFirstDesigned) + "-" +
+                 std::to_string(leveltool::kLastDesigned) + ", " +
+                 leveltool::varietyOf(o.levelsDir, leveltool::kFirstDesigned, leveltool::kLastDesigned).summary();
     for (int level = leveltool::kFirstDesigned; level <= leveltool::kLastDesigned; ++level)
       in.intents[level] = leveltool::designIntent(level);
     std::filesystem::create_directories(outDir / "previews");

@@ -213,7 +213,7 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
     << "- **casual**: picks by chance, big groups and taps that help a target right now more often "
        "(no look further ahead).\n"
     << "- **random**: taps any group or special piece at random.\n\n";
-  if (!in.variety.empty()) s << "Variety of levels " << in.variety << ".\n\n";
+  if (!in.variety.empty()) s << "Variety of the designed " << in.variety << ".\n\n";
   s << "![win rate](win_rate.png)\n\n![difficulty](difficulty.png)\n\n![stars](stars.png)\n\n![moves](moves.png)\n\n";
   // The rules the curve keeps, for both thinking players.
   auto list = [&](auto pick) {
