@@ -88,6 +88,25 @@ EMSCRIPTEN_KEEPALIVE const char* tcw_driver(const char* line) {
   gAnswer = gDriver->handle(line ? line : "").dump();
   return gAnswer.c_str();
 }
+// Where the centre of the object at `path` ("Canvas/Menu/Play") is on the page, in CSS pixels
+// from the canvas's top-left, as {"x":..,"y":..}; {} when no active object has that path. The
+// browser test taps there with a real touch.
+EMSCRIPTEN_KEEPALIVE const char* tcw_where(const char* path) {
+  gAnswer = "{}";
+  if (!gEngine || !gBackend || !path) return gAnswer.c_str();
+  const tc::GameObject* go = gEngine->find(path);
+  if (!go) return gAnswer.c_str();
+  tc::Vec3 local{0, 0, 0};
+  if (const tc::UIRect* r = go->uiRect()) {
+    const tc::Rect lr = r->localRect();
+    local = {lr.x + lr.w * 0.5f, lr.y + lr.h * 0.5f, 0};
+  }
+  const tc::Vec2 at = gEngine->worldToScreen(go->transform().transformPoint(local));
+  const tc::WebView& v = gBackend->view();
+  gAnswer = "{\"x\":" + std::to_string((at.x + static_cast<float>(v.x)) / v.pixelsPerCss) +
+            ",\"y\":" + std::to_string((at.y + static_cast<float>(v.y)) / v.pixelsPerCss) + "}";
+  return gAnswer.c_str();
+}
 // What a closing page saves (the page then writes the folder back to IndexedDB).
 EMSCRIPTEN_KEEPALIVE void tcw_save() {
   if (gEngine) gEngine->settings().save();

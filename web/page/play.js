@@ -160,7 +160,9 @@
         game._tcw_save();
         game.FS.syncfs(false, () => resolve());
       }),
+      where: (path) => JSON.parse(game.ccall('tcw_where', 'string', ['string'], [path])),
       frameMs: () => game._tcw_frame_ms(),
+      frames: () => game._tcw_frames(),
       resetFrameMs: () => game._tcw_reset_frame_ms(),
     };
 

@@ -34,7 +34,7 @@ EM_JS(void, tcw_fetch, (int id, const char* method, const char* url, const char*
     _free(e);
   };
   fetch(UTF8ToString(url), init)
-    .then(r => r.arrayBuffer().then(b => done(r.status, new Uint8Array(b), '')))
+    .then(r => r.arrayBuffer().then(b => done(r.status, new Uint8Array(b), String())))
     .catch(err => done(0, new Uint8Array(0), abort.signal.aborted ? 'timed out' : String(err && err.message || err)));
 });
 // clang-format on

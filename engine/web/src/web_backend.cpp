@@ -234,6 +234,10 @@ EMSCRIPTEN_KEEPALIVE double tcw_frame_ms() {
   auto* b = tc::currentWebBackend();
   return b ? b->averageFrameMs() : 0;
 }
+EMSCRIPTEN_KEEPALIVE double tcw_frames() {
+  auto* b = tc::currentWebBackend();
+  return b ? static_cast<double>(b->framesDrawn()) : 0;
+}
 EMSCRIPTEN_KEEPALIVE void tcw_reset_frame_ms() {
   if (auto* b = tc::currentWebBackend()) b->resetFrameTiming();
 }

@@ -12,7 +12,7 @@
 EM_JS(void, tcw_text_measure, (const char* text, int px, int bold, int* out), {
   const c = Module.tcwTextCanvas || (Module.tcwTextCanvas = document.createElement('canvas'));
   const g = c.getContext('2d');
-  g.font = (bold ? 'bold ' : '') + px + 'px ' + (Module.tcwFontFamily || 'sans-serif');
+  g.font = (bold ? "bold " : "") + px + 'px ' + (Module.tcwFontFamily || 'sans-serif');
   const m = g.measureText(UTF8ToString(text));
   const ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.93);
   const descent = Math.ceil(m.fontBoundingBoxDescent || px * 0.24);
@@ -25,7 +25,7 @@ EM_JS(uint8_t*, tcw_text_raster, (const char* text, int px, int bold, int outlin
   const s = UTF8ToString(text);
   const c = Module.tcwRasterCanvas || (Module.tcwRasterCanvas = document.createElement('canvas'));
   let g = c.getContext('2d', {willReadFrequently: true});
-  const font = (bold ? 'bold ' : '') + px + 'px ' + (Module.tcwFontFamily || 'sans-serif');
+  const font = (bold ? "bold " : "") + px + 'px ' + (Module.tcwFontFamily || 'sans-serif');
   g.font = font;
   const m = g.measureText(s);
   const ascent = Math.ceil(m.fontBoundingBoxAscent || px * 0.93);

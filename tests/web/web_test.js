@@ -1,0 +1,215 @@
+// The web build in a real browser: Debian's chromium, headless, with a phone's viewport and
+// touch. Starts our server on the web build (and a fresh score database), then: the page loads
+// with its progress bar, the menu appears, a tap on Play and on level 1 opens the start popup, a
+// level is played to a win through the driver on the page, a reload keeps the progress, and the
+// score reaches the server. Writes the screenshots to docs/screenshots/web/ with --screenshots.
+//   node tests/web/web_test.js [--screenshots] [--bench]
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const webDir = path.join(root, 'build', 'web');
+const serverBin = path.join(root, 'build', 'release', 'server', 'tumblecrate-server');
+const shots = process.argv.includes('--screenshots') ? path.join(root, 'docs', 'screenshots', 'web') : '';
+const bench = process.argv.includes('--bench');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+function fail(why) {
+  throw new Error(why);
+}
+
+function startServer(dbDir) {
+  return new Promise((resolve, reject) => {
+    const srv = spawn(serverBin, ['--web', webDir, '--listen', '127.0.0.1:0', '--db', path.join(dbDir, 'scores.db')],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let log = '';
+    const timer = setTimeout(() => reject(new Error('the server did not start:\n' + log)), 30000);
+    const seen = (chunk) => {
+      log += chunk;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(log);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ srv, port: Number(m[1]), log: () => log });
+      }
+    };
+    srv.stdout.on('data', seen);
+    srv.stderr.on('data', seen);
+    srv.on('exit', (code) => reject(new Error('the server ended (' + code + '):\n' + log)));
+  });
+}
+
+// A breaker when there is one, else the biggest group of one colour that a target still wants
+// (else the biggest at all): what a player trying to win would tap.
+function chooseTap(state) {
+  const breaker = state.cells.find(c => /_(COLUMN|ROW|BOMB)$|^ITEM_COLORCONE$/.test(c.item) && c.cage === 'NONE');
+  if (breaker) return { i: breaker.i, j: breaker.j };
+  const colour = new Map();
+  for (const c of state.cells) {
+    if (/box$/i.test(c.item) && c.color > 0 && c.cage === 'NONE') colour.set(c.i + ',' + c.j, c.color);
+  }
+  const wanted = new Set(state.targets.filter(t => t.type === 'ITEM' && t.left > 0).map(t => t.color));
+  const seen = new Set();
+  let best = null;
+  for (const [key, col] of colour) {
+    if (seen.has(key)) continue;
+    const group = [];
+    const stack = [key];
+    seen.add(key);
+    while (stack.length) {
+      const k = stack.pop();
+      group.push(k);
+      const [i, j] = k.split(',').map(Number);
+      for (const [di, dj] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+        const n = (i + di) + ',' + (j + dj);
+        if (!seen.has(n) && colour.get(n) === col) {
+          seen.add(n);
+          stack.push(n);
+        }
+      }
+    }
+    if (group.length < 2) continue;
+    const score = group.length + (wanted.has(col) ? 1000 : 0);
+    if (!best || score > best.score) best = { score, cell: group[0] };
+  }
+  if (!best) return null;
+  const [i, j] = best.cell.split(',').map(Number);
+  return { i, j };
+}
+
+async function main() {
+  for (const f of [serverBin, path.join(webDir, 'index.html')])
+    if (!fs.existsSync(f)) fail(f + ' is missing: run make web first');
+  const dbDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tc-web-test-'));
+  const server = await startServer(dbDir);
+  const url = 'http://127.0.0.1:' + server.port + '/play/';
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const figures = {};
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 412, height: 915 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    const command = (cmd) => page.evaluate(c => window.tumblecrate.command(c), cmd);
+    const must = async (cmd) => {
+      const a = await command(cmd);
+      if (!a.ok) fail(JSON.stringify(cmd) + ' answered ' + JSON.stringify(a));
+      return a;
+    };
+    const tapObject = async (objectPath) => {
+      const at = await page.evaluate(p => window.tumblecrate.where(p), objectPath);
+      if (at.x === undefined) fail('no object at ' + objectPath + ' to tap');
+      await page.touchscreen.tap(at.x, at.y);
+    };
+    const waitFor = async (what, test, seconds = 20) => {
+      const until = Date.now() + seconds * 1000;
+      for (;;) {
+        const ui = await command({ cmd: 'ui' });
+        if (test(ui)) return ui;
+        if (Date.now() > until) fail('waited ' + seconds + ' s for ' + what + '; the screen: ' + JSON.stringify(ui).slice(0, 600));
+        await page.waitForTimeout(200);
+      }
+    };
+    const shot = async (name) => {
+      if (!shots) return;
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, name + '.png') });
+    };
+
+    // 1. The page loads: the progress bar moves, the first frame hides it.
+    const loadStart = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => window.tcwFirstFrameMs !== undefined, null, { timeout: 120000 });
+    figures.firstFrameMs = Date.now() - loadStart;
+    if (!(await page.locator('#loading').isHidden())) fail('the loading screen stays after the first frame');
+    if (errors.length) fail('the page threw: ' + errors.join('; '));
+
+    // 2. The menu, then a tap on Play.
+    await waitFor('the menu', ui => ui.buttons.some(b => b.name === 'MenuPlayButton'));
+    await page.waitForTimeout(800);
+    await shot('menu');
+    await tapObject('MenuCanvas/Menu/MenuPlayButton');
+    let ui = await waitFor('the map', ui => ui.buttons.some(b => b.name === 'Level 1'));
+    // A first visit is greeted with the daily reward: claimed with a tap as a player would.
+    ui = await waitFor('the daily reward', ui => ui.buttons.some(b => b.name === 'Claim' && b.interactable), 30);
+    await page.waitForTimeout(500);  // the popup grows in before it takes taps
+    await tapObject(ui.buttons.find(b => b.name === 'Claim').path);
+    await waitFor('the reward to be claimed', ui => ui.buttons.some(b => b.name === 'Claim' && !b.interactable));
+    // Then closed with its cross, once the coins have flown.
+    for (let i = 0; i < 50; i++) {
+      ui = await command({ cmd: 'ui' });
+      const close = ui.buttons.find(b => b.path === 'Canvas/DailyLogin/Panel/Close');
+      if (!close) break;
+      if (close.interactable) await tapObject(close.path);
+      await page.waitForTimeout(300);
+    }
+    // The map's art is drawn while it shows "Loading…"; the map takes taps once that is gone.
+    ui = await waitFor('the map to finish loading', ui => !ui.texts.some(t => /Loading/.test(t.text)), 30);
+    await page.waitForTimeout(800);
+    await shot('map');
+
+    // 3. A tap on level 1 opens its start popup.
+    const level1 = ui.buttons.find(b => b.name === 'Level 1');
+    await tapObject(level1.path);
+    ui = await waitFor('the start popup of level 1', ui => ui.popups.length > 0);
+    await page.waitForTimeout(600);
+    await shot('level-start');
+
+    // 4. Level 1 played to a win through the driver on the page.
+    await must({ cmd: 'load', level: 1, seed: 11 });
+    let state = (await must({ cmd: 'settle', state: true })).state;
+    await shot('level');
+    const frameStart = Date.now();
+    for (let taps = 0; taps < 60 && !/WIN/.test(state.state); taps++) {
+      const tap = chooseTap(state);
+      if (!tap) fail('no group to tap on ' + JSON.stringify(state).slice(0, 400));
+      await must({ cmd: 'tap', i: tap.i, j: tap.j });
+      state = (await must({ cmd: 'settle', state: true })).state;
+      if (state.moveLeft <= 0 && !/WIN/.test(state.state)) break;
+    }
+    figures.playMs = Date.now() - frameStart;
+    const won = (await must({ cmd: 'state' }));
+    console.log('after play:', JSON.stringify({ state: won.state.state, popups: won.state.popups, opened: won.state.openedLevel }));
+    if (!(won.state.openedLevel >= 2)) fail('level 1 was not won: ' + JSON.stringify(won.state).slice(0, 500));
+    await shot('win');
+    if (process.env.TC_WEB_DEBUG) console.log(JSON.stringify((await command({ cmd: 'ui' })).buttons.map(b => [b.path, b.text, b.interactable])));
+    await page.evaluate(() => window.tumblecrate.save());
+
+    // 5. A reload keeps the progress (the saves live in IndexedDB).
+    await page.reload();
+    await page.waitForFunction(() => window.tcwFirstFrameMs !== undefined, null, { timeout: 120000 });
+    const after = (await must({ cmd: 'player' })).player;
+    if (!(after.opened_level >= 2) || !(after.level_statistics || []).length)
+      fail('the progress was lost on reload: ' + JSON.stringify(after).slice(0, 300));
+
+    // 6. The score reached the server.
+    if (!/POST \/\S*Post\S* 200/.test(server.log())) fail('no score was posted to the server:\n' + server.log());
+    if (errors.length) fail('the page threw: ' + errors.join('; '));
+
+    if (bench) {
+      await page.evaluate(() => window.tumblecrate.resetFrameMs());
+      await page.waitForTimeout(3000);
+      figures.frameMs = await page.evaluate(() => window.tumblecrate.frameMs());
+      console.log('FIGURES ' + JSON.stringify(figures));
+    }
+    console.log('web test: passed (first frame after ' + figures.firstFrameMs + ' ms)');
+  } finally {
+    await browser.close();
+    server.srv.kill('SIGTERM');
+    fs.rmSync(dbDir, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error('web test: FAILED: ' + (e && e.stack || e));
+  process.exit(1);
+});
