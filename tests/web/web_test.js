@@ -181,7 +181,19 @@ async function main() {
     console.log('after play:', JSON.stringify({ state: won.state.state, popups: won.state.popups, opened: won.state.openedLevel }));
     if (!(won.state.openedLevel >= 2)) fail('level 1 was not won: ' + JSON.stringify(won.state).slice(0, 500));
     await shot('win');
-    if (process.env.TC_WEB_DEBUG) console.log(JSON.stringify((await command({ cmd: 'ui' })).buttons.map(b => [b.path, b.text, b.interactable])));
+
+    // Signed in from the win screen (name typed on the keyboard): the score goes to the server.
+    await tapObject('LeaderboardCanvas/NLeaderBoardTopPanel/MainPanel/FacebookLogin/LoginButton');
+    ui = await waitFor('the sign-in screen', ui => ui.buttons.some(b => /SignIn.*NameField$/.test(b.path)));
+    await page.waitForTimeout(500);
+    await tapObject(ui.buttons.find(b => /NameField$/.test(b.path)).path);
+    await page.waitForTimeout(200);
+    await page.keyboard.type('Web Tester', { delay: 40 });
+    await page.waitForTimeout(300);
+    await shot('sign-in');
+    await tapObject(ui.buttons.find(b => /SignIn.*OkButton$/.test(b.path)).path);
+    const posted = /POST \/\S*Score\S* 200/;
+    for (let i = 0; i < 100 && !posted.test(server.log()); i++) await page.waitForTimeout(200);
     await page.evaluate(() => window.tumblecrate.save());
 
     // 5. A reload keeps the progress (the saves live in IndexedDB).
@@ -192,7 +204,7 @@ async function main() {
       fail('the progress was lost on reload: ' + JSON.stringify(after).slice(0, 300));
 
     // 6. The score reached the server.
-    if (!/POST \/\S*Post\S* 200/.test(server.log())) fail('no score was posted to the server:\n' + server.log());
+    if (!posted.test(server.log())) fail('no score was posted to the server:\n' + server.log());
     if (errors.length) fail('the page threw: ' + errors.join('; '));
 
     if (bench) {
