@@ -119,6 +119,17 @@ async function main() {
         await page.waitForTimeout(200);
       }
     };
+    // A tap on something still sliding in may miss it, as a player's would: tapped again.
+    const tapUntil = async (objectPath, what, test) => {
+      for (let attempt = 1; ; attempt++) {
+        await tapObject(objectPath);
+        try {
+          return await waitFor(what, test, 6);
+        } catch (e) {
+          if (attempt === 3) throw e;
+        }
+      }
+    };
     const shot = async (name) => {
       if (!shots) return;
       fs.mkdirSync(shots, { recursive: true });
@@ -137,8 +148,7 @@ async function main() {
     await waitFor('the menu', ui => ui.buttons.some(b => b.name === 'MenuPlayButton'));
     await page.waitForTimeout(800);
     await shot('menu');
-    await tapObject('MenuCanvas/Menu/MenuPlayButton');
-    let ui = await waitFor('the map', ui => ui.buttons.some(b => b.name === 'Level 1'));
+    let ui = await tapUntil('MenuCanvas/Menu/MenuPlayButton', 'the map', ui => ui.buttons.some(b => b.name === 'Level 1'));
     // A first visit is greeted with the daily reward: claimed with a tap as a player would.
     ui = await waitFor('the daily reward', ui => ui.buttons.some(b => b.name === 'Claim' && b.interactable), 30);
     await page.waitForTimeout(500);  // the popup grows in before it takes taps
@@ -159,8 +169,7 @@ async function main() {
 
     // 3. A tap on level 1 opens its start popup.
     const level1 = ui.buttons.find(b => b.name === 'Level 1');
-    await tapObject(level1.path);
-    ui = await waitFor('the start popup of level 1', ui => ui.popups.length > 0);
+    ui = await tapUntil(level1.path, 'the start popup of level 1', ui => ui.popups.length > 0);
     await page.waitForTimeout(600);
     await shot('level-start');
 
@@ -183,8 +192,14 @@ async function main() {
     await shot('win');
 
     // Signed in from the win screen (name typed on the keyboard): the score goes to the server.
-    await tapObject('LeaderboardCanvas/NLeaderBoardTopPanel/MainPanel/FacebookLogin/LoginButton');
-    ui = await waitFor('the sign-in screen', ui => ui.buttons.some(b => /SignIn.*NameField$/.test(b.path)));
+    // The house ad a win may bring is seen to its end first.
+    for (let i = 0; i < 40; i++) {
+      if ((await command({ cmd: 'ad', result: 'finished' })).ok) break;
+      await page.waitForTimeout(200);
+    }
+    await page.waitForTimeout(800);
+    ui = await tapUntil('LeaderboardCanvas/NLeaderBoardTopPanel/MainPanel/FacebookLogin/LoginButton', 'the sign-in screen',
+                        ui => ui.buttons.some(b => /SignIn.*NameField$/.test(b.path)));
     await page.waitForTimeout(500);
     await tapObject(ui.buttons.find(b => /NameField$/.test(b.path)).path);
     await page.waitForTimeout(200);
@@ -199,6 +214,9 @@ async function main() {
     // 5. A reload keeps the progress (the saves live in IndexedDB).
     await page.reload();
     await page.waitForFunction(() => window.tcwFirstFrameMs !== undefined, null, { timeout: 120000 });
+    // A second visit starts from the cache: the packed data is not downloaded again.
+    const dataGets = (server.log().match(/GET \/play\/tumblecrate\.[0-9a-f]+\.data 200/g) || []).length;
+    if (dataGets !== 1) fail('the packed data was downloaded ' + dataGets + ' times for two visits');
     const after = (await must({ cmd: 'player' })).player;
     if (!(after.opened_level >= 2) || !(after.level_statistics || []).length)
       fail('the progress was lost on reload: ' + JSON.stringify(after).slice(0, 300));

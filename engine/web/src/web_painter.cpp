@@ -256,7 +256,7 @@ void WebPainter::paint(const DrawList& list, const WebView& view) {
   view_ = view;
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, view.canvasW, view.canvasH);
-  glClearColor(0.05f, 0.05f, 0.08f, 1);
+  glClearColor(27 / 255.f, 21 / 255.f, 48 / 255.f, 1);  // the page's own background
   glClear(GL_COLOR_BUFFER_BIT);
   if (view.empty() || !ready()) return;
   glEnable(GL_SCISSOR_TEST);
