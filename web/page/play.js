@@ -144,6 +144,17 @@
         canvas.focus();
       },
       tcwFailed: (why) => problem('The game could not start: ' + why + '.'),
+      tcwTextEntry: (on, x, y, w, h) => {
+        const entry = document.getElementById('text-entry');
+        if (!on) {
+          entry.blur();
+          canvas.focus();
+          return;
+        }
+        Object.assign(entry.style, {left: x + 'px', top: y + 'px', width: Math.max(1, w) + 'px', height: Math.max(1, h) + 'px'});
+        entry.value = '';
+        entry.focus({preventScroll: true});
+      },
     };
     const game = await createTumblecrate(Module);
     window.tumblecrateModule = game;
@@ -165,6 +176,19 @@
       frames: () => game._tcw_frames(),
       resetFrameMs: () => game._tcw_reset_frame_ms(),
     };
+
+    // What the text entry takes goes to the game's focused field; Backspace and Enter arrive as
+    // keys (the backend's), so they are not typed here.
+    const entry = document.getElementById('text-entry');
+    entry.addEventListener('input', (e) => {
+      if (e.isComposing) return;
+      if (entry.value) game.ccall('tcw_typed', null, ['string'], [entry.value]);
+      entry.value = '';
+    });
+    entry.addEventListener('compositionend', () => {
+      if (entry.value) game.ccall('tcw_typed', null, ['string'], [entry.value]);
+      entry.value = '';
+    });
 
     setInterval(() => saveToDisk(game), 2000);
     const flush = () => {

@@ -57,17 +57,32 @@ EM_BOOL onKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
     if (!e->repeat) b->submit();
     return EM_TRUE;
   }
-  if (!e->ctrlKey && !e->metaKey && !e->altKey && key.size() >= 1 && key.size() <= 4 &&
-      static_cast<unsigned char>(key[0]) >= 0x20 && (key.size() == 1 || static_cast<unsigned char>(key[0]) >= 0x80)) {
-    b->typed(key);  // one printable character as UTF-8
-    return EM_TRUE;
-  }
+  // Characters come through the page's text entry (see syncTextEntry), as a phone's keyboard
+  // sends them; keys that type are left to it.
   return EM_FALSE;
 }
 
 EM_BOOL onVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
   static_cast<WebBackend*>(self)->setPaused(e->hidden != 0);
   return EM_FALSE;
+}
+
+// A focused text field raises the page's text entry (a phone shows its keyboard), placed over
+// the field so an input method's window sits beside it; none lowers it.
+void syncTextEntry(Input& input, bool& active, const WebView& view) {
+  if (input.textWanted != active) {
+    active = input.textWanted;
+    const Rect& r = input.textArea;
+    const float k = view.pixelsPerCss > 0 ? view.pixelsPerCss : 1;
+    EM_ASM(
+        {
+          if (Module.tcwTextEntry) Module.tcwTextEntry($0, $1, $2, $3, $4);
+        },
+        active ? 1 : 0, (r.x + static_cast<float>(view.x)) / k, (r.y + static_cast<float>(view.y)) / k, r.w / k,
+        r.h / k);
+    if (!active) input.composition.clear();
+  }
+  input.textWanted = false;
 }
 
 void loopStep(void* self) {
@@ -184,6 +199,7 @@ void WebBackend::renderAudio(float* out, int frames) {
   if (!audioRunning_) {
     audioRunning_ = true;
     engine_.mixer().setDeviceActive(true);
+    engine_.resources().decodeAudioInBackground();
   }
   engine_.mixer().render(out, frames);
 }
@@ -207,7 +223,7 @@ void WebBackend::frame(float dt) {
   painter_->paint(list_, view_);
   engine_.endFrame();
   painter_->endFrame();
-  engine_.input().textWanted = false;
+  syncTextEntry(engine_.input(), textActive_, view_);
   engine_.input().endFrame();
   ++frames_;
   if (frames_ == 1)
@@ -226,6 +242,9 @@ void WebBackend::start() { emscripten_set_main_loop_arg(loopStep, this, 0, 0); }
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tcw_back() {
   if (auto* b = tc::currentWebBackend()) b->back();
+}
+EMSCRIPTEN_KEEPALIVE void tcw_typed(const char* utf8) {
+  if (auto* b = tc::currentWebBackend(); b && utf8) b->typed(utf8);
 }
 EMSCRIPTEN_KEEPALIVE void tcw_audio(float* out, int frames) {
   if (auto* b = tc::currentWebBackend()) b->renderAudio(out, frames);

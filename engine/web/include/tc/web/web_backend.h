@@ -73,6 +73,7 @@ class WebBackend {
   DrawList list_;
   bool pointerHeld_ = false;
   bool audioRunning_ = false;
+  bool textActive_ = false;
   double silentFrames_ = 0;
   double lastTime_ = 0;
   int64_t frames_ = 0;
