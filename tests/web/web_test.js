@@ -129,6 +129,12 @@ async function main() {
     ui = await waitFor('the map to finish loading', ui => !ui.texts.some(t => /Loading/.test(t.text)), 30);
     await page.waitForTimeout(800);
     await shot('map');
+    // The first touch started the sound: Web Audio pulls from the game's mixer.
+    const audio = await page.evaluate(() => {
+      const ctx = window.tumblecrateModule.tcwAudio;
+      return ctx ? { state: ctx.state, rate: ctx.sampleRate } : null;
+    });
+    if (!audio || audio.state !== 'running' || audio.rate !== 48000) fail('no sound after the first touch: ' + JSON.stringify(audio));
 
     // 3. A tap on level 1 opens its start popup.
     const level1 = ui.buttons.find(b => b.name === 'Level 1');
