@@ -111,6 +111,13 @@ async function main() {
     await waitFor('the menu', ui => ui.buttons.some(b => b.name === 'MenuPlayButton'));
     await page.waitForTimeout(800);
     await shot('menu');
+    // Turned to landscape and back: the game follows the page's size, centred.
+    for (const [w, h] of [[915, 412], [412, 915]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.waitForTimeout(600);
+      const at = await page.evaluate(() => window.tumblecrate.where('MenuCanvas/Menu/MenuPlayButton'));
+      if (Math.abs(at.x - w / 2) > 2 || !(at.y > 0 && at.y < h)) fail('after a resize to ' + w + 'x' + h + ' Play is at ' + JSON.stringify(at));
+    }
     let ui = await tapUntil('MenuCanvas/Menu/MenuPlayButton', 'the map', ui => ui.buttons.some(b => b.name === 'Level 1'));
     // A first visit is greeted with the daily reward: claimed with a tap as a player would.
     ui = await waitFor('the daily reward', ui => ui.buttons.some(b => b.name === 'Claim' && b.interactable), 30);
