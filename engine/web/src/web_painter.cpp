@@ -105,6 +105,8 @@ WebPainter::WebPainter() {
 }
 
 WebPainter::~WebPainter() {
+  frameTarget_.release();
+  for (Target& t : blur_) t.release();
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   for (auto& [k, t] : strings_) glDeleteTextures(1, &t.id);
   if (white_) glDeleteTextures(1, &white_);
@@ -186,11 +188,11 @@ void WebPainter::setClip(const std::optional<ClipRect>& clip) {
   flush();
   clip_ = clip;
   if (!clip) {
-    glScissor(view_.x, view_.canvasH - view_.y - view_.h, view_.w, view_.h);
+    glScissor(target_.x, target_.h - target_.y - view_.h, view_.w, view_.h);
     return;
   }
   // Clips are in view pixels from the top-left; the scissor counts from the canvas's bottom.
-  glScissor(view_.x + clip->x, view_.canvasH - view_.y - clip->y - clip->h, std::max(0, clip->w), std::max(0, clip->h));
+  glScissor(target_.x + clip->x, target_.h - target_.y - clip->y - clip->h, std::max(0, clip->w), std::max(0, clip->h));
 }
 
 void WebPainter::quad(const Tex& t, int x, int y, Color tint) {
@@ -252,30 +254,105 @@ void WebPainter::drawText(const DrawCommand& c) {
   }
 }
 
+bool WebPainter::Target::resize(int tw, int th) {
+  if (fbo && w == tw && h == th) return true;
+  release();
+  w = tw;
+  h = th;
+  tex = upload(tw, th, nullptr);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) release();
+  return ok;
+}
+
+void WebPainter::Target::release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (tex) glDeleteTextures(1, &tex);
+  fbo = tex = 0;
+  w = h = 0;
+}
+
+void WebPainter::blit(GLuint tex, float x, float y, float w, float h, int outW, int outH, Color tint) {
+  // A picture drawn into a framebuffer is stored bottom row first: read it upside down.
+  const uint8_t r = to8(tint.r), g = to8(tint.g), b = to8(tint.b), a = to8(tint.a);
+  const GlVertex v[6] = {{x, y, 0, 1, r, g, b, a}, {x + w, y, 1, 1, r, g, b, a},     {x + w, y + h, 1, 0, r, g, b, a},
+                         {x, y, 0, 1, r, g, b, a}, {x + w, y + h, 1, 0, r, g, b, a}, {x, y + h, 0, 0, r, g, b, a}};
+  glUniform2f(screenLoc_, static_cast<float>(outW), static_cast<float>(outH));
+  bound_ = tex;
+  batch_.assign(v, v + 6);
+  flush();
+}
+
 void WebPainter::paint(const DrawList& list, const WebView& view) {
   view_ = view;
   glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, view.canvasW, view.canvasH);
   glClearColor(27 / 255.f, 21 / 255.f, 48 / 255.f, 1);  // the page's own background
   glClear(GL_COLOR_BUFFER_BIT);
   if (view.empty() || !ready()) return;
-  glEnable(GL_SCISSOR_TEST);
-  glViewport(view.x, view.canvasH - view.y - view.h, view.w, view.h);
-  clip_.reset();
-  glScissor(view.x, view.canvasH - view.y - view.h, view.w, view.h);
-  const Color& bg = list.clearColor;
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
 
   glUseProgram(program_);
-  glUniform2f(screenLoc_, static_cast<float>(view.w), static_cast<float>(view.h));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
+  glActiveTexture(GL_TEXTURE0);
+  // A screen wider or taller than 9:16 (most phones) shows the game blurred at its sides, not
+  // bars: the frame is drawn into a picture first, then both are put on the canvas.
+  const bool sides =
+      fillSides && (view.w < view.canvasW || view.h < view.canvasH) && frameTarget_.resize(view.w, view.h);
+  if (sides) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameTarget_.fbo);
+    target_ = {0, 0, view.h};
+  } else {
+    target_ = {view.x, view.y, view.canvasH};
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glViewport(target_.x, target_.h - target_.y - view.h, view.w, view.h);
+  clip_.reset();
+  glScissor(target_.x, target_.h - target_.y - view.h, view.w, view.h);
+  const Color& bg = list.clearColor;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUniform2f(screenLoc_, static_cast<float>(view.w), static_cast<float>(view.h));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
   bound_ = white_;
+  paintCommands(list);
+  flush();
+  if (!sides) return;
+
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  // Halved five times (each a 2 x 2 average by the linear filter), then stretched over the whole
+  // canvas: a cheap wide blur, dimmed so the game stands out.
+  GLuint src = frameTarget_.tex;
+  int w = view.w, h = view.h;
+  for (Target& t : blur_) {
+    const int sw = std::max(1, w / 2), sh = std::max(1, h / 2);
+    if (!t.resize(sw, sh)) break;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, sw, sh);
+    blit(src, 0, 0, float(sw), float(sh), sw, sh, Color::white());
+    src = t.tex;
+    w = sw;
+    h = sh;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, view.canvasW, view.canvasH);
+  const float scale = std::max(float(view.canvasW) / float(view.w), float(view.canvasH) / float(view.h));
+  const float coverW = float(view.w) * scale, coverH = float(view.h) * scale;
+  blit(src, (float(view.canvasW) - coverW) / 2, (float(view.canvasH) - coverH) / 2, coverW, coverH, view.canvasW,
+       view.canvasH, Color::rgba8(150, 150, 160));
+  blit(frameTarget_.tex, float(view.x), float(view.y), float(view.w), float(view.h), view.canvasW, view.canvasH,
+       Color::white());
+}
+
+void WebPainter::paintCommands(const DrawList& list) {
   for (const DrawCommand& c : list.commands) {
     setClip(c.clip);
     if (c.kind == DrawCommand::Kind::Text) {
@@ -297,7 +374,6 @@ void WebPainter::paint(const DrawList& list, const WebView& view) {
           {v.pos.x, v.pos.y, v.uv.x, v.uv.y, to8(v.color.r), to8(v.color.g), to8(v.color.b), to8(v.color.a)});
     }
   }
-  flush();
 }
 
 void WebPainter::endFrame() {

@@ -23,6 +23,7 @@ class WebPainter {
   WebPainter();
   ~WebPainter();
   bool ready() const { return program_ != 0; }
+  bool fillSides = true;  // the game blurred into the canvas beyond 9:16, not plain bars
   void paint(const DrawList& list, const WebView& view);
   void endFrame();
   size_t textureCount() const { return textures_.size(); }
@@ -48,6 +49,20 @@ class WebPainter {
     }
   };
 
+  // A picture to draw into.
+  struct Target {
+    GLuint fbo = 0, tex = 0;
+    int w = 0, h = 0;
+    bool resize(int w, int h);
+    void release();
+  };
+  // Where the view is drawn now: its top-left and the height of what it is drawn into.
+  struct Origin {
+    int x = 0, y = 0, h = 0;
+  };
+
+  void paintCommands(const DrawList& list);
+  void blit(GLuint tex, float x, float y, float w, float h, int outW, int outH, Color tint);
   const Tex* texture(const std::shared_ptr<Texture>& t);
   const Tex* text(const TextKey& key);
   void drawText(const DrawCommand& c);
@@ -62,6 +77,8 @@ class WebPainter {
   std::vector<GlVertex> batch_;
   std::optional<ClipRect> clip_;
   WebView view_;
+  Origin target_;
+  Target frameTarget_, blur_[5];
   std::unordered_map<uint64_t, Tex> textures_;
   std::map<TextKey, Tex> strings_;
   int64_t frame_ = 0;
