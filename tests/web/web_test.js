@@ -207,6 +207,21 @@ async function main() {
       figures.frameMs = await page.evaluate(() => window.tumblecrate.frameMs());
       console.log('FIGURES ' + JSON.stringify(figures));
     }
+    // Without WebGL, or without WebAssembly (taken away before the page runs), the page says what
+    // is missing instead of starting.
+    for (const [flags, word] of [[['--disable-webgl', '--disable-3d-apis'], 'WebGL'], [[], 'WebAssembly']]) {
+      const bare = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', ...flags] });
+      try {
+        const p = await (await bare.newContext({ viewport: { width: 412, height: 915 } })).newPage();
+        if (word === 'WebAssembly') await p.addInitScript(() => { delete window.WebAssembly; });
+        await p.goto(url);
+        await p.waitForSelector('#problem:not([hidden])', { timeout: 15000 });
+        const text = await p.locator('#problem-text').textContent();
+        if (!text.includes(word)) fail('without ' + word + ' the page says: ' + text);
+      } finally {
+        await bare.close();
+      }
+    }
     console.log('web test: passed (first frame after ' + figures.firstFrameMs + ' ms)');
   } finally {
     await browser.close();
