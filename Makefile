@@ -93,6 +93,7 @@ tidy: deps
 
 # The web build (emscripten, in build/web/) and its browser test; their packages are large, so
 # only these targets install them (scripts/install-web-deps.sh).
+WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080
 web-deps:
 	@bash scripts/install-web-deps.sh
@@ -106,10 +107,11 @@ web: deps web-deps
 	NODE_PATH=/usr/share/nodejs cmake --build build/web-obj -j $(JOBS)
 	bash web/stage.sh build/web-obj build/release/generated/resources build/web
 
-# Serves the web build and the leaderboard from one local server.
+# Serves the web build and the leaderboard from one local server (WEB_HOST=0.0.0.0 lets a phone
+# in the same network in, at this machine's address).
 play-web: web
-	@echo "Open http://127.0.0.1:$(WEB_PORT)/play/ (on a phone in the same network: this machine's address)"
-	./build/release/server/tumblecrate-server --web build/web --port $(WEB_PORT) $(ARGS)
+	@echo "Open http://$(WEB_HOST):$(WEB_PORT)/play/"
+	./build/release/server/tumblecrate-server --web build/web --listen $(WEB_HOST):$(WEB_PORT) --db build/web-scores.db $(ARGS)
 
 # The browser test: headless chromium, a phone's viewport and touch.
 test-web: web
