@@ -185,6 +185,14 @@
       if (entry.value) game.ccall('tcw_typed', null, ['string'], [entry.value]);
       entry.value = '';
     });
+    // A touch on a text field focuses the entry at once (some phones show the keyboard only from
+    // within a touch); the game focuses the field itself a frame later.
+    canvas.addEventListener('touchend', (e) => {
+      const t = e.changedTouches[0];
+      if (!t) return;
+      const r = canvas.getBoundingClientRect();
+      if (game._tcw_text_field_at(t.clientX - r.left, t.clientY - r.top)) entry.focus({preventScroll: true});
+    }, {passive: true});
     entry.addEventListener('compositionend', () => {
       if (entry.value) game.ccall('tcw_typed', null, ['string'], [entry.value]);
       entry.value = '';

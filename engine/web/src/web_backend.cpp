@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tc/log.h"
+#include "tc/text_field.h"
 #include "web_painter.h"
 
 namespace tc {
@@ -242,6 +243,14 @@ void WebBackend::start() { emscripten_set_main_loop_arg(loopStep, this, 0, 0); }
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tcw_back() {
   if (auto* b = tc::currentWebBackend()) b->back();
+}
+// Whether a touch at this page point lands on a text field: the page then raises the keyboard
+// inside the touch itself, the only moment some phones allow it.
+EMSCRIPTEN_KEEPALIVE int tcw_text_field_at(float cssX, float cssY) {
+  auto* b = tc::currentWebBackend();
+  if (!b || !tc::Engine::hasCurrent()) return 0;
+  const tc::GameObject* hit = tc::Engine::current().events().raycast(b->view().toView(cssX, cssY));
+  return hit && hit->getComponentInParent<tc::TextField>() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE void tcw_typed(const char* utf8) {
   if (auto* b = tc::currentWebBackend(); b && utf8) b->typed(utf8);
