@@ -7,7 +7,7 @@
 JOBS ?= $(shell nproc)
 RUN_DISPLAY := $(shell if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null 2>&1; then echo "xvfb-run -a"; fi)
 
-.PHONY: deps play headless test test-asan fuzz fuzz-short build-fuzz bench soak balance build build-asan install package format format-check tidy update-replays clean
+.PHONY: deps web-deps web play-web test-web play headless test test-asan fuzz fuzz-short build-fuzz bench soak balance build build-asan install package format format-check tidy update-replays clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -90,6 +90,32 @@ format-check: deps
 tidy: deps
 	cmake --preset release
 	@bash scripts/tidy-changed.sh build/release
+
+# The web build (emscripten, in build/web/) and its browser test; their packages are large, so
+# only these targets install them (scripts/install-web-deps.sh).
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+web: deps web-deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target tc_art tc_audio_content tc_translations tumblecrate-server
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B build/web-obj -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DTC_GENERATED_DIR=$(CURDIR)/build/release/generated/resources
+	rm -f build/web-obj/tumblecrate.js  # the packed data changes without the linker knowing
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-obj -j $(JOBS)
+	bash web/stage.sh build/web-obj build/release/generated/resources build/web
+
+# Serves the web build and the leaderboard from one local server (WEB_HOST=0.0.0.0 lets a phone
+# in the same network in, at this machine's address).
+play-web: web
+	@echo "Open http://$(WEB_HOST):$(WEB_PORT)/play/"
+	./build/release/server/tumblecrate-server --web build/web --listen $(WEB_HOST):$(WEB_PORT) --db build/web-scores.db $(ARGS)
+
+# The browser test: headless chromium, a phone's viewport and touch.
+test-web: web
+	node tests/web/web_test.js
 
 clean:
 	rm -rf build

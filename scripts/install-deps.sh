@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-noto-ui-core fonts-wqy-microhei fonts-noto-color-emoji
   nlohmann-json3-dev libfmt-dev libspdlog-dev libcairo2-dev
   libfluidsynth-dev libsndfile1-dev musescore-general-soundfont-small
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev zlib1g-dev
   libboost-dev libboost-system-dev
   libsqlite3-dev libpq-dev postgresql
   libhiredis-dev redis-server

@@ -133,6 +133,16 @@ if [ -x scripts/bench-server.sh ] || [ -f scripts/bench-server.sh ]; then
   fi
 fi
 
+# The web build's rows, when `make web` has built it (and its browser is installed).
+if [ -f build/web/index.html ] && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/playwright-core ]; then
+  echo "== the web build in headless chromium (tests/web/web_bench.js)"
+  if node tests/web/web_bench.js >"$out/web.txt" 2>&1; then
+    while IFS= read -r line; do server_rows+=("$line"); done < <(grep -E '^\| ' "$out/web.txt")
+  else
+    echo "run-benchmarks: tests/web/web_bench.js failed; see $out/web.txt" >&2
+  fi
+fi
+
 echo
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo

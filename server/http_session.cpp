@@ -12,6 +12,7 @@
 
 #include "server/http_reply.h"
 #include "server/replies.h"
+#include "server/web_files.h"
 
 namespace tc::server {
 
@@ -250,6 +251,8 @@ std::optional<HttpSession::Response> HttpSession::answer(const std::shared_ptr<R
     return makeResponse(200, "text/plain; version=0.0.4; charset=utf-8", host_.metricsText(), req.version());
   }
   if (metricsOnly_) return makeResponse(404, kText, "Error: no such endpoint", req.version());
+  if (!cfg.webDir.empty() && isWebPath(path))
+    if (auto files = WebFiles::shared(cfg.webDir)) return files->answer(req, path);
 
   std::string_view base = cfg.base;
   std::string_view name =

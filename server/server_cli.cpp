@@ -7,6 +7,7 @@
 
 #include "server/fields.h"
 #include "server/redis_connection.h"
+#include "server/web_files.h"
 #include "tc/cli.h"
 
 #ifndef TC_SERVER_CONFIG_FILE
@@ -99,6 +100,12 @@ std::string applyOption(ServerConfig& cfg, const std::string& arg, const std::st
     } else if (arg == "--log-file") {
       if (value.empty()) return std::string("--log-file needs a file");
       cfg.logFile = value;
+    } else if (arg == "--web") {
+      // Read (and compressed) now, once: the first player waits for nothing, and a wrong folder
+      // stops the start.
+      std::string why;
+      if (!WebFiles::shared(value, &why)) return "--web " + why;
+      cfg.webDir = value;
     } else if (arg == "--avatars") {
       if (value.empty()) return std::string("--avatars needs a folder");
       cfg.accounts.avatarDir = value;
@@ -125,6 +132,7 @@ std::unique_ptr<cli::Parser> makeParser(ServerConfig& cfg) {
   add("db", "TARGET",
       "SQLite file (default tumblecrate.db, created on first start) or a\npostgresql:// connection address");
   add("base", "PATH", "path in front of the endpoints (default /)");
+  add("web", "DIR", "serve the game's web build from DIR at /play/ (make web builds build/web)");
   add("threads", "N", "worker threads (default: one per core, at most 16)");
   add("max-connections", "N", "open connections at most (default 1024)");
   add("max-connections-per-address", "N",

@@ -19,6 +19,7 @@ struct ServerConfig {
   uint16_t metricsPort = 0;  // 0 picks a free port; Server::metricsPort() tells which
   std::string db = "tumblecrate.db";
   std::string base = "/";  // starts and ends with '/'
+  std::string webDir;      // the web build served at /play/; empty: no page
   int threads = 0;         // 0: one per core, at most 16
   size_t maxConnections = 1024;
   // Open connections one client address may hold; 0: a quarter of maxConnections (at least 1),
