@@ -1,15 +1,22 @@
-// The menu in German and Arabic at every window size: its labels translated, each one fitting
-// its box, and in Arabic the interface mirrored (what stands left stands right) with its
-// pictures drawn as they are.
+// The game in every language at every window size: each screen's labels translated, each one
+// fitting its box, and in Arabic the interface mirrored (what stands left stands right) with
+// its pictures drawn as they are.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "layout_check.h"
 #include "layout_screens.h"
+#include "tc/draw_list.h"
 #include "tc/engine.h"
 #include "tc/translations.h"
 #include "tc/ui.h"
@@ -57,7 +64,7 @@ TEST(Languages, MenuInGermanAndArabicAtEverySize) {
       {"ar",
        {{"MenuCanvas/Menu/MenuPlayButton", "العب"},
         {"MenuCanvas/Menu/MenuDaily", "يومي"},
-        {"MenuCanvas/Menu/MenuWheel", "العجلة"},
+        {"MenuCanvas/Menu/MenuWheel", "أدر"},
         {"MenuCanvas/Menu/MusicButton", "الموسيقى: تشغيل"},
         {"MenuCanvas/Menu/SoundButton", "الصوت: تشغيل"}},
        true},
@@ -87,6 +94,135 @@ TEST(Languages, MenuInGermanAndArabicAtEverySize) {
       }
       std::filesystem::remove_all(dir);
     }
+}
+
+// What a player of `language` reads on the screen left in English: a label whose text is an
+// English text the catalog translates.
+std::vector<std::string> untranslated(tc::Engine& e) {
+  tc::DrawList list;
+  e.buildDrawList(list);
+  std::set<std::string> out;
+  for (const tc::DrawCommand& c : list.commands) {
+    if (c.kind != tc::DrawCommand::Kind::Text || !c.source) continue;
+    const auto* t = c.source->getComponent<tc::Text>();
+    if (t && !t->text.empty() && e.translations().tr(t->text) != t->text) out.insert(t->text);
+  }
+  return {out.begin(), out.end()};
+}
+
+struct LanguageCase {
+  std::string language;
+  layout::WindowSize size;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language << " at " << c.size.name(); }
+
+class EveryScreen : public testing::TestWithParam<LanguageCase> {};
+
+// One process per language and size walks every screen: cheaper than a process per screen.
+TEST_P(EveryScreen, TranslatedAndFitting) {
+  const LanguageCase& c = GetParam();
+  for (const layout::Screen& s : layout::screens()) {
+    SCOPED_TRACE(s.name + " in " + c.language + " at " + c.size.name());
+    const std::string dir = (std::filesystem::temp_directory_path() / ("tc-every-" + std::to_string(::getpid()) + "-" +
+                                                                       c.language + "-" + s.name + "-" + c.size.name()))
+                                .string();
+    {
+      layout::Session session(dir, c.size, true, s.scripted);
+      tc::Engine& e = session.engine();
+      e.settings().setString(tc::kLanguageSettingKey, c.language);
+      ASSERT_EQ(tc::applyLanguage(e, false), c.language) << "no catalog (the tc_translations target builds them)";
+      s.open(session);
+      EXPECT_EQ(layout::describe(layout::check(e)), "");
+      EXPECT_EQ(untranslated(e), std::vector<std::string>{});
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+std::vector<LanguageCase> languageCases() {
+  std::vector<LanguageCase> out;
+  for (const char* l : {"de", "fr", "es", "pt_BR", "ar", "ja"})
+    for (const layout::WindowSize& w : layout::windowSizes()) out.push_back({l, w});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, testing::ValuesIn(languageCases()),
+                         [](const testing::TestParamInfo<LanguageCase>& i) {
+                           return i.param.language + "_" + i.param.size.name();
+                         });
+
+// The catalogs as written (po/): every English text of the template has a translation in each
+// language, and each translation keeps the placeholders of its English text (a lost "{0}"
+// would silently fall back to English, a made-up one would show as written).
+struct PoEntry {
+  std::string msgid, plural;
+  std::vector<std::string> forms;  // msgstr, or msgstr[0..]
+};
+
+std::string unquote(const std::string& line) {
+  const size_t a = line.find('"'), b = line.rfind('"');
+  std::string out;
+  for (size_t i = a + 1; i < b; ++i) {
+    if (line[i] == '\\' && i + 1 < b) {
+      const char c = line[++i];
+      out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
+
+std::vector<PoEntry> readPo(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<PoEntry> out;
+  std::string line, *last = nullptr;
+  while (std::getline(in, line)) {
+    if (line.rfind("msgid_plural ", 0) == 0) {
+      last = &(out.back().plural = unquote(line));
+    } else if (line.rfind("msgid ", 0) == 0) {
+      out.push_back({unquote(line), "", {}});
+      last = &out.back().msgid;
+    } else if (line.rfind("msgstr", 0) == 0) {
+      out.back().forms.push_back(unquote(line));
+      last = &out.back().forms.back();
+    } else if (line.rfind('"', 0) == 0 && last) {
+      *last += unquote(line);
+    }
+  }
+  if (!out.empty() && out.front().msgid.empty()) out.erase(out.begin());  // the header
+  return out;
+}
+
+std::multiset<std::string> placeholders(const std::string& text) {
+  static const std::regex kPlaceholder("\\{[0-9]+\\}");
+  std::multiset<std::string> out;
+  for (std::sregex_iterator i(text.begin(), text.end(), kPlaceholder), end; i != end; ++i) out.insert(i->str());
+  return out;
+}
+
+TEST(Catalogs, EveryTextTranslatedWithItsPlaceholders) {
+  const std::vector<PoEntry> english = readPo(std::string(TC_PO_DIR) + "/tumblecrate.pot");
+  ASSERT_GT(english.size(), 150u);
+  for (const char* language : {"de", "fr", "es", "pt_BR", "ar", "ja"}) {
+    SCOPED_TRACE(language);
+    std::map<std::string, PoEntry> have;
+    for (PoEntry& e : readPo(std::string(TC_PO_DIR) + "/" + language + ".po")) have[e.msgid] = std::move(e);
+    for (const PoEntry& e : english) {
+      auto it = have.find(e.msgid);
+      ASSERT_NE(it, have.end()) << "no translation of \"" << e.msgid << "\"";
+      const std::multiset<std::string> want = placeholders(e.msgid);
+      for (const std::string& form : it->second.forms) {
+        EXPECT_FALSE(form.empty()) << e.msgid;
+        const std::multiset<std::string> got = placeholders(form);
+        // A plural form for one exact count ("روح واحدة", one life) may leave the number out.
+        if (e.plural.empty() || !got.empty()) {
+          EXPECT_EQ(got, want) << e.msgid << " => " << form;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
