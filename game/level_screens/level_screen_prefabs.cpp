@@ -7,6 +7,7 @@
 
 #include "coin_shop.h"
 #include "core_kit/scene_transition.h"
+#include "language_switch.h"
 #include "level_popups.h"
 #include "popup.h"
 #include "r_ui_leave_popup.h"
@@ -189,27 +190,31 @@ void buildShopPopup(tc::GameObject& root) {
 }
 
 void buildSettingsPopup(tc::GameObject& root) {
-  panelRoot(root, {560, 640}, tc::tr("Paused"));
+  panelRoot(root, {560, 740}, tc::tr("Paused"));
   root.addComponent<Popup>();
   auto* s = root.addComponent<R_UISettingsPopup>();
   s->toMap = addToMap(root);
-  tc::Button* resume = button(root, "ResumeButton", tc::tr("Resume"), {0, 165}, {360, 104}, "UI/button_green", 44);
+  tc::Button* resume = button(root, "ResumeButton", tc::tr("Resume"), {0, 215}, {360, 104}, "UI/button_green", 44);
   resume->addListener([s] { s->CloseButtonClick(); });
   s->leavePopup = addPopupOpener(root, level_popups::kLeave);
-  tc::Button* replay = button(root, "ReplayButton", tc::tr("Replay"), {0, 40}, {360, 104}, "UI/button_blue", 44);
+  tc::Button* replay = button(root, "ReplayButton", tc::tr("Replay"), {0, 95}, {360, 104}, "UI/button_blue", 44);
   replay->addListener([s] { s->AskToLeave(true); });
-  tc::Button* map = button(root, "MapButton", tc::tr("Map"), {0, -85}, {360, 104}, "UI/button_red", 44);
+  tc::Button* map = button(root, "MapButton", tc::tr("Map"), {0, -25}, {360, 104}, "UI/button_red", 44);
   map->addListener([s] { s->AskToLeave(false); });
-  attachMusicSwitch(*button(root, "MusicButton", tc::tr("Music: On"), {-130, -215}, {240, 96}, "UI/button_green", 32));
-  attachSoundSwitch(*button(root, "SoundButton", tc::tr("Sound: On"), {130, -215}, {240, 96}, "UI/button_green", 32));
-  tc::Button* close = closeButton(root, {250, 290});
+  attachMusicSwitch(*button(root, "MusicButton", tc::tr("Music: On"), {-130, -150}, {240, 96}, "UI/button_green", 32));
+  attachSoundSwitch(*button(root, "SoundButton", tc::tr("Sound: On"), {130, -150}, {240, 96}, "UI/button_green", 32));
+  // The language by its own name under a globe: a player lost in a language they can not read
+  // still finds theirs.
+  tc::Button* language = button(root, "LanguageButton", "English", {0, -262}, {360, 88}, "UI/button_blue", 34);
+  attachLanguageSwitch(*language, label(root, "LanguageNote", "", {0, -332}, {500, 36}, 24, kInk));
+  tc::Button* close = closeButton(root, {250, 340});
   close->addListener([s] { s->CloseButtonClick(); });
 }
 
 void buildLeavePopup(tc::GameObject& root) {
   // A little larger than the pause popup it opens over, so no part of that one (its title, its
   // close button, the player's picture at its corner) shows around the question.
-  panelRoot(root, {600, 680}, tc::tr("Leave?"));
+  panelRoot(root, {600, 780}, tc::tr("Leave?"));
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILeavePopup>();
   l->title = root.transform().find("TitleRibbon/Title")->getComponent<tc::Text>();
@@ -222,7 +227,7 @@ void buildLeavePopup(tc::GameObject& root) {
   tc::Button* leave = button(root, "LeaveButton", tc::tr("Leave"), {130, -180}, {220, 100}, "UI/button_red", 42);
   l->leaveText = leave->gameObject()->getComponentInChildren<tc::Text>();
   leave->addListener([l] { l->LeaveButtonClick(); });
-  closeButton(root, {270, 310})->addListener([l] { l->StayButtonClick(); });
+  closeButton(root, {270, 360})->addListener([l] { l->StayButtonClick(); });
 }
 
 }  // namespace

@@ -225,4 +225,42 @@ TEST(Catalogs, EveryTextTranslatedWithItsPlaceholders) {
   }
 }
 
+// The settings' language button: each press the next language, kept in the setting, named in
+// its own words; the next screen speaks it (and in Arabic is mirrored).
+TEST(Languages, ThePauseButtonWalksTheLanguagesAndTheNextScreenSpeaksIt) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tc-language-switch-" + std::to_string(::getpid()))).string();
+  {
+    layout::Session session(dir, layout::windowSizes().front(), true);
+    tc::Engine& e = session.engine();
+    session.level(1);
+    session.back();  // the pause popup
+    const tc::Text* name = labelOf(e, "Canvas/SettingsPopup(Clone)/LanguageButton");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text, "\U0001F310 English");
+    const std::vector<std::pair<const char*, const char*>> walk = {
+        {"de", "Deutsch"}, {"fr", "Français"}, {"es", "Español"}, {"pt_BR", "Português (Brasil)"},
+        {"ar", "العربية"}, {"ja", "日本語"},   {"en", "English"}};
+    for (const auto& [language, shown] : walk) {
+      session.press("LanguageButton");
+      EXPECT_EQ(e.settings().getString(tc::kLanguageSettingKey, ""), language);
+      EXPECT_EQ(e.translations().language(), language);
+      EXPECT_EQ(name->text, std::string("\U0001F310 ") + shown);
+      const tc::Text* note = labelOf(e, "Canvas/SettingsPopup(Clone)/LanguageNote");
+      ASSERT_NE(note, nullptr);
+      EXPECT_EQ(note->text, tc::tr("Shown from the next screen on"));
+      EXPECT_EQ(layout::describe(layout::check(e)), "") << language;
+    }
+    // German chosen, the map (the next screen) in German.
+    session.press("LanguageButton");
+    session.press("MapButton");  // asks first: leaving loses a life
+    session.press("LeaveButton");
+    session.run(3.0f);
+    const tc::Text* daily = labelOf(e, "Canvas/DailyButton/Label");
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->text, "Täglich");
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
