@@ -81,7 +81,7 @@ void buildLevelPopup(tc::GameObject& root) {
   // cages, ...") wrap to two and shrink to fit under the icons.
   popup->targetText = map_ui::text(root, "TargetText", {0, 42, 0}, {544, 72}, 28, kInk, false, "");
 
-  map_ui::text(root, "BoostersTitle", {0, -24, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  map_ui::text(root, "BoostersTitle", {0, -24, 0}, {520, 50}, 36, kInk, true, tc::tr("Boosters"));
   const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
                           "UI/Boosters/begin_bomb_breaker"};
   for (int slot = 1; slot <= 3; ++slot) {

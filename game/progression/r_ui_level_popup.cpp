@@ -70,9 +70,8 @@ void R_UI_Level::start() {
   if (targetText && StageLoader::instance) {
     StageLoader& level = *StageLoader::instance;
     // The level file words its goal in English; other languages name it in general, the
-    // icons under it giving the amounts.
-    targetText->text =
-        tc::translations().language() == "en" ? level.targetlbl : tc::tr("Collect every target shown below.");
+    // icons above it giving the amounts.
+    targetText->text = tc::translations().language() == "en" ? level.targetlbl : tc::tr("Collect all these targets.");
     // The numbers on the mines are the one number on the board a player must read.
     for (int n = 1; n <= 4; ++n)
       if (level.targetType(n) == TARGET_TYPE::TOYMINE) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout_check.h"
@@ -96,62 +99,6 @@ TEST(Languages, MenuInGermanAndArabicAtEverySize) {
     }
 }
 
-// What a player of `language` reads on the screen left in English: a label whose text is an
-// English text the catalog translates.
-std::vector<std::string> untranslated(tc::Engine& e) {
-  tc::DrawList list;
-  e.buildDrawList(list);
-  std::set<std::string> out;
-  for (const tc::DrawCommand& c : list.commands) {
-    if (c.kind != tc::DrawCommand::Kind::Text || !c.source) continue;
-    const auto* t = c.source->getComponent<tc::Text>();
-    if (t && !t->text.empty() && e.translations().tr(t->text) != t->text) out.insert(t->text);
-  }
-  return {out.begin(), out.end()};
-}
-
-struct LanguageCase {
-  std::string language;
-  layout::WindowSize size;
-};
-
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language << " at " << c.size.name(); }
-
-class EveryScreen : public testing::TestWithParam<LanguageCase> {};
-
-// One process per language and size walks every screen: cheaper than a process per screen.
-TEST_P(EveryScreen, TranslatedAndFitting) {
-  const LanguageCase& c = GetParam();
-  for (const layout::Screen& s : layout::screens()) {
-    SCOPED_TRACE(s.name + " in " + c.language + " at " + c.size.name());
-    const std::string dir = (std::filesystem::temp_directory_path() / ("tc-every-" + std::to_string(::getpid()) + "-" +
-                                                                       c.language + "-" + s.name + "-" + c.size.name()))
-                                .string();
-    {
-      layout::Session session(dir, c.size, true, s.scripted);
-      tc::Engine& e = session.engine();
-      e.settings().setString(tc::kLanguageSettingKey, c.language);
-      ASSERT_EQ(tc::applyLanguage(e, false), c.language) << "no catalog (the tc_translations target builds them)";
-      s.open(session);
-      EXPECT_EQ(layout::describe(layout::check(e)), "");
-      EXPECT_EQ(untranslated(e), std::vector<std::string>{});
-    }
-    std::filesystem::remove_all(dir);
-  }
-}
-
-std::vector<LanguageCase> languageCases() {
-  std::vector<LanguageCase> out;
-  for (const char* l : {"de", "fr", "es", "pt_BR", "ar", "ja"})
-    for (const layout::WindowSize& w : layout::windowSizes()) out.push_back({l, w});
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, testing::ValuesIn(languageCases()),
-                         [](const testing::TestParamInfo<LanguageCase>& i) {
-                           return i.param.language + "_" + i.param.size.name();
-                         });
-
 // The catalogs as written (po/): every English text of the template has a translation in each
 // language, and each translation keeps the placeholders of its English text (a lost "{0}"
 // would silently fall back to English, a made-up one would show as written).
@@ -201,6 +148,122 @@ std::multiset<std::string> placeholders(const std::string& text) {
   for (std::sregex_iterator i(text.begin(), text.end(), kPlaceholder), end; i != end; ++i) out.insert(i->str());
   return out;
 }
+
+std::string pathOf(const tc::GameObject* go) {
+  std::string path;
+  for (; go; go = go->transform().parentObject()) path = go->name + (path.empty() ? "" : "/" + path);
+  return path;
+}
+
+// Every label drawn on the screen, by its object's path.
+std::map<std::string, std::string> shownTexts(tc::Engine& e) {
+  tc::DrawList list;
+  e.buildDrawList(list);
+  std::map<std::string, std::string> out;
+  for (const tc::DrawCommand& c : list.commands) {
+    if (c.kind != tc::DrawCommand::Kind::Text || !c.source) continue;
+    if (const auto* t = c.source->getComponent<tc::Text>(); t && !t->text.empty()) out[pathOf(c.source)] = t->text;
+  }
+  return out;
+}
+
+// The English texts the catalogs know, as patterns ("Level {0}" matches "Level 12").
+const std::vector<std::regex>& catalogPatterns() {
+  static const std::vector<std::regex> all = [] {
+    std::vector<std::regex> out;
+    for (const PoEntry& e : readPo(std::string(TC_PO_DIR) + "/tumblecrate.pot"))
+      for (const std::string& id : {e.msgid, e.plural}) {
+        if (id.empty()) continue;
+        std::string re;
+        for (size_t i = 0; i < id.size(); ++i) {
+          if (id[i] == '{' && i + 2 < id.size() && std::isdigit(static_cast<unsigned char>(id[i + 1])) &&
+              id[i + 2] == '}') {
+            re += "(.+)";
+            i += 2;
+          } else if (std::string_view("\\^$.|?*+()[]{}").find(id[i]) != std::string_view::npos) {
+            re += std::string("\\") + id[i];
+          } else {
+            re += id[i];
+          }
+        }
+        out.emplace_back(re);
+      }
+    return out;
+  }();
+  return all;
+}
+
+bool fromCatalog(const std::string& english) {
+  for (const std::regex& r : catalogPatterns())
+    if (std::regex_match(english, r)) return true;
+  return false;
+}
+
+// What a player of another language reads on the screen left in English: a label whose text is
+// an English text the catalog translates, or one that reads as it does in English and that no
+// catalog knows (words, not numbers), so its code never asked for a translation.
+std::vector<std::string> untranslated(tc::Engine& e, const std::map<std::string, std::string>& english) {
+  std::set<std::string> out;
+  for (const auto& [path, text] : shownTexts(e)) {
+    if (e.translations().tr(text) != text) out.insert(path + ": " + text);
+    auto was = english.find(path);
+    if (was == english.end() || was->second != text || fromCatalog(text)) continue;
+    // "II", the pause button's sign, is a picture drawn with letters.
+    const bool words = text != "II" && std::any_of(text.begin(), text.end(), [](char ch) {
+                         return std::isalpha(static_cast<unsigned char>(ch));
+                       });
+    if (words) out.insert(path + ": " + text);
+  }
+  return {out.begin(), out.end()};
+}
+
+struct LanguageCase {
+  std::string language;
+  layout::WindowSize size;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language << " at " << c.size.name(); }
+
+class EveryScreen : public testing::TestWithParam<LanguageCase> {};
+
+// One process per language and size walks every screen: cheaper than a process per screen.
+TEST_P(EveryScreen, TranslatedAndFitting) {
+  const LanguageCase& c = GetParam();
+  for (const layout::Screen& s : layout::screens()) {
+    SCOPED_TRACE(s.name + " in " + c.language + " at " + c.size.name());
+    const std::string dir = (std::filesystem::temp_directory_path() / ("tc-every-" + std::to_string(::getpid()) + "-" +
+                                                                       c.language + "-" + s.name + "-" + c.size.name()))
+                                .string();
+    std::map<std::string, std::string> english;
+    {
+      layout::Session session(dir, c.size, true, s.scripted);
+      s.open(session);
+      english = shownTexts(session.engine());
+    }
+    {
+      layout::Session session(dir, c.size, true, s.scripted);
+      tc::Engine& e = session.engine();
+      e.settings().setString(tc::kLanguageSettingKey, c.language);
+      ASSERT_EQ(tc::applyLanguage(e, false), c.language) << "no catalog (the tc_translations target builds them)";
+      s.open(session);
+      EXPECT_EQ(layout::describe(layout::check(e)), "");
+      EXPECT_EQ(untranslated(e, english), std::vector<std::string>{});
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+std::vector<LanguageCase> languageCases() {
+  std::vector<LanguageCase> out;
+  for (const char* l : {"de", "fr", "es", "pt_BR", "ar", "ja"})
+    for (const layout::WindowSize& w : layout::windowSizes()) out.push_back({l, w});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryScreen, testing::ValuesIn(languageCases()),
+                         [](const testing::TestParamInfo<LanguageCase>& i) {
+                           return i.param.language + "_" + i.param.size.name();
+                         });
 
 TEST(Catalogs, EveryTextTranslatedWithItsPlaceholders) {
   const std::vector<PoEntry> english = readPo(std::string(TC_PO_DIR) + "/tumblecrate.pot");
