@@ -10,6 +10,7 @@
 #include "game_bridge.h"
 #include "level_popups.h"
 #include "map_scene.h"
+#include "n_freeboost.h"
 #include "n_profile_manager.h"
 #include "n_review.h"
 #include "options.h"
@@ -231,6 +232,32 @@ std::vector<Screen> makeScreens() {
        [](Session& x) {
          x.level(1);
          x.openPopup(level_popups::kLose);
+       }},
+      {"notice-plus-5",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kPlus5Moves);
+       }},
+      {"notice-targets-done",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kCompleted);
+       }},
+      {"notice-no-moves",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kNoMatches);
+       }},
+      {"praise-excellent",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kExcellent);
+       }},
+      {"free-booster",
+       [](Session& x) {
+         x.level(1);
+         NFreeboost::RegisterPrefab(x.engine());
+         x.openPopup(NFreeboost::kPopupPrefab);
        }},
       {"not-enough-coins",  // the coin shop over the lose popup, as "+5 Moves" opens it with no coins
        [](Session& x) {
