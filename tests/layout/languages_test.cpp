@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "help_popup.h"
 #include "layout_check.h"
 #include "layout_screens.h"
 #include "tc/draw_list.h"
 #include "tc/engine.h"
 #include "tc/translations.h"
 #include "tc/ui.h"
+#include "tutorial_pages.h"
 
 namespace {
 
@@ -322,6 +324,47 @@ TEST(Languages, ThePauseButtonWalksTheLanguagesAndTheNextScreenSpeaksIt) {
     const tc::Text* daily = labelOf(e, "Canvas/DailyButton/Label");
     ASSERT_NE(daily, nullptr);
     EXPECT_EQ(daily->text, "Täglich");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Every tutorial page in every language: its words wrap inside the card at a size still read
+// at a glance, no smaller than four fifths of what the English page is drawn at.
+TEST(Languages, EveryTutorialPageReadsInEveryLanguage) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("tc-tutorial-pages-" + std::to_string(::getpid()))).string();
+  {
+    layout::Session session(dir, layout::windowSizes().front(), true);
+    tc::Engine& e = session.engine();
+    session.level(1);
+    tc::GameObject* canvas = e.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto drawnAt = [&](const HelpPage& page, float& px, size_t& lines) {
+      tc::GameObject* root = e.createObject("Page", canvas);
+      buildHelpPage(*root, page);
+      const tc::Text* text = labelOf(e, "Canvas/Page/Card/Text");
+      ASSERT_NE(text, nullptr);
+      const tc::TextPlacement p = text->placement();
+      px = p.fit.px;
+      lines = p.fit.lines.size();
+      e.destroyImmediate(root);
+    };
+    for (const HelpPage& page : tutorial::pages()) {
+      e.translations().use(e.resources(), "en");
+      float english = 0;
+      size_t englishLines = 0;
+      drawnAt(page, english, englishLines);
+      for (const char* language : {"de", "fr", "es", "pt_BR", "ar", "ja"}) {
+        SCOPED_TRACE(tutorial::pageName(page.level, page.step, page.begin) + " in " + language);
+        e.translations().use(e.resources(), language);
+        ASSERT_NE(tc::tr(page.text), page.text);
+        float px = 0;
+        size_t lines = 0;
+        drawnAt(page, px, lines);
+        EXPECT_GE(px, 0.8f * english) << tc::tr(page.text);
+        EXPECT_LE(lines, 4u) << tc::tr(page.text);
+      }
+    }
   }
   std::filesystem::remove_all(dir);
 }
