@@ -68,7 +68,7 @@ void Booster::SetBoost() {
     const int count = Count(kind);
     if (p.button) p.button->setActive(true);
     if (p.plus) p.plus->setActive(count == 0);
-    if (p.amount) p.amount->text = std::to_string(count);
+    if (p.amount) p.amount->text = tc::formatCount(count);
   }
 }
 

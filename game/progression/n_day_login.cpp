@@ -124,7 +124,7 @@ void NDayLogin::flyCoin() {
 void NDayLogin::AddCoin(int coinSplit) {
   if (!CoreData::instance || coinSplit <= 0 || !MapScene::Instance || !MapScene::Instance->coinText) return;
   labelCoins_ = std::min(labelCoins_ + coinSplit, CoreData::instance->GetPlayerCoin());
-  MapScene::Instance->coinText->text = std::to_string(labelCoins_);
+  MapScene::Instance->coinText->text = tc::formatCount(labelCoins_);
 }
 
 tc::Color NDayLogin::HexToColor(const std::string& hex) {
