@@ -7,6 +7,7 @@
 #include "core_data.h"
 #include "promotions.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 using namespace ui_build;
@@ -34,7 +35,7 @@ Card cardText(tc::Engine& e, int card, std::string& scratch) {
     case 1:
       return {"Daily gift!", "Today's gift is waiting.\nFive days, bigger gifts.", "Claim"};
     default:
-      scratch = "Level " + std::to_string(levelToPlay(e)) + " awaits!";
+      scratch = tc::trFormat("Level {0} awaits!", tc::formatCount(levelToPlay(e)));
       return {scratch.c_str(), "New toys and tricky boxes\nare ready to play.", "Play"};
   }
 }
@@ -70,12 +71,12 @@ void HouseAdView::build(int card) {
   picture(root, "Card", HouseAdNetwork::cardArt(card), {0, 0}, {720, 1280});
 
   tc::Image* tag = sliced(root, "AdTag", "UI/button_blue", {-282, 584}, {120, 64}, 30);
-  outlinedLabel(*tag->gameObject(), "Text", "AD", {0, 3}, {120, 60}, 30, true);
+  outlinedLabel(*tag->gameObject(), "Text", tc::tr("AD"), {0, 3}, {120, 60}, 30, true);
 
   std::string scratch;
   const Card text = cardText(engine(), card, scratch);
-  outlinedLabel(root, "Headline", text.headline, {0, -300}, {660, 80}, 50, true);
-  outlinedLabel(root, "Line", text.line, {0, -400}, {640, 110}, 34, false);
+  outlinedLabel(root, "Headline", tc::tr(text.headline), {0, -300}, {660, 80}, 50, true);
+  outlinedLabel(root, "Line", tc::tr(text.line), {0, -400}, {640, 110}, 34, false);
 
   if (rewarded()) {
     tc::Image* back = sliced(root, "ProgressBack", "UI/progress_back", {0, -513}, {560, 44}, 20);
@@ -83,15 +84,15 @@ void HouseAdView::build(int card) {
     progress_->type = tc::ImageType::Filled;
     progress_->fillMethod = tc::FillMethod::Horizontal;
     countdown_ = outlinedLabel(root, "Countdown", "", {0, 584}, {420, 64}, 36, true);
-    tc::Button* skip = button(root, "AdSkipButton", "Skip", {230, -590}, {200, 84}, "UI/button_blue", 34);
+    tc::Button* skip = button(root, "AdSkipButton", tc::tr("Skip"), {230, -590}, {200, 84}, "UI/button_blue", 34);
     skip->addListener([this] { finish(AdResult::Skipped); });
     skipButton_ = skip->gameObject();
-    tc::Button* close = button(root, "AdCloseButton", "Collect", {0, -590}, {300, 96}, "UI/button_green", 40);
+    tc::Button* close = button(root, "AdCloseButton", tc::tr("Collect"), {0, -590}, {300, 96}, "UI/button_green", 40);
     close->addListener([this] { finish(AdResult::Finished); });
     closeButton_ = close->gameObject();
   } else {
     // A tap on the card's button takes the player to what it promotes.
-    tc::Button* go = button(root, "AdCardButton", text.action, {0, -520}, {320, 100}, "UI/button_green", 42);
+    tc::Button* go = button(root, "AdCardButton", tc::tr(text.action), {0, -520}, {320, 100}, "UI/button_green", 42);
     const Promotion what = HouseAdNetwork::cardPromotion(card);
     go->addListener([this, what] {
       tc::Engine& e = engine();
@@ -116,9 +117,9 @@ void HouseAdView::refresh() {
   if (progress_) progress_->fillAmount = length > 0 ? std::min(1.0f, shown_ / length) : 1;
   if (tc::Text* t = countdown_.get()) {
     if (rewarded())
-      t->text = over ? "Reward earned!" : "Reward in " + std::to_string(left);
+      t->text = over ? tc::tr("Reward earned!") : tc::trFormat("Reward in {0}", tc::formatCount(left));
     else
-      t->text = over ? "" : std::to_string(left);
+      t->text = over ? "" : tc::formatCount(left);
   }
 }
 

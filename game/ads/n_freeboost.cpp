@@ -9,6 +9,7 @@
 #include "popup.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 #include "ui_effects.h"
 
@@ -32,25 +33,25 @@ itemGrid* boardOf(tc::Engine& e) {
 }
 
 void buildFreeBoostPopup(tc::GameObject& root) {
-  panelRoot(root, {620, 660}, "Free booster!");
+  panelRoot(root, {620, 660}, tc::tr("Free booster!"));
   root.addComponent<Popup>();
   tc::GameObject* offer = node(root, "Offer", {0, 0}, {620, 660});
-  tc::Text* text = label(*offer, "TextBoost", "Watch a short video and win\na booster for this level!", {0, 175},
-                         {560, 110}, 34, kInk, true);
+  tc::Text* text = label(*offer, "TextBoost", tc::tr("Watch a short video and win\na booster for this level!"),
+                         {0, 175}, {560, 110}, 34, kInk, true);
   (void)text;
   for (int k = 0; k < 5; ++k)
     picture(*offer, std::string("Choice") + std::to_string(k + 1), kIcons[k], {-208.0f + 104 * k, 35}, {92, 92});
-  label(*offer, "Chance", "One of these, at random", {0, -40}, {520, 50}, 28, kInk);
-  tc::Button* watch = button(*offer, "WatchButton", "Watch", {0, -160}, {360, 110}, "UI/button_green", 46);
+  label(*offer, "Chance", tc::tr("One of these, at random"), {0, -40}, {520, 50}, 28, kInk);
+  tc::Button* watch = button(*offer, "WatchButton", tc::tr("Watch"), {0, -160}, {360, 110}, "UI/button_green", 46);
   watch->addListener([] {
     if (NFreeboost* f = NFreeboost::Instance.get()) f->ShowAdsReward();
   });
 
   tc::GameObject* won = node(root, "BoostPanel", {0, 0}, {620, 660});
-  label(*won, "YouGot", "You got", {0, 195}, {520, 60}, 38, kInk, true);
+  label(*won, "YouGot", tc::tr("You got"), {0, 195}, {520, 60}, 38, kInk, true);
   picture(*won, "BoostImage", "", {0, 50}, {200, 200});
   label(*won, "BoostName", "", {0, -90}, {560, 60}, 40, kInk, true);
-  tc::Button* play = button(*won, "PlayButton", "Play", {0, -200}, {320, 106}, "UI/button_green", 46);
+  tc::Button* play = button(*won, "PlayButton", tc::tr("Play"), {0, -200}, {320, 106}, "UI/button_green", 46);
   play->addListener([] {
     if (NFreeboost* f = NFreeboost::Instance.get()) f->Hide();
   });
@@ -131,7 +132,7 @@ void NFreeboost::ShowAdsReward() {
   const bool shown = m && m->ShowRewardedVideo([self] {
     if (self) self->GetBoostReward();
   });
-  if (!shown && textBoost) textBoost->text = "No video right now.\nTry again in a moment!";
+  if (!shown && textBoost) textBoost->text = tc::tr("No video right now.\nTry again in a moment!");
 }
 
 void NFreeboost::GetBoostReward() {
@@ -151,7 +152,7 @@ void NFreeboost::GetBoostReward() {
     }
   }
   if (boostImage) boostImage->sprite = spriteListItemBoost[static_cast<size_t>(r - 1)];
-  if (boostName) boostName->text = kNames[r - 1];
+  if (boostName) boostName->text = tc::tr(kNames[r - 1]);
   if (boostPanel) boostPanel->setActive(true);
   if (Booster* bar = Booster::instance.get()) bar->SetBoost();
   if (textBoost) textBoost->gameObject()->setActive(false);

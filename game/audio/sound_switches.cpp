@@ -3,6 +3,7 @@
 #include "ox_canary.h"
 #include "sound_settings.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 // --- NOnOffMusic / NOnOffSound
 
@@ -42,8 +43,10 @@ void dress(NOnOffSwitch& sw, tc::Button& button, const char* key, const char* wh
   sw.off = r.sprite("UI/button_red");
   sw.image = button.gameObject()->getComponent<tc::Image>();
   sw.label = button.gameObject()->getComponentInChildren<tc::Text>();
-  sw.onText = std::string(what) + ": On";
-  sw.offText = std::string(what) + ": Off";
+  // Whole phrases, so each language words them its own way.
+  const bool music = std::string_view(what) == "Music";
+  sw.onText = tc::tr(music ? "Music: On" : "Sound: On");
+  sw.offText = tc::tr(music ? "Music: Off" : "Sound: Off");
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "tc/engine.h"
 #include "tc/http.h"
+#include "tc/translations.h"
 #include "tc/utf8.h"
 
 namespace leaderboard {
@@ -146,9 +147,9 @@ tc::Task AvatarLoader::download(std::string url) {
 }
 
 void NFriendPanel::SetData(int r, const std::string& n, int s, const std::string& urlAvatar) {
-  if (rank) rank->text = std::to_string(r);
+  if (rank) rank->text = tc::formatCount(r);
   if (name) name->text = leaderboard::fitText(n, nameWidth, name->fontSize, name->bold);
-  if (score) score->text = std::to_string(s);
+  if (score) score->text = tc::formatCount(s);
   loadAvatar(*gameObject(), avatar.get(), urlAvatar);
 }
 
@@ -158,6 +159,6 @@ void NFriendPanel::Tint() {
 
 void NFriendPanelTop::SetData(const std::string& n, int s, const std::string& urlAvatar) {
   if (name) name->text = leaderboard::fitText(n, nameWidth, name->fontSize, name->bold);
-  if (score) score->text = std::to_string(s);
+  if (score) score->text = tc::formatCount(s);
   loadAvatar(*gameObject(), avatar.get(), urlAvatar);
 }

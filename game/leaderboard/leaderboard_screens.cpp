@@ -14,6 +14,7 @@
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/text_field.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 using ui_build::kInk;
@@ -161,7 +162,7 @@ void buildPopup(tc::GameObject& root) {
   auto* popup = root.addComponent<NPopupLeaderBoard>();
   dim(root);
   tc::GameObject* panel = ui_build::node(root, "MainPanel", {0, 0}, {660, 1060});
-  ui_build::panelRoot(*panel, {660, 1060}, "Leaderboard");
+  ui_build::panelRoot(*panel, {660, 1060}, tc::tr("Leaderboard"));
   popup->mainPanel = panel;
   tc::GameObject* boardGo = ui_build::node(*panel, "LeaderBoard", {0, 0}, {660, 1060});
   auto* board = boardGo->addComponent<NLeaderBoard>();
@@ -170,9 +171,10 @@ void buildPopup(tc::GameObject& root) {
     if (self) self->Hide();
   });
 
-  tc::Button* world = ui_build::button(*boardGo, "GlobalButton", "World", {-150, 400}, {270, 88}, "UI/button_blue", 38);
+  tc::Button* world =
+      ui_build::button(*boardGo, "GlobalButton", tc::tr("World"), {-150, 400}, {270, 88}, "UI/button_blue", 38);
   tc::Button* friends =
-      ui_build::button(*boardGo, "FriendButton", "Friends", {150, 400}, {270, 88}, "UI/button_green", 38);
+      ui_build::button(*boardGo, "FriendButton", tc::tr("Friends"), {150, 400}, {270, 88}, "UI/button_green", 38);
   board->globalBtn = world->gameObject()->getComponent<tc::Image>();
   board->friendBtn = friends->gameObject()->getComponent<tc::Image>();
   tc::Ref<NLeaderBoard> b(board);
@@ -190,10 +192,10 @@ void buildPopup(tc::GameObject& root) {
   tc::GameObject* friendView = ui_build::node(*boardGo, "ViewFriend", {0, -60}, {600, 800});
   board->viewFriend = friendView;
   board->friendCodeText = leftLabel(*friendView, "FriendCode", "", {0, 370}, {580, 44}, 28, kInk, true);
-  board->codeField = textBox(*friendView, "CodeField", {-90, 312}, {400, 70}, "A friend's code", 30);
+  board->codeField = textBox(*friendView, "CodeField", {-90, 312}, {400, 70}, tc::tr("A friend's code"), 30);
   board->codeField->maxChars = 10;
   tc::Button* add =
-      ui_build::button(*friendView, "AddFriendButton", "Add", {210, 312}, {170, 76}, "UI/button_green", 34);
+      ui_build::button(*friendView, "AddFriendButton", tc::tr("Add"), {210, 312}, {170, 76}, "UI/button_green", 34);
   add->addListener([b] {
     if (b) b->AddFriendClick();
   });
@@ -209,12 +211,13 @@ void buildPopup(tc::GameObject& root) {
   tc::GameObject* prompt = ui_build::node(*boardGo, "ViewFacebook", {0, -60}, {600, 800});
   board->viewFacebook = prompt;
   board->promptText =
-      ui_build::label(*prompt, "PromptText", NLeaderBoard::kPromptText, {0, 180}, {580, 220}, 34, kInk, true);
+      ui_build::label(*prompt, "PromptText", tc::tr(NLeaderBoard::kPromptText), {0, 180}, {580, 220}, 34, kInk, true);
   board->promptText->raycastTarget = false;
   for (int k = 0; k < 4; ++k) avatarPicture(*prompt, k * 3 + 1, {-195.f + 130.f * static_cast<float>(k), -10}, 110);
-  ui_build::button(*prompt, "LoginButton", "Sign in", {0, -200}, {340, 110}, "UI/button_green", 46)->addListener([b] {
-    if (b) b->FacebookLogin();
-  });
+  ui_build::button(*prompt, "LoginButton", tc::tr("Sign in"), {0, -200}, {340, 110}, "UI/button_green", 46)
+      ->addListener([b] {
+        if (b) b->FacebookLogin();
+      });
 }
 
 void buildSignIn(tc::GameObject& root) {
@@ -222,20 +225,21 @@ void buildSignIn(tc::GameObject& root) {
   auto* screen = root.addComponent<SignInScreen>();
   dim(root);
   tc::GameObject* panel = ui_build::node(root, "MainPanel", {0, 0}, {640, 1000});
-  ui_build::panelRoot(*panel, {640, 1000}, "Play online");
+  ui_build::panelRoot(*panel, {640, 1000}, tc::tr("Play online"));
   screen->titleText = panel->getComponentInChildren<tc::Text>();
   tc::Ref<SignInScreen> self(screen);
-  ui_build::label(*panel, "NameTitle", "Your name", {0, 370}, {560, 50}, 34, kInk, true)->raycastTarget = false;
-  tc::TextField* field = textBox(*panel, "NameField", {0, 300}, {540, 84}, "Type your name", 36);
+  ui_build::label(*panel, "NameTitle", tc::tr("Your name"), {0, 370}, {560, 50}, 34, kInk, true)->raycastTarget = false;
+  tc::TextField* field = textBox(*panel, "NameField", {0, 300}, {540, 84}, tc::tr("Type your name"), 36);
   field->maxChars = AccountKit::kNameChars;
   field->onSubmit = [self](const std::string&) {
     if (self) self->Submit();
   };
   screen->field = field->gameObject();
-  ui_build::label(*panel, "NameHint", "1 to 20 letters, shown to other players", {0, 240}, {560, 36}, 24,
+  ui_build::label(*panel, "NameHint", tc::tr("1 to 20 letters, shown to other players"), {0, 240}, {560, 36}, 24,
                   tc::Color::rgba8(140, 100, 70))
       ->raycastTarget = false;
-  ui_build::label(*panel, "PictureTitle", "Your picture", {0, 185}, {560, 50}, 34, kInk, true)->raycastTarget = false;
+  ui_build::label(*panel, "PictureTitle", tc::tr("Your picture"), {0, 185}, {560, 50}, 34, kInk, true)->raycastTarget =
+      false;
   for (int i = 0; i < AccountKit::kAvatarCount; ++i) {
     const int column = i % 4, row = i / 4;
     const float x = -201.f + 134.f * static_cast<float>(column), y = 90.f - 124.f * static_cast<float>(row);
@@ -252,12 +256,13 @@ void buildSignIn(tc::GameObject& root) {
       ui_build::label(*panel, "ErrorText", "", {0, -292}, {560, 80}, 24, tc::Color::rgba8(200, 40, 40), true);
   screen->errorText->raycastTarget = false;
   tc::Button* cancel =
-      ui_build::button(*panel, "CancelButton", "Not now", {-150, -390}, {260, 100}, "UI/button_red", 38);
+      ui_build::button(*panel, "CancelButton", tc::tr("Not now"), {-150, -390}, {260, 100}, "UI/button_red", 38);
   cancel->addListener([self] {
     if (self) self->Cancel();
   });
   screen->cancelText = cancel->gameObject()->getComponentInChildren<tc::Text>();
-  tc::Button* ok = ui_build::button(*panel, "OkButton", "Sign in", {150, -390}, {260, 100}, "UI/button_green", 38);
+  tc::Button* ok =
+      ui_build::button(*panel, "OkButton", tc::tr("Sign in"), {150, -390}, {260, 100}, "UI/button_green", 38);
   ok->addListener([self] {
     if (self) self->Submit();
   });
@@ -283,14 +288,15 @@ void buildTopPanel(tc::Engine& e, const std::string& follow) {
 
   tc::GameObject* login = ui_build::node(*strip, "FacebookLogin", {0, 0}, {700, 190});
   panel->facebookLogin = login;
-  tc::Text* say = ui_build::label(*login, "Text", "Sign in to see the best\nplayers of this level", {-110, 0},
+  tc::Text* say = ui_build::label(*login, "Text", tc::tr("Sign in to see the best\nplayers of this level"), {-110, 0},
                                   {420, 120}, 28, kLight, true);
   say->outlineColor = kOutline;
   say->raycastTarget = false;
   tc::Ref<NLeaderBoardTopPanel> p(panel);
-  ui_build::button(*login, "LoginButton", "Sign in", {225, 0}, {210, 96}, "UI/button_green", 34)->addListener([p] {
-    if (p) p->FacebookLogin();
-  });
+  ui_build::button(*login, "LoginButton", tc::tr("Sign in"), {225, 0}, {210, 96}, "UI/button_green", 34)
+      ->addListener([p] {
+        if (p) p->FacebookLogin();
+      });
 
   tc::GameObject* list = ui_build::node(*strip, "PanelHighScore", {0, 0}, {670, 180});
   panel->panelHighScore = list;
@@ -303,8 +309,8 @@ void buildTopPanel(tc::Engine& e, const std::string& follow) {
   scroll->content = content;
   panel->contentScroll = content;
   // Nobody has played the level yet: said in words, not an empty strip.
-  tc::Text* empty =
-      ui_build::label(*list, "EmptyText", NLeaderBoardTopPanel::kEmptyText, {0, 0}, {640, 150}, 32, kLight, true);
+  tc::Text* empty = ui_build::label(*list, "EmptyText", tc::tr(NLeaderBoardTopPanel::kEmptyText), {0, 0}, {640, 150},
+                                    32, kLight, true);
   empty->outlineColor = kOutline;
   empty->raycastTarget = false;
   empty->gameObject()->setActive(false);
@@ -373,7 +379,7 @@ void ensureOnlineManagers(tc::Engine& e) {
   // A sign-out the player did not ask for is told over whatever screen shows, and the
   // leaderboard's prompt says it again beside its "Sign in".
   NProfileManager::onSignedOut = [engine](const std::string& notice) {
-    SaveNotice::tell(*engine, notice);
+    SaveNotice::tell(*engine, tc::tr(notice));
     for (NLeaderBoard* board : engine->findObjectsOfType<NLeaderBoard>()) board->CheckFacebook();
   };
   go->addComponent<NFacebook>();
@@ -434,10 +440,10 @@ void SignInScreen::start() {
   if (accountMode && kit && kit->account()) {
     avatar = kit->account()->avatar;
     if (f) f->setValue(kit->account()->name);
-    if (codeText) codeText->text = "Your friend code: " + kit->account()->friendCode;
-    if (okText) okText->text = "Save";
-    if (titleText) titleText->text = "Your account";
-    if (cancelText) cancelText->text = "Sign out";
+    if (codeText) codeText->text = tc::trFormat("Your friend code: {0}", kit->account()->friendCode);
+    if (okText) okText->text = tc::tr("Save");
+    if (titleText) titleText->text = tc::tr("Your account");
+    if (cancelText) cancelText->text = tc::tr("Sign out");
   }
   SelectAvatar(avatar);
   if (f) f->focus();
@@ -454,7 +460,7 @@ void SignInScreen::Submit() {
   auto* f = field ? field->getComponent<tc::TextField>() : nullptr;
   if (!kit || !f || busy_) return;
   busy_ = true;
-  if (errorText) errorText->text = "Please wait...";
+  if (errorText) errorText->text = tc::tr("Please wait...");
   tc::Ref<SignInScreen> self(this);
   auto done = [self](const std::string& error) {
     if (!self) return;

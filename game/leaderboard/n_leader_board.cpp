@@ -9,6 +9,7 @@
 #include "n_profile_manager.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "tc/tween.h"
 
 tc::Ref<NLeaderBoard> NLeaderBoard::Instance;
@@ -53,7 +54,8 @@ void NLeaderBoard::OpenLeaderBoard() {
 void NLeaderBoard::CheckFacebook() {
   if (!loggedIn()) {
     if (promptText)
-      promptText->text = NProfileManager::signedOutNotice.empty() ? kPromptText : NProfileManager::signedOutNotice;
+      promptText->text =
+          tc::tr(NProfileManager::signedOutNotice.empty() ? kPromptText : NProfileManager::signedOutNotice);
     if (viewFacebook) viewFacebook->setActive(true);
     if (viewGlobal) viewGlobal->setActive(false);
     if (viewFriend) viewFriend->setActive(false);
@@ -97,7 +99,8 @@ void NLeaderBoard::ViewFriend() {
   setTab(globalBtn.get(), false);
   if (friendCodeText) {
     auto* kit = NDatabase::Instance ? dynamic_cast<AccountKit*>(NDatabase::Instance->socialKit.get()) : nullptr;
-    friendCodeText->text = kit && kit->account() ? "Your friend code: " + kit->account()->friendCode : "";
+    friendCodeText->text =
+        kit && kit->account() ? tc::trFormat("Your friend code: {0}", kit->account()->friendCode) : "";
   }
   NDatabaseWaiting::Instance()->ShowWaiting();
   if (NDatabase* db = NDatabase::Instance.get()) {
@@ -116,7 +119,7 @@ tc::Task NLeaderBoard::watchLoading(bool) {
   co_await tc::wait::seconds(NDatabaseWaiting::kHideAfterSeconds);
   watch_ = 0;
   // No list came (no server, or nothing to list): say so in our words, never the server's.
-  if (!listArrived_ && statusText) statusText->text = "The scores could not be loaded.\nCheck your connection.";
+  if (!listArrived_ && statusText) statusText->text = tc::tr("The scores could not be loaded.\nCheck your connection.");
 }
 
 void NLeaderBoard::ListDataGlobal(const std::string& text) {
@@ -207,14 +210,14 @@ void NLeaderBoard::AddFriendClick() {
   if (!kit || !codeField) return;
   std::string code = codeField->value();
   if (code.empty()) return;
-  if (addFriendText) addFriendText->text = "Adding...";
+  if (addFriendText) addFriendText->text = tc::tr("Adding...");
   kit->addFriendOnce(code, [self = tc::Ref<NLeaderBoard>(this)](const AccountKit::FriendAdded& added) {
     if (!self) return;
     const std::string name = leaderboard::fitText(added.name, 300, 28);
     if (self->addFriendText)
       self->addFriendText->text = !added.error.empty() ? added.error
-                                  : added.already      ? name + " is already your friend."
-                                                       : name + " is now your friend!";
+                                  : added.already      ? tc::trFormat("{0} is already your friend.", name)
+                                                       : tc::trFormat("{0} is now your friend!", name);
     if (added.error.empty()) {
       if (self->codeField) self->codeField->setValue("");
       if (!added.already) self->ViewFriend();

@@ -15,6 +15,7 @@
 #include "tc/engine.h"
 #include "tc/json.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "tc/tween.h"
 
 tc::Ref<NLeaderBoardTopPanel> NLeaderBoardTopPanel::Instance;
@@ -161,7 +162,7 @@ void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
     if (!panel) continue;
     panel->SetData(str("name"), leaderboard::parseInt(str("score")), str("avatar"));
     // Best first, as the server sends them.
-    if (panel->rank) panel->rank->text = std::to_string(levelScoreList.size());
+    if (panel->rank) panel->rank->text = tc::formatCount(static_cast<int64_t>(levelScoreList.size()));
     if (!NProfileManager::id.empty() && str("facebookID") == NProfileManager::id && panel->outline)
       panel->outline->color = leaderboard::kOwnRow;
   }

@@ -9,6 +9,7 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 tc::Ref<Booster> Booster::instance;
@@ -67,7 +68,7 @@ void Booster::SetBoost() {
     const int count = Count(kind);
     if (p.button) p.button->setActive(true);
     if (p.plus) p.plus->setActive(count == 0);
-    if (p.amount) p.amount->text = std::to_string(count);
+    if (p.amount) p.amount->text = tc::formatCount(count);
   }
 }
 
@@ -165,7 +166,7 @@ void Booster::showArmedLine(BOOSTER_TYPE check, bool armed) {
   }
   if (armed) {
     if (tc::GameObject* line = hint->transform().find("Line"))
-      if (auto* t = line->getComponent<tc::Text>()) t->text = ArmedLine(check);
+      if (auto* t = line->getComponent<tc::Text>()) t->text = tc::tr(ArmedLine(check));
     if (tc::GameObject* icon = hint->transform().find("Icon"))
       if (auto* img = icon->getComponent<tc::Image>()) img->sprite = engine().resources().sprite(IconPath(check));
     hint->setActive(true);

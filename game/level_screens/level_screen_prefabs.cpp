@@ -7,6 +7,7 @@
 
 #include "coin_shop.h"
 #include "core_kit/scene_transition.h"
+#include "language_switch.h"
 #include "level_popups.h"
 #include "popup.h"
 #include "r_ui_leave_popup.h"
@@ -17,6 +18,7 @@
 #include "r_ui_win_popup.h"
 #include "sound_switches.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 using namespace ui_build;
@@ -83,10 +85,10 @@ void buildPraise(tc::GameObject& root, const std::string& word, tc::Color color)
 }
 
 void buildTargetPopup(tc::GameObject& root) {
-  panelRoot(root, {600, 440}, "Targets");
+  panelRoot(root, {600, 440}, tc::tr("Targets"));
   root.addComponent<Popup>();
   auto* c = root.addComponent<R_UITargetPopup>();
-  c->levelText = label(root, "LevelText", "Level", {0, 120}, {500, 60}, 44, kInk, true);
+  c->levelText = label(root, "LevelText", tc::tr("Level"), {0, 120}, {500, 60}, 44, kInk, true);
   for (int n = 1; n <= 4; ++n) {
     TargetSlotParts s = buildTargetSlot(root, n, -180.0f + 120 * (n - 1), -5, 100);
     c->icons[n - 1] = s.icon;
@@ -96,11 +98,11 @@ void buildTargetPopup(tc::GameObject& root) {
 }
 
 void buildWinPopup(tc::GameObject& root) {
-  panelRoot(root, {620, 700}, "Well done!");
+  panelRoot(root, {620, 700}, tc::tr("Well done!"));
   root.addComponent<Popup>();
   auto* w = root.addComponent<R_UIWinPopup>();
   w->toMap = addToMap(root);
-  w->levelText = label(root, "LevelText", "Level", {0, 250}, {500, 60}, 46, kInk, true);
+  w->levelText = label(root, "LevelText", tc::tr("Level"), {0, 250}, {500, 60}, 46, kInk, true);
   // Empty stars stay behind the gold ones that the show turns on.
   const tc::Vec2 starAt[3] = {{-160, 110}, {0, 140}, {160, 110}};
   const float starSize[3] = {130, 160, 130};
@@ -111,25 +113,26 @@ void buildWinPopup(tc::GameObject& root) {
     *stars[i] = picture(*back->gameObject(), "Star" + std::to_string(i + 1), "UI/star_full", {0, 0},
                         {starSize[i], starSize[i]});
   }
-  w->scoreText = label(root, "ScoreText", "Score: 0", {0, 0}, {520, 64}, 44, kInk, true);
+  w->scoreText =
+      label(root, "ScoreText", tc::trFormat("Score: {0}", tc::formatCount(0)), {0, 0}, {520, 64}, 44, kInk, true);
   picture(root, "Coin", "UI/coin", {-45, -80}, {64, 64});
   w->bonusText = label(root, "BonusText", "0", {75, -80}, {180, 64}, 44, kInk, true);
   w->bonusText->alignment = tc::TextAnchor::MiddleLeft;
-  tc::Button* next = button(root, "NextButton", "Next", {110, -230}, {230, 100}, "UI/button_green", 42);
+  tc::Button* next = button(root, "NextButton", tc::tr("Next"), {110, -230}, {230, 100}, "UI/button_green", 42);
   w->buttonText = next->gameObject()->getComponentInChildren<tc::Text>();
   next->addListener([w] { w->NextButtonClick(); });
-  tc::Button* replay = button(root, "RefreshButton", "Replay", {-130, -230}, {210, 100}, "UI/button_blue", 40);
+  tc::Button* replay = button(root, "RefreshButton", tc::tr("Replay"), {-130, -230}, {210, 100}, "UI/button_blue", 40);
   w->g_refresh = replay->gameObject();
   replay->addListener([w] { w->ReplayButtonClick(); });
 }
 
 void buildLosePopup(tc::GameObject& root) {
-  panelRoot(root, {620, 800}, "Out of moves");
+  panelRoot(root, {620, 800}, tc::tr("Out of moves"));
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILosePopup>();
   l->toMap = addToMap(root);
   // What the level ended short of comes first: that is what the player wants to know.
-  label(root, "MissedCaption", "Still to collect", {0, 304}, {520, 48}, 32, kInk, true);
+  label(root, "MissedCaption", tc::tr("Still to collect"), {0, 304}, {520, 48}, 32, kInk, true);
   tc::Image* inset = picture(root, "MissedBack", "", {0, 212}, {520, 124});
   inset->color = tc::Color::rgba8(255, 236, 205);
   inset->raycastTarget = false;
@@ -146,39 +149,39 @@ void buildLosePopup(tc::GameObject& root) {
   l->videoStatus = label(root, "Offer", "", {0, 55}, {560, 56}, 32, kInk);
 
   // Five more moves for coins, or for a video watched to its end: one or the other.
-  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {-85, -35}, {350, 110}, "UI/button_green", 40);
+  tc::Button* keep = button(root, "KeepButton", tc::tr("+5 Moves"), {-85, -35}, {350, 110}, "UI/button_green", 40);
   besideIcon(keep, {-48, 4}, 200);
   picture(*keep->gameObject(), "Coin", "UI/coin", {82, 2}, {46, 46});
   l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {138, 4}, {66, 56}, 34, kLight, true));
   keep->addListener([l] { l->KeepButtonClick(); });
-  tc::Button* video = button(root, "VideoMovesButton", "Free", {190, -35}, {190, 110}, "UI/button_blue", 38);
+  tc::Button* video = button(root, "VideoMovesButton", tc::tr("Free"), {190, -35}, {190, 110}, "UI/button_blue", 38);
   besideIcon(video, {28, 4}, 105);
   picture(*video->gameObject(), "Video", "UI/video", {-52, 2}, {58, 58});
   l->videoButton = video->gameObject();
   video->addListener([l] { l->VideoMovesButtonClick(); });
 
-  tc::Button* skip = button(root, "SkipButton", "Skip level", {0, -160}, {460, 100}, "UI/button_blue", 40);
+  tc::Button* skip = button(root, "SkipButton", tc::tr("Skip level"), {0, -160}, {460, 100}, "UI/button_blue", 40);
   besideIcon(skip, {-64, 4}, 270);
   picture(*skip->gameObject(), "Coin", "UI/coin", {100, 2}, {44, 44});
   l->skipCost = outlined(label(*skip->gameObject(), "SkipCost", "0", {167, 4}, {78, 60}, 34, kLight, true));
   skip->addListener([l] { l->SkipButtonClick(); });
   l->skipButton = skip->gameObject();
 
-  tc::Button* replay = button(root, "ReplayButton", "Replay", {-120, -290}, {210, 96}, "UI/button_blue", 38);
+  tc::Button* replay = button(root, "ReplayButton", tc::tr("Replay"), {-120, -290}, {210, 96}, "UI/button_blue", 38);
   replay->addListener([l] { l->ReplayButtonClick(); });
-  tc::Button* exit = button(root, "ExitButton", "Map", {120, -290}, {210, 96}, "UI/button_red", 38);
+  tc::Button* exit = button(root, "ExitButton", tc::tr("Map"), {120, -290}, {210, 96}, "UI/button_red", 38);
   exit->addListener([l] { l->ExitButtonClick(); });
 }
 
 void buildShopPopup(tc::GameObject& root) {
-  panelRoot(root, {560, 420}, "Coins");
+  panelRoot(root, {560, 420}, tc::tr("Coins"));
   Popup* p = root.addComponent<Popup>();
   auto* s = root.addComponent<R_UIShopPopupPlay>();
   picture(root, "Coin", "UI/coin", {-50, 70}, {80, 80});
   s->coinAmount = label(root, "CoinAmount", "0", {95, 70}, {180, 80}, 56, kInk, true);
   s->coinAmount->alignment = tc::TextAnchor::MiddleLeft;
-  label(root, "Line", "Not enough coins yet.\nWin levels to earn more!", {0, -30}, {500, 100}, 32, kInk);
-  tc::Button* ok = button(root, "OkButton", "OK", {0, -140}, {220, 96}, "UI/button_green", 40);
+  label(root, "Line", tc::tr("Not enough coins yet.\nWin levels to earn more!"), {0, -30}, {500, 100}, 32, kInk);
+  tc::Button* ok = button(root, "OkButton", tc::tr("OK"), {0, -140}, {220, 96}, "UI/button_green", 40);
   ok->addListener([s] { s->ButtonClickAudio(); });
   closeOnClick(ok, p);
   tc::Button* close = closeButton(root, {250, 180});
@@ -187,40 +190,44 @@ void buildShopPopup(tc::GameObject& root) {
 }
 
 void buildSettingsPopup(tc::GameObject& root) {
-  panelRoot(root, {560, 640}, "Paused");
+  panelRoot(root, {560, 740}, tc::tr("Paused"));
   root.addComponent<Popup>();
   auto* s = root.addComponent<R_UISettingsPopup>();
   s->toMap = addToMap(root);
-  tc::Button* resume = button(root, "ResumeButton", "Resume", {0, 165}, {360, 104}, "UI/button_green", 44);
+  tc::Button* resume = button(root, "ResumeButton", tc::tr("Resume"), {0, 215}, {360, 104}, "UI/button_green", 44);
   resume->addListener([s] { s->CloseButtonClick(); });
   s->leavePopup = addPopupOpener(root, level_popups::kLeave);
-  tc::Button* replay = button(root, "ReplayButton", "Replay", {0, 40}, {360, 104}, "UI/button_blue", 44);
+  tc::Button* replay = button(root, "ReplayButton", tc::tr("Replay"), {0, 95}, {360, 104}, "UI/button_blue", 44);
   replay->addListener([s] { s->AskToLeave(true); });
-  tc::Button* map = button(root, "MapButton", "Map", {0, -85}, {360, 104}, "UI/button_red", 44);
+  tc::Button* map = button(root, "MapButton", tc::tr("Map"), {0, -25}, {360, 104}, "UI/button_red", 44);
   map->addListener([s] { s->AskToLeave(false); });
-  attachMusicSwitch(*button(root, "MusicButton", "Music: On", {-130, -215}, {240, 96}, "UI/button_green", 32));
-  attachSoundSwitch(*button(root, "SoundButton", "Sound: On", {130, -215}, {240, 96}, "UI/button_green", 32));
-  tc::Button* close = closeButton(root, {250, 290});
+  attachMusicSwitch(*button(root, "MusicButton", tc::tr("Music: On"), {-130, -150}, {240, 96}, "UI/button_green", 32));
+  attachSoundSwitch(*button(root, "SoundButton", tc::tr("Sound: On"), {130, -150}, {240, 96}, "UI/button_green", 32));
+  // The language by its own name under a globe: a player lost in a language they can not read
+  // still finds theirs.
+  tc::Button* language = button(root, "LanguageButton", "English", {0, -262}, {360, 88}, "UI/button_blue", 34);
+  attachLanguageSwitch(*language, label(root, "LanguageNote", "", {0, -332}, {500, 36}, 24, kInk));
+  tc::Button* close = closeButton(root, {250, 340});
   close->addListener([s] { s->CloseButtonClick(); });
 }
 
 void buildLeavePopup(tc::GameObject& root) {
   // A little larger than the pause popup it opens over, so no part of that one (its title, its
   // close button, the player's picture at its corner) shows around the question.
-  panelRoot(root, {600, 680}, "Leave?");
+  panelRoot(root, {600, 780}, tc::tr("Leave?"));
   root.addComponent<Popup>();
   auto* l = root.addComponent<R_UILeavePopup>();
   l->title = root.transform().find("TitleRibbon/Title")->getComponent<tc::Text>();
   // The heart with its "-1": what leaving costs, before the words.
   picture(root, "Heart", "UI/heart", {-20, 140}, {130, 130});
   outlined(label(root, "LifeCost", "-1", {85, 110}, {110, 70}, 54, tc::Color::rgba8(240, 70, 90), true));
-  label(root, "Line", "You will lose a life", {0, -10}, {520, 60}, 38, kInk, true);
-  tc::Button* stay = button(root, "StayButton", "Stay", {-130, -180}, {220, 100}, "UI/button_green", 42);
+  label(root, "Line", tc::tr("You will lose a life"), {0, -10}, {520, 60}, 38, kInk, true);
+  tc::Button* stay = button(root, "StayButton", tc::tr("Stay"), {-130, -180}, {220, 100}, "UI/button_green", 42);
   stay->addListener([l] { l->StayButtonClick(); });
-  tc::Button* leave = button(root, "LeaveButton", "Leave", {130, -180}, {220, 100}, "UI/button_red", 42);
+  tc::Button* leave = button(root, "LeaveButton", tc::tr("Leave"), {130, -180}, {220, 100}, "UI/button_red", 42);
   l->leaveText = leave->gameObject()->getComponentInChildren<tc::Text>();
   leave->addListener([l] { l->LeaveButtonClick(); });
-  closeButton(root, {270, 310})->addListener([l] { l->StayButtonClick(); });
+  closeButton(root, {270, 360})->addListener([l] { l->StayButtonClick(); });
 }
 
 }  // namespace
@@ -250,11 +257,15 @@ void registerLevelScreenPrefabs(tc::Engine& engine) {
   if (!r.hasPrefab(kCoinShopPrefab)) r.registerPrefab(kCoinShopPrefab, buildShopPopup);
   r.registerPrefab(P::kSettings, buildSettingsPopup);
   r.registerPrefab(P::kLeave, buildLeavePopup);
-  r.registerPrefab(P::kPlus5Moves, [](tc::GameObject& g) { buildNotice(g, "Booster", "+5 Moves!"); });
-  r.registerPrefab(P::kCompleted, [](tc::GameObject& g) { buildNotice(g, "Targets done!", "Bonus time!"); });
-  r.registerPrefab(P::kNoMatches, [](tc::GameObject& g) { buildNotice(g, "No moves", "Shuffling the board..."); });
-  r.registerPrefab(P::kAmazing, [](tc::GameObject& g) { buildPraise(g, "Amazing!", tc::Color::rgba8(255, 120, 200)); });
+  r.registerPrefab(P::kPlus5Moves, [](tc::GameObject& g) { buildNotice(g, tc::tr("Booster"), tc::tr("+5 Moves!")); });
+  r.registerPrefab(P::kCompleted,
+                   [](tc::GameObject& g) { buildNotice(g, tc::tr("Targets done!"), tc::tr("Bonus time!")); });
+  r.registerPrefab(P::kNoMatches,
+                   [](tc::GameObject& g) { buildNotice(g, tc::tr("No moves"), tc::tr("Shuffling the board...")); });
+  r.registerPrefab(P::kAmazing,
+                   [](tc::GameObject& g) { buildPraise(g, tc::tr("Amazing!"), tc::Color::rgba8(255, 120, 200)); });
   r.registerPrefab(P::kExcellent,
-                   [](tc::GameObject& g) { buildPraise(g, "Excellent!", tc::Color::rgba8(120, 220, 255)); });
-  r.registerPrefab(P::kGreat, [](tc::GameObject& g) { buildPraise(g, "Great!", tc::Color::rgba8(255, 220, 60)); });
+                   [](tc::GameObject& g) { buildPraise(g, tc::tr("Excellent!"), tc::Color::rgba8(120, 220, 255)); });
+  r.registerPrefab(P::kGreat,
+                   [](tc::GameObject& g) { buildPraise(g, tc::tr("Great!"), tc::Color::rgba8(255, 220, 60)); });
 }

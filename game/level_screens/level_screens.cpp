@@ -16,6 +16,7 @@
 #include "shape_layout.h"
 #include "target_collection.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "tc/ui.h"
 #include "ui_build.h"
 #include "ui_effects.h"
@@ -69,12 +70,12 @@ R_UITop* buildTopBar(tc::GameObject& canvas) {
   sliced(*bar, "Panel", "UI/panel", {0, 0}, kTopBarSize, 48);
   auto* top = bar->addComponent<R_UITop>();
   top->levelText = label(*bar, "LevelText", "Level", {-225, 62}, {230, 56}, 38, kInk, true);
-  label(*bar, "ScoreCaption", "Score", {225, 78}, {200, 40}, 28, kInk);
+  label(*bar, "ScoreCaption", tc::tr("Score"), {225, 78}, {200, 40}, 28, kInk);
   top->scoreText = label(*bar, "ScoreText", "0", {225, 38}, {220, 56}, 44, kInk, true);
 
   tc::Image* movesBack = sliced(*bar, "MovesBack", "UI/button_blue", {0, 40}, {170, 128}, 46);
   tc::GameObject& moves = *movesBack->gameObject();
-  tc::Text* caption = label(moves, "MovesCaption", "Moves", {0, 36}, {160, 36}, 26, kLight, true);
+  tc::Text* caption = label(moves, "MovesCaption", tc::tr("Moves"), {0, 40}, {160, 44}, 26, kLight, true);
   caption->outlineColor = kOutline;
   top->movesText = label(moves, "MovesText", "0", {0, -10}, {160, 72}, 66, kLight, true);
   top->movesText->outlineColor = kOutline;

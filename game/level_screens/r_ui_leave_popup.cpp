@@ -3,13 +3,14 @@
 #include "popup.h"
 #include "r_ui_settings_popup.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 void R_UILeavePopup::Ask(R_UISettingsPopup& from, bool toReplay) {
   pause = &from;
   replay = toReplay;
-  if (title) title->text = toReplay ? "Replay?" : "Leave?";
-  if (leaveText) leaveText->text = toReplay ? "Replay" : "Leave";
+  if (title) title->text = tc::tr(toReplay ? "Replay?" : "Leave?");
+  if (leaveText) leaveText->text = tc::tr(toReplay ? "Replay" : "Leave");
 }
 
 void R_UILeavePopup::LeaveButtonClick() {

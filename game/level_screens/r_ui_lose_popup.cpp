@@ -14,6 +14,7 @@
 #include "stage_loader.h"
 #include "tc/change.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool pay(int price) {
 }  // namespace
 
 void R_UILosePopup::refreshCoins() {
-  if (coinText) coinText->text = std::to_string(coinsOwned());
+  if (coinText) coinText->text = tc::formatCount(coinsOwned());
 }
 
 void R_UILosePopup::showMissedTargets() {
@@ -54,11 +55,11 @@ void R_UILosePopup::start() {
   Configuration* cfg = Configuration::instance.get();
   refreshCoins();
   showMissedTargets();
-  if (skipCost && cfg) skipCost->text = std::to_string(cfg->skipLevelCost);
+  if (skipCost && cfg) skipCost->text = tc::formatCount(cfg->skipLevelCost);
   if (skipButton) skipButton->setActive(SkipOffered(level_popups::currentLevel()));
-  if (keepCost && cfg) keepCost->text = std::to_string(cfg->keepPlayingCost);
+  if (keepCost && cfg) keepCost->text = tc::formatCount(cfg->keepPlayingCost);
   if (videoButton) videoButton->setActive(!VideoMovesUsed(engine()) && rewardedVideos(engine()));
-  if (videoStatus) videoStatus->text = "Keep playing with 5 more moves?";
+  if (videoStatus) videoStatus->text = tc::tr("Keep playing with 5 more moves?");
   if (auto* ads = engine().find("NAdADSManager")) ads->sendMessage("NShowAds");
 }
 
@@ -135,7 +136,7 @@ void R_UILosePopup::VideoMovesButtonClick() {
     if (tc::GameObject* board = self->engine().find("Board")) board->addComponent<VideoMovesGiven>();
     self->keepPlaying();
   });
-  if (!shown && videoStatus) videoStatus->text = "No video right now. Try again in a moment.";
+  if (!shown && videoStatus) videoStatus->text = tc::tr("No video right now. Try again in a moment.");
 }
 
 void R_UILosePopup::keepPlaying() {

@@ -7,6 +7,7 @@
 #include "configuration.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 tc::Image* R_UITarget::icon(int n) const {
   switch (n) {
@@ -111,7 +112,7 @@ void R_UITarget::ShowSlot(tc::Engine& engine, tc::Image* icon, tc::Text* amount,
   if (icon) icon->gameObject()->setActive(true);
   if (amount) {
     amount->gameObject()->setActive(true);
-    amount->text = std::to_string(count);
+    amount->text = tc::formatCount(count);
   }
   if (tick) tick->gameObject()->setActive(false);
   if (!icon) return;
@@ -166,7 +167,7 @@ void R_UITarget::UpdateTargetAmount(int target) {
   tc::Text* label = amount(target);
   if (!label) return;
   const int left = std::atoi(label->text.c_str()) - 1;
-  label->text = std::to_string(left);
+  label->text = tc::formatCount(left);
   if (left <= 0) {
     label->gameObject()->setActive(false);
     if (tc::Image* t = tick(target)) t->gameObject()->setActive(true);

@@ -5,6 +5,7 @@
 #include "configuration.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 tc::Ref<R_UITop> R_UITop::instance;
@@ -21,8 +22,8 @@ void R_UITop::start() {
   StageLoader* level = StageLoader::instance.get();
   Configuration* cfg = Configuration::instance.get();
   const int stage = level ? level->Stage : 0;
-  if (levelText) levelText->text = "Level " + std::to_string(stage);
-  if (scoreText) scoreText->text = "0";
+  if (levelText) levelText->text = tc::trFormat("Level {0}", tc::formatCount(stage));
+  if (scoreText) scoreText->text = tc::formatCount(0);
   moves = level ? level->moves : 0;
   if (cfg && cfg->beginFiveMoves) moves += cfg->plusMoves;
   showMoves();
@@ -93,11 +94,11 @@ tc::Task R_UITop::StartUpdateScore(int target) {
     if (timer >= duration) break;
     const int shown =
         static_cast<int>(tc::lerpf(static_cast<float>(startScore), static_cast<float>(target), timer / duration));
-    if (scoreText) scoreText->text = std::to_string(shown);
+    if (scoreText) scoreText->text = tc::formatCount(shown);
     co_await tc::wait::nextFrame();
   }
   startScore = target;
-  if (scoreText) scoreText->text = std::to_string(target);
+  if (scoreText) scoreText->text = tc::formatCount(target);
 }
 
 tc::Task R_UITop::Star2Gold(tc::Ref<tc::Image> marker) {
@@ -118,7 +119,7 @@ void R_UITop::Set5Moves() {
 }
 
 void R_UITop::showMoves() {
-  if (movesText) movesText->text = std::to_string(moves);
+  if (movesText) movesText->text = tc::formatCount(moves);
 }
 
 void R_UITop::playMovesEffect() {

@@ -8,6 +8,7 @@
 #include "item_grid.h"
 #include "level_popups.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 void R_UIWinPopup::start() {
@@ -16,16 +17,16 @@ void R_UIWinPopup::start() {
   itemGrid* board = level_popups::findBoard(e);
   Configuration* cfg = Configuration::instance.get();
   const int stars = board ? board->star : 0;
-  if (levelText) levelText->text = "Level " + std::to_string(level);
+  if (levelText) levelText->text = tc::trFormat("Level {0}", tc::formatCount(level));
   for (auto* s : {star1.get(), star2.get(), star3.get()})
     if (s) s->gameObject()->setActive(false);
   if (buttonText) buttonText->gameObject()->transform().parentObject()->setActive(false);
   if (g_refresh) g_refresh->setActive(false);
   int bonus = 0;
   if (cfg) bonus = stars == 1 ? cfg->bonus1Star : stars == 2 ? cfg->bonus2Star : stars == 3 ? cfg->bonus3Star : 0;
-  if (bonusText) bonusText->text = std::to_string(bonus);
-  if (scoreText) scoreText->text = "Score: " + std::to_string(board ? board->score : 0);
-  if (buttonText && level >= level_popups::lastLevel()) buttonText->text = "Close";
+  if (bonusText) bonusText->text = tc::formatCount(bonus);
+  if (scoreText) scoreText->text = tc::trFormat("Score: {0}", tc::formatCount(board ? board->score : 0));
+  if (buttonText && level >= level_popups::lastLevel()) buttonText->text = tc::tr("Close");
   level_popups::giveBackLevelLife();
   startCoroutine(ShowStars());
 }

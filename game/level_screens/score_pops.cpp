@@ -5,6 +5,7 @@
 
 #include "item_grid.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "tc/ui.h"
 #include "ui_build.h"
 
@@ -26,7 +27,7 @@ void ScorePops::spawn(tc::Vec3 at, int points) {
   if (!pops_.empty() && pops_.back().age < kMergeSeconds && pops_.back().label) {
     Pop& young = pops_.back();
     young.points += points;
-    if (auto* t = young.label->getComponent<tc::Text>()) t->text = "+" + std::to_string(young.points);
+    if (auto* t = young.label->getComponent<tc::Text>()) t->text = "+" + tc::formatCount(young.points);
     return;
   }
   tc::Text* t = ui_build::label(*gameObject(), "ScorePop", "+" + std::to_string(points), {0, 0}, {240, 64}, kFontSize,

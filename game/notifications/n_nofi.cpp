@@ -5,6 +5,7 @@
 #include "settings_keys.h"
 #include "tc/engine.h"
 #include "tc/single_instance.h"
+#include "tc/translations.h"
 
 tc::Ref<ReminderService> ReminderService::instance;
 
@@ -49,7 +50,7 @@ void NNofi::start() {
   service->scheduler->cancel(nextWeek);
   service->scheduler->cancel(nextTwoWeek);
   service->scheduler->cancel(nextMonth);
-  for (int m : {nextMin, nextWeek, nextTwoWeek, nextMonth}) ScheduleCustom(title, msg, m);
+  for (int m : {nextMin, nextWeek, nextTwoWeek, nextMonth}) ScheduleCustom(tc::tr(title), tc::tr(msg), m);
   progression::setPackedTime(
       s, SettingsKeys::nextNotifications,
       {now + static_cast<int64_t>(nextMin) * 60 * progression::kTicksPerSecond, progression::TimeKind::Local});

@@ -10,16 +10,17 @@
 #include "tc/files.h"
 #include "tc/json.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "tc/utf8.h"
 
 namespace {
 
 // Replies that carry an error say why in their first line; the player sees our own words.
 std::string failureText(const tc::HttpRequest& r) {
-  if (r.state == tc::HttpRequest::State::Failed) return "The score server can not be reached.";
-  if (r.status == 429) return "Too many tries. Please wait a minute.";
-  if (r.status == 400) return "That name can not be used.";
-  return "The score server did not accept that.";
+  if (r.state == tc::HttpRequest::State::Failed) return tc::tr("The score server can not be reached.");
+  if (r.status == 429) return tc::tr("Too many tries. Please wait a minute.");
+  if (r.status == 400) return tc::tr("That name can not be used.");
+  return tc::tr("The score server did not accept that.");
 }
 
 std::vector<std::string> colonParts(const std::string& text) {
@@ -332,7 +333,7 @@ void AccountKit::submitSignIn(const std::string& rawName, int avatar, const Done
            if (kit->onSignedIn) kit->onSignedIn(a.id);
            if (!change.commit()) {
              kit->account_.reset();
-             return done("The account could not be saved on this device.");
+             return done(tc::tr("The account could not be saved on this device."));
            }
          }
          tc::logLine("Signed in as " + a.id);
@@ -342,7 +343,7 @@ void AccountKit::submitSignIn(const std::string& rawName, int avatar, const Done
 }
 
 void AccountKit::rename(const std::string& rawName, int avatar, const Done& done) {
-  if (!account_) return done("Not signed in.");
+  if (!account_) return done(tc::tr("Not signed in."));
   std::string name = trimmed(rawName);
   if (!isDisplayName(name)) return done("Names have 1 to 20 letters, without ';'.");
   std::weak_ptr<AccountKit> self = shared_from_this();
@@ -355,14 +356,14 @@ void AccountKit::rename(const std::string& rawName, int avatar, const Done& done
          StoredAccount a = *kit->account_;
          a.name = name;
          a.avatar = avatar;
-         if (!kit->save(a)) return done("The account could not be saved on this device.");
+         if (!kit->save(a)) return done(tc::tr("The account could not be saved on this device."));
          done("");
        });
 }
 
 void AccountKit::addFriend(const std::string& code,
                            const std::function<void(const std::string& error, const std::string& name)>& done) {
-  if (!account_) return done("Not signed in.", "");
+  if (!account_) return done(tc::tr("Not signed in."), "");
   std::weak_ptr<AccountKit> self = shared_from_this();
   post("AddFriend.php", {{"token", account_->token}, {"code", code}}, [self, done](const tc::HttpRequest& r) {
     auto parts = colonParts(r.response);
@@ -373,8 +374,8 @@ void AccountKit::addFriend(const std::string& code,
     }
     if (r.status == 403)
       if (auto kit = self.lock()) kit->checkAccount();
-    if (r.status == 404) return done("No player has that code.", "");
-    if (r.status == 400) return done("That is not a friend code you can add.", "");
+    if (r.status == 404) return done(tc::tr("No player has that code."), "");
+    if (r.status == 400) return done(tc::tr("That is not a friend code you can add."), "");
     done(failureText(r), "");
   });
 }
@@ -390,7 +391,7 @@ std::string plainCode(const std::string& code) {
 }  // namespace
 
 void AccountKit::addFriendOnce(const std::string& code, const std::function<void(const FriendAdded&)>& done) {
-  if (!account_) return done({"Not signed in.", "", false});
+  if (!account_) return done({tc::tr("Not signed in."), "", false});
   std::weak_ptr<AccountKit> self = shared_from_this();
   // The list first: the server answers a code already among the friends as it answers a new one.
   post("GetFriends.php", {{"token", account_->token}}, [self, code, done](const tc::HttpRequest& r) {
@@ -412,7 +413,7 @@ void AccountKit::addFriendOnce(const std::string& code, const std::function<void
 }
 
 void AccountKit::removeFriend(const std::string& code, const Done& done) {
-  if (!account_) return done("Not signed in.");
+  if (!account_) return done(tc::tr("Not signed in."));
   std::weak_ptr<AccountKit> self = shared_from_this();
   post("RemoveFriend.php", {{"token", account_->token}, {"code", code}}, [self, done](const tc::HttpRequest& r) {
     if (r.status == 401 || r.status == 403)

@@ -4,6 +4,7 @@
 
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "tc/ui.h"
 
 tc::Ref<tc::GameObject> NDatabaseWaiting::parentObject;
@@ -35,7 +36,7 @@ void NDatabaseWaiting::registerDefaultPrefab(tc::Resources& resources, const cha
     dim->color = tc::Color(0, 0, 0, 0.55f);  // takes the pointer too: no taps while waiting
     tc::GameObject* label = root.engine().createObject("Label", &root);
     auto* text = label->addComponent<tc::Text>();
-    text->text = "Loading...";
+    text->text = tc::tr("Loading...");
     text->fontSize = 44;
     text->raycastTarget = false;
     label->getComponent<tc::UIRect>()->size = {600, 80};

@@ -11,6 +11,7 @@
 #include "n_timer_counter.h"
 #include "popup.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 using map_ui::kInk;
 
@@ -101,10 +102,10 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
   tc::GameObject* panel = map_ui::element(*root, "Panel", {0, 0, 0}, size);
   panel->setActive(false);
   popup->mainPanel = panel;
-  popup->closeButton = frame(*panel, size, "Daily Reward");
+  popup->closeButton = frame(*panel, size, tc::tr("Daily Reward"));
   popup->closeButton->addListener([popup] { popup->CloseButtonClick(); });
   map_ui::text(*panel, "Subtitle", {0, 375, 0}, {580, 60}, 28, tc::Color::rgba8(130, 90, 60), false,
-               "Come back every day for more!");
+               tc::tr("Come back every day for more!"));
 
   const tc::Vec2 small{180, 230};
   const tc::Vec3 places[NDayLogin::kLastDay] = {
@@ -118,7 +119,7 @@ void buildDailyPopup(tc::GameObject& canvas, tc::GameObject* coinTarget) {
   daily->currentImage = map_ui::image(*panel, "TodayReward", {-70, -205, 0}, {90, 90}, nullptr, kCoinColour);
   daily->currentImage->raycastTarget = false;
   daily->t_amount = map_ui::text(*panel, "TodayAmount", {60, -205, 0}, {200, 80}, 46, kInk, true, "");
-  daily->button = map_ui::pillButton(*panel, "Claim", {0, -320, 0}, {340, 110}, "UI/button_green", "Claim", 52);
+  daily->button = map_ui::pillButton(*panel, "Claim", {0, -320, 0}, {340, 110}, "UI/button_green", tc::tr("Claim"), 52);
   daily->button->addListener([daily] { daily->Claim(); });
   daily->notic = map_ui::text(*panel, "Notice", {0, -420, 0}, {600, 60}, 28, kInk, false, "");
 }
@@ -147,7 +148,7 @@ void buildWheelPopup(tc::GameObject& root) {
   const tc::Vec2 size{640, 1060};
   root.addComponent<tc::UIRect>()->size = size;
   auto* wheel = root.addComponent<FortuneWheelManager>();
-  tc::Button* close = frame(root, size, "Lucky Spin");
+  tc::Button* close = frame(root, size, tc::tr("Lucky Spin"));
   close->addListener([wheel] { wheel->CloseButtonClick(); });
 
   const auto coin = map_ui::uiSprite(e, "UI/coin");
@@ -201,18 +202,19 @@ void buildWheelPopup(tc::GameObject& root) {
       ->raycastTarget = false;
 
   tc::GameObject* timer = map_ui::element(root, "NextTurnTimer", {0, -300, 0}, {400, 100});
-  map_ui::text(*timer, "Caption", {0, 24, 0}, {400, 44}, 30, tc::Color::rgba8(130, 90, 60), false, "Free spin");
+  map_ui::text(*timer, "Caption", {0, 24, 0}, {400, 44}, 30, tc::Color::rgba8(130, 90, 60), false, tc::tr("Free spin"));
   wheel->NextFreeTurnTimerText = map_ui::text(*timer, "Time", {0, -22, 0}, {400, 54}, 42, kInk, true, "");
   wheel->NextTurnTimerWrapper = timer;
 
-  tc::Button* free = map_ui::pillButton(root, "Spin", {0, -420, 0}, {360, 110}, "UI/button_green", "Free Spin", 48);
+  tc::Button* free =
+      map_ui::pillButton(root, "Spin", {0, -420, 0}, {360, 110}, "UI/button_green", tc::tr("Free Spin"), 48);
   free->addListener([wheel] { wheel->TurnWheelButtonClick(); });
   wheel->FreeTurnButton = free->gameObject();
   tc::Button* paid = map_ui::pillButton(root, "PaidSpin", {0, -420, 0}, {360, 110}, "UI/button_blue", "", 48);
   // The price keeps clear of the coin and of the pill's round end.
-  map_ui::titleText(*paid->gameObject(), "Label", {-72, 4, 0}, {156, 100}, 48, "Spin");
+  map_ui::titleText(*paid->gameObject(), "Label", {-72, 4, 0}, {156, 100}, 48, tc::tr("Spin"));
   map_ui::image(*paid->gameObject(), "Coin", {36, 2, 0}, {58, 58}, coin, kCoinColour)->raycastTarget = false;
-  map_ui::titleText(*paid->gameObject(), "Cost", {110, 4, 0}, {76, 90}, 44, std::to_string(wheel->SpinCost));
+  map_ui::titleText(*paid->gameObject(), "Cost", {110, 4, 0}, {76, 90}, 44, tc::formatCount(wheel->SpinCost));
   paid->addListener([wheel] { wheel->TurnWheelButtonClick(); });
   wheel->PaidTurnButton = paid->gameObject();
   paid->gameObject()->setActive(false);
@@ -220,7 +222,7 @@ void buildWheelPopup(tc::GameObject& root) {
   // The prize's reveal, over the wheel once it stops.
   tc::Image* reveal =
       map_ui::panel(root, "Reveal", {0, 30, 0}, {470, 420}, "UI/panel", tc::Color::rgba8(255, 244, 224));
-  map_ui::titleText(*reveal->gameObject(), "YouWon", {0, 150, 0}, {420, 70}, 50, "You won!");
+  map_ui::titleText(*reveal->gameObject(), "YouWon", {0, 150, 0}, {420, 70}, 50, tc::tr("You won!"));
   wheel->RevealIcon = map_ui::image(*reveal->gameObject(), "PrizeIcon", {0, 30, 0}, {170, 170}, coin, kCoinColour);
   wheel->RevealIcon->raycastTarget = false;
   wheel->RevealText = map_ui::text(*reveal->gameObject(), "PrizeText", {0, -95, 0}, {430, 70}, 46, kInk, true, "");
@@ -271,8 +273,8 @@ void registerDailyPrefabs(tc::Engine& engine) {
 
 void buildDailyRewards(tc::Engine& e, tc::GameObject& canvas) {
   const MapArt art = mapArt(e);
-  tc::GameObject* daily = mapButton(canvas, "DailyButton", -200, "Daily/button", "Daily");
-  tc::GameObject* wheel = mapButton(canvas, "WheelButton", -335, "LuckySpin/button", "Spin");
+  tc::GameObject* daily = mapButton(canvas, "DailyButton", -200, "Daily/button", tc::tr("Daily"));
+  tc::GameObject* wheel = mapButton(canvas, "WheelButton", -335, "LuckySpin/button", tc::tr("Spin"));
   auto* badges = daily->addComponent<NRewardButtons>();
   badges->dailyBadge = badge(*daily, art)->gameObject();
   badges->wheelBadge = badge(*wheel, art)->gameObject();

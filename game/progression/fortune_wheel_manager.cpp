@@ -15,6 +15,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "ui_effects.h"
 
 using progression::kTicksPerSecond;
@@ -46,27 +47,28 @@ BOOSTER_TYPE boosterOf(LUCKY_SPIN_REWARDS award) {
   }
 }
 
-// The booster prizes by name, one and many.
-const char* boosterName(LUCKY_SPIN_REWARDS award, bool many) {
+// A booster prize as the reveal says it ("+2 Hammers"), counted as the language counts.
+std::string boosterPrize(LUCKY_SPIN_REWARDS award, int n) {
+  const auto count = static_cast<uint64_t>(std::max(n, 0));
   switch (award) {
     case LUCKY_SPIN_REWARDS::SINGLE_BREAKER_REWARD:
-      return many ? "Hammers" : "Hammer";
+      return tc::trn("+{0} Hammer", "+{0} Hammers", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::ROW_BREAKER_REWARD:
-      return many ? "Row Breakers" : "Row Breaker";
+      return tc::trn("+{0} Row Breaker", "+{0} Row Breakers", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::COL_BREAKER_REWARD:
-      return many ? "Column Breakers" : "Column Breaker";
+      return tc::trn("+{0} Column Breaker", "+{0} Column Breakers", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::RAINBOW_BREAKER_REWARD:
-      return many ? "Rainbow Breakers" : "Rainbow Breaker";
+      return tc::trn("+{0} Rainbow Breaker", "+{0} Rainbow Breakers", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::OVEN_BREAKER_REWARD:
-      return many ? "Oven Breakers" : "Oven Breaker";
+      return tc::trn("+{0} Oven Breaker", "+{0} Oven Breakers", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::BEGIN_FIVE_MOVE_REWARD:
-      return many ? "Move Boosters" : "Move Booster";
+      return tc::trn("+{0} Move Booster", "+{0} Move Boosters", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::BEGIN_RAINBOW_REWARD:
-      return many ? "Rainbow Starters" : "Rainbow Starter";
+      return tc::trn("+{0} Rainbow Starter", "+{0} Rainbow Starters", count, tc::formatCount(n));
     case LUCKY_SPIN_REWARDS::BEGIN_BOMB_BREAKER_REWARD:
-      return many ? "Bomb Starters" : "Bomb Starter";
+      return tc::trn("+{0} Bomb Starter", "+{0} Bomb Starters", count, tc::formatCount(n));
     default:
-      return "";
+      return "+" + tc::formatCount(n) + " ";
   }
 }
 
@@ -119,7 +121,7 @@ void FortuneWheelManager::start() {
   // The counter is the player's own coins: what a paid spin may spend.
   if (CoreData::instance) _currentCoinsAmount = CoreData::instance->GetPlayerCoin();
   _previousCoinsAmount = _currentCoinsAmount;
-  if (CurrentCoinsText) CurrentCoinsText->text = std::to_string(_currentCoinsAmount);
+  if (CurrentCoinsText) CurrentCoinsText->text = tc::formatCount(_currentCoinsAmount);
   if (DeltaCoinsText) DeltaCoinsText->gameObject()->setActive(false);
   if (CoinsDeltaImage) CoinsDeltaImage->gameObject()->setActive(false);
   if (!_isFreeTurnEnabled) {
@@ -154,7 +156,7 @@ void FortuneWheelManager::UpdateFreeTurnTimer() {
   // The whole time left decides, days included, so a clock set back by a day never makes a
   // spin due early.
   if (remaining < kTicksPerSecond) {
-    if (NextFreeTurnTimerText) NextFreeTurnTimerText->text = "  Ready!";
+    if (NextFreeTurnTimerText) NextFreeTurnTimerText->text = "  " + tc::tr("Ready!");
     _isFreeTurnAvailable = true;
     return;
   }
@@ -166,7 +168,7 @@ void FortuneWheelManager::UpdateFreeTurnTimer() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "  %02d:%02d:%02d", _timerRemainingHours, _timerRemainingMinutes,
                 _timerRemainingSeconds);
-  if (NextFreeTurnTimerText) NextFreeTurnTimerText->text = buf;
+  if (NextFreeTurnTimerText) NextFreeTurnTimerText->text = tc::formatDigits(buf);
 }
 
 void FortuneWheelManager::EnableButton(tc::GameObject* button, bool on) {
@@ -174,9 +176,9 @@ void FortuneWheelManager::EnableButton(tc::GameObject* button, bool on) {
 }
 
 std::string FortuneWheelManager::PrizeText(LUCKY_SPIN_REWARDS award) const {
-  if (const int n = CoinsOf(award); n > 0) return "+" + std::to_string(n) + " Coins";
-  const int n = boosterRewardCount;
-  return "+" + std::to_string(n) + " " + boosterName(award, n != 1);
+  if (const int n = CoinsOf(award); n > 0)
+    return tc::trn("+{0} Coin", "+{0} Coins", static_cast<uint64_t>(n), tc::formatCount(n));
+  return boosterPrize(award, boosterRewardCount);
 }
 
 void FortuneWheelManager::ShowTurnButtons() {
@@ -253,7 +255,7 @@ void FortuneWheelManager::TurnWheel(bool isFree) {
     // The counters show the cost now and the coins won when the wheel stops.
     _currentCoinsAmount -= _turnCost;
     if (MapScene::Instance && MapScene::Instance->coinText)
-      MapScene::Instance->coinText->text = std::to_string(_currentCoinsAmount);
+      MapScene::Instance->coinText->text = tc::formatCount(_currentCoinsAmount);
     showDelta("-" + std::to_string(_turnCost), awardImage.empty() ? nullptr : awardImage[0]);
     if (hideDelta_) stopCoroutine(hideDelta_);
     hideDelta_ = startCoroutine(HideCoinsDelta());
@@ -350,7 +352,8 @@ tc::Task FortuneWheelManager::revealPrize(LUCKY_SPIN_REWARDS award) {
   if (RevealIcon && sprite) RevealIcon->sprite = sprite;
   if (RevealText) RevealText->text = PrizeText(award);
   const int owned = coins ? 0 : R_UI_Booster::Owned(booster);
-  if (RevealOwned) RevealOwned->text = coins ? "" : "You have " + std::to_string(owned - boosterRewardCount);
+  if (RevealOwned)
+    RevealOwned->text = coins ? "" : tc::trFormat("You have {0}", tc::formatCount(owned - boosterRewardCount));
   // Seen whole before anything full-screen may come.
   auto* seen = Reveal->addComponent<RewardShowing>();
   Reveal->setActive(true);
@@ -378,7 +381,7 @@ tc::Task FortuneWheelManager::revealPrize(LUCKY_SPIN_REWARDS award) {
     if (countCoins_) stopCoroutine(countCoins_);
     countCoins_ = startCoroutine(UpdateCoinsAmount());
   } else if (RevealOwned) {
-    RevealOwned->text = "You have " + std::to_string(owned);
+    RevealOwned->text = tc::trFormat("You have {0}", tc::formatCount(owned));
   }
   refreshMapCoins();
   co_await tc::wait::seconds(0.9f);
@@ -411,11 +414,11 @@ tc::Task FortuneWheelManager::UpdateCoinsAmount() {
   for (float elapsed = 0; elapsed < duration; elapsed += engine().time().deltaTime) {
     const float v = tc::lerpf(static_cast<float>(_previousCoinsAmount), static_cast<float>(_currentCoinsAmount),
                               std::min(1.f, 2 * elapsed));
-    if (CurrentCoinsText) CurrentCoinsText->text = std::to_string(static_cast<int>(v));
+    if (CurrentCoinsText) CurrentCoinsText->text = tc::formatCount(static_cast<int>(v));
     co_await tc::wait::nextFrame();
   }
   _previousCoinsAmount = _currentCoinsAmount;
-  if (CurrentCoinsText) CurrentCoinsText->text = std::to_string(_currentCoinsAmount);
+  if (CurrentCoinsText) CurrentCoinsText->text = tc::formatCount(_currentCoinsAmount);
   countCoins_ = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "life_state.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 LifeState* Life::lives() {
   if (lives_ && livesOwner_) return lives_;
@@ -28,8 +29,8 @@ std::string Life::nowText() { return progression::formatGeneralDateTime(progress
 void Life::showFull() {
   LifeState* l = lives();
   // One count only: the heart holds it, the text beside it says the lives are full.
-  if (lifeText) lifeText->text = std::to_string(l->life);
-  if (timerText) timerText->text = kFullText;
+  if (lifeText) lifeText->text = tc::formatCount(l->life);
+  if (timerText) timerText->text = tc::tr(kFullText);
 }
 
 void Life::showHeart(int life) {
@@ -95,22 +96,22 @@ std::string Life::FormatTimer(const LifeState& lives) {
   int h = static_cast<int>(std::floor(t / 3600));
   int m = static_cast<int>(std::floor((t - 3600.0f * h) / 60));
   int s = static_cast<int>(std::floor(t - 3600.0f * h - 60.0f * m));
-  if (lives.lifeRecoveryHour < 1) return fmt::format("{:02}:{:02}", m, s);
-  return fmt::format("{:02}:{:02}:{:02}", h, m, s);
+  if (lives.lifeRecoveryHour < 1) return tc::formatDigits(fmt::format("{:02}:{:02}", m, s));
+  return tc::formatDigits(fmt::format("{:02}:{:02}:{:02}", h, m, s));
 }
 
 void Life::AddLife(int count) {
   LifeState* l = lives();
   if (!l) return;
   l->life = std::min(l->life + count, l->maxLife);
-  if (lifeText) lifeText->text = std::to_string(l->life);
+  if (lifeText) lifeText->text = tc::formatCount(l->life);
 }
 
 void Life::ReduceLife(int count) {
   LifeState* l = lives();
   if (!l) return;
   l->life = std::max(l->life - count, 0);
-  if (lifeText) lifeText->text = std::to_string(l->life);
+  if (lifeText) lifeText->text = tc::formatCount(l->life);
   l->exitDateTime = nowText();
   // The countdown starts from a full recovery time at once, so it is carried over to the
   // next map visit even if no frame of the bar runs before the scene changes.
@@ -121,7 +122,7 @@ bool Life::CheckRecoveryTime() {
   LifeState* l = lives();
   if (!l) return false;
   const bool missing = CatchUp(*l, progression::nowLocalTicks(engine().clock()), oneLifeRecoveryTime);
-  if (lifeText) lifeText->text = std::to_string(l->life);
+  if (lifeText) lifeText->text = tc::formatCount(l->life);
   return missing;
 }
 
@@ -129,7 +130,7 @@ void Life::CalculateTimer(float duration) {
   LifeState* l = lives();
   if (!l) return;
   Advance(*l, duration, oneLifeRecoveryTime);
-  if (lifeText) lifeText->text = std::to_string(l->life);
+  if (lifeText) lifeText->text = tc::formatCount(l->life);
 }
 
 bool Life::CatchUp(LifeState& l, int64_t nowLocalTicks, double R) {

@@ -11,6 +11,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 // The map controller "MapScene" is reached by name, as the scene places it, and takes the
 // operation's name as a message.
@@ -19,7 +20,7 @@ void LifePopup::sendTo(const char* object, const char* message) {
 }
 
 void LifePopup::showFull(int maxLife) {
-  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(maxLife) + "/" + std::to_string(maxLife);
+  if (lifeRemain) lifeRemain->text = tc::trFormat("Life: {0}/{1}", tc::formatCount(maxLife), tc::formatCount(maxLife));
   if (recoveryButton) recoveryButton->gameObject()->setActive(false);
   if (missingPanel) missingPanel->setActive(false);
   if (fullPanel) fullPanel->setActive(true);
@@ -28,7 +29,7 @@ void LifePopup::showFull(int maxLife) {
 void LifePopup::refresh() {
   LifeState* l = LifeState::Find(engine());
   if (!l) return;
-  if (nextLife && l->life < l->maxLife) nextLife->text = "Next life in " + Life::FormatTimer(*l);
+  if (nextLife && l->life < l->maxLife) nextLife->text = tc::trFormat("Next life in {0}", Life::FormatTimer(*l));
   if (l->life == shownLife_) return;
   shownLife_ = l->life;
   for (size_t k = 0; k < heartRow.size(); ++k)
@@ -40,11 +41,12 @@ void LifePopup::refresh() {
     showFull(l->maxLife);
     return;
   }
-  if (lifeRemain) lifeRemain->text = "Life: " + std::to_string(l->life) + "/" + std::to_string(l->maxLife);
+  if (lifeRemain)
+    lifeRemain->text = tc::trFormat("Life: {0}/{1}", tc::formatCount(l->life), tc::formatCount(l->maxLife));
   // A life that came back while the popup was open lowers the price; it never rises.
   const int due = (l->maxLife - l->life) * l->recoveryCostPerLife;
   cost = cost > 0 ? std::min(cost, due) : due;
-  if (recoveryCost) recoveryCost->text = std::to_string(cost);
+  if (recoveryCost) recoveryCost->text = tc::formatCount(cost);
   if (fullPanel) fullPanel->setActive(false);
   if (missingPanel) missingPanel->setActive(true);
   if (recoveryButton) recoveryButton->gameObject()->setActive(true);
@@ -128,7 +130,7 @@ tc::Button* addButton(tc::GameObject& parent, const char* name, tc::Vec3 at, tc:
   go->addComponent<tc::UIRect>()->size = size;
   go->addComponent<tc::Image>()->color = color;
   auto* b = go->addComponent<tc::Button>();
-  addText(*go, "Label", {0, 0, 0}, size, 34)->text = label;
+  addText(*go, "Label", {0, 0, 0}, size, 34)->text = tc::tr(label);
   return b;
 }
 }  // namespace
@@ -138,7 +140,7 @@ void LifePopup::Build(tc::GameObject& root) {
   root.addComponent<tc::Image>()->color = tc::Color::rgba8(255, 236, 200);
   auto* popup = root.addComponent<LifePopup>();
   auto* title = addText(root, "Title", {0, 200, 0}, {500, 70}, 48);
-  title->text = "Lives";
+  title->text = tc::tr("Lives");
   title->bold = true;
   title->color = tc::Color::rgba8(120, 60, 20);
   popup->lifeRemain = addText(root, "LifeRemain", {0, 90, 0}, {500, 60}, 40);

@@ -19,6 +19,7 @@
 #include "r_ui_level_popup.h"
 #include "r_ui_shop_popup_map.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 using map_ui::kInk;
 
@@ -47,7 +48,7 @@ void buildLevelPopup(tc::GameObject& root) {
   const MapArt art = mapArt(e);
   auto* popup = root.addComponent<R_UI_Level>();
   tc::Text* title = nullptr;
-  tc::Button* close = popupFrame(root, {640, 900}, "Level", &title);
+  tc::Button* close = popupFrame(root, {640, 900}, tc::tr("Level"), &title);
   popup->levelText = title;
   close->addListener([popup] { popup->CloseButtonClick(); });
 
@@ -68,7 +69,7 @@ void buildLevelPopup(tc::GameObject& root) {
   popup->star2 = stars[1];
   popup->star3 = stars[2];
 
-  map_ui::text(root, "TargetsTitle", {0, 228, 0}, {520, 50}, 36, kInk, true, "Targets");
+  map_ui::text(root, "TargetsTitle", {0, 228, 0}, {520, 50}, 36, kInk, true, tc::tr("Targets"));
   tc::Image* box = map_ui::image(root, "TargetBox", {0, 101, 0}, {560, 202}, nullptr, kInset);
   // The same icons and amounts as the level's target panel, the level's own words under them.
   for (int n = 1; n <= 4; ++n) {
@@ -80,7 +81,7 @@ void buildLevelPopup(tc::GameObject& root) {
   // cages, ...") wrap to two and shrink to fit under the icons.
   popup->targetText = map_ui::text(root, "TargetText", {0, 42, 0}, {544, 72}, 28, kInk, false, "");
 
-  map_ui::text(root, "BoostersTitle", {0, -24, 0}, {520, 50}, 36, kInk, true, "Boosters");
+  map_ui::text(root, "BoostersTitle", {0, -24, 0}, {520, 50}, 36, kInk, true, tc::tr("Boosters"));
   const char* icons[3] = {"UI/Boosters/begin_five_moves", "UI/Boosters/begin_rainbow_breaker",
                           "UI/Boosters/begin_bomb_breaker"};
   for (int slot = 1; slot <= 3; ++slot) {
@@ -116,7 +117,8 @@ void buildLevelPopup(tc::GameObject& root) {
                  : popup->beginBooster3Popup) = opener;
   }
 
-  tc::Button* play = map_ui::pillButton(root, "PlayButton", {0, -320, 0}, {380, 116}, "UI/button_green", "Play", 56);
+  tc::Button* play =
+      map_ui::pillButton(root, "PlayButton", {0, -320, 0}, {380, 116}, "UI/button_green", tc::tr("Play"), 56);
   play->addListener([popup] { popup->PlayButtonClick(); });
 
   // The level's leaderboard sits here once the online screens fill it in.
@@ -133,24 +135,24 @@ void buildLevelPopup(tc::GameObject& root) {
 
 // Short enough for one line on the popup: a word left alone on a second line reads as a slip.
 
-const char* describe(BOOSTER_TYPE t) {
+std::string describe(BOOSTER_TYPE t) {
   switch (t) {
     case BOOSTER_TYPE::SINGLE_BREAKER:
-      return "Clears one piece of your choice.";
+      return tc::tr("Clears one piece of your choice.");
     case BOOSTER_TYPE::COLUMN_BREAKER:
-      return "Clears a whole column.";
+      return tc::tr("Clears a whole column.");
     case BOOSTER_TYPE::ROW_BREAKER:
-      return "Clears a whole row.";
+      return tc::tr("Clears a whole row.");
     case BOOSTER_TYPE::RAINBOW_BREAKER:
-      return "Clears every piece of one colour.";
+      return tc::tr("Clears every piece of one colour.");
     case BOOSTER_TYPE::OVEN_BREAKER:
-      return "Swaps any two pieces.";
+      return tc::tr("Swaps any two pieces.");
     case BOOSTER_TYPE::BEGIN_FIVE_MOVES:
-      return "Begin with 5 extra moves.";
+      return tc::tr("Begin with 5 extra moves.");
     case BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER:
-      return "Begin with a rainbow piece.";
+      return tc::tr("Begin with a rainbow piece.");
     case BOOSTER_TYPE::BEGIN_BOMB_BREAKER:
-      return "Begin with a bomb breaker.";
+      return tc::tr("Begin with a bomb breaker.");
     default:
       return "";
   }
@@ -183,7 +185,7 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
   tc::Engine& e = root.engine();
   auto* shop = root.addComponent<R_UI_Booster>();
   shop->booster = type;
-  tc::Button* close = popupFrame(root, {620, 700}, R_UI_Booster::Title(type));
+  tc::Button* close = popupFrame(root, {620, 700}, tc::tr(R_UI_Booster::Title(type)));
   close->addListener([shop] { shop->CloseButtonClick(); });
 
   map_ui::image(root, "Icon", {0, 185, 0}, {170, 170}, map_ui::uiSprite(e, iconPath(type)),
@@ -197,7 +199,8 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
     const float x = package == 1 ? -140.f : 140.f;
     map_ui::image(root, "Package" + n, {x, -115, 0}, {250, 250}, nullptr, kInset);
     const int amount = config ? R_UI_Booster::Amount(package, *config) : (package == 1 ? 3 : 10);
-    map_ui::text(root, "Amount" + n, {x, -45, 0}, {230, 70}, 52, kInk, true, "x" + std::to_string(amount));
+    map_ui::text(root, "Amount" + n, {x, -45, 0}, {230, 70}, 52, kInk, true,
+                 tc::trFormat("x{0}", tc::formatCount(amount)));
     map_ui::image(root, "PackageIcon" + n, {x, -115, 0}, {72, 72}, map_ui::uiSprite(e, iconPath(type)),
                   tc::Color::rgba8(90, 140, 240));
     tc::Button* buy = map_ui::pillButton(root, "BuyButton" + n, {x, -200, 0}, {220, 84}, "UI/button_green", "", 36);
@@ -217,17 +220,17 @@ void buildBoosterPopup(tc::GameObject& root, BOOSTER_TYPE type) {
 void buildShopPopupMap(tc::GameObject& root) {
   tc::Engine& e = root.engine();
   auto* shop = root.addComponent<R_UIShopPopupMap>();
-  tc::Button* close = popupFrame(root, {620, 720}, "Coins");
+  tc::Button* close = popupFrame(root, {620, 720}, tc::tr("Coins"));
   close->addListener([shop] { shop->CloseButtonClick(); });
   const auto coin = map_ui::uiSprite(e, "UI/coin");
 
-  map_ui::text(root, "Owned", {0, 250, 0}, {540, 50}, 34, kInk, true, "Your coins");
+  map_ui::text(root, "Owned", {0, 250, 0}, {540, 50}, 34, kInk, true, tc::tr("Your coins"));
   map_ui::image(root, "CoinIcon", {-80, 178, 0}, {96, 96}, coin, tc::Color::rgba8(255, 200, 40));
   shop->coinAmount = map_ui::text(root, "CoinAmount", {90, 178, 0}, {240, 96}, 64, kInk, true, "0");
   shop->coinAmount->alignment = tc::TextAnchor::MiddleLeft;
 
   map_ui::image(root, "OfferBox", {0, 25, 0}, {560, 170}, nullptr, kInset);
-  map_ui::text(root, "OfferTitle", {0, 88, 0}, {520, 40}, 28, kInk, true, "How to get coins");
+  map_ui::text(root, "OfferTitle", {0, 88, 0}, {520, 40}, 28, kInk, true, tc::tr("How to get coins"));
   shop->offerText = map_ui::text(root, "OfferText", {0, 10, 0}, {530, 110}, 25, kInk, false, "");
 
   tc::Button* video = map_ui::pillButton(root, "VideoButton", {0, -130, 0}, {560, 112}, "UI/button_green", "", 30);
@@ -238,7 +241,7 @@ void buildShopPopupMap(tc::GameObject& root) {
   shop->videoStatus =
       map_ui::text(root, "VideoStatus", {0, -228, 0}, {540, 46}, 28, tc::Color::rgba8(130, 90, 60), false, "");
   map_ui::text(root, "Note", {0, -282, 0}, {540, 40}, 23, tc::Color::rgba8(130, 90, 60), false,
-               "Watch a video to the end to get its coins.");
+               tc::tr("Watch a video to the end to get its coins."));
 }
 
 // --- lives popup, in the map's look
@@ -247,7 +250,7 @@ void buildLifePopup(tc::GameObject& root) {
   tc::Engine& e = root.engine();
   const MapArt art = mapArt(e);
   auto* popup = root.addComponent<LifePopup>();
-  tc::Button* close = popupFrame(root, {620, 660}, "Lives");
+  tc::Button* close = popupFrame(root, {620, 660}, tc::tr("Lives"));
   close->addListener([popup] {
     popup->ButtonClickAudio();
     popup->Close();
@@ -270,7 +273,7 @@ void buildLifePopup(tc::GameObject& root) {
   popup->nextLife = map_ui::text(*missing, "NextLife", {0, 5, 0}, {500, 64}, 36, kInk, true, "");
   tc::Button* refill =
       map_ui::pillButton(*missing, "RecoveryButton", {0, -125, 0}, {420, 116}, "UI/button_green", "", 40);
-  map_ui::titleText(*refill->gameObject(), "Label", {-70, 4, 0}, {220, 100}, 42, "Refill all");
+  map_ui::titleText(*refill->gameObject(), "Label", {-70, 4, 0}, {220, 100}, 42, tc::tr("Refill all"));
   map_ui::image(*refill->gameObject(), "Coin", {72, 2, 0}, {56, 56}, map_ui::uiSprite(e, "UI/coin"),
                 tc::Color::rgba8(255, 200, 40));
   popup->recoveryCost = map_ui::titleText(*refill->gameObject(), "RecoveryCost", {146, 4, 0}, {100, 80}, 36, "");
@@ -280,16 +283,17 @@ void buildLifePopup(tc::GameObject& root) {
     popup->RecoveryButtonClick();
   });
   map_ui::text(*missing, "Hint", {0, -230, 0}, {540, 50}, 26, tc::Color::rgba8(130, 90, 60), false,
-               "Lives come back one by one over time.");
+               tc::tr("Lives come back one by one over time."));
 
   // Lives full: say so, and how lives come back once spent.
   tc::GameObject* full = map_ui::element(root, "Full", {0, 0, 0}, {600, 400});
   popup->fullPanel = full;
   map_ui::image(*full, "FullBox", {0, -10, 0}, {520, 110}, nullptr, kInset);
-  map_ui::text(*full, "FullText", {0, 12, 0}, {500, 56}, 40, kInk, true, "Lives are full");
+  map_ui::text(*full, "FullText", {0, 12, 0}, {500, 56}, 40, kInk, true, tc::tr("Lives are full"));
   map_ui::text(*full, "FullHint", {0, -36, 0}, {500, 40}, 26, tc::Color::rgba8(130, 90, 60), false,
-               "Each level you start costs one life.");
-  tc::Button* ok = map_ui::pillButton(*full, "OkButton", {0, -185, 0}, {300, 110}, "UI/button_green", "Play on", 42);
+               tc::tr("Each level you start costs one life."));
+  tc::Button* ok =
+      map_ui::pillButton(*full, "OkButton", {0, -185, 0}, {300, 110}, "UI/button_green", tc::tr("Play on"), 42);
   ok->addListener([popup] {
     popup->ButtonClickAudio();
     popup->Close();
@@ -301,17 +305,19 @@ void buildLifePopup(tc::GameObject& root) {
 
 void buildQuitPopup(tc::GameObject& root) {
   root.addComponent<Popup>();
-  tc::Button* close = popupFrame(root, {560, 440}, "Quit?");
+  tc::Button* close = popupFrame(root, {560, 440}, tc::tr("Quit?"));
   Popup* popup = root.getComponent<Popup>();
   auto stay = [popup] {
     map_ui::sfx(popup->engine(), "ButtonClickAudio");
     popup->Close();
   };
   close->addListener(stay);
-  map_ui::text(root, "Line", {0, 60, 0}, {500, 80}, 36, kInk, false, "Leave the game for now?");
-  tc::Button* keep = map_ui::pillButton(root, "StayButton", {-125, -95, 0}, {220, 100}, "UI/button_green", "Stay", 40);
+  map_ui::text(root, "Line", {0, 60, 0}, {500, 80}, 36, kInk, false, tc::tr("Leave the game for now?"));
+  tc::Button* keep =
+      map_ui::pillButton(root, "StayButton", {-125, -95, 0}, {220, 100}, "UI/button_green", tc::tr("Stay"), 40);
   keep->addListener(stay);
-  tc::Button* quit = map_ui::pillButton(root, "QuitButton", {125, -95, 0}, {220, 100}, "UI/button_red", "Quit", 40);
+  tc::Button* quit =
+      map_ui::pillButton(root, "QuitButton", {125, -95, 0}, {220, 100}, "UI/button_red", tc::tr("Quit"), 40);
   quit->addListener([popup] {
     map_ui::sfx(popup->engine(), "ButtonClickAudio");
     popup->engine().quit();

@@ -14,6 +14,7 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 tc::Ref<MapScene> MapScene::Instance;
 
@@ -41,7 +42,7 @@ std::string MapScene::StarText(const CoreData& data) {
   const int opened = data.GetOpendedLevel();
   int sum = 0;
   for (int level = 1; level <= opened; ++level) sum += data.GetLevelStar(level);
-  return std::to_string(sum) + "/" + std::to_string(3 * opened);
+  return tc::trFormat("{0}/{1}", tc::formatCount(sum), tc::formatCount(3 * opened));
 }
 
 void MapScene::start() {
@@ -100,7 +101,7 @@ void MapScene::onMessage(std::string_view m) {
 }
 
 void MapScene::UpdateCoinAmountLabel() {
-  if (coinText && CoreData::instance) coinText->text = std::to_string(CoreData::instance->GetPlayerCoin());
+  if (coinText && CoreData::instance) coinText->text = tc::formatCount(CoreData::instance->GetPlayerCoin());
 }
 
 void MapScene::CoinButtonClick() { openCoinShop(engine()); }

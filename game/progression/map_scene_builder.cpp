@@ -24,6 +24,7 @@
 #include "save_notice.h"
 #include "shape_layout.h"
 #include "tc/components.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 namespace {
@@ -231,7 +232,7 @@ void buildMapScene(tc::Engine& e) {
     const tc::Vec3 at = last >= maxLevel ? tc::Vec3{150, a.y + 200, 0}  // clear of the Daily and Spin buttons
                                          : tc::Vec3{a.x > 0 ? -150.f : 150.f, (a.y + b.y) * 0.5f + 10, 0};
     map_ui::panel(*strip, "ComingSoon", at, {300, 110}, "UI/panel", tc::Color::rgba8(255, 244, 224));
-    map_ui::text(*strip, "ComingSoonText", at, {270, 100}, 30, map_ui::kInk, true, "More levels\ncoming soon!");
+    map_ui::text(*strip, "ComingSoonText", at, {270, 100}, 30, map_ui::kInk, true, tc::tr("More levels\ncoming soon!"));
   }
 
   tc::GameObject* levels = map_ui::element(*strip, "Levels", {0, 0, 0}, {10, 10});

@@ -17,6 +17,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 tc::Ref<NDailyLogin> NDailyLogin::Instance;
 
@@ -80,7 +81,8 @@ void NDailyLogin::update() {
   if (popup && popup->IsShown() && findOpenPopup(engine(), kLevelPopupName)) HidePopup();
   if (!notic) return;
   const bool counting = isShowNotic && timerCounter && timerCounter->Running();
-  notic->text = counting ? "Return in " + timerCounter->timer + " to claim your reward" : "";
+  notic->text =
+      counting ? tc::trFormat("Return in {0} to claim your reward", tc::formatDigits(timerCounter->timer)) : "";
 }
 
 bool NDailyLogin::RewardDue() const { return timerCounter && !timerCounter->Running(); }
@@ -96,7 +98,7 @@ void NDailyLogin::setClaimable(bool on) {
   button->interactable = on;
   if (auto* img = button->gameObject()->getComponent<tc::Image>()) img->color = on ? kUsable : kUnusable;
   if (auto* label = button->gameObject()->transform().find("Label"))
-    if (auto* text = label->getComponent<tc::Text>()) text->text = on ? "Claim" : "Claimed";
+    if (auto* text = label->getComponent<tc::Text>()) text->text = tc::tr(on ? "Claim" : "Claimed");
 }
 
 void NDailyLogin::ShowPopup() {
@@ -137,7 +139,7 @@ void NDailyLogin::CheckClaim() {
 }
 
 void NDailyLogin::SetCurrentDay(std::shared_ptr<tc::Sprite> sprite, int amount) {
-  if (t_amount) t_amount->text = " x " + std::to_string(amount);
+  if (t_amount) t_amount->text = tc::trFormat(" x {0}", tc::formatCount(amount));
   if (currentImage && sprite) {
     currentImage->sprite = std::move(sprite);
     currentImage->color = tc::Color::white();  // the day's own picture, not the stand-in's tint

@@ -10,11 +10,12 @@
 #include "r_ui_booster.h"
 #include "settings_keys.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 void NDayLogin::start() { Deploy(amount, day); }
 
 std::string NDayLogin::AmountLabel() const {
-  return booster == BOOSTER_TYPE::NONE ? std::to_string(amount) : "x" + std::to_string(amount);
+  return booster == BOOSTER_TYPE::NONE ? tc::formatCount(amount) : tc::trFormat("x{0}", tc::formatCount(amount));
 }
 
 void NDayLogin::Deploy(int newAmount, int newDay) {
@@ -29,7 +30,9 @@ void NDayLogin::CheckClaim() {
     bg->color = bgColour;
     if (boxSprite) bg->sprite = boxSprite;
   }
-  if (dayText) dayText->text = "Day " + std::to_string(day) + (day >= kLastDay ? "+" : "");
+  if (dayText)
+    dayText->text = day >= kLastDay ? tc::trFormat("Day {0}+", tc::formatCount(day))
+                                    : tc::trFormat("Day {0}", tc::formatCount(day));
   const int d = NDailyLogin::Instance ? NDailyLogin::Instance->StoredDay()
                                       : engine().settings().getInt(SettingsKeys::dayLogin, 1);
   if (day < d) {
@@ -45,7 +48,7 @@ void NDayLogin::CheckClaim() {
   if (day == d) {
     // The next day to claim: today's gift while it can be claimed, tomorrow's once today's was.
     const bool due = NDailyLogin::Instance ? NDailyLogin::Instance->RewardDue() : NDailyLogin::RewardDueNow(engine());
-    if (dayText) dayText->text = due ? "Today" : "Tomorrow";
+    if (dayText) dayText->text = tc::tr(due ? "Today" : "Tomorrow");
     if (bg && due) {
       if (todaySprite) {
         bg->sprite = todaySprite;
@@ -121,7 +124,7 @@ void NDayLogin::flyCoin() {
 void NDayLogin::AddCoin(int coinSplit) {
   if (!CoreData::instance || coinSplit <= 0 || !MapScene::Instance || !MapScene::Instance->coinText) return;
   labelCoins_ = std::min(labelCoins_ + coinSplit, CoreData::instance->GetPlayerCoin());
-  MapScene::Instance->coinText->text = std::to_string(labelCoins_);
+  MapScene::Instance->coinText->text = tc::formatCount(labelCoins_);
 }
 
 tc::Color NDayLogin::HexToColor(const std::string& hex) {

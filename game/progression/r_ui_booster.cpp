@@ -11,6 +11,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 namespace {
 struct Row {
@@ -102,8 +103,8 @@ const char* R_UI_Booster::Title(BOOSTER_TYPE type) {
 void R_UI_Booster::start() {
   Configuration* c = Configuration::instance.get();
   if (!c || !rowOf(booster)) return;
-  if (cost1) cost1->text = std::to_string(Price(booster, 1, *c));
-  if (cost2) cost2->text = std::to_string(Price(booster, 2, *c));
+  if (cost1) cost1->text = tc::formatCount(Price(booster, 1, *c));
+  if (cost2) cost2->text = tc::formatCount(Price(booster, 2, *c));
 }
 
 tc::Task R_UI_Booster::releaseClick() {
@@ -144,7 +145,7 @@ void R_UI_Booster::BuyButtonClick(int package) {
     const int slot = static_cast<int>(booster) - static_cast<int>(BOOSTER_TYPE::BEGIN_FIVE_MOVES) + 1;
     if (Popup* p = findOpenPopup(e, R_UI_Level::instanceName))
       if (auto* levelPopup = p->gameObject()->getComponent<R_UI_Level>()) {
-        if (tc::Text* n = levelPopup->numberOf(slot)) n->text = std::to_string(amount);
+        if (tc::Text* n = levelPopup->numberOf(slot)) n->text = tc::formatCount(amount);
         if (tc::GameObject* add = levelPopup->addOf(slot)) add->setActive(false);
         levelPopup->BeginBoosterClick(slot);
       }

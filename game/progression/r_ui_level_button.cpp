@@ -9,6 +9,7 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 void R_UILevel::start() { Setup(); }
 
@@ -16,7 +17,7 @@ void R_UILevel::Setup() {
   if (setUp_) return;
   setUp_ = true;
   level = gameObject()->transform().siblingIndex();
-  if (number) number->text = std::to_string(level);
+  if (number) number->text = tc::formatCount(level);
   playable_ = map_ui::hasLevelFile(engine(), level);
   const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
   const int last = level_popups::lastLevel();

@@ -15,8 +15,11 @@
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
-std::string R_UI_Level::LockedText(int unlockLevel) { return "Require\nLevel " + std::to_string(unlockLevel); }
+std::string R_UI_Level::LockedText(int unlockLevel) {
+  return tc::trFormat("Require\nLevel {0}", tc::formatCount(unlockLevel));
+}
 
 tc::Text* R_UI_Level::numberOf(int slot) const {
   return slot == 1 ? number1.get() : slot == 2 ? number2.get() : slot == 3 ? number3.get() : nullptr;
@@ -55,7 +58,7 @@ void setActive(tc::GameObject* go, bool on) {
 
 void R_UI_Level::start() {
   const int stage = StageLoader::instance ? StageLoader::instance->Stage : 0;
-  if (levelText) levelText->text = "Level " + std::to_string(stage);
+  if (levelText) levelText->text = tc::trFormat("Level {0}", tc::formatCount(stage));
   for (int slot = 1; slot <= 3; ++slot)
     if (bool* f = flagOf(slot)) *f = false;
 
@@ -66,11 +69,13 @@ void R_UI_Level::start() {
 
   if (targetText && StageLoader::instance) {
     StageLoader& level = *StageLoader::instance;
-    targetText->text = level.targetlbl;
+    // The level file words its goal in English; other languages name it in general, the
+    // icons above it giving the amounts.
+    targetText->text = tc::translations().language() == "en" ? level.targetlbl : tc::tr("Collect all these targets.");
     // The numbers on the mines are the one number on the board a player must read.
     for (int n = 1; n <= 4; ++n)
       if (level.targetType(n) == TARGET_TYPE::TOYMINE) {
-        targetText->text += (targetText->text.empty() ? "" : "\n") + std::string(kMineNote);
+        targetText->text += (targetText->text.empty() ? "" : "\n") + tc::tr(kMineNote);
         break;
       }
   }
@@ -94,14 +99,14 @@ void R_UI_Level::showSlot(int slot) {
   tc::GameObject* icon = slot == 1 ? booster1.get() : slot == 2 ? booster2.get() : booster3.get();
   if (available) {
     const int n = ownedOf(slot);
-    if (number) number->text = n > 0 ? std::to_string(n) : "0";
+    if (number) number->text = tc::formatCount(std::max(n, 0));
     setActive(addOf(slot), n <= 0);
     setActive(tickOf(slot), false);
     setActive(lock, false);
     return;
   }
   if (number) {
-    number->text = "0";
+    number->text = tc::formatCount(0);
     setActive(number->gameObject()->transform().parentObject(), false);
   }
   setActive(addOf(slot), false);

@@ -12,6 +12,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 
 namespace {
 int watchVideoCoin() { return Configuration::instance ? Configuration::instance->watchVideoCoin : 20; }
@@ -30,9 +31,9 @@ int watchedToday(tc::Engine& e) {
 std::string R_UIShopPopupMap::OfferText() {
   Configuration* c = Configuration::instance.get();
   const std::string wins =
-      c ? "Win levels: +" + std::to_string(c->bonus1Star) + " to +" + std::to_string(c->bonus3Star) + " coins"
-        : "Win levels";
-  return wins + "\nClaim the daily gift\nSpin the lucky wheel";
+      c ? tc::trFormat("Win levels: +{0} to +{1} coins", tc::formatCount(c->bonus1Star), tc::formatCount(c->bonus3Star))
+        : tc::tr("Win levels");
+  return wins + "\n" + tc::tr("Claim the daily gift") + "\n" + tc::tr("Spin the lucky wheel");
 }
 
 int R_UIShopPopupMap::VideosLeft(tc::Engine& engine) { return std::max(0, kVideosPerDay - watchedToday(engine)); }
@@ -53,7 +54,7 @@ bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
   // The labels of coins under the shop: the map's, and the lose popup's when it asked.
   if (auto* map = engine.find("MapScene")) map->sendMessage("UpdateCoinAmountLabel");
   for (R_UILosePopup* lose : engine.findObjectsOfType<R_UILosePopup>())
-    if (lose->coinText) lose->coinText->text = std::to_string(data->GetPlayerCoin());
+    if (lose->coinText) lose->coinText->text = tc::formatCount(data->GetPlayerCoin());
   tc::logDebug("Coin shop: a video gave " + std::to_string(watchVideoCoin()) + " coins");
   return true;
 }
@@ -61,7 +62,7 @@ bool R_UIShopPopupMap::GiveVideoReward(tc::Engine& engine) {
 void R_UIShopPopupMap::start() {
   UpdateCoinAmountLabel();
   if (offerText) offerText->text = OfferText();
-  if (videoLabel) videoLabel->text = "Watch a video: +" + std::to_string(watchVideoCoin()) + " coins";
+  if (videoLabel) videoLabel->text = tc::trFormat("Watch a video: +{0} coins", tc::formatCount(watchVideoCoin()));
   refreshVideo();
 }
 
@@ -80,15 +81,16 @@ void R_UIShopPopupMap::refreshVideo() {
   if (videoButton) videoButton->interactable = left > 0;
   if (!videoStatus) return;
   if (left <= 0)
-    videoStatus->text = "No more videos today. Come back tomorrow!";
+    videoStatus->text = tc::tr("No more videos today. Come back tomorrow!");
   else if (unavailable_)
-    videoStatus->text = "No video to show just now. Try again in a moment.";
+    videoStatus->text = tc::tr("No video to show just now. Try again in a moment.");
   else
-    videoStatus->text = std::to_string(left) + (left == 1 ? " video" : " videos") + " left today";
+    videoStatus->text = tc::trn("{0} video left today", "{0} videos left today",
+                                static_cast<uint64_t>(std::max(left, 0)), tc::formatCount(left));
 }
 
 void R_UIShopPopupMap::UpdateCoinAmountLabel() {
-  if (coinAmount && CoreData::instance) coinAmount->text = std::to_string(CoreData::instance->GetPlayerCoin());
+  if (coinAmount && CoreData::instance) coinAmount->text = tc::formatCount(CoreData::instance->GetPlayerCoin());
 }
 
 void R_UIShopPopupMap::VideoButtonClick() {

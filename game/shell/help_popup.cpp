@@ -11,6 +11,7 @@
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 using namespace ui_build;
@@ -364,14 +365,15 @@ void buildHelpPage(tc::GameObject& root, const HelpPage& page) {
   tc::Image* pic = picture(c, "Picture", page.picture, {-225, 8}, {130, 130});
   pic->preserveAspect = true;
   pic->raycastTarget = false;
-  tc::Text* text = label(c, "Text", page.text, {92, 40}, {456, 150}, 28, kInk, true);
+  tc::Text* text = label(c, "Text", tc::tr(page.text), {92, 40}, {456, 150}, 28, kInk, true);
   text->raycastTarget = false;
 
   const bool leadsOn = tutorial::nextButtonStep(page.level, page.step).has_value();
-  tc::Button* skip = button(c, "skip", "Skip", {-10, -72}, {170, 72}, "UI/button_blue", 34);
+  tc::Button* skip = button(c, "skip", tc::tr("Skip"), {-10, -72}, {170, 72}, "UI/button_blue", 34);
   skip->onPressed.push_back([popup] { popup->SkipDown(); });
   skip->addListener([popup] { popup->SkipUp(); });
-  tc::Button* next = button(c, "next", leadsOn ? "Next" : "Got it", {185, -72}, {190, 72}, "UI/button_green", 34);
+  tc::Button* next =
+      button(c, "next", tc::tr(leadsOn ? "Next" : "Got it"), {185, -72}, {190, 72}, "UI/button_green", 34);
   next->onPressed.push_back([popup] { popup->NextDown(); });
   next->addListener([popup] { popup->NextUp(); });
   // A press that slides off a button is no click; the board must not stay deaf after it.

@@ -9,6 +9,7 @@
 #include "settings_codec.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "tc/translations.h"
 #include "ui_build.h"
 
 tc::Ref<NReview> NReview::Instance;
@@ -253,10 +254,10 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
   dim->color = {1, 1, 1, 0.66f};
   map_ui::panel(*panel, "Panel", {0, 0, 0}, {600, 560}, "UI/panel", tc::Color::rgba8(255, 244, 224));
   tc::Button* ribbon =
-      map_ui::pillButton(*panel, "Ribbon", {0, 270, 0}, {420, 96}, "UI/button_blue", "Enjoying it?", 44);
+      map_ui::pillButton(*panel, "Ribbon", {0, 270, 0}, {420, 96}, "UI/button_blue", tc::tr("Enjoying it?"), 44);
   ribbon->interactable = false;
   map_ui::text(*panel, "Question", {0, 150, 0}, {520, 110}, 34, map_ui::kInk, true,
-               "How many stars would\nyou give Tumblecrate?");
+               tc::tr("How many stars would\nyou give Tumblecrate?"));
   review->activeStar = map_ui::uiSprite(e, "UI/star_full");
   review->disableStar = map_ui::uiSprite(e, "UI/star_empty");
   for (int k = 1; k <= 5; ++k) {
@@ -266,7 +267,8 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
     star->addListener([review, k] { review->RateStar(k); });
   }
   // The main button, dimmed until there is a rating to send; "Not now" a quiet word under it.
-  tc::Button* submit = map_ui::pillButton(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/button_green", "Rate", 44);
+  tc::Button* submit =
+      map_ui::pillButton(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/button_green", tc::tr("Rate"), 44);
   submit->interactable = false;
   if (auto* pill = submit->gameObject()->getComponent<tc::Image>()) pill->color = kAsleep;
   if (tc::GameObject* label = submit->gameObject()->transform().find("Label")) {
@@ -275,7 +277,7 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
   }
   review->submitButton = submit;
   submit->addListener([review] { review->Submit(); });
-  tc::Text* laterText = map_ui::text(*panel, "Later", {0, -222, 0}, {260, 70}, 32, kQuietInk, false, "Not now");
+  tc::Text* laterText = map_ui::text(*panel, "Later", {0, -222, 0}, {260, 70}, 32, kQuietInk, false, tc::tr("Not now"));
   ui_build::fit(laterText, ui_build::Fit::Line);
   laterText->raycastTarget = true;  // the words themselves take the press
   tc::Button* later = laterText->gameObject()->addComponent<tc::Button>();

@@ -4,6 +4,7 @@
 
 #include "tc/engine.h"
 #include "tc/files.h"
+#include "tc/translations.h"
 #include "tc/ui.h"
 #include "ui_build.h"
 
@@ -38,7 +39,8 @@ void SaveNotice::awake() {
   tc::Text* bang = ui_build::label(*mark->gameObject(), "Text", "!", {0, 3}, {72, 72}, 46, ui_build::kLight, true);
   bang->outlineColor = ui_build::kOutline;
   bang->raycastTarget = false;
-  tc::Text* text = ui_build::label(*panel->gameObject(), "Text", kText, {40, 0}, {500, 116}, 30, ui_build::kInk, true);
+  tc::Text* text =
+      ui_build::label(*panel->gameObject(), "Text", tc::tr(kText), {40, 0}, {500, 116}, 30, ui_build::kInk, true);
   text->raycastTarget = false;
   text_ = text;
   banner_ = panel->gameObject();
@@ -62,7 +64,7 @@ void SaveNotice::update() {
     // Another copy of the game holds the folder: said for as long as this one runs.
     if (!readOnly_) {
       readOnly_ = true;
-      show(true, kReadOnlyText);
+      show(true, tc::tr(kReadOnlyText));
     }
     shownFor_ = 0;
     return;
@@ -76,7 +78,7 @@ void SaveNotice::update() {
     failuresSeen_ = now.failures;
     if (!toldThisRun_) {
       toldThisRun_ = true;
-      show(true);
+      show(true, tc::tr(kText));
     }
   }
   if (!showing()) return;

@@ -202,7 +202,15 @@ TEST_F(LocaleFiles, NumbersClocksAndPatternsInEachLanguage) {
     EXPECT_EQ(t.number(999), t.digits("999")) << c.language;
     EXPECT_EQ(t.clock(3845), c.clock) << c.language;
   }
+  // Counts on the game's screens: English keeps the plain digits it always showed.
+  t.use(engine_->resources(), "en");
+  EXPECT_EQ(formatCount(12345), "12345");
+  EXPECT_EQ(formatDigits("04:59"), "04:59");
+  t.use(engine_->resources(), "ar");
+  EXPECT_EQ(formatCount(12345), "١٢٬٣٤٥");
+  EXPECT_EQ(formatDigits("04:59"), "٠٤:٥٩");
   EXPECT_EQ(t.use(engine_->resources(), "de").size(), 2u);
+  EXPECT_EQ(formatCount(12345), "12.345");
   EXPECT_EQ(t.clock(65), "1:05");
   EXPECT_EQ(trFormat("Level {0}", formatNumber(12)), "Level 12");
   EXPECT_EQ(trFormat("Broken {0}", 3), "Broken 3");  // the broken German pattern gives way to English

@@ -3,7 +3,9 @@
 // signs in with a right-to-left name in a real window, and saves the world tab at its top and at
 // the player's own row, and level 1's start popup with its top list.
 //
-//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-languages-showcase OUTDIR [WxH]
+//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-languages-showcase [--language LL] OUTDIR [WxH]
+//
+// In a language the pictures' names carry it: world-list-<LL>-<W>x<H>.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,15 +22,19 @@
 #include "server/server.h"
 #include "showcase_window.h"
 #include "tc/engine.h"
+#include "tc/translations.h"
 
 int main(int argc, char** argv) {
   ShowcaseCommandLine args("tumblecrate-languages-showcase",
                            "Pictures of the world list with players from everywhere, in a real window.",
                            "/tmp/languages");
+  std::string language;
+  args.cli.option("language", "LL", "the game in this language (de, fr, es, pt_BR, ar, ja)",
+                  tc::cli::text(language, "a language"));
   if (auto exit = args.cli.run(argc, argv)) return *exit;
   const std::filesystem::path dir = args.dir;
   const int w = args.w, h = args.h;
-  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  const std::string size = (language.empty() ? "" : language + "-") + std::to_string(w) + "x" + std::to_string(h);
   const std::filesystem::path data = dir / ("data-" + size);
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
@@ -62,6 +68,13 @@ int main(int argc, char** argv) {
   // After the engine: a new engine puts the address back to its default.
   NDatabase::setServerUrl("http://127.0.0.1:" + std::to_string(port) + "/");
   engine.settings().setInt("allScore", 1500);
+  if (!language.empty()) {
+    engine.settings().setString(tc::kLanguageSettingKey, language);
+    if (tc::applyLanguage(engine, false) != language) {
+      std::printf("no catalog for %s\n", language.c_str());
+      return 1;
+    }
+  }
   tc::registerPrefabs(engine);
   tc::registerScenes(engine);
   auto sdl = openShowcaseWindow(engine, w, h);

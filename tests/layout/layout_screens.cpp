@@ -8,8 +8,10 @@
 #include "data_keys.h"
 #include "date_time.h"
 #include "game_bridge.h"
+#include "house_ad_view.h"
 #include "level_popups.h"
 #include "map_scene.h"
+#include "n_freeboost.h"
 #include "n_profile_manager.h"
 #include "n_review.h"
 #include "options.h"
@@ -231,6 +233,56 @@ std::vector<Screen> makeScreens() {
        [](Session& x) {
          x.level(1);
          x.openPopup(level_popups::kLose);
+       }},
+      {"notice-plus-5",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kPlus5Moves);
+       }},
+      {"notice-targets-done",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kCompleted);
+       }},
+      {"notice-no-moves",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kNoMatches);
+       }},
+      {"praise-excellent",
+       [](Session& x) {
+         x.level(1);
+         x.openPopup(level_popups::kExcellent);
+       }},
+      {"free-booster",
+       [](Session& x) {
+         x.level(1);
+         NFreeboost::RegisterPrefab(x.engine());
+         x.openPopup(NFreeboost::kPopupPrefab);
+       }},
+      {"house-ad-wheel",
+       [](Session& x) {
+         x.map();
+         ads::HouseAdView::open(x.engine(), ads::AdFormat::Interstitial, 0, {}, nullptr);
+         x.run(0.5f);
+       }},
+      {"house-ad-daily",
+       [](Session& x) {
+         x.map();
+         ads::HouseAdView::open(x.engine(), ads::AdFormat::Interstitial, 1, {}, nullptr);
+         x.run(0.5f);
+       }},
+      {"house-ad-level",
+       [](Session& x) {
+         x.map();
+         ads::HouseAdView::open(x.engine(), ads::AdFormat::Interstitial, 2, {}, nullptr);
+         x.run(0.5f);
+       }},
+      {"house-ad-rewarded",  // its countdown to the reward
+       [](Session& x) {
+         x.level(1);
+         ads::HouseAdView::open(x.engine(), ads::AdFormat::Rewarded, 2, {}, nullptr);
+         x.run(0.5f);
        }},
       {"not-enough-coins",  // the coin shop over the lose popup, as "+5 Moves" opens it with no coins
        [](Session& x) {

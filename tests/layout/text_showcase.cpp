@@ -2,10 +2,10 @@
 // have: the map's top bar holding 10,000 coins, the map's last level buttons, the booster shops' titles, the coin shop
 // and the lives popup's "Refill" button, the lucky spin and the lose popup.
 //
-//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-text-showcase OUTDIR [SCREEN… | all]
+//   xvfb-run -a build/<dir>/tests/layout/tumblecrate-text-showcase [--language LL] [--size WxH] OUTDIR [SCREEN… | all]
 //
-// writes OUTDIR/<screen>-<W>x<H>.png; names after OUTDIR take those screens of the layout test
-// instead ("all": every one of them).
+// writes OUTDIR/<screen>-<W>x<H>.png (<screen>-<LL>-<W>x<H>.png in a language); names after
+// OUTDIR take those screens of the layout test instead ("all": every one of them).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +14,7 @@
 #include "layout_screens.h"
 #include "tc/cli.h"
 #include "tc/sdl/sdl_backend.h"
+#include "tc/translations.h"
 
 int main(int argc, char** argv) {
   std::string dirArg = "/tmp/text-showcase";
@@ -21,8 +22,12 @@ int main(int argc, char** argv) {
       "map",   "map-level-100", "shop-column-breaker", "shop-rainbow-breaker", "coin-shop", "lives-empty",
       "wheel", "lose"};
   std::vector<std::string> asked;
+  std::string language, onlySize;
   tc::cli::Parser cli("tumblecrate-text-showcase",
                       "Pictures of the labels that had to shrink to fit, in a real window of each size.");
+  cli.option("language", "LL", "the game in this language (de, fr, es, pt_BR, ar, ja)",
+             tc::cli::text(language, "a language"));
+  cli.option("size", "WxH", "only this window size (default every one)", tc::cli::text(onlySize, "a size"));
   cli.operand("OUTDIR", "folder for the pictures (default /tmp/text-showcase)", tc::cli::text(dirArg, "a folder"),
               tc::cli::Count::Optional);
   cli.operand(
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const layout::WindowSize& size : layout::windowSizes())
     for (const std::string& name : shots) {
+      if (!onlySize.empty() && size.name() != onlySize) continue;
       const layout::Screen* screen = nullptr;
       for (const layout::Screen& s : layout::screens())
         if (s.name == name) screen = &s;
@@ -53,7 +59,14 @@ int main(int argc, char** argv) {
       }
       const std::string data = (dir / ("data-" + size.name())).string();
       layout::Session session(data, size, false, screen->scripted);
-      const auto file = dir / (name + "-" + size.name() + ".png");
+      if (!language.empty()) {
+        session.engine().settings().setString(tc::kLanguageSettingKey, language);
+        if (tc::applyLanguage(session.engine(), false) != language) {
+          std::printf("no catalog for %s\n", language.c_str());
+          return 1;
+        }
+      }
+      const auto file = dir / (name + (language.empty() ? "" : "-" + language) + "-" + size.name() + ".png");
       tc::SdlOptions so;
       so.screenshot = file;
       so.softwareRenderer = true;

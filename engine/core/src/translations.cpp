@@ -467,5 +467,10 @@ const Translations& translations() {
 std::string tr(std::string_view msgid) { return translations().tr(msgid); }
 std::string trc(std::string_view context, std::string_view msgid) { return translations().trc(context, msgid); }
 std::string formatNumber(int64_t value) { return translations().number(value); }
+std::string formatCount(int64_t value) {
+  const Translations& t = translations();
+  return t.language() == "en" ? std::to_string(value) : t.number(value);
+}
+std::string formatDigits(std::string_view ascii) { return translations().digits(ascii); }
 
 }  // namespace tc

@@ -113,6 +113,12 @@ const Translations& translations();
 std::string tr(std::string_view msgid);
 std::string trc(std::string_view context, std::string_view msgid);
 std::string formatNumber(int64_t value);
+// A count on the game's screens (coins, scores, levels): in English the plain digits the game has
+// always shown ("12345"; recorded games and bots read them), in any other language as that
+// language writes numbers ("12.345", "١٢٬٣٤٥").
+std::string formatCount(int64_t value);
+// A clock text written with ASCII digits ("04:59") in the language's digits.
+std::string formatDigits(std::string_view ascii);
 
 // A translated pattern with its placeholders filled ("{0}", "{1}" in any order). A translation
 // whose placeholders are broken falls back to the English pattern rather than failing.
