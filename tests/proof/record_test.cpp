@@ -1,0 +1,172 @@
+// A game played on the rules, recorded as it goes, and played again from its record alone.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_record.h"
+#include "replay.h"
+#include "sha256.h"
+
+namespace {
+
+StageLevel levelOf(int moves) {
+  StageLevel l;
+  l.Stage = 1;
+  l.row = 7;
+  l.column = 7;
+  l.moves = moves;
+  for (int k = 0; k < l.row * l.column; ++k) {
+    l.tileLayerData.push_back(TILE_TYPE::LIGHT_TILE);
+    l.breakableLayerData.push_back(WAFFLE_TYPE::NONE);
+    l.lockLayerData.push_back(LOCK_TYPE::NONE);
+    l.itemLayerData.push_back(ITEM_TYPE::ITEM_RAMDOM);
+  }
+  for (int c = 1; c <= 4; ++c) {
+    l.usingItems.push_back(rules::CookieOf(c));
+    l.usingColors.push_back(c);
+    l.itemWeight.push_back(1);
+  }
+  l.target1Type = TARGET_TYPE::ITEM;
+  l.target1Amount = 12;
+  l.target1Color = 2;
+  l.score_Star_1 = 100;
+  l.score_Star_2 = 400;
+  l.score_Star_3 = 900;
+  return l;
+}
+
+struct Played {
+  proof::GameRecord record;
+  int score = 0, stars = 0;
+  bool won = false;
+};
+
+// A player who waits a while (long enough, now and then, for the hint search to draw), then taps
+// the biggest group, some taps given inside a frame and some between frames, with a booster once.
+Played play(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters) {
+  rules::Board b;
+  rules::CommandLog log;
+  b.logCommands(&log);
+  rules::Random random(seed);
+  const rules::Random::State start = random.state();
+  b.start(level, {}, boosters, start, rules::StartClock::Level());
+  b.finishFrame();
+  int turn = 0;
+  for (int frames = 0; frames < 60 * 900 && !b.Ended(); ++frames) {
+    if (!b.WaitsForPlayer()) {
+      b.frame();
+      continue;
+    }
+    for (int idle = 0; idle < (turn % 4 == 3 ? 400 : 7 + turn % 5); ++idle) b.frame();
+    std::vector<const rules::Piece*> best;
+    for (auto& g : b.Groups())
+      if (g.size() > best.size()) best = g;
+    if (best.empty() || !b.WaitsForPlayer()) continue;
+    const rules::Piece* p = best[best.size() / 2];
+    const int i = p->cell / b.columns(), j = p->cell % b.columns();
+    if (turn == 2) {
+      EXPECT_EQ(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER), rules::Refusal::NONE);
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+    } else if (turn % 2 == 0) {
+      b.beginFrame(rules::Board::kFrameSeconds);
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+      b.finishFrame();
+    } else {
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+    }
+    ++turn;
+  }
+  EXPECT_TRUE(b.Ended());
+  for (int k = 0; k < 10; ++k) b.frame();
+  Played out;
+  out.record = proof::recordOf(proof::sha256("level"), start, boosters, log);
+  out.score = b.score;
+  out.won = b.Won();
+  out.stars = rules::StarsForScore(b.score, level.score_Star_1, level.score_Star_2, level.score_Star_3);
+  return out;
+}
+
+TEST(GameRecord, PlayedGamesReplayToTheirResult) {
+  const struct {
+    int moves;
+    uint64_t seed;
+    rules::PreLevelBoosters boosters;
+  } cases[] = {{25, 11, {}}, {25, 12, {true, true, false}}, {4, 13, {false, false, true}}, {30, 14, {}}};
+  bool sawWin = false, sawLoss = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    const StageLevel level = levelOf(c.moves);
+    const Played game = play(level, c.seed, c.boosters);
+    ASSERT_GT(game.record.commands.size(), 2u);
+    (game.won ? sawWin : sawLoss) = true;
+
+    const std::string bytes = proof::encode(game.record);
+    // A few bytes a command beside a fixed header.
+    EXPECT_LT(bytes.size(), 64 + 4 * game.record.commands.size());
+    proof::RecordError error = proof::RecordError::NONE;
+    const auto back = proof::decode(bytes, 1000, &error);
+    ASSERT_TRUE(back) << proof::name(error);
+    EXPECT_EQ(back->commands, game.record.commands);
+    EXPECT_EQ(back->levelDigest, game.record.levelDigest);
+    EXPECT_EQ(back->seed.s[0], game.record.seed.s[0]);
+    EXPECT_EQ(back->seed.s[1], game.record.seed.s[1]);
+
+    const proof::ReplayResult r = proof::replay(level, *back);
+    EXPECT_EQ(r.error, proof::ReplayError::NONE) << r.detail;
+    EXPECT_EQ(r.score, game.score);
+    EXPECT_EQ(r.stars, game.stars);
+    EXPECT_EQ(r.won, game.won);
+  }
+  EXPECT_TRUE(sawWin);
+  EXPECT_TRUE(sawLoss);
+}
+
+TEST(GameRecord, BrokenBytesAreRefusedWithTheirReason) {
+  proof::GameRecord r;
+  r.levelDigest = proof::sha256("x");
+  for (int k = 0; k < 5; ++k) {
+    rules::LoggedCommand c;
+    c.frame = 100 * (k + 1);
+    c.cell = 300 + k;  // two bytes of cell
+    r.commands.push_back(c);
+  }
+  const std::string bytes = proof::encode(r);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t maxCommands;
+    proof::RecordError error;
+  };
+  std::string badKind = bytes, badPhase = bytes, notARecord = bytes;
+  badKind[bytes.size() - 3] = 0x0f;
+  badPhase[bytes.size() - 3] = 0x30;
+  notARecord[0] = 'X';
+  const Case cases[] = {
+      {"whole", bytes, 5, proof::RecordError::NONE},
+      {"more commands than taken", bytes, 4, proof::RecordError::TOO_MANY_COMMANDS},
+      {"cut in the last command", bytes.substr(0, bytes.size() - 1), 5, proof::RecordError::TRUNCATED},
+      {"cut in the header", bytes.substr(0, 20), 5, proof::RecordError::TRUNCATED},
+      {"empty", "", 5, proof::RecordError::TRUNCATED},
+      {"a byte too many", bytes + "x", 5, proof::RecordError::TRAILING_BYTES},
+      {"unknown kind", badKind, 5, proof::RecordError::BAD_COMMAND},
+      {"unknown phase", badPhase, 5, proof::RecordError::BAD_COMMAND},
+      {"not a record", notARecord, 5, proof::RecordError::BAD_HEADER},
+  };
+  for (const Case& c : cases) {
+    proof::RecordError error = proof::RecordError::NONE;
+    const auto got = proof::decode(c.bytes, c.maxCommands, &error);
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(got.has_value(), c.error == proof::RecordError::NONE) << c.what;
+  }
+}
+
+TEST(GameRecord, DigestIsSha256) {
+  EXPECT_EQ(proof::hex(proof::sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(proof::hex(proof::sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(proof::hex(proof::sha256(std::string(1000, 'a'))),
+            "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
+}  // namespace
