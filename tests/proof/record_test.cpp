@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_record.h"
+#include "greedy_player.h"
 #include "replay.h"
 #include "sha256.h"
 
@@ -37,57 +38,6 @@ StageLevel levelOf(int moves) {
   return l;
 }
 
-struct Played {
-  proof::GameRecord record;
-  int score = 0, stars = 0;
-  bool won = false;
-};
-
-// A player who waits a while (long enough, now and then, for the hint search to draw), then taps
-// the biggest group, some taps given inside a frame and some between frames, with a booster once.
-Played play(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters) {
-  rules::Board b;
-  rules::CommandLog log;
-  b.logCommands(&log);
-  rules::Random random(seed);
-  const rules::Random::State start = random.state();
-  b.start(level, {}, boosters, start, rules::StartClock::Level());
-  b.finishFrame();
-  int turn = 0;
-  for (int frames = 0; frames < 60 * 900 && !b.Ended(); ++frames) {
-    if (!b.WaitsForPlayer()) {
-      b.frame();
-      continue;
-    }
-    for (int idle = 0; idle < (turn % 4 == 3 ? 400 : 7 + turn % 5); ++idle) b.frame();
-    std::vector<const rules::Piece*> best;
-    for (auto& g : b.Groups())
-      if (g.size() > best.size()) best = g;
-    if (best.empty() || !b.WaitsForPlayer()) continue;
-    const rules::Piece* p = best[best.size() / 2];
-    const int i = p->cell / b.columns(), j = p->cell % b.columns();
-    if (turn == 2) {
-      EXPECT_EQ(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER), rules::Refusal::NONE);
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
-    } else if (turn % 2 == 0) {
-      b.beginFrame(rules::Board::kFrameSeconds);
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
-      b.finishFrame();
-    } else {
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
-    }
-    ++turn;
-  }
-  EXPECT_TRUE(b.Ended());
-  for (int k = 0; k < 10; ++k) b.frame();
-  Played out;
-  out.record = proof::recordOf(proof::sha256("level"), start, boosters, log);
-  out.score = b.score;
-  out.won = b.Won();
-  out.stars = rules::StarsForScore(b.score, level.score_Star_1, level.score_Star_2, level.score_Star_3);
-  return out;
-}
-
 TEST(GameRecord, PlayedGamesReplayToTheirResult) {
   const struct {
     int moves;
@@ -98,7 +48,7 @@ TEST(GameRecord, PlayedGamesReplayToTheirResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     const StageLevel level = levelOf(c.moves);
-    const Played game = play(level, c.seed, c.boosters);
+    const proof::test::PlayedGame game = proof::test::playGreedy(level, c.seed, c.boosters, proof::sha256("level"));
     ASSERT_GT(game.record.commands.size(), 2u);
     (game.won ? sawWin : sawLoss) = true;
 

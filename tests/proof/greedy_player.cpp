@@ -1,0 +1,55 @@
+#include "greedy_player.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board_model.h"
+
+namespace proof::test {
+
+PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters,
+                      const Digest& levelDigest) {
+  rules::Board b;
+  rules::CommandLog log;
+  b.logCommands(&log);
+  rules::Random random(seed);
+  const rules::Random::State start = random.state();
+  b.start(level, {}, boosters, start, rules::StartClock::Level());
+  b.finishFrame();
+  int turn = 0;
+  for (int frames = 0; frames < 60 * 900 && !b.Ended(); ++frames) {
+    if (!b.WaitsForPlayer()) {
+      b.frame();
+      continue;
+    }
+    for (int idle = 0; idle < (turn % 4 == 3 ? 400 : 7 + turn % 5); ++idle) b.frame();
+    std::vector<const rules::Piece*> best;
+    for (auto& g : b.Groups())
+      if (g.size() > best.size()) best = g;
+    if (best.empty() || !b.WaitsForPlayer()) continue;
+    const rules::Piece* p = best[best.size() / 2];
+    const int i = p->cell / b.columns(), j = p->cell % b.columns();
+    if (turn == 2) {
+      EXPECT_EQ(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER), rules::Refusal::NONE);
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+    } else if (turn % 2 == 0) {
+      b.beginFrame(rules::Board::kFrameSeconds);
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+      b.finishFrame();
+    } else {
+      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+    }
+    ++turn;
+  }
+  EXPECT_TRUE(b.Ended());
+  for (int k = 0; k < 10; ++k) b.frame();
+  PlayedGame out;
+  out.record = recordOf(levelDigest, start, boosters, log);
+  out.score = b.score;
+  out.won = b.Won();
+  out.stars = rules::StarsForScore(b.score, level.score_Star_1, level.score_Star_2, level.score_Star_3);
+  return out;
+}
+
+}  // namespace proof::test
