@@ -1,5 +1,8 @@
 #include "server/score_proof.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +168,9 @@ void ScoreProver::submit(Claim claim, Done done) {
 }
 
 void ScoreProver::work() {
+  // Replays give way to the event loops: a flood of games to prove slows the proving, not the
+  // answers to everything else (health checks, lists).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   for (;;) {
     std::pair<Claim, Done> job;
     {

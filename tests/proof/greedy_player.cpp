@@ -1,7 +1,5 @@
 #include "greedy_player.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
 
 #include "board_model.h"
@@ -17,6 +15,8 @@ PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLe
   const rules::Random::State start = random.state();
   b.start(level, {}, boosters, start, rules::StartClock::Level());
   b.finishFrame();
+  bool taken = true;
+  auto take = [&taken](rules::Refusal r) { taken = taken && r == rules::Refusal::NONE; };
   int turn = 0;
   for (int frames = 0; frames < 60 * 900 && !b.Ended(); ++frames) {
     if (!b.WaitsForPlayer()) {
@@ -31,21 +31,21 @@ PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLe
     const rules::Piece* p = best[best.size() / 2];
     const int i = p->cell / b.columns(), j = p->cell % b.columns();
     if (turn == 2) {
-      EXPECT_EQ(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER), rules::Refusal::NONE);
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+      take(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER));
+      take(b.TapCell(i, j));
     } else if (turn % 2 == 0) {
       b.beginFrame(rules::Board::kFrameSeconds);
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+      take(b.TapCell(i, j));
       b.finishFrame();
     } else {
-      EXPECT_EQ(b.TapCell(i, j), rules::Refusal::NONE);
+      take(b.TapCell(i, j));
     }
     ++turn;
   }
-  EXPECT_TRUE(b.Ended());
   for (int k = 0; k < 10; ++k) b.frame();
   PlayedGame out;
   out.record = recordOf(levelDigest, start, boosters, log);
+  out.ok = taken && b.Ended();
   out.score = b.score;
   out.won = b.Won();
   out.stars = rules::StarsForScore(b.score, level.score_Star_1, level.score_Star_2, level.score_Star_3);

@@ -13,6 +13,7 @@ struct PlayedGame {
   GameRecord record;
   int score = 0, stars = 0;
   bool won = false;
+  bool ok = false;  // every command was taken and the level ended
 };
 
 PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters,

@@ -49,6 +49,7 @@ TEST(GameRecord, PlayedGamesReplayToTheirResult) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     const StageLevel level = levelOf(c.moves);
     const proof::test::PlayedGame game = proof::test::playGreedy(level, c.seed, c.boosters, proof::sha256("level"));
+    ASSERT_TRUE(game.ok);
     ASSERT_GT(game.record.commands.size(), 2u);
     (game.won ? sawWin : sawLoss) = true;
 

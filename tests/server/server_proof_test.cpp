@@ -31,7 +31,7 @@ const proof::test::PlayedGame& honestGame() {
     proof::test::PlayedGame won;
     for (uint64_t seed = 1; seed < 20 && !won.won; ++seed)
       won = proof::test::playGreedy(loader, seed, {}, proof::sha256(levelFile(1)));
-    EXPECT_TRUE(won.won);
+    EXPECT_TRUE(won.won && won.ok);
     return won;
   }();
   return game;
