@@ -128,6 +128,11 @@ std::string encode(const GameRecord& r) {
         break;
     }
   }
+  putVarint(out, r.steps.size());
+  for (const rules::StepRun& run : r.steps) {
+    putVarint(out, run.frames);
+    putWord(out, std::bit_cast<uint32_t>(run.seconds), 4);
+  }
   return out;
 }
 
@@ -203,6 +208,20 @@ std::optional<GameRecord> decode(std::string_view bytes, size_t maxCommands, Rec
     }
     r.commands.push_back(c);
   }
+  uint64_t runs = 0;
+  if (!in.varint(runs, &overlong)) return fail(RecordError::TRUNCATED);
+  // Each run takes at least five bytes: a count past what is left is a cut record.
+  if (overlong || runs > bytes.size() / 5) return fail(RecordError::TRUNCATED);
+  r.steps.reserve(runs);
+  for (uint64_t k = 0; k < runs; ++k) {
+    uint64_t frames = 0;
+    if (!in.varint(frames, &overlong) || !in.word(word, 4)) return fail(RecordError::TRUNCATED);
+    const float seconds = std::bit_cast<float>(static_cast<uint32_t>(word));
+    // Zero is a paused frame (an advertisement over the game); the game never takes longer ones.
+    if (overlong || frames == 0 || frames > kMaxFrames || !(seconds >= 0 && seconds <= 1.0f / 3))
+      return fail(RecordError::BAD_COMMAND);
+    r.steps.push_back({static_cast<uint32_t>(frames), seconds});
+  }
   if (!in.done()) return fail(RecordError::TRAILING_BYTES);
   return r;
 }
@@ -215,6 +234,7 @@ GameRecord recordOf(const Digest& levelDigest, rules::Random::State seed, const 
   r.boosters = boosters;
   r.frameSeconds = log.frameSeconds;
   r.commands = log.commands;
+  r.steps = log.steps;
   return r;
 }
 

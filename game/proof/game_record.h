@@ -6,6 +6,7 @@
 //   "TCR" 1 | digest (32) | seed (16, two 64-bit words, little end first) | boosters (1)
 //   | frame step (4, IEEE float bits) | commands (varint) | per command:
 //   frames since the last one (varint) | phase << 4 | kind (1) | its argument
+//   | step runs (varint) | per run: frames (varint) | step (4, IEEE float bits)
 //
 // Arguments: a tap or a cancelled tap its cell (varint, board order), a booster its kind (1),
 // keep playing its moves (varint), the tutorial on or off (1); the others none.
@@ -28,6 +29,9 @@ struct GameRecord {
   rules::PreLevelBoosters boosters;
   float frameSeconds = 1.0f / 60;
   std::vector<rules::LoggedCommand> commands;
+  // The steps of the frames after the first; frames past them take the last step (or the first
+  // frame's, when there is none).
+  std::vector<rules::StepRun> steps;
 };
 
 enum class RecordError : uint8_t {
@@ -42,7 +46,8 @@ enum class RecordError : uint8_t {
 const char* name(RecordError e);
 
 std::string encode(const GameRecord& record);
-// Reads a record of at most `maxCommands` commands; nothing is allocated for more.
+// Reads a record of at most `maxCommands` commands and as many step runs as frames of them;
+// nothing is allocated for more.
 std::optional<GameRecord> decode(std::string_view bytes, size_t maxCommands, RecordError* error = nullptr);
 
 // The commands a board logged while playing, with what it was started with.

@@ -114,8 +114,20 @@ ReplayResult replay(const StageLevel& level, const GameRecord& record, const Rep
     }
     return true;
   };
+  // The step of each frame after the first, from its runs.
+  size_t run = 0;
+  uint32_t inRun = 0;
+  float step = record.frameSeconds;
+  auto nextStep = [&] {
+    while (run < record.steps.size() && inRun >= record.steps[run].frames) ++run, inRun = 0;
+    if (run < record.steps.size()) {
+      step = record.steps[run].seconds;
+      ++inRun;
+    }
+    return step;
+  };
   for (;; ++frame) {
-    if (frame > 0) b.beginFrame(record.frameSeconds);
+    if (frame > 0) b.beginFrame(nextStep());
     if (!giveAt(rules::FramePhase::BEFORE_TICKS)) break;
     b.runFixedTicks();
     if (!giveAt(rules::FramePhase::BEFORE_TAPS)) break;

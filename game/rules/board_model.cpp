@@ -72,7 +72,10 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   fixedAccumulator_ = clock.fixedAccumulator;
   inFrame_ = true;
   phase_ = FramePhase::BEFORE_TICKS;
-  if (log_) log_->frameSeconds = clock.frameSeconds;
+  if (log_) {
+    log_->frameSeconds = clock.frameSeconds;
+    log_->steps.clear();
+  }
   fiveMovesNotice_ = false;
   preLevelUsed_ = 0;
 
@@ -98,7 +101,12 @@ void Board::beginFrame(float seconds) {
   ++clock_.frame;
   inFrame_ = true;
   phase_ = FramePhase::BEFORE_TICKS;
-  if (log_ && seconds != log_->frameSeconds) log_->unevenFrames = true;
+  if (log_) {
+    if (!log_->steps.empty() && log_->steps.back().seconds == seconds && log_->steps.back().frames < UINT32_MAX)
+      ++log_->steps.back().frames;
+    else
+      log_->steps.push_back({1, seconds});
+  }
 }
 
 void Board::finishFrame() {

@@ -38,10 +38,19 @@ struct LoggedCommand {
   bool operator==(const LoggedCommand&) const = default;
 };
 
+// Frames in a row that had one step.
+struct StepRun {
+  uint32_t frames = 0;
+  float seconds = 0;
+  bool operator==(const StepRun&) const = default;
+};
+
 struct CommandLog {
   std::vector<LoggedCommand> commands;
-  float frameSeconds = 0;     // the step of the board's first frame
-  bool unevenFrames = false;  // some frame had another step: frames alone do not replay it
+  float frameSeconds = 0;  // the step of the board's first frame
+  // Every frame's step from the second frame on, in runs: a game on a window has frames of
+  // many lengths, and the rules' timing follows them.
+  std::vector<StepRun> steps;
 };
 
 }  // namespace rules

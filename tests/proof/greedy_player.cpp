@@ -7,7 +7,13 @@
 namespace proof::test {
 
 PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters,
-                      const Digest& levelDigest) {
+                      const Digest& levelDigest, bool unevenFrames) {
+  int frameCount = 0;
+  auto step = [&frameCount, unevenFrames] {
+    ++frameCount;
+    if (!unevenFrames) return rules::Board::kFrameSeconds;
+    return frameCount % 97 == 0 ? 0.0f : frameCount % 7 == 0 ? 0.0211f : 0.0166f + 0.0001f * (frameCount % 3);
+  };
   rules::Board b;
   rules::CommandLog log;
   b.logCommands(&log);
@@ -20,10 +26,10 @@ PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLe
   int turn = 0;
   for (int frames = 0; frames < 60 * 900 && !b.Ended(); ++frames) {
     if (!b.WaitsForPlayer()) {
-      b.frame();
+      b.frame(step());
       continue;
     }
-    for (int idle = 0; idle < (turn % 4 == 3 ? 400 : 7 + turn % 5); ++idle) b.frame();
+    for (int idle = 0; idle < (turn % 4 == 3 ? 400 : 7 + turn % 5); ++idle) b.frame(step());
     std::vector<const rules::Piece*> best;
     for (auto& g : b.Groups())
       if (g.size() > best.size()) best = g;
@@ -34,7 +40,7 @@ PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLe
       take(b.ArmBooster(BOOSTER_TYPE::SINGLE_BREAKER));
       take(b.TapCell(i, j));
     } else if (turn % 2 == 0) {
-      b.beginFrame(rules::Board::kFrameSeconds);
+      b.beginFrame(step());
       take(b.TapCell(i, j));
       b.finishFrame();
     } else {
@@ -42,7 +48,7 @@ PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLe
     }
     ++turn;
   }
-  for (int k = 0; k < 10; ++k) b.frame();
+  for (int k = 0; k < 10; ++k) b.frame(step());
   PlayedGame out;
   out.record = recordOf(levelDigest, start, boosters, log);
   out.ok = taken && b.Ended();

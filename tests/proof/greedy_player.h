@@ -16,7 +16,9 @@ struct PlayedGame {
   bool ok = false;  // every command was taken and the level ended
 };
 
+// With `unevenFrames` the frames take steps of a window's frame loop (some longer, a few of 0
+// while the game is paused).
 PlayedGame playGreedy(const StageLevel& level, uint64_t seed, const rules::PreLevelBoosters& boosters,
-                      const Digest& levelDigest);
+                      const Digest& levelDigest, bool unevenFrames = false);
 
 }  // namespace proof::test

@@ -43,23 +43,33 @@ TEST(GameRecord, PlayedGamesReplayToTheirResult) {
     int moves;
     uint64_t seed;
     rules::PreLevelBoosters boosters;
-  } cases[] = {{25, 11, {}}, {25, 12, {true, true, false}}, {4, 13, {false, false, true}}, {30, 14, {}}};
+    bool unevenFrames;
+  } cases[] = {{25, 11, {}, false},
+               {25, 12, {true, true, false}, false},
+               {4, 13, {false, false, true}, false},
+               {30, 14, {}, true},
+               {25, 15, {true, false, false}, true}};
   bool sawWin = false, sawLoss = false;
   for (const auto& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     const StageLevel level = levelOf(c.moves);
-    const proof::test::PlayedGame game = proof::test::playGreedy(level, c.seed, c.boosters, proof::sha256("level"));
+    const proof::test::PlayedGame game =
+        proof::test::playGreedy(level, c.seed, c.boosters, proof::sha256("level"), c.unevenFrames);
     ASSERT_TRUE(game.ok);
     ASSERT_GT(game.record.commands.size(), 2u);
     (game.won ? sawWin : sawLoss) = true;
 
     const std::string bytes = proof::encode(game.record);
-    // A few bytes a command beside a fixed header.
-    EXPECT_LT(bytes.size(), 64 + 4 * game.record.commands.size());
+    // A few bytes a command beside a fixed header, and the frames' steps.
+    EXPECT_LT(bytes.size(), 64 + 4 * game.record.commands.size() + 6 * game.record.steps.size());
+    if (!c.unevenFrames) {
+      EXPECT_EQ(game.record.steps.size(), 1u);
+    }
     proof::RecordError error = proof::RecordError::NONE;
     const auto back = proof::decode(bytes, 1000, &error);
     ASSERT_TRUE(back) << proof::name(error);
     EXPECT_EQ(back->commands, game.record.commands);
+    EXPECT_EQ(back->steps, game.record.steps);
     EXPECT_EQ(back->levelDigest, game.record.levelDigest);
     EXPECT_EQ(back->seed.s[0], game.record.seed.s[0]);
     EXPECT_EQ(back->seed.s[1], game.record.seed.s[1]);
@@ -91,13 +101,14 @@ TEST(GameRecord, BrokenBytesAreRefusedWithTheirReason) {
     proof::RecordError error;
   };
   std::string badKind = bytes, badPhase = bytes, notARecord = bytes;
-  badKind[bytes.size() - 3] = 0x0f;
-  badPhase[bytes.size() - 3] = 0x30;
+  // The last command's head: before its two bytes of cell and the one of the step runs' count.
+  badKind[bytes.size() - 4] = 0x0f;
+  badPhase[bytes.size() - 4] = 0x30;
   notARecord[0] = 'X';
   const Case cases[] = {
       {"whole", bytes, 5, proof::RecordError::NONE},
       {"more commands than taken", bytes, 4, proof::RecordError::TOO_MANY_COMMANDS},
-      {"cut in the last command", bytes.substr(0, bytes.size() - 1), 5, proof::RecordError::TRUNCATED},
+      {"cut in the last command", bytes.substr(0, bytes.size() - 2), 5, proof::RecordError::TRUNCATED},
       {"cut in the header", bytes.substr(0, 20), 5, proof::RecordError::TRUNCATED},
       {"empty", "", 5, proof::RecordError::TRUNCATED},
       {"a byte too many", bytes + "x", 5, proof::RecordError::TRAILING_BYTES},
