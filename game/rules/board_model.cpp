@@ -86,6 +86,8 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   GenerateBoard();
   BeginBooster(boosters);
   startStep(StartTargetPopup());
+  // A tutorial switched on before the level started is part of how it starts.
+  if (tutorial_) logCommand(LoggedCommand::Kind::TUTORIAL, -1, BOOSTER_TYPE::NONE, 1);
 }
 
 // --- the clock
