@@ -126,6 +126,13 @@ void buildTopRow(tc::GameObject& root) {
   score->outlineColor = kOutline;
   score->raycastTarget = false;
   row->score = score;
+  // A small green tick on the picture's corner: the server played this game again.
+  tc::Text* tick =
+      ui_build::label(root, "ProvedTick", "\u2713", {46, 66}, {30, 30}, 24, tc::Color::rgba8(90, 200, 90), true);
+  tick->outlineColor = kOutline;
+  tick->raycastTarget = false;
+  tick->gameObject()->setActive(false);
+  row->provedTick = tick;
 }
 
 tc::GameObject* listView(tc::GameObject& parent, const std::string& name, tc::Vec2 at, tc::Vec2 size,

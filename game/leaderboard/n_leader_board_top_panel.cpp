@@ -156,6 +156,7 @@ void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
     auto* panel = row->getComponent<NFriendPanelTop>();
     if (!panel) continue;
     panel->SetData(str("name"), leaderboard::parseInt(str("score")), str("avatar"));
+    panel->SetProved(str("proved") == "1");
     if (!NProfileManager::id.empty() && str("facebookID") == NProfileManager::id && panel->outline)
       panel->outline->color = leaderboard::kOwnRow;
   }
