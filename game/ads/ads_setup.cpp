@@ -2,11 +2,35 @@
 
 #include "board_scene.h"
 #include "extra_ads_settings.h"
+#include "item_grid.h"
 #include "n_ad_ads_manager.h"
 #include "n_freeboost.h"
 #include "n_mobile_ads.h"
+#include "stage_loader.h"
 #include "tc/engine.h"
+#include "tc/log.h"
 #include "video_ad_manager.h"
+
+namespace {
+
+// Hears the level's loss, so the offer knows the levels the player found hard.
+class LossRecorder : public tc::Component {
+ public:
+  int level = 0;
+  void start() override {
+    tc::GameObject* b = engine().find("Board");
+    itemGrid* board = b ? b->getComponent<itemGrid>() : nullptr;
+    if (!board) return;
+    lost_ = board->events.levelLost.subscribe([this] {
+      if (NAdADSManager* m = NAdADSManager::of(engine())) m->LevelLost(level);
+    });
+  }
+
+ private:
+  tc::Subscription lost_;
+};
+
+}  // namespace
 
 namespace ads {
 
@@ -38,14 +62,24 @@ NAdADSManager* install(tc::Engine& engine, AdSetup setup) {
   tc::GameObject* holder = engine.createObject(NAdADSManager::kObjectName);
   auto* manager = holder->addComponent<NAdADSManager>();
   manager->interstitialsByDefault = setup.interstitialsByDefault;
-  manager->offerAtLevelStart = setup.offerAtLevelStart;
+  manager->offerWithManners = setup.offerAtLevelStart;
 
   NFreeboost::RegisterPrefab(engine);
   tc::Engine* e = &engine;
   engine.addSceneLoadedListener([e](const std::string& name, int) {
     NAdADSManager* m = NAdADSManager::of(*e);
-    if (!m || !m->offerAtLevelStart || name != kPlaySceneName || !e->find("Board")) return;
-    e->createObject("FreeBoost")->addComponent<NFreeboost>();
+    if (!m || name != kPlaySceneName || !e->find("Board")) return;
+    const int level = StageLoader::instance ? StageLoader::instance->Stage : 0;
+    e->createObject("LossRecorder")->addComponent<LossRecorder>()->level = level;
+    if (!m->offerAtLevelStart) {
+      if (!m->OffersOn()) return;
+      if (const std::string why = m->OfferHeldBack(level); !why.empty()) {
+        tc::logLine("Free booster offer held back: " + why);
+        ++m->tally.offersHeld;
+        return;
+      }
+    }
+    e->createObject("FreeBoost")->addComponent<NFreeboost>()->level = level;
   });
   return manager;
 }

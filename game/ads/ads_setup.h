@@ -16,7 +16,8 @@ namespace ads {
 struct AdSetup {
   std::unique_ptr<AdNetwork> mobile, video, extra;
   bool interstitialsByDefault = true;
-  bool offerAtLevelStart = true;
+  // Levels open with the free booster offer where the manners allow it (the game's own runs).
+  bool offerAtLevelStart = false;
 };
 
 // The house network behind each wrapper, each with a generator of its own.

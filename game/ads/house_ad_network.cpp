@@ -15,6 +15,20 @@ const char* HouseAdNetwork::cardArt(int card) {
   return kArt[((card % kCards) + kCards) % kCards];
 }
 
+Promotion HouseAdNetwork::cardPromotion(int card) {
+  static const Promotion kWhat[kCards] = {Promotion::LuckySpin, Promotion::DailyGift, Promotion::Level};
+  return kWhat[((card % kCards) + kCards) % kCards];
+}
+
+int HouseAdNetwork::openableCard(int wanted) const {
+  const PromotionSource* p = promotions(engine_);
+  for (int k = 0; k < kCards; ++k) {
+    const int card = (wanted + k) % kCards;
+    if (!p || p->CanOpen(cardPromotion(card))) return card;
+  }
+  return 2;  // the level card
+}
+
 HouseAdNetwork::HouseAdNetwork(tc::Engine& engine, std::string name, HouseAdOptions options)
     : engine_(engine), name_(std::move(name)), options_(options), rng_(options.seed), nextCard_(options.firstCard) {}
 
@@ -62,7 +76,8 @@ bool HouseAdNetwork::show(AdFormat format, Closed closed) {
   if (showing() || !ready(format)) return false;
   Slot& s = slots_[format];
   s.loaded = false;
-  view_ = HouseAdView::open(engine_, format, s.card, options_, [this, closed](AdResult r) {
+  // Chosen as it shows: a spin used or a gift claimed since the load is promoted no more.
+  view_ = HouseAdView::open(engine_, format, openableCard(s.card), options_, [this, closed](AdResult r) {
     view_.reset();
     if (closed) closed(r);
   });

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ad_network.h"
+#include "promotions.h"
 #include "tc/object.h"
 
 namespace tc {
@@ -44,6 +45,11 @@ class HouseAdNetwork : public AdNetwork {
   // The cards the network promotes, by art path; a card whose art is missing never fills.
   static constexpr int kCards = 3;
   static const char* cardArt(int card);
+  // What a card promotes (0 the wheel, 1 the daily gifts, 2 a level).
+  static Promotion cardPromotion(int card);
+  // The card shown: `wanted`, or the next one after it whose promotion the player can open now
+  // (a level always can).
+  int openableCard(int wanted) const;
 
  private:
   struct Slot {

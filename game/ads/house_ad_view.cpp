@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core_data.h"
+#include "promotions.h"
 #include "tc/engine.h"
 #include "ui_build.h"
 
@@ -17,22 +18,24 @@ namespace {
 struct Card {
   const char* headline;
   const char* line;
+  const char* action;  // the card's button: it opens what the card promotes
 };
 
-std::string levelAhead() {
-  const int opened = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
-  return "Level " + std::to_string(std::max(1, opened) + 1) + " awaits!";
+// The level a card invites to: one the player can open now.
+int levelToPlay(tc::Engine& e) {
+  if (const PromotionSource* p = promotions(e)) return std::max(1, p->LevelToPlay());
+  return CoreData::instance ? std::max(1, CoreData::instance->GetOpendedLevel()) : 1;
 }
 
-Card cardText(int card, std::string& scratch) {
+Card cardText(tc::Engine& e, int card, std::string& scratch) {
   switch (card % HouseAdNetwork::kCards) {
     case 0:
-      return {"Spin the Wheel!", "A free spin every day.\nCoins and boosters to win!"};
+      return {"Spin the Wheel!", "Your free spin is ready.\nCoins and boosters to win!", "Spin now"};
     case 1:
-      return {"Daily gifts!", "Come back each day:\nfive days, bigger gifts."};
+      return {"Daily gift!", "Today's gift is waiting.\nFive days, bigger gifts.", "Claim"};
     default:
-      scratch = levelAhead();
-      return {scratch.c_str(), "New toys and tricky boxes\nare ready to play."};
+      scratch = "Level " + std::to_string(levelToPlay(e)) + " awaits!";
+      return {scratch.c_str(), "New toys and tricky boxes\nare ready to play.", "Play"};
   }
 }
 
@@ -70,7 +73,7 @@ void HouseAdView::build(int card) {
   outlinedLabel(*tag->gameObject(), "Text", "AD", {0, 3}, {120, 60}, 30, true);
 
   std::string scratch;
-  const Card text = cardText(card, scratch);
+  const Card text = cardText(engine(), card, scratch);
   outlinedLabel(root, "Headline", text.headline, {0, -300}, {660, 80}, 50, true);
   outlinedLabel(root, "Line", text.line, {0, -400}, {640, 110}, 34, false);
 
@@ -87,6 +90,14 @@ void HouseAdView::build(int card) {
     close->addListener([this] { finish(AdResult::Finished); });
     closeButton_ = close->gameObject();
   } else {
+    // A tap on the card's button takes the player to what it promotes.
+    tc::Button* go = button(root, "AdCardButton", text.action, {0, -520}, {320, 100}, "UI/button_green", 42);
+    const Promotion what = HouseAdNetwork::cardPromotion(card);
+    go->addListener([this, what] {
+      tc::Engine& e = engine();
+      finish(AdResult::Finished);
+      if (PromotionSource* p = promotions(e)) p->Open(what);
+    });
     countdown_ = outlinedLabel(root, "Countdown", "", {290, 584}, {90, 64}, 40, true);
     tc::Button* close = closeButton(root, {290, 584});
     close->gameObject()->name = "AdCloseButton";

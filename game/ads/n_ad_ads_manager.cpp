@@ -1,12 +1,40 @@
 #include "n_ad_ads_manager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "core_data.h"
 #include "core_kit/n_random_weight.h"
+#include "date_time.h"
 #include "extra_ads_settings.h"
+#include "house_ad_view.h"
 #include "n_mobile_ads.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/single_instance.h"
+#include "ui_effects.h"
 #include "video_ad_manager.h"
+
+namespace {
+// A frame longer than this (a stall, a clock moved on) counts as this much play.
+constexpr float kLongestFrameSeconds = 0.25f;
+int64_t localDay(const tc::WallClock& clock) { return progression::nowLocalTicks(clock) / progression::kTicksPerDay; }
+
+// "DAY:COUNT": the offers of a level on local day DAY; anything else reads as none.
+int offersToday(const tc::Settings& s, int level, int64_t today) {
+  const std::string text = s.getString(NAdADSManager::OfferDayKey(level), "");
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return 0;
+  int64_t day = 0;
+  int count = 0;
+  const char* end = text.data() + text.size();
+  auto [dayEnd, e1] = std::from_chars(text.data(), text.data() + colon, day);
+  auto [countEnd, e2] = std::from_chars(text.data() + colon + 1, end, count);
+  if (e1 != std::errc() || e2 != std::errc() || dayEnd != text.data() + colon || countEnd != end || count < 0) return 0;
+  return day == today ? count : 0;
+}
+}  // namespace
 
 tc::Ref<NAdADSManager> NAdADSManager::Instance;
 
@@ -21,7 +49,71 @@ void NAdADSManager::awake() {
     return;
   }
   countForAds = -1;
+  if (auto text = engine().resources().text(kMannersResource)) {
+    std::string why;
+    if (!manners.Apply(*text, &why))
+      tc::logWarning(std::string("Ads: ") + kMannersResource + ": " + why + "; built-in manners kept");
+  }
+  lastWallMs_ = engine().clock().nowUnixMs();
+  beginSession();
   Init();
+}
+
+void NAdADSManager::beginSession() {
+  // Kept with the next save of the store: a count lost to a crash only makes the next ad later.
+  tc::Settings& s = engine().settings();
+  session_ = std::max(0, s.getInt(kSessionsKey, 0)) + 1;
+  s.setInt(kSessionsKey, session_);
+  playSeconds_ = 0;
+  ++tally.sessions;
+}
+
+void NAdADSManager::update() {
+  if (inert_) return;
+  const int64_t wall = engine().clock().nowUnixMs();
+  if (static_cast<double>(wall - lastWallMs_) >= manners.sessionGapMinutes * 60000.0 && manners.sessionGapMinutes > 0)
+    beginSession();
+  lastWallMs_ = wall;
+  // Time in front of an ad is not play.
+  if (ads::HouseAdView::alive() == 0) playSeconds_ += std::min(engine().time().unscaledDeltaTime, kLongestFrameSeconds);
+}
+
+bool NAdADSManager::OffersOn() const {
+  const tc::Settings& s = engine().settings();
+  return s.hasKey(kOffersKey) ? s.getInt(kOffersKey) != 0 : offerWithManners;
+}
+
+std::string NAdADSManager::InterstitialHeldBack() const {
+  const int furthest = CoreData::instance ? CoreData::instance->GetOpendedLevel() : 1;
+  // Quiet until the player is past that level.
+  if (furthest <= manners.interstitialFromLevel) return "the player's first levels";
+  if (session_ <= manners.interstitialQuietSessions) return "the player's first session";
+  if (playSeconds_ < manners.interstitialEveryPlayMinutes * 60) return "too little play since the last";
+  if (rewardOnScreen(engine())) return "a prize is on screen";
+  return "";
+}
+
+std::string NAdADSManager::OfferHeldBack(int level) const {
+  const tc::Settings& s = engine().settings();
+  const bool hardSlot = manners.offerHardEvery > 0 && level % manners.offerHardEvery == 0;
+  if (!hardSlot && s.getInt(LostKey(level), 0) == 0) return "a level the player has not found hard";
+  if (offersToday(s, level, localDay(engine().clock())) >= manners.offerPerLevelPerDay)
+    return "offered on this level enough today";
+  return "";
+}
+
+void NAdADSManager::OfferShown(int level) {
+  tc::Settings& s = engine().settings();
+  const int64_t today = localDay(engine().clock());
+  s.setString(OfferDayKey(level), std::to_string(today) + ":" + std::to_string(offersToday(s, level, today) + 1));
+  ++tally.offers;
+}
+
+void NAdADSManager::LevelLost(int level) {
+  tc::Settings& s = engine().settings();
+  if (s.getInt(LostKey(level), 0) == 1) return;
+  s.setInt(LostKey(level), 1);
+  s.save();
 }
 
 void NAdADSManager::onDestroy() {
@@ -57,6 +149,13 @@ void NAdADSManager::Init() {
 
 bool NAdADSManager::ShowAds(bool isShow) {
   tc::logDebug("ShowAds");
+  if (!isShow) {
+    if (const std::string why = InterstitialHeldBack(); !why.empty()) {
+      tc::logLine("Interstitial held back: " + why);
+      ++tally.interstitialsHeld;
+      return false;
+    }
+  }
   countForAds -= 1;
   const int64_t now = engine().clock().nowUnixMs();
   if (countForAds < 0) {
@@ -78,6 +177,8 @@ bool NAdADSManager::ShowAds(bool isShow) {
   }
   if (!isShow) countForAds = -1;
   nextAdsTime = now + static_cast<int64_t>(delayTimeSec) * 1000;
+  playSeconds_ = 0;
+  ++tally.interstitials;
   return true;
 }
 

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "ad_manners.h"
 #include "ad_network.h"
+#include "rewarded_video.h"
 #include "tc/object.h"
 
 namespace tc {
 class Engine;
 }
 
-class NAdADSManager : public tc::Component {
+class NAdADSManager : public tc::Component, public RewardedVideoSource {
  public:
   static tc::Ref<NAdADSManager> Instance;
   // The live manager of this engine, or null.
@@ -41,8 +43,37 @@ class NAdADSManager : public tc::Component {
   static constexpr const char* kInterstitialsKey = "interstitials_on";
   bool interstitialsByDefault = true;
   bool InterstitialsOn() const;
-  // A level opens with the free booster offer.
-  bool offerAtLevelStart = true;
+  // Every level opens with the free booster offer (a script asks for it).
+  bool offerAtLevelStart = false;
+  // A level the manners pick opens with the offer (the game's own runs). The settings key
+  // "offers_on" (int 1 or 0), when present, decides instead.
+  static constexpr const char* kOffersKey = "offers_on";
+  bool offerWithManners = false;
+  bool OffersOn() const;
+
+  // When an interstitial or an offer may come at all; read from the tunables file at the start.
+  AdManners manners;
+  static constexpr const char* kMannersResource = "tunables";
+  // Settings keys of the player's history the manners read: sessions begun (int), and per level
+  // a loss seen ("offerLost_" + level, int 1) and the local day of its last offer ("offerDay_").
+  static constexpr const char* kSessionsKey = "ads_sessions";
+  static std::string LostKey(int level) { return "offerLost_" + std::to_string(level); }
+  static std::string OfferDayKey(int level) { return "offerDay_" + std::to_string(level); }
+  // This run's session, counted from 1 over the player's whole history.
+  int Session() const { return session_; }
+  // Seconds of play since the last interstitial or the start of the session.
+  float PlaySinceInterstitial() const { return playSeconds_; }
+  // Why an interstitial asked for now (not forced) would be held back; empty when it may come.
+  std::string InterstitialHeldBack() const;
+  // Why level `level` would open without the offer; empty when it opens with it.
+  std::string OfferHeldBack(int level) const;
+  void OfferShown(int level);
+  void LevelLost(int level);
+  // What the player met this run, for a record of how the manners played out.
+  struct Tally {
+    int interstitials = 0, interstitialsHeld = 0, offers = 0, offersHeld = 0, sessions = 0;
+  };
+  Tally tally;
 
   // One request that reached a network, and how it ended.
   struct Record {
@@ -58,6 +89,7 @@ class NAdADSManager : public tc::Component {
   void Finish(size_t record, std::string result);
 
   void awake() override;
+  void update() override;
   void onDestroy() override;
   void onMessage(std::string_view message) override;
 
@@ -67,6 +99,9 @@ class NAdADSManager : public tc::Component {
   void Init();
   // True when a video went on screen.
   bool ShowRewardedVideo(std::function<void()> callback);
+  bool ShowRewardedVideoFor(std::function<void()> onFinished) override {
+    return !inert_ && ShowRewardedVideo(std::move(onFinished));
+  }
   bool ShowRewardedVideoMobile(std::function<void()> callback);
   void SwitchAdsReward(std::function<void()> callback);
   void ShowInterstitial();
@@ -76,4 +111,8 @@ class NAdADSManager : public tc::Component {
 
  private:
   bool inert_ = false;
+  void beginSession();
+  int session_ = 0;
+  float playSeconds_ = 0;
+  int64_t lastWallMs_ = 0;
 };

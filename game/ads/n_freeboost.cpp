@@ -102,6 +102,7 @@ tc::Task NFreeboost::showWhenBoardOpens() {
     co_return;
   }
   freeBoostPopup = popup;
+  if (NAdADSManager* m = NAdADSManager::of(engine())) m->OfferShown(level);
   bindPopup(*popup);
   if (boostPanel) boostPanel->setActive(false);
   playSound(engine(), "PopupTargetAudio");
@@ -138,6 +139,17 @@ void NFreeboost::GetBoostReward() {
   const BOOSTER_TYPE kind = kRewardOrder[r - 1];
   Booster::SetCount(kind, Booster::Count(kind) + 1);
   wonBoost = r;
+  // A prize given is a prize shown: the offer put away while the video played (the back key)
+  // comes back with it.
+  if (!freeBoostPopup || freeBoostPopup->isDestroying() || !findOpenPopup(engine(), kPopupName)) {
+    PopupOpener* opener = gameObject()->getComponent<PopupOpener>();
+    if (!opener) opener = addPopupOpener(*gameObject(), kPopupPrefab);
+    if (tc::GameObject* popup = opener->OpenPopup()) {
+      freeBoostPopup = popup;
+      bindPopup(*popup);
+      isShowFreeBoost = true;
+    }
+  }
   if (boostImage) boostImage->sprite = spriteListItemBoost[static_cast<size_t>(r - 1)];
   if (boostName) boostName->text = kNames[r - 1];
   if (boostPanel) boostPanel->setActive(true);
@@ -145,8 +157,11 @@ void NFreeboost::GetBoostReward() {
   if (textBoost) textBoost->gameObject()->setActive(false);
   if (buttonReward) buttonReward->setActive(false);
   // The rest of the offer goes with its text and button.
-  if (freeBoostPopup)
+  if (freeBoostPopup) {
     if (tc::GameObject* offer = freeBoostPopup->transform().find("Offer")) offer->setActive(false);
+    // Nothing full-screen covers the booster while it is shown.
+    if (!freeBoostPopup->getComponent<RewardShowing>()) freeBoostPopup->addComponent<RewardShowing>();
+  }
   playSound(engine(), "CoinPayAudio");
 }
 

@@ -30,6 +30,7 @@ class NFreeboost : public tc::Component {
   bool isShowFreeBoost = false;
   // 1..5 once a booster was won (the order of spriteListItemBoost), else 0.
   int wonBoost = 0;
+  int level = 0;  // the level it is offered on
 
   void awake() override;
   void start() override;

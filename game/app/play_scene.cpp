@@ -7,6 +7,7 @@
 #include "level_result.h"
 #include "level_screens.h"
 #include "n_profile_manager.h"
+#include "n_review.h"
 #include "save_notice.h"
 #include "shell_scenes.h"
 #include "stage_loader.h"
@@ -50,5 +51,6 @@ void buildPlayScene(tc::Engine& engine) { buildPlaySceneBoard(engine); }
 void buildShellPlayScene(tc::Engine& engine) {
   itemGrid* grid = buildPlaySceneBoard(engine);
   buildHelpOverlay(engine, false)->Listen(*grid);
+  watchLevelForReview(*grid);
   animateBoosterBar(engine);
 }

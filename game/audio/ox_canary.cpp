@@ -5,6 +5,7 @@
 #include "audio_random.h"
 #include "core_kit/ox_kit_context.h"
 #include "core_kit/ox_time.h"
+#include "sound_settings.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 
@@ -37,8 +38,10 @@ OxCanary& OxCanary::Singleton() {
 
 void OxCanary::Initialize() {
   tc::Settings& s = engine().settings();
-  _IsMusicEnabled = s.getInt(tMusic, 1) == 1;
-  _IsSoundEnabled = s.getInt(tSound, 1) == 1;
+  _IsMusicEnabled = sound_settings::musicOn(s);
+  _IsSoundEnabled = sound_settings::soundOn(s);
+  // Sound off is silence from the first frame of the game on.
+  sound_settings::applySound(engine());
   RenderedTrack1 = std::make_unique<OcTrack>(TrackType::Emerald, gameObject());
   RenderedTrack2 = std::make_unique<OcTrack>(TrackType::Emerald, gameObject());
   BGAmbientTrack = std::make_unique<OcTrack>(TrackType::Emerald, gameObject());

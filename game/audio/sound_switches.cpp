@@ -1,12 +1,13 @@
 #include "sound_switches.h"
 
 #include "ox_canary.h"
+#include "sound_settings.h"
 #include "tc/engine.h"
 
 // --- NOnOffMusic / NOnOffSound
 
 void NOnOffSwitch::start() {
-  isEnable = !(engine().settings().getInt(key, 1) == 1);
+  isEnable = !stored();
   Check();  // flips back to the stored state and applies it
   if (auto* b = gameObject()->getComponent<tc::Button>()) b->addListener([this] { Check(); });
 }
@@ -19,18 +20,19 @@ void NOnOffSwitch::Check() {
   }
   if (tc::Text* t = label.get()) t->text = was ? offText : onText;
   apply(isEnable);
-  engine().settings().setInt(key, isEnable ? 1 : 0);
+}
+
+bool NOnOffSwitch::stored() const { return engine().settings().getInt(key, 1) == 1; }
+
+void NOnOffSwitch::apply(bool enabled) {
+  engine().settings().setInt(key, enabled ? 1 : 0);
   engine().settings().save();
 }
 
-void NOnOffMusic::apply(bool enabled) { OxCanary::SetMusicSwitch(enabled); }
-
-void NOnOffSound::apply(bool enabled) {
-  if (enabled)
-    OxCanary::EnableSoundEffects();
-  else
-    OxCanary::DisableSoundEffects();
-}
+bool NOnOffMusic::stored() const { return sound_settings::musicOn(engine().settings()); }
+void NOnOffMusic::apply(bool enabled) { sound_settings::setMusicOn(engine(), enabled); }
+bool NOnOffSound::stored() const { return sound_settings::soundOn(engine().settings()); }
+void NOnOffSound::apply(bool enabled) { sound_settings::setSoundOn(engine(), enabled); }
 
 namespace {
 void dress(NOnOffSwitch& sw, tc::Button& button, const char* key, const char* what) {
@@ -47,14 +49,12 @@ void dress(NOnOffSwitch& sw, tc::Button& button, const char* key, const char* wh
 
 NOnOffMusic* attachMusicSwitch(tc::Button& button) {
   auto* sw = button.gameObject()->addComponent<NOnOffMusic>();
-  // The music engine reads the same key when the game starts, so off stays off after a restart.
-  dress(*sw, button, OxCanary::tMusic, "Music");
+  dress(*sw, button, "music_on", "Music");
   return sw;
 }
 
 NOnOffSound* attachSoundSwitch(tc::Button& button) {
   auto* sw = button.gameObject()->addComponent<NOnOffSound>();
-  // The effect manager plays only while this key is 1.
   dress(*sw, button, "sound_on", "Sound");
   return sw;
 }
@@ -75,7 +75,7 @@ void SpriteSwapper::SwapSprite() {
 
 void SwitchButton::start() {
   m_spriteSwapper = gameObject()->getComponent<SpriteSwapper>();
-  m_on = engine().settings().getInt(key(), 0) == 1;
+  m_on = stored();
   if (!m_on && m_spriteSwapper) m_spriteSwapper->SwapSprite();
 }
 
@@ -84,17 +84,20 @@ void SwitchButton::ToggleSprite() {
   if (m_spriteSwapper) m_spriteSwapper->SwapSprite();
 }
 
+bool SoundButton::stored() const { return sound_settings::soundOn(engine().settings()); }
+
 void SoundButton::Toggle() {
   m_on = !m_on;
-  engine().mixer().setMasterVolume(m_on ? 1.f : 0.f);
-  engine().settings().setInt(key(), m_on ? 1 : 0);
+  sound_settings::setSoundOn(engine(), m_on);
 }
+
+bool MusicButton::stored() const { return sound_settings::musicOn(engine().settings()); }
 
 void MusicButton::Toggle() {
   m_on = !m_on;
   if (tc::GameObject* go = engine().find("BGSoundFX"))
     if (auto* src = go->getComponent<tc::AudioSource>()) src->volume = m_on ? 1.f : 0.f;
-  engine().settings().setInt(key(), m_on ? 1 : 0);
+  sound_settings::setMusicOn(engine(), m_on);
 }
 
 // --- SoundController and BackgroundMusic

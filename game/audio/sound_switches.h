@@ -25,19 +25,23 @@ class NOnOffSwitch : public NOnOff {
   void Check();
 
  protected:
-  virtual void apply(bool enabled) = 0;
+  // The state kept under `key`, and keeping it.
+  virtual bool stored() const;
+  virtual void apply(bool enabled);
 };
 
 // Music: off silences the music engine and keeps it silent across scenes; on brings back the
-// music the scene asked for.
+// music the scene asked for. The game's one music switch (sound_settings), whatever `key` says.
 class NOnOffMusic : public NOnOffSwitch {
  protected:
+  bool stored() const override;
   void apply(bool enabled) override;
 };
 
-// Sound effects: the music engine's switch and the effect manager's key together.
+// Sound: off silences everything the game plays, music included. The game's one sound switch.
 class NOnOffSound : public NOnOffSwitch {
  protected:
+  bool stored() const override;
   void apply(bool enabled) override;
 };
 
@@ -63,25 +67,25 @@ class SwitchButton : public tc::Component {
   void ToggleSprite();
 
  protected:
-  virtual const char* key() const = 0;
+  virtual bool stored() const = 0;
 };
 
-// "sound_on": every sound, music included, through the listener volume.
+// "sound_on": every sound, music included, through the listener volume (the one sound switch).
 class SoundButton : public SwitchButton {
  public:
   void Toggle() override;
 
  protected:
-  const char* key() const override { return "sound_on"; }
+  bool stored() const override;
 };
 
-// "music_on": the source of the object "BGSoundFX".
+// "music_on": the source of the object "BGSoundFX" and the music engine (the one music switch).
 class MusicButton : public SwitchButton {
  public:
   void Toggle() override;
 
  protected:
-  const char* key() const override { return "music_on"; }
+  bool stored() const override;
 };
 
 class SoundController : public tc::Component {

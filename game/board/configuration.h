@@ -63,6 +63,12 @@ class Configuration : public tc::Component, public DataKeys, public LifeHolder {
   int maxLevel = 100;
   bool checkSwap = false;
   int encouragingPopup = 3;  // special pieces one tap must set off for "Great"
+  // The review prompt, after a won level: from this many runs, or this many minutes after the
+  // first run; then at most once in reviewEveryDays, and not for reviewNotNowDays after "Not now".
+  int reviewAfterRuns = 5;
+  int reviewAfterMinutes = 4320;
+  int reviewEveryDays = 5;
+  int reviewNotNowDays = 30;
   // The lives (life, timer, exitDateTime, maxLife, the recovery time and the refill price), so
   // the lives bar, the popups and the win share one set.
   LifeState lives{this};

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "booster.h"
+#include "configuration.h"
 #include "core_data.h"
 #include "item_grid.h"
 #include "popup.h"
 #include "stage_loader.h"
+
+std::string objectPath(const tc::GameObject& go) {
+  std::string path;
+  for (const tc::GameObject* g = &go; g; g = g->transform().parentObject())
+    path = path.empty() ? g->name : g->name + "/" + path;
+  return path;
+}
 
 itemGrid* findBoard(tc::Engine& engine) {
   // Asked several times a frame while settling: the board found last stands until it goes, which
@@ -154,4 +162,50 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   }
   s["cells"] = std::move(cells);
   return s;
+}
+
+std::optional<std::string> whyNoTaps(tc::Engine& engine, itemGrid& board) {
+  if (board.AcceptsTouches()) return std::nullopt;
+  const std::vector<std::string> popups = openPopups(engine);
+  std::string over;
+  for (const std::string& p : popups) over += (over.empty() ? "" : ", ") + p;
+  const std::string state(enumName(board.state));
+  if (board.Won() || board.Lost())
+    return "the level has ended (" + std::string(board.Won() ? "won" : "lost") + ", state " + state + ")";
+  if (board.state != GAME_STATE::WAITING_USER_SWAP)
+    return "the board takes no tap in state " + state + (over.empty() ? "" : " (open: " + over + ")") +
+           "; settle first";
+  if (board.lockSwap) return "the board is still playing the last move (lockSwap); settle first";
+  if (board.moveLeft < 1) return "no moves are left";
+  if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed)
+    return "a tutorial page holds the touch";
+  if (!over.empty()) return "the board takes no tap while " + over + " is over it";
+  return "the board takes no tap now: something over it holds its touches";
+}
+
+namespace {
+const Item* pieceIn(const Node* n) { return n ? n->item.get() : nullptr; }
+bool movable(const Node* n) {
+  const Item* p = pieceIn(n);
+  return p && p->Movable();
+}
+}  // namespace
+
+bool hintStanding(const itemGrid& board) {
+  StageLoader* sl = StageLoader::instance.get();
+  for (const auto& ref : board.nodes) {
+    const Node* n = ref.get();
+    const Item* p = pieceIn(n);
+    if (!p || !p->Movable()) continue;
+    const Node* sides[] = {n->LeftNeighbor(), n->RightNeighbor(), n->TopNeighbor(), n->BottomNeighbor()};
+    for (const Node* side : sides) {
+      const Item* q = pieceIn(side);
+      if (p->type == ITEM_TYPE::ITEM_COLORCONE && movable(side)) return true;
+      if (Item::IsBreaker(p->type) && q && Item::IsBreaker(q->type) && q->Movable()) return true;
+      if (sl && p->Matchable() && q && q->Matchable() && q->color == p->color &&
+          std::find(sl->usingColors.begin(), sl->usingColors.end(), p->color) != sl->usingColors.end())
+        return true;
+    }
+  }
+  return false;
 }

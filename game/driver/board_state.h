@@ -1,6 +1,7 @@
 #pragma once
 // The play state as the driver reports it: level, counters, targets, open popups, every cell.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 class itemGrid;
 
+// "Canvas/LevelPopup(Clone)/PlayButton": the names from the root down.
+std::string objectPath(const tc::GameObject& go);
 // The board of the running play scene, or null.
 itemGrid* findBoard(tc::Engine& engine);
 // Names of the popups open under "Canvas" (instance names ending in "(Clone)").
@@ -22,3 +25,11 @@ nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board);
 // the colour's digit for a plain box (a piece a tap clears with its group), "." for anything else.
 // What a bot choosing its next tap needs, at a fraction of the whole state's size.
 nlohmann::ordered_json gridBoardState(tc::Engine& engine, itemGrid& board);
+
+// Why a tap on the board now would be lost (the state it is in, what lies over it), or empty
+// when the board takes taps.
+std::optional<std::string> whyNoTaps(tc::Engine& engine, itemGrid& board);
+// The board holds a move its hint search finds: a rainbow piece beside a movable piece, two
+// breakers side by side, or two pieces of a level colour side by side. Read only: the search
+// itself draws from the generator.
+bool hintStanding(const itemGrid& board);

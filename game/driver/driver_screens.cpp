@@ -2,6 +2,9 @@
 // a press that goes through the pointer like a mouse click. Only the engine's interface is read
 // here; what the game's own classes know comes through game_bridge and board_state.
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +20,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// "Canvas/LevelPopup(Clone)/PlayButton": the names from the root down.
-std::string pathOf(const tc::GameObject* go) {
-  std::string path;
-  for (const tc::GameObject* g = go; g; g = g->transform().parentObject())
-    path = path.empty() ? g->name : g->name + "/" + path;
-  return path;
-}
+std::string pathOf(const tc::GameObject* go) { return go ? objectPath(*go) : ""; }
 
 // As the pointer sees it: the button's own flag and every canvas group above it.
 bool interactable(const tc::Button& b) {
@@ -64,6 +61,12 @@ tc::Vec2 centreOnScreen(tc::Engine& engine, const tc::GameObject& go) {
   }
   return engine.worldToScreen(go.transform().transformPoint(local));
 }
+
+// Listens in on one press: set when the button's click handlers run.
+struct ClickWatch {
+  std::shared_ptr<bool> clicked;
+  void operator()() const { *clicked = true; }
+};
 
 std::string pointText(tc::Vec2 p) {
   return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
@@ -148,6 +151,9 @@ ordered_json JsonDriver::press(const json& cmd) {
   const std::string what = byPath ? "at \"" + wanted + "\"" : "named \"" + wanted + "\"";
   if (!button) return error("no active button " + what);
   const std::string path = pathOf(button->gameObject());
+  // A popup takes presses once it has grown in; before that a press would land on a moving target.
+  if (std::optional<std::string> why = driver_bridge::popupNotReady(*button->gameObject()))
+    return error("the button \"" + path + "\" can not be pressed now: " + *why);
   if (!interactable(*button)) return error("the button \"" + path + "\" can not be pressed now (not interactable)");
 
   const tc::Vec2 at = centreOnScreen(engine_, *button->gameObject());
@@ -164,11 +170,26 @@ ordered_json JsonDriver::press(const json& cmd) {
     return a;
   }
   const std::string hitPath = pathOf(hit);
+  // The press is answered ok only when the button really took the click.
+  auto clicked = std::make_shared<bool>(false);
+  const tc::Ref<tc::Button> watched = button;
+  button->onClick.push_back(ClickWatch{clicked});
   // Down in one frame and up in the next, through the pointer as a mouse would.
   engine_.input().queuePress(at);
   step();
   engine_.input().queueRelease(at);
   step();
+  if (tc::Button* b = watched.get())
+    std::erase_if(b->onClick, [&clicked](const std::function<void()>& f) {
+      const ClickWatch* w = f.target<ClickWatch>();
+      return w && w->clicked == clicked;
+    });
+  if (!*clicked) {
+    ordered_json a = error("the press on \"" + path + "\" took no click (the release landed on \"" +
+                           pathOf(engine_.events().raycast(at)) + "\")");
+    a["hit"] = hitPath;
+    return a;
+  }
   ordered_json a = ok();
   a["hit"] = hitPath;
   return a;

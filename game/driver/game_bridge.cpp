@@ -6,6 +6,7 @@
 #include "map_scene_builder.h"
 #include "n_freeboost.h"
 #include "popup.h"
+#include "tc/ui.h"
 
 namespace driver_bridge {
 
@@ -17,6 +18,23 @@ bool sceneChanging(tc::Engine& engine) {
 }
 
 bool popupAnimating(tc::Engine& engine) { return anyPopupAnimating(engine); }
+
+bool popupOverLevelEndAnimating(tc::Engine& engine) {
+  for (Popup* p : Popup::all()) {
+    if (&p->engine() != &engine || p->isDestroyed() || p->animationState() == "Open") continue;
+    const tc::GameObject* go = p->gameObject();
+    if (go->isDestroying() || !go->activeInHierarchy() || go->getComponentsInChildren<tc::Button>().empty()) continue;
+    if (go->name.rfind("Win", 0) != 0 && go->name.rfind("Lose", 0) != 0) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> popupNotReady(tc::GameObject& element) {
+  Popup* popup = element.getComponentInParent<Popup>();
+  if (!popup || popup->animationState() == "Open") return std::nullopt;
+  return "its popup \"" + popup->gameObject()->name + "\" is " +
+         (popup->closing() ? "closing" : "still opening; settle first");
+}
 
 std::optional<bool> adsWaitForPlayer(tc::Engine& engine) {
   if (ads::HouseAdView::alive() > 0 && engine.find(ads::HouseAdView::kObjectName)) return true;

@@ -276,13 +276,22 @@ ordered_json JsonDriver::tap(const json& cmd) {
   int i = cmd["i"].get<int>(), j = cmd["j"].get<int>();
   if (!board->GetNode(i, j))
     return error("cell (" + std::to_string(i) + ", " + std::to_string(j) + ") is outside the board");
+  if (cmd.contains("quick") && !cmd["quick"].is_boolean()) return error("\"quick\" takes true or false");
+  // A tap the board would drop is refused with the reason, never answered as if it were played.
+  if (std::optional<std::string> why = whyNoTaps(engine_, *board)) return error(*why);
   tc::Vec3 world = board->transform().transformPoint(board->NodeLocalPosition(i, j));
+  tc::Vec2 screen = engine_.worldToScreen(world);
+  if (tc::GameObject* over = engine_.events().raycast(screen))
+    if (tc::Button* b = over->getComponentInParent<tc::Button>(); b && b->isActiveAndEnabled()) {
+      ordered_json covered = error("cell (" + std::to_string(i) + ", " + std::to_string(j) + ") is covered by \"" +
+                                   objectPath(*b->gameObject()) + "\"");
+      covered["hit"] = objectPath(*over);
+      return covered;
+    }
   ordered_json a = ok();
   a["item"] = nullptr;
   if (tc::Collider2D* hit = engine_.overlapPoint(world.xy()))
     if (Item* piece = hit->gameObject()->getComponentInParent<Item>()) a["item"] = std::string(enumName(piece->type));
-  if (cmd.contains("quick") && !cmd["quick"].is_boolean()) return error("\"quick\" takes true or false");
-  tc::Vec2 screen = engine_.worldToScreen(world);
   engine_.input().press(screen);
   // A quick tap: down and up before one frame, as a fast click or touchpad tap arrives.
   if (!cmd.value("quick", false)) step();
@@ -293,7 +302,8 @@ ordered_json JsonDriver::tap(const json& cmd) {
 }
 
 bool JsonDriver::settled() {
-  if (winOrLoseOpen(engine_)) return true;
+  // The level has ended; a popup opened over its win or lose popup (the coin shop) is waited for.
+  if (winOrLoseOpen(engine_)) return !driver_bridge::popupOverLevelEndAnimating(engine_);
   if (std::optional<bool> waits = driver_bridge::adsWaitForPlayer(engine_)) return *waits;
   itemGrid* board = findBoard(engine_);
   if (!board || board->state != GAME_STATE::WAITING_USER_SWAP || board->lockSwap) return false;
@@ -304,6 +314,11 @@ bool JsonDriver::settled() {
   if (board->Settling()) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;
+  // A board without a move is recoloured when its hint search next looks: until then it only
+  // seems to wait for the player.
+  if (const Configuration* cfg = Configuration::instance.get();
+      cfg && cfg->showHint && (board->checkHintCall > 0 || board->showHintCall > 0) && !hintStanding(*board))
+    return false;
   return true;
 }
 

@@ -79,7 +79,10 @@ std::vector<ListedPlayer> parseListReply(const std::string& text) {
   auto lines = split(text, '\n');
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     auto f = split(lines[i], ';');
-    if (f.size() != 4) continue;
+    // A player has a name, an id and a score of digits; a line without them is no row.
+    if (f.size() != 4 || f[0].empty() || f[3].empty() || f[2].empty() ||
+        f[2].find_first_not_of("0123456789") != std::string::npos)
+      continue;
     // The server's text, shown and answered as it stands: a broken byte becomes U+FFFD.
     rows.push_back({static_cast<int>(rows.size()) + 1, tc::validUtf8(f[0]), tc::validUtf8(f[1]), tc::validUtf8(f[3]),
                     parseInt(f[2])});

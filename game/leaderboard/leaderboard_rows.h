@@ -58,7 +58,7 @@ class NFriendPanel : public tc::Component {
 
 class NFriendPanelTop : public tc::Component {
  public:
-  tc::Ref<tc::Text> name, score;
+  tc::Ref<tc::Text> rank, name, score;
   tc::Ref<tc::Image> avatar;
   tc::Ref<tc::Image> outline;
   tc::Ref<tc::Text> provedTick;  // shown beside a score the server proved by replaying its game

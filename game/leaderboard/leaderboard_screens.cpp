@@ -1,6 +1,7 @@
 #include "leaderboard_screens.h"
 
 #include "account_kit.h"
+#include "core_data.h"
 #include "leaderboard_rows.h"
 #include "level_popups.h"
 #include "n_database.h"
@@ -106,29 +107,42 @@ void buildRow(tc::GameObject& root) {
   row->score = score;
 }
 
+// A level's top list entry, read at a glance on a small phone: the picture with its place on a
+// badge, and beside it the name and the score in letters half as tall as the picture.
 void buildTopRow(tc::GameObject& root) {
-  root.addComponent<tc::UIRect>()->size = {140, 170};
+  constexpr float w = NLeaderBoardTopPanel::kRowWidth;
+  root.addComponent<tc::UIRect>()->size = {w, 170};
   auto* row = root.addComponent<NFriendPanelTop>();
-  tc::Image* outline = ui_build::sliced(root, "Outline", "UI/panel", {0, 22}, {108, 108}, 30);
+  tc::Image* outline = ui_build::sliced(root, "Outline", "UI/panel", {-w / 2 + 62, 0}, {112, 112}, 30);
   outline->color = tc::Color::rgba8(255, 236, 200);
   outline->raycastTarget = false;
   row->outline = outline;
-  tc::Image* avatar = avatarPicture(root, 0, {0, 22}, 92);
+  tc::Image* avatar = avatarPicture(root, 0, {-w / 2 + 62, 0}, 96);
   avatar->color = tc::Color(1, 1, 1, 0.35f);
   avatar->raycastTarget = false;
   row->avatar = avatar;
-  tc::Text* name = ui_build::label(root, "Name", "", {0, -48}, {140, 30}, 22, kLight, true);
+  tc::Image* badge = ui_build::sliced(root, "RankBadge", "UI/button_red", {-w / 2 + 26, 36}, {56, 46}, 20);
+  badge->raycastTarget = false;
+  tc::Text* rank = ui_build::label(*badge->gameObject(), "Rank", "", {0, 2}, {54, 44}, 30, kLight, true);
+  rank->outlineColor = kOutline;
+  rank->raycastTarget = false;
+  row->rank = rank;
+  const float textW = w - 136;
+  tc::Text* name = ui_build::label(root, "Name", "", {w / 2 - 6 - textW / 2, 24}, {textW, 46}, 34, kLight, true);
+  name->alignment = tc::TextAnchor::MiddleLeft;
   name->outlineColor = kOutline;
   name->raycastTarget = false;
   row->name = name;
-  row->nameWidth = 132;
-  tc::Text* score = ui_build::label(root, "Score", "", {0, -74}, {140, 28}, 22, tc::Color::rgba8(255, 220, 80), true);
+  row->nameWidth = textW - 4;
+  tc::Text* score = ui_build::label(root, "Score", "", {w / 2 - 6 - textW / 2, -24}, {textW, 46}, 34,
+                                    tc::Color::rgba8(255, 220, 80), true);
+  score->alignment = tc::TextAnchor::MiddleLeft;
   score->outlineColor = kOutline;
   score->raycastTarget = false;
   row->score = score;
-  // A small green tick on the picture's corner: the server played this game again.
-  tc::Text* tick =
-      ui_build::label(root, "ProvedTick", "\u2713", {46, 66}, {30, 30}, 24, tc::Color::rgba8(90, 200, 90), true);
+  // A small green tick on the picture's lower corner: the server played this game again.
+  tc::Text* tick = ui_build::label(root, "ProvedTick", "\u2713", {-w / 2 + 104, -38}, {34, 34}, 30,
+                                   tc::Color::rgba8(90, 200, 90), true);
   tick->outlineColor = kOutline;
   tick->raycastTarget = false;
   tick->gameObject()->setActive(false);
@@ -295,6 +309,13 @@ void buildTopPanel(tc::Engine& e, const std::string& follow) {
   content->getComponent<tc::UIRect>()->pivot = {0, 0.5f};
   scroll->content = content;
   panel->contentScroll = content;
+  // Nobody has played the level yet: said in words, not an empty strip.
+  tc::Text* empty =
+      ui_build::label(*list, "EmptyText", NLeaderBoardTopPanel::kEmptyText, {0, 0}, {640, 150}, 32, kLight, true);
+  empty->outlineColor = kOutline;
+  empty->raycastTarget = false;
+  empty->gameObject()->setActive(false);
+  panel->emptyText = empty;
   list->setActive(false);
   strip->setActive(false);
 }
@@ -346,6 +367,13 @@ void ensureOnlineManagers(tc::Engine& e) {
   auto* db = go->addComponent<NDatabase>();
   db->socialKit = kit;
   go->addComponent<NProfileManager>();
+  NProfileManager::deviceBests = [] {
+    std::vector<std::pair<int, int>> bests;
+    if (CoreData::instance)
+      for (const LevelStatistic& s : CoreData::instance->levelStatistics)
+        bests.emplace_back(s.level_number, s.level_score);
+    return bests;
+  };
   db->loadPlayerRecord = [] {
     if (NProfileManager::Instance) NProfileManager::Instance->LoadDataDB();
   };

@@ -122,13 +122,21 @@ tc::Task NLeaderBoard::watchLoading(bool) {
 void NLeaderBoard::ListDataGlobal(const std::string& text) {
   listArrived_ = true;
   CreateGlobal(text);
+  noteUnreadable(globalList);
   NDatabaseWaiting::Instance()->HideWaiting();
 }
 
 void NLeaderBoard::ListDataFriend(const std::string& text) {
   listArrived_ = true;
   CreateFriend(text);
+  noteUnreadable(friendList);
   NDatabaseWaiting::Instance()->HideWaiting();
+}
+
+void NLeaderBoard::noteUnreadable(const std::vector<tc::Ref<tc::GameObject>>& rows) {
+  // A reply came but held no row we could read (a list always holds the player, who has posted):
+  // say so rather than leave an empty tab.
+  if (rows.empty() && statusText) statusText->text = kUnreadableText;
 }
 
 tc::GameObject* NLeaderBoard::makeRow(tc::GameObject& content, std::vector<tc::Ref<tc::GameObject>>& rows, int rank,
@@ -200,13 +208,16 @@ void NLeaderBoard::AddFriendClick() {
   std::string code = codeField->value();
   if (code.empty()) return;
   if (addFriendText) addFriendText->text = "Adding...";
-  kit->addFriend(code, [self = tc::Ref<NLeaderBoard>(this)](const std::string& error, const std::string& name) {
+  kit->addFriendOnce(code, [self = tc::Ref<NLeaderBoard>(this)](const AccountKit::FriendAdded& added) {
     if (!self) return;
+    const std::string name = leaderboard::fitText(added.name, 300, 28);
     if (self->addFriendText)
-      self->addFriendText->text = error.empty() ? leaderboard::fitText(name, 300, 28) + " is now your friend!" : error;
-    if (error.empty()) {
+      self->addFriendText->text = !added.error.empty() ? added.error
+                                  : added.already      ? name + " is already your friend."
+                                                       : name + " is now your friend!";
+    if (added.error.empty()) {
       if (self->codeField) self->codeField->setValue("");
-      self->ViewFriend();
+      if (!added.already) self->ViewFriend();
     }
   });
 }

@@ -22,7 +22,8 @@ class NLeaderBoard : public tc::Component {
   tc::Ref<tc::GameObject> viewFriend, viewGlobal, viewFacebook;
   tc::Ref<tc::Image> friendBtn, globalBtn;
   std::vector<tc::Ref<tc::GameObject>> friendList, globalList;
-  tc::Ref<tc::Text> statusText;      // "the list could not be loaded", under the rows
+  tc::Ref<tc::Text> statusText;  // "the list could not be loaded", under the rows
+  static constexpr const char* kUnreadableText = "The scores could not be read.\nTry again in a moment.";
   tc::Ref<tc::Text> friendCodeText;  // "Your code: XXXX-XXXX"
   tc::Ref<tc::TextField> codeField;
   tc::Ref<tc::Text> addFriendText;  // what adding a friend did
@@ -48,6 +49,7 @@ class NLeaderBoard : public tc::Component {
                           const std::string& name, int score, const std::string& avatar, bool own);
 
  private:
+  void noteUnreadable(const std::vector<tc::Ref<tc::GameObject>>& rows);
   // Lines "name;avatar;score;id\n"; true when one of them was the player's.
   bool createRows(const std::string& text, tc::GameObject& content, std::vector<tc::Ref<tc::GameObject>>& rows);
   void clearRows(std::vector<tc::Ref<tc::GameObject>>& rows);

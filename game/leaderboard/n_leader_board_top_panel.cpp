@@ -77,8 +77,9 @@ void NLeaderBoardTopPanel::SetTop() {
 }
 
 void NLeaderBoardTopPanel::SetTopOnLogin() {
+  // The list is asked once the level's post is confirmed (or at once when no level was played):
+  // asked earlier it may come back without the score just posted.
   SetTop();
-  if (loggedIn()) GetData();
 }
 
 void NLeaderBoardTopPanel::FacebookLogin() {
@@ -138,6 +139,9 @@ void NLeaderBoardTopPanel::GetLevelTopScore(const std::string& text) {
 
 void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
   auto list = tc::parseJson(text);  // the server's text: nesting bounded, a bad one is discarded
+  // An empty list is the server's word that nobody has played the level; an unreadable one
+  // leaves the strip as it was.
+  if (emptyText && list.is_array()) emptyText->gameObject()->setActive(list.empty());
   if (!list.is_array() || list.empty() || !contentScroll) return;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;
@@ -157,6 +161,8 @@ void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
     if (!panel) continue;
     panel->SetData(str("name"), leaderboard::parseInt(str("score")), str("avatar"));
     panel->SetProved(str("proved") == "1");
+    // Best first, as the server sends them.
+    if (panel->rank) panel->rank->text = std::to_string(levelScoreList.size());
     if (!NProfileManager::id.empty() && str("facebookID") == NProfileManager::id && panel->outline)
       panel->outline->color = leaderboard::kOwnRow;
   }

@@ -12,12 +12,14 @@ class NLeaderBoardTopPanel : public tc::Component {
  public:
   static tc::Ref<NLeaderBoardTopPanel> Instance;
   static constexpr const char* kObjectName = "NLeaderBoardTopPanel";
-  static constexpr float kRowWidth = 150;
+  static constexpr float kRowWidth = 300;
+  static constexpr const char* kEmptyText = "No one has played this level yet.\nBe the first!";
 
   tc::Ref<tc::GameObject> mainPanel;
   tc::Ref<tc::GameObject> facebookLogin;
   tc::Ref<tc::GameObject> panelHighScore;
   tc::Ref<tc::GameObject> contentScroll;
+  tc::Ref<tc::Text> emptyText;  // shown when the level's list holds nobody
   std::vector<tc::Ref<tc::GameObject>> levelScoreList;
   int level = 0;
   // The popup whose opening shows this panel by itself ("LevelPopup(Clone)" on the map,

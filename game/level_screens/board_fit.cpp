@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "item_grid.h"
+#include "shape_layout.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
@@ -18,15 +19,7 @@ constexpr float kGapOfWidth = 0.025f;
 // across would otherwise be fist-sized.
 constexpr float kMaxCellOfWidth = 0.135f;
 
-// An interface element's rectangle on screen.
-tc::Rect screenRect(tc::Engine& e, tc::GameObject& go) {
-  auto* r = go.getComponent<tc::UIRect>();
-  if (!r) return {};
-  const tc::Rect lr = r->localRect();
-  const tc::Vec2 a = e.worldToScreen(go.transform().transformPoint({lr.x, lr.y, 0}));
-  const tc::Vec2 b = e.worldToScreen(go.transform().transformPoint({lr.x + lr.w, lr.y + lr.h, 0}));
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
-}
+tc::Rect screenRect(tc::Engine& e, tc::GameObject& go) { return shape_layout::screenRect(e, go); }
 
 // The board with its rails in world units, where it stands at rest (the shuffle slides the
 // board's object sideways for a moment; the fit must not follow it).
@@ -38,9 +31,21 @@ tc::Rect boardWorld(itemGrid& g) {
 }
 }  // namespace
 
+// The width of the portrait screen this one stands for: the screen's, or on a landscape screen
+// the width its height would have in portrait.
+static float portraitWidth(const tc::Engine& e) {
+  const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  return std::min(w, h * 9 / 16);
+}
+
 tc::Rect BoardFit::Room() const {
   tc::Engine& e = engine();
   const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  if (tc::GameObject* s = beside.get(); s && w > h) {
+    const tc::Rect r = screenRect(e, *s);
+    const float left = r.x + r.w, gap = portraitWidth(e) * kGapOfWidth;
+    return {left + gap, gap, std::max(w - left - 2 * gap, 1.f), std::max(h - 2 * gap, 1.f)};
+  }
   float top = 0, bottom = h;
   if (tc::GameObject* a = above.get()) {
     const tc::Rect r = screenRect(e, *a);
@@ -71,7 +76,9 @@ void BoardFit::Fit() {
   if (room.w < 2 || room.h < 2) return;
   const tc::Rect bw = boardWorld(*g);
   const auto w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
-  const float ppu = std::min({room.w / bw.w, room.h / bw.h, w * kMaxCellOfWidth / itemGrid::NodeSize()});
+  // A landscape screen lets a small board grow a little more than a phone's width would.
+  const float capWidth = w > h ? portraitWidth(e) * 1.6f : w;
+  const float ppu = std::min({room.w / bw.w, room.h / bw.h, capWidth * kMaxCellOfWidth / itemGrid::NodeSize()});
   if (ppu <= 0) return;
   cam->orthographicSize = h / (2 * ppu);
   const tc::Vec3 at = cam->transform().position();

@@ -14,6 +14,8 @@ class BoardFit : public tc::Component {
   // The screens that bound the room: its top is the lower edge of `above`, its bottom the
   // upper edge of `below`.
   tc::Ref<tc::GameObject> above, below;
+  // On a landscape screen the room is beside this element (the column of bars), the full height.
+  tc::Ref<tc::GameObject> beside;
 
   // Refits when the screen's size changed since the last fit.
   void lateUpdate() override;

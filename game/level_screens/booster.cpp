@@ -3,6 +3,7 @@
 #include <string>
 
 #include "item_grid.h"
+#include "level_screens.h"
 #include "popup.h"
 #include "r_help.h"
 #include "stage_loader.h"
@@ -112,6 +113,68 @@ void Booster::showArmed(BOOSTER_TYPE check, bool armed) {
       setInteractable(p.button, !armed);
     }
   }
+  showArmedLine(check, armed);
+}
+
+const char* Booster::ArmedLine(BOOSTER_TYPE kind) {
+  switch (kind) {
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return "Tap a piece to break it";
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return "Tap a piece to clear its row";
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return "Tap a piece to clear its column";
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return "Tap a piece to clear its colour";
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return "Tap two pieces to swap them";
+    default:
+      return "";
+  }
+}
+
+const char* Booster::IconPath(BOOSTER_TYPE kind) {
+  switch (kind) {
+    case BOOSTER_TYPE::SINGLE_BREAKER:
+      return "UI/Boosters/single_breaker";
+    case BOOSTER_TYPE::ROW_BREAKER:
+      return "UI/Boosters/row_breaker";
+    case BOOSTER_TYPE::COLUMN_BREAKER:
+      return "UI/Boosters/column_breaker";
+    case BOOSTER_TYPE::RAINBOW_BREAKER:
+      return "UI/Boosters/rainbow_breaker";
+    case BOOSTER_TYPE::OVEN_BREAKER:
+      return "UI/Boosters/oven_breaker";
+    default:
+      return "";
+  }
+}
+
+void Booster::showArmedLine(BOOSTER_TYPE check, bool armed) {
+  tc::GameObject* panel = engine().find("Canvas/UITarget");
+  tc::GameObject* hint = panel ? panel->transform().find(kArmedHintName) : nullptr;
+  if (!hint) return;
+  if (armed && !hint->activeSelf()) {
+    // The targets step aside under the line and come back as they were.
+    hiddenSlots_.clear();
+    for (tc::GameObject* child : panel->transform().children())
+      if (child->name.rfind("Target", 0) == 0 && child->activeSelf()) {
+        hiddenSlots_.emplace_back(child);
+        child->setActive(false);
+      }
+  }
+  if (armed) {
+    if (tc::GameObject* line = hint->transform().find("Line"))
+      if (auto* t = line->getComponent<tc::Text>()) t->text = ArmedLine(check);
+    if (tc::GameObject* icon = hint->transform().find("Icon"))
+      if (auto* img = icon->getComponent<tc::Image>()) img->sprite = engine().resources().sprite(IconPath(check));
+    hint->setActive(true);
+    return;
+  }
+  hint->setActive(false);
+  for (auto& slot : hiddenSlots_)
+    if (slot) slot->setActive(true);
+  hiddenSlots_.clear();
 }
 
 void Booster::BoosterComplete(BOOSTER_TYPE kind) {

@@ -2,6 +2,8 @@
 // The level's in-level booster bar: five buttons with their owned counts, an armed indicator
 // and a buy-more badge each. A button arms its booster (the next tap on the board goes to it),
 // disarms it when pressed again, or opens the booster's shop when none is owned.
+#include <vector>
+
 #include "board_types.h"
 #include "booster_count.h"
 #include "tc/object.h"
@@ -47,6 +49,10 @@ class Booster : public tc::Component {
   // setting it (saved at once).
   static int Count(BOOSTER_TYPE kind);
   static void SetCount(BOOSTER_TYPE kind, int count);
+  // What the target panel says while `kind` is armed: what to tap.
+  static const char* ArmedLine(BOOSTER_TYPE kind);
+  static const char* IconPath(BOOSTER_TYPE kind);
+
   // The five in-level kinds in bar order.
   static constexpr const BOOSTER_TYPE (&kInLevel)[5] = kInLevelBoosters;
 
@@ -62,6 +68,9 @@ class Booster : public tc::Component {
   void setInteractable(tc::GameObject* button, bool on);
   // The buttons' look while `check` is armed (its glow on, the others not pressable) or not.
   void showArmed(BOOSTER_TYPE check, bool armed);
+  // The target panel's line instead of its targets while a booster is armed.
+  void showArmedLine(BOOSTER_TYPE check, bool armed);
+  std::vector<tc::Ref<tc::GameObject>> hiddenSlots_;
   bool inert_ = false;
   tc::Subscription used_;
 };

@@ -143,19 +143,26 @@ void buildLosePopup(tc::GameObject& root) {
   picture(root, "Coin", "UI/coin", {-45, 112}, {56, 56});
   l->coinText = label(root, "CoinText", "0", {75, 112}, {180, 56}, 40, kInk, true);
   l->coinText->alignment = tc::TextAnchor::MiddleLeft;
-  label(root, "Offer", "Keep playing with 5 more moves?", {0, 55}, {560, 56}, 32, kInk);
+  l->videoStatus = label(root, "Offer", "", {0, 55}, {560, 56}, 32, kInk);
 
-  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {0, -35}, {460, 110}, "UI/button_green", 44);
-  besideIcon(keep, {-64, 4}, 270);
-  picture(*keep->gameObject(), "Coin", "UI/coin", {100, 2}, {48, 48});
-  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {167, 4}, {78, 60}, 36, kLight, true));
+  // Five more moves for coins, or for a video watched to its end: one or the other.
+  tc::Button* keep = button(root, "KeepButton", "+5 Moves", {-85, -35}, {350, 110}, "UI/button_green", 40);
+  besideIcon(keep, {-48, 4}, 200);
+  picture(*keep->gameObject(), "Coin", "UI/coin", {82, 2}, {46, 46});
+  l->keepCost = outlined(label(*keep->gameObject(), "KeepCost", "0", {138, 4}, {66, 56}, 34, kLight, true));
   keep->addListener([l] { l->KeepButtonClick(); });
+  tc::Button* video = button(root, "VideoMovesButton", "Free", {190, -35}, {190, 110}, "UI/button_blue", 38);
+  besideIcon(video, {28, 4}, 105);
+  picture(*video->gameObject(), "Video", "UI/video", {-52, 2}, {58, 58});
+  l->videoButton = video->gameObject();
+  video->addListener([l] { l->VideoMovesButtonClick(); });
 
   tc::Button* skip = button(root, "SkipButton", "Skip level", {0, -160}, {460, 100}, "UI/button_blue", 40);
   besideIcon(skip, {-64, 4}, 270);
   picture(*skip->gameObject(), "Coin", "UI/coin", {100, 2}, {44, 44});
   l->skipCost = outlined(label(*skip->gameObject(), "SkipCost", "0", {167, 4}, {78, 60}, 34, kLight, true));
   skip->addListener([l] { l->SkipButtonClick(); });
+  l->skipButton = skip->gameObject();
 
   tc::Button* replay = button(root, "ReplayButton", "Replay", {-120, -290}, {210, 96}, "UI/button_blue", 38);
   replay->addListener([l] { l->ReplayButtonClick(); });

@@ -13,6 +13,7 @@
 #include "r_ui_target.h"
 #include "r_ui_top.h"
 #include "score_pops.h"
+#include "shape_layout.h"
 #include "target_collection.h"
 #include "tc/engine.h"
 #include "tc/ui.h"
@@ -33,6 +34,9 @@ constexpr float kTargetPanelFromTop = 335;
 constexpr tc::Vec2 kBoosterBarSize{700, 150};
 constexpr float kBoosterBarFromBottom = 95;
 constexpr float kSlotSpacing = 118;
+// On a landscape screen the bars stand in a column of the portrait width at the left, and the
+// board takes the rest.
+constexpr float kColumnCentre = 380;
 
 // Shrinks an element whose width does not fit a narrow (tall) screen, keeping its proportions.
 class FitCanvasWidth : public tc::Component {
@@ -107,6 +111,12 @@ R_UITarget* buildTargetPanel(tc::GameObject& canvas, std::array<tc::Ref<tc::Game
     *ticks[n - 1] = s.tick;
     slots[static_cast<size_t>(n - 1)] = s.icon->gameObject();
   }
+  // While a booster is armed the panel says what to tap instead (Booster shows it).
+  tc::Image* hint = sliced(*panel, kArmedHintName, "UI/panel", {0, 0}, kTargetPanelSize, 48);
+  hint->color = tc::Color::rgba8(255, 236, 190);
+  picture(*hint->gameObject(), "Icon", "", {-kTargetPanelSize.x / 2 + 80, 0}, {100, 100});
+  label(*hint->gameObject(), "Line", "", {55, 0}, {kTargetPanelSize.x - 190, 110}, 34, kInk, true);
+  hint->gameObject()->setActive(false);
   return t;
 }
 
@@ -219,10 +229,14 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   }
   if (auto* c = canvas->getComponent<tc::Canvas>()) c->layout();
 
-  buildBoosterBarRoom(*canvas);
+  tc::GameObject* boosterBar = buildBoosterBarRoom(*canvas);
   R_UITop* top = buildTopBar(*canvas);
   std::array<tc::Ref<tc::GameObject>, 4> slots;
   R_UITarget* targets = buildTargetPanel(*canvas, slots);
+  ShapeAnchors::add(*top->gameObject(), {0, 1}, {kColumnCentre, -kTopBarFromTop});
+  // The settings button hangs at the panel's right: the pair stays inside the column.
+  ShapeAnchors::add(*targets->gameObject(), {0, 1}, {kColumnCentre - kSettingsFromPanelEdge, -kTargetPanelFromTop});
+  ShapeAnchors::add(*boosterBar, {0, 0}, {kColumnCentre, kBoosterBarFromBottom});
 
   // Over the board, under every popup opened later.
   tc::GameObject* pops = node(*canvas, "ScorePops", {0, 0}, {0, 0});
@@ -251,6 +265,7 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid) {
   fit->board = &grid;
   fit->above = targets->gameObject();
   fit->below = canvas->transform().find(kBoosterBarName);
+  fit->beside = top->gameObject();
   fit->Fit();
   return screens;
 }

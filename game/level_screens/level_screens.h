@@ -46,3 +46,5 @@ LevelScreens* buildLevelScreens(tc::Engine& engine, itemGrid& grid);
 
 // The empty bar at the bottom of the screen kept for the in-level boosters ("BoosterBar").
 inline constexpr const char* kBoosterBarName = "BoosterBar";
+// The target panel's line while a booster is armed: "Canvas/UITarget/ArmedHint" (Icon, Line).
+inline constexpr const char* kArmedHintName = "ArmedHint";

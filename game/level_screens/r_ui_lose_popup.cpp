@@ -10,6 +10,7 @@
 #include "level_popups.h"
 #include "popup.h"
 #include "r_ui_target.h"
+#include "rewarded_video.h"
 #include "stage_loader.h"
 #include "tc/change.h"
 #include "tc/engine.h"
@@ -17,6 +18,8 @@
 
 namespace {
 constexpr int kKeepPlayingMoves = 5;
+// On the board's object once the level was kept going for a video: it goes with the level.
+class VideoMovesGiven : public tc::Component {};
 constexpr float kMissedSlotSpacing = 120;
 int coinsOwned() { return CoreData::instance ? CoreData::instance->GetPlayerCoin() : 0; }
 // Takes `price` coins; false (nothing taken) when the player has fewer.
@@ -52,8 +55,20 @@ void R_UILosePopup::start() {
   refreshCoins();
   showMissedTargets();
   if (skipCost && cfg) skipCost->text = std::to_string(cfg->skipLevelCost);
+  if (skipButton) skipButton->setActive(SkipOffered(level_popups::currentLevel()));
   if (keepCost && cfg) keepCost->text = std::to_string(cfg->keepPlayingCost);
+  if (videoButton) videoButton->setActive(!VideoMovesUsed(engine()) && rewardedVideos(engine()));
+  if (videoStatus) videoStatus->text = "Keep playing with 5 more moves?";
   if (auto* ads = engine().find("NAdADSManager")) ads->sendMessage("NShowAds");
+}
+
+bool R_UILosePopup::SkipOffered(int level) {
+  return !CoreData::instance || level >= CoreData::instance->GetOpendedLevel();
+}
+
+bool R_UILosePopup::VideoMovesUsed(tc::Engine& e) {
+  tc::GameObject* board = e.find("Board");
+  return board && board->getComponent<VideoMovesGiven>();
 }
 
 void R_UILosePopup::ExitButtonClick() {
@@ -73,6 +88,7 @@ void R_UILosePopup::SkipButtonClick() {
   Configuration* cfg = Configuration::instance.get();
   const int price = cfg ? cfg->skipLevelCost : 0;
   const int level = level_popups::currentLevel();
+  if (!SkipOffered(level)) return;
   {
     // The price, the level passed (its record, the next level, the stars' coins) and the life
     // given back reach the disk together.
@@ -97,15 +113,33 @@ void R_UILosePopup::KeepButtonClick() {
   tc::Engine& e = engine();
   playSound(e, "ButtonClickAudio");
   Configuration* cfg = Configuration::instance.get();
-  // Too few coins: straight to the shop, not a video first that ends in the shop anyway.
   if (!pay(cfg ? cfg->keepPlayingCost : 0)) {
     openCoinShop(e);
     return;
   }
-  // The extra moves are paid with coins, so the video carries no reward.
-  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("ShowRewardedVideo");
+  // Paid with coins: the moves come at once, no video on top.
   playSound(e, "CoinPayAudio");
   refreshCoins();
+  keepPlaying();
+}
+
+void R_UILosePopup::VideoMovesButtonClick() {
+  tc::Engine& e = engine();
+  playSound(e, "ButtonClickAudio");
+  if (VideoMovesUsed(e)) return;
+  RewardedVideoSource* videos = rewardedVideos(e);
+  tc::Ref<R_UILosePopup> self = this;
+  // Only a video watched to its end keeps the level going; a skipped one leaves the popup as it was.
+  const bool shown = videos && videos->ShowRewardedVideoFor([self] {
+    if (!self) return;
+    if (tc::GameObject* board = self->engine().find("Board")) board->addComponent<VideoMovesGiven>();
+    self->keepPlaying();
+  });
+  if (!shown && videoStatus) videoStatus->text = "No video right now. Try again in a moment.";
+}
+
+void R_UILosePopup::keepPlaying() {
+  tc::Engine& e = engine();
   // The top bar hears of the five moves from the board.
   if (itemGrid* board = level_popups::findBoard(e)) board->KeepPlaying(kKeepPlayingMoves);
   closePopup(e, "LosePopup(Clone)");

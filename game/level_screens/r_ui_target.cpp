@@ -77,7 +77,8 @@ std::string R_UITarget::IconPath(TARGET_TYPE type, int color) {
     case TARGET_TYPE::ROCKET:
       return C::RocketGeneric();
     case TARGET_TYPE::TOYMINE:
-      return C::toyMinePath(1);
+      // One mine for all of them: the count under it is the hits they still take together.
+      return "Prefabs/Collectable Items/toymine_generic";
     case TARGET_TYPE::ROCK_CANDY:
       return C::LegoBoxGeneric();
     default:

@@ -42,7 +42,8 @@ tc::Task R_UIWinPopup::ShowStars() {
   tc::Engine& e = engine();
   itemGrid* board = level_popups::findBoard(e);
   const int s = board ? board->star : 0;
-  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("NShowAds");
+  // The stars and the coins are the player's prize: nothing full-screen covers them.
+  auto* prize = gameObject()->addComponent<RewardShowing>();
   co_await tc::wait::seconds(kBeforeStars);
   auto hide = [](tc::Image* img) {
     if (img) img->gameObject()->setActive(false);
@@ -70,6 +71,10 @@ tc::Task R_UIWinPopup::ShowStars() {
   co_await tc::wait::seconds(kBeforeButtons);
   if (buttonText) buttonText->gameObject()->transform().parentObject()->setActive(true);
   if (g_refresh) g_refresh->setActive(true);
+  e.destroy(prize);
+  co_await tc::wait::nextFrame();
+  // An interstitial, if one is due at all, only once the prize has been seen and the way on shows.
+  if (auto* ads = e.find("NAdADSManager")) ads->sendMessage("NShowAds");
 }
 
 void R_UIWinPopup::MapAutoPopup() {

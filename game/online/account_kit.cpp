@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "n_database.h"
@@ -375,6 +376,38 @@ void AccountKit::addFriend(const std::string& code,
     if (r.status == 404) return done("No player has that code.", "");
     if (r.status == 400) return done("That is not a friend code you can add.", "");
     done(failureText(r), "");
+  });
+}
+
+namespace {
+// Friend codes as the server takes them: any case, with or without the dash or a blank.
+std::string plainCode(const std::string& code) {
+  std::string out;
+  for (char c : code)
+    if (c != '-' && c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+}  // namespace
+
+void AccountKit::addFriendOnce(const std::string& code, const std::function<void(const FriendAdded&)>& done) {
+  if (!account_) return done({"Not signed in.", "", false});
+  std::weak_ptr<AccountKit> self = shared_from_this();
+  // The list first: the server answers a code already among the friends as it answers a new one.
+  post("GetFriends.php", {{"token", account_->token}}, [self, code, done](const tc::HttpRequest& r) {
+    auto kit = self.lock();
+    if (!kit) return;
+    kit->noteRefusal(r);
+    const auto j = r.succeeded() ? tc::parseJson(r.response) : nlohmann::json();
+    if (j.is_object() && j.contains("friends") && j["friends"].is_object() && j["friends"].contains("data") &&
+        j["friends"]["data"].is_array())
+      for (const auto& f : j["friends"]["data"])
+        if (f.is_object() && f.contains("friendCode") && f["friendCode"].is_string() &&
+            plainCode(f["friendCode"].get<std::string>()) == plainCode(code)) {
+          const std::string name = f.contains("name") && f["name"].is_string() ? f["name"].get<std::string>() : "";
+          return done({"", tc::validUtf8(name), true});
+        }
+    // An unreadable list only loses the "already": the add itself still answers.
+    kit->addFriend(code, [done](const std::string& error, const std::string& name) { done({error, name, false}); });
   });
 }
 

@@ -63,6 +63,13 @@ class AccountKit : public ISocialKit, public std::enable_shared_from_this<Accoun
   void rename(const std::string& name, int avatar, const Done& done);
   void addFriend(const std::string& code,
                  const std::function<void(const std::string& error, const std::string& name)>& done);
+  // The same, telling a friend the player already had (nothing is posted then) from a new one.
+  struct FriendAdded {
+    std::string error;  // empty: the code is a friend's now
+    std::string name;
+    bool already = false;  // the code was a friend's before
+  };
+  void addFriendOnce(const std::string& code, const std::function<void(const FriendAdded&)>& done);
   void removeFriend(const std::string& code, const Done& done);
   // Forgets the account on this device (the server keeps it and its scores). Inside an open
   // tc::Change the file goes with the change.

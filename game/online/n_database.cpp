@@ -161,7 +161,7 @@ tc::Task NDatabase::request(std::string url, tc::FormFields form, std::string& r
   }
 }
 
-tc::Task NDatabase::PostScore() {
+tc::Task NDatabase::PostScore(bool confirms) {
   std::string device = deviceId();
   if (device == "Null" || NProfileManager::id.empty()) co_return;
   tc::logLine("PostScore");
@@ -181,14 +181,14 @@ tc::Task NDatabase::PostScore() {
   long status = 0;
   co_await request(linkPost, std::move(form), reply, &status);
   noteRefusal(status);
-  consume(callbackPostData);
+  if (confirms) consume(callbackPostData);
   tc::logDebug(reply);
   if (isDone(reply) && isLoggedIn()) logColonParts(reply);
 }
 
-tc::Task NDatabase::_PostScoreLevel(int level, int score) {
+tc::Task NDatabase::_PostScoreLevel(int level, int score, bool confirms) {
   if (!isLoggedIn()) {
-    consume(callbackPostLevelScore);
+    if (confirms) consume(callbackPostLevelScore);
     tc::logDebug("FB.IsLoggedIn False");
     co_return;
   }
@@ -222,7 +222,7 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score) {
   // Only a confirmed post lets the screen go on to list the level.
   if (isDone(reply) && isLoggedIn()) {
     logColonParts(reply);
-    consume(callbackPostLevelScore);
+    if (confirms) consume(callbackPostLevelScore);
   }
 }
 
@@ -250,6 +250,13 @@ tc::Task NDatabase::GetLoadData() {
   co_await request(linkLoadData, std::move(form), reply);
   tc::logDebug(reply);
   consume(callbackGetLoadData, reply);
+}
+
+tc::Task NDatabase::LoadRecord(StringCallback done) {
+  std::string reply;
+  tc::FormFields form{{"table", "user"}, {"facebookID", NProfileManager::id}};
+  co_await request(linkLoadData, std::move(form), reply);
+  if (done) done(reply);
 }
 
 tc::Task NDatabase::GetScoreFriend(int limitFriend) {

@@ -78,11 +78,18 @@ class NDatabase : public tc::Component {
   void onDestroy() override;
 
   // Step sequences: start them with startCoroutine, or through the starters below.
-  tc::Task PostScore();
-  tc::Task _PostScoreLevel(int level, int score);
+  // `confirms`: the reply runs callbackPostData; a post of its own (a total caught up after a
+  // sign-in) leaves the handler to the post it belongs to.
+  tc::Task PostScore(bool confirms = true);
+  // `confirms`: a "Done" runs callbackPostLevelScore, the caller's (PostScoreLevel); posts of
+  // their own (the bests caught up after a sign-in) leave it to the post it belongs to.
+  tc::Task _PostScoreLevel(int level, int score, bool confirms = true);
   tc::Task GetScore(int limitGlobal);
   tc::Task GetMyRank();
   tc::Task GetLoadData();
+  // The player's record for a caller of its own: the reply goes to `done`, and the handler that
+  // GetDataLoadData keeps for its caller stays as it is.
+  tc::Task LoadRecord(StringCallback done);
   tc::Task GetScoreFriend(int limitFriend);
   tc::Task _GetLevelTopScore(int level);
 

@@ -136,9 +136,9 @@ void NFacebook::FinishLogin() {
   } else if (NDatabase::Instance) {
     NDatabase::Instance->callbackPostData = nullptr;
     NDatabase::Instance->startCoroutine(NDatabase::Instance->PostScore());
-    // A returning player's bests earned while offline go up now.
-    if (NProfileManager::Instance) NProfileManager::Instance->SyncRecord();
   }
+  // The level bests earned while offline or signed out go up now, with the sign-in itself.
+  if (NProfileManager::Instance) NProfileManager::Instance->SyncRecord();
 }
 
 void NFacebookManager::awake() { Instance = this; }

@@ -16,6 +16,7 @@ std::function<void()> NProfileManager::openLeaderboardView;
 std::shared_ptr<tc::Texture> NProfileManager::avatar;
 std::string NProfileManager::signedOutNotice;
 std::function<void(const std::string&)> NProfileManager::onSignedOut;
+std::function<std::vector<std::pair<int, int>>()> NProfileManager::deviceBests;
 
 std::string NProfileManager::id;
 std::string NProfileManager::name;
@@ -47,6 +48,7 @@ void NProfileManager::resetProfile() {
   score = 9999;
   signedOutNotice.clear();
   onSignedOut = nullptr;
+  deviceBests = nullptr;
 }
 
 namespace {
@@ -77,9 +79,28 @@ void NProfileManager::AdoptAccount(tc::Settings& settings, const std::string& ne
     ForgetScores(settings);
   }
   settings.setString(kFacebookIdKey, newId);
+  CountDeviceBests(settings);
   settings.save();
   score = settings.getInt(kAllScoreKey, 0);
   signedOutNotice.clear();
+}
+
+void NProfileManager::CountDeviceBests(tc::Settings& settings) {
+  if (!deviceBests) return;
+  long long total = std::max(settings.getInt(kAllScoreKey, 0), 0);
+  bool changed = false;
+  for (const auto& [level, best] : deviceBests()) {
+    if (level <= 0 || level > kLevelsChecked || best <= 0) continue;
+    const std::string key = kStagePrefix + std::to_string(level);
+    // A best below 0 can not be one (a hand-edited file): counted as none.
+    const int counted = std::max(settings.getInt(key, 0), 0);
+    if (best <= counted) continue;
+    total += best - counted;
+    settings.setInt(key, best);
+    changed = true;
+  }
+  // Totals stay in an int, as the server keeps them: saturate rather than wrap.
+  if (changed) settings.setInt(kAllScoreKey, static_cast<int>(std::min(total, 2147483647LL)));
 }
 
 void NProfileManager::SignOut(tc::Engine& engine, const std::string& notice) {
@@ -137,7 +158,8 @@ void NProfileManager::SyncRecord() {
   NDatabase* db = NDatabase::Instance.get();
   if (!db || id.empty()) return;
   tc::Ref<NProfileManager> self(this);
-  db->GetDataLoadData([self](const std::string& reply) {
+  // A request of its own: a first sign-in's record request (the list it opens) runs beside it.
+  db->startCoroutine(db->LoadRecord([self](const std::string& reply) {
     NDatabase* db = NDatabase::Instance.get();
     if (!self || !db || reply.empty()) return;  // no server: the next chance comes
     // Only well-typed numbers count; anything else reads as "the server lacks it".
@@ -159,13 +181,12 @@ void NProfileManager::SyncRecord() {
       if (!settings.hasKey(key)) continue;
       const int best = settings.getInt(key, 0);
       auto it = onServer.find(level);
-      if (best > 0 && (it == onServer.end() || it->second < best)) db->startCoroutine(db->_PostScoreLevel(level, best));
+      if (best > 0 && (it == onServer.end() || it->second < best))
+        db->startCoroutine(db->_PostScoreLevel(level, best, false));
     }
-    if (serverTotal < score) {
-      db->callbackPostData = nullptr;
-      db->startCoroutine(db->PostScore());
-    }
-  });
+    // Its own post: a handler another post waits for (the list a first sign-in opens) stays.
+    if (serverTotal < score) db->startCoroutine(db->PostScore(false));
+  }));
 }
 
 namespace {

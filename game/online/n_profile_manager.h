@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tc/object.h"
 #include "tc/texture.h"
@@ -55,6 +57,11 @@ class NProfileManager : public tc::Component {
   // The account `id` becomes the player's (inside the change that stores it): a total and level
   // bests kept for another account are dropped first, what was earned signed out is kept.
   static void AdoptAccount(tc::Settings& settings, const std::string& id);
+  // The best score of each level won on this device (level, score), signed in or not; the map's
+  // side of the game gives it. At a sign-in every one not yet counted goes into the level bests
+  // ("NStage") and the total, so what was won before signing in is on the lists at once.
+  static std::function<std::vector<std::pair<int, int>>()> deviceBests;
+  static void CountDeviceBests(tc::Settings& settings);
   // Drops the id, the total, the level bests and the first-login mark from the settings.
   static void ForgetScores(tc::Settings& settings);
   // The latest sign-out the player did not ask for, and who shows it; cleared by a sign-in.

@@ -62,6 +62,8 @@ NDayLogin* dayBox(tc::GameObject& parent, int day, tc::Vec3 at, tc::Vec2 size, t
   auto* box = go.addComponent<NDayLogin>();
   box->bg = bg;
   box->bgColour = kBoxColour;
+  box->boxSprite = bg->sprite;
+  box->todaySprite = sliced(e, "Daily/day_box_today", 40);
   bg->color = kBoxColour;
   box->day = day;
   box->amount = r.amount;
@@ -214,6 +216,19 @@ void buildWheelPopup(tc::GameObject& root) {
   paid->addListener([wheel] { wheel->TurnWheelButtonClick(); });
   wheel->PaidTurnButton = paid->gameObject();
   paid->gameObject()->setActive(false);
+
+  // The prize's reveal, over the wheel once it stops.
+  tc::Image* reveal =
+      map_ui::panel(root, "Reveal", {0, 30, 0}, {470, 420}, "UI/panel", tc::Color::rgba8(255, 244, 224));
+  map_ui::titleText(*reveal->gameObject(), "YouWon", {0, 150, 0}, {420, 70}, 50, "You won!");
+  wheel->RevealIcon = map_ui::image(*reveal->gameObject(), "PrizeIcon", {0, 30, 0}, {170, 170}, coin, kCoinColour);
+  wheel->RevealIcon->raycastTarget = false;
+  wheel->RevealText = map_ui::text(*reveal->gameObject(), "PrizeText", {0, -95, 0}, {430, 70}, 46, kInk, true, "");
+  wheel->RevealOwned = map_ui::text(*reveal->gameObject(), "Owned", {0, -155, 0}, {380, 44}, 30,
+                                    tc::Color::rgba8(130, 90, 60), false, "");
+  wheel->Reveal = reveal->gameObject();
+  wheel->CoinsTarget = root.transform().find("CoinIcon");
+  reveal->gameObject()->setActive(false);
 }
 
 void buildDailyCoin(tc::GameObject& root) {

@@ -15,6 +15,7 @@
 #include "tc/change.h"
 #include "tc/engine.h"
 #include "tc/log.h"
+#include "ui_effects.h"
 
 using progression::kTicksPerSecond;
 
@@ -42,6 +43,30 @@ BOOSTER_TYPE boosterOf(LUCKY_SPIN_REWARDS award) {
       return BOOSTER_TYPE::BEGIN_BOMB_BREAKER;
     default:
       return BOOSTER_TYPE::NONE;
+  }
+}
+
+// The booster prizes by name, one and many.
+const char* boosterName(LUCKY_SPIN_REWARDS award, bool many) {
+  switch (award) {
+    case LUCKY_SPIN_REWARDS::SINGLE_BREAKER_REWARD:
+      return many ? "Hammers" : "Hammer";
+    case LUCKY_SPIN_REWARDS::ROW_BREAKER_REWARD:
+      return many ? "Row Breakers" : "Row Breaker";
+    case LUCKY_SPIN_REWARDS::COL_BREAKER_REWARD:
+      return many ? "Column Breakers" : "Column Breaker";
+    case LUCKY_SPIN_REWARDS::RAINBOW_BREAKER_REWARD:
+      return many ? "Rainbow Breakers" : "Rainbow Breaker";
+    case LUCKY_SPIN_REWARDS::OVEN_BREAKER_REWARD:
+      return many ? "Oven Breakers" : "Oven Breaker";
+    case LUCKY_SPIN_REWARDS::BEGIN_FIVE_MOVE_REWARD:
+      return many ? "Move Boosters" : "Move Booster";
+    case LUCKY_SPIN_REWARDS::BEGIN_RAINBOW_REWARD:
+      return many ? "Rainbow Starters" : "Rainbow Starter";
+    case LUCKY_SPIN_REWARDS::BEGIN_BOMB_BREAKER_REWARD:
+      return many ? "Bomb Starters" : "Bomb Starter";
+    default:
+      return "";
   }
 }
 
@@ -148,8 +173,14 @@ void FortuneWheelManager::EnableButton(tc::GameObject* button, bool on) {
   if (button && button->activeSelf() != on) button->setActive(on);
 }
 
+std::string FortuneWheelManager::PrizeText(LUCKY_SPIN_REWARDS award) const {
+  if (const int n = CoinsOf(award); n > 0) return "+" + std::to_string(n) + " Coins";
+  const int n = boosterRewardCount;
+  return "+" + std::to_string(n) + " " + boosterName(award, n != 1);
+}
+
 void FortuneWheelManager::ShowTurnButtons() {
-  if (_isStarted) {  // nothing to press while the wheel turns
+  if (_isStarted || revealing_) {  // nothing to press while the wheel turns or shows its prize
     DisableFreeTurnButton();
     DisablePaidTurnButton();
     return;
@@ -186,7 +217,7 @@ void FortuneWheelManager::update() {
 }
 
 void FortuneWheelManager::TurnWheelButtonClick() {
-  if (_isStarted) return;  // a second press during a spin starts nothing
+  if (_isStarted || revealing_) return;  // a second press during a spin starts nothing
   if (_isFreeTurnAvailable)
     TurnWheel(true);
   else if (_isPaidTurnEnabled && _currentCoinsAmount >= _turnCost)
@@ -289,18 +320,75 @@ void FortuneWheelManager::showPrize(LUCKY_SPIN_REWARDS award) {
     _previousCoinsAmount = _currentCoinsAmount;
     _currentCoinsAmount = data ? data->GetPlayerCoin() : _currentCoinsAmount + n;
     showDelta("+" + std::to_string(n), awardImage.empty() ? nullptr : awardImage[0]);
-    if (countCoins_) stopCoroutine(countCoins_);
-    countCoins_ = startCoroutine(UpdateCoinsAmount());
-    refreshMapCoins();
     map_ui::sfx(engine(), "CoinPayAudio");
+  } else {
+    if (boosterOf(award) == BOOSTER_TYPE::NONE) return;
+    const auto icon = static_cast<size_t>(award) - 3;  // awardImage[1] .. [8]
+    showDelta("+" + std::to_string(boosterRewardCount), icon < awardImage.size() ? awardImage[icon] : nullptr);
+    map_ui::sfx(engine(), "CoinPayAudio");
+  }
+  if (Reveal) {
+    startCoroutine(revealPrize(award));
     return;
   }
-  if (boosterOf(award) == BOOSTER_TYPE::NONE) return;
-  const auto icon = static_cast<size_t>(award) - 3;  // awardImage[1] .. [8]
-  showDelta("+" + std::to_string(boosterRewardCount), icon < awardImage.size() ? awardImage[icon] : nullptr);
-  // The coins the paid turn took now show on the map too.
+  // No reveal to fly from: the counters show the prize at once.
+  if (CoinsOf(award) > 0) {
+    if (countCoins_) stopCoroutine(countCoins_);
+    countCoins_ = startCoroutine(UpdateCoinsAmount());
+  }
   refreshMapCoins();
-  map_ui::sfx(engine(), "CoinPayAudio");
+}
+
+tc::Task FortuneWheelManager::revealPrize(LUCKY_SPIN_REWARDS award) {
+  tc::Engine& e = engine();
+  revealing_ = true;
+  ShowTurnButtons();
+  const bool coins = CoinsOf(award) > 0;
+  const BOOSTER_TYPE booster = boosterOf(award);
+  const auto icon = coins ? size_t{0} : static_cast<size_t>(award) - 3;
+  const std::shared_ptr<tc::Sprite> sprite = icon < awardImage.size() ? awardImage[icon] : nullptr;
+  if (RevealIcon && sprite) RevealIcon->sprite = sprite;
+  if (RevealText) RevealText->text = PrizeText(award);
+  const int owned = coins ? 0 : R_UI_Booster::Owned(booster);
+  if (RevealOwned) RevealOwned->text = coins ? "" : "You have " + std::to_string(owned - boosterRewardCount);
+  // Seen whole before anything full-screen may come.
+  auto* seen = Reveal->addComponent<RewardShowing>();
+  Reveal->setActive(true);
+  Reveal->transform().setLocalScale(tc::Vec3::zero());
+  e.tweens().scaleTo(Reveal.get(), tc::Vec3::one()).time(0.3f).ease(tc::Ease::EaseOutBack);
+  co_await tc::wait::seconds(kRevealSeconds);
+
+  // The prize flies to where it is kept: the coin counter, or the player's stock of the booster.
+  tc::GameObject* target = coins ? CoinsTarget.get() : (RevealOwned ? RevealOwned->gameObject() : nullptr);
+  if (RevealIcon && target) {
+    tc::GameObject* fly = e.createObject("FlyingPrize", gameObject());
+    auto* rect = fly->addComponent<tc::UIRect>();
+    rect->size = RevealIcon->rect().size;
+    auto* img = fly->addComponent<tc::Image>();
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    fly->transform().setPosition(RevealIcon->transform().position());
+    e.tweens().moveTo(fly, target->transform().position()).time(kFlightSeconds).ease(tc::Ease::EaseInQuad);
+    e.tweens().scaleTo(fly, {0.45f, 0.45f, 1}).time(kFlightSeconds).ease(tc::Ease::EaseInQuad);
+    e.destroy(fly, kFlightSeconds);
+    if (RevealIcon) RevealIcon->gameObject()->setActive(false);
+    co_await tc::wait::seconds(kFlightSeconds);
+  }
+  if (coins) {
+    if (countCoins_) stopCoroutine(countCoins_);
+    countCoins_ = startCoroutine(UpdateCoinsAmount());
+  } else if (RevealOwned) {
+    RevealOwned->text = "You have " + std::to_string(owned);
+  }
+  refreshMapCoins();
+  co_await tc::wait::seconds(0.9f);
+  e.tweens().scaleTo(Reveal.get(), tc::Vec3::zero()).time(0.2f).ease(tc::Ease::EaseInQuad);
+  co_await tc::wait::seconds(0.2f);
+  Reveal->setActive(false);
+  if (RevealIcon) RevealIcon->gameObject()->setActive(true);
+  e.destroy(seen);
+  revealing_ = false;
+  ShowTurnButtons();
 }
 
 void FortuneWheelManager::RewardCoins(LUCKY_SPIN_REWARDS award) {
@@ -336,6 +424,11 @@ void FortuneWheelManager::refreshMapCoins() {
 }
 
 void FortuneWheelManager::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }
+
+void FortuneWheelManager::onDestroy() {
+  // A reveal cut short by closing: the map's counter shows what the player has.
+  refreshMapCoins();
+}
 
 void FortuneWheelManager::CloseButtonClick() {
   if (_isStarted) return;  // the prize is given where the wheel stops

@@ -52,6 +52,14 @@ class FortuneWheelManager : public tc::Component {
   tc::Ref<tc::GameObject> NextTurnTimerWrapper;
   tc::Ref<tc::Text> NextFreeTurnTimerText;
   tc::Ref<tc::Image> CoinsDeltaImage;
+  // The prize's reveal over the wheel once it stops: its picture and words ("+2 Hammers"), and
+  // for a booster the player's stock the picture then flies into; coins fly to CoinsTarget.
+  tc::Ref<tc::GameObject> Reveal;
+  tc::Ref<tc::Image> RevealIcon;
+  tc::Ref<tc::Text> RevealText, RevealOwned;
+  tc::Ref<tc::GameObject> CoinsTarget;
+  static constexpr float kRevealSeconds = 1.4f;  // the prize shown before it flies
+  static constexpr float kFlightSeconds = 0.5f;
   int SpinCost = 25;
   int boosterRewardCount = 2;
   // 0 coins, 1 single breaker, 2 row, 3 column, 4 rainbow, 5 oven, 6 five moves,
@@ -114,10 +122,15 @@ class FortuneWheelManager : public tc::Component {
   tc::Task UpdateCoinsAmount();
   void ButtonClickAudio();
   void CloseButtonClick();
+  void onDestroy() override;
 
   LUCKY_SPIN_REWARDS SectorPrize(int sector) const;  // sector 1..12
   // Coins a prize gives, 0 for a booster prize.
   static int CoinsOf(LUCKY_SPIN_REWARDS award);
+  // What a prize gives, in words: "+30 Coins", "+2 Hammers".
+  std::string PrizeText(LUCKY_SPIN_REWARDS award) const;
+  // The prize's reveal is on screen.
+  bool Revealing() const { return revealing_; }
   // The time of the last free spin as stored; empty when absent or not a tick count (logged).
   static std::optional<int64_t> LastFreeTurn(tc::Engine& engine, bool log = true);
   // The free spin can be taken now (for the map's badge, without opening the wheel).
@@ -129,6 +142,8 @@ class FortuneWheelManager : public tc::Component {
   // Adds the prize to the player's coins or boosters (saved, or waiting for an open change).
   void grantPrize(LUCKY_SPIN_REWARDS award);
   void showPrize(LUCKY_SPIN_REWARDS award);
+  tc::Task revealPrize(LUCKY_SPIN_REWARDS award);
+  bool revealing_ = false;
   std::optional<LUCKY_SPIN_REWARDS> owned_;
   void refreshMapCoins();
   tc::CoroutineId hideDelta_ = 0, countCoins_ = 0;

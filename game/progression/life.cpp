@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data_keys.h"
@@ -66,6 +67,7 @@ void Life::update() {
     jump = 0;  // the catch-up has just read the clock
   }
   if (runTimer) CalculateTimer(frame + jump);
+  counting_ = true;
   showHeart(l->life);
   if (l->life < l->maxLife) {
     if (timerText) timerText->text = TimerText();
@@ -77,9 +79,10 @@ void Life::update() {
 }
 
 void Life::onDestroy() {
-  // The countdown is current up to this moment; while no bar runs it, time is caught up
-  // from here.
-  if (LifeState* l = lives_ && livesOwner_ ? lives_ : nullptr) {
+  // The countdown is current up to this moment if the bar has run it; while no bar runs it,
+  // time is caught up from here. A bar that never ran (hidden behind the menu) leaves the time
+  // it was given, or the time the game was closed would be lost.
+  if (LifeState* l = counting_ && lives_ && livesOwner_ ? lives_ : nullptr) {
     if (l->life < l->maxLife) l->exitDateTime = nowText();
   }
 }
@@ -117,50 +120,70 @@ void Life::ReduceLife(int count) {
 bool Life::CheckRecoveryTime() {
   LifeState* l = lives();
   if (!l) return false;
-  const std::string never = progression::minDateTimeText();
-  if (l->exitDateTime.empty() || l->exitDateTime == never) l->exitDateTime = nowText();
-  double elapsed = 0;
-  if (auto then = progression::parseGeneralDateTime(l->exitDateTime)) {
-    elapsed = static_cast<double>(progression::nowLocalTicks(engine().clock()) - *then) /
-              static_cast<double>(progression::kTicksPerSecond);
-    // A clock set back must not wind the countdown back up: no time has passed then.
-    if (elapsed < 0) elapsed = 0;
-  } else {
-    // Unreadable: neither grant nor take lives; the countdown goes on from where it stood.
-    tc::logWarning("LifeBar: can not read the exit time \"" + l->exitDateTime + "\"; counting on from now");
-    l->exitDateTime = nowText();
-  }
-  const double R = oneLifeRecoveryTime;
-  if (R <= 0 || elapsed > R * (l->maxLife - l->life)) {
-    l->life = l->maxLife;
-    if (lifeText) lifeText->text = std::to_string(l->life);
-    l->timer = 0;
-    return false;
-  }
-  CalculateTimer(static_cast<float>(elapsed));
-  return true;
+  const bool missing = CatchUp(*l, progression::nowLocalTicks(engine().clock()), oneLifeRecoveryTime);
+  if (lifeText) lifeText->text = std::to_string(l->life);
+  return missing;
 }
 
 void Life::CalculateTimer(float duration) {
   LifeState* l = lives();
   if (!l) return;
-  const double R = oneLifeRecoveryTime;
+  Advance(*l, duration, oneLifeRecoveryTime);
+  if (lifeText) lifeText->text = std::to_string(l->life);
+}
+
+bool Life::CatchUp(LifeState& l, int64_t nowLocalTicks, double R) {
+  const std::string never = progression::minDateTimeText();
+  const std::string now = progression::formatGeneralDateTime(nowLocalTicks);
+  if (l.exitDateTime.empty() || l.exitDateTime == never) l.exitDateTime = now;
+  double elapsed = 0;
+  if (auto then = progression::parseGeneralDateTime(l.exitDateTime)) {
+    elapsed = static_cast<double>(nowLocalTicks - *then) / static_cast<double>(progression::kTicksPerSecond);
+    // A clock set back must not wind the countdown back up: no time has passed then.
+    if (elapsed < 0) elapsed = 0;
+  } else {
+    // Unreadable: neither grant nor take lives; the countdown goes on from where it stood.
+    tc::logWarning("LifeBar: can not read the exit time \"" + l.exitDateTime + "\"; counting on from now");
+    l.exitDateTime = now;
+  }
+  if (R <= 0 || elapsed > R * (l.maxLife - l.life)) {
+    l.life = l.maxLife;
+    l.timer = 0;
+    return false;
+  }
+  Advance(l, elapsed, R);
+  return l.life < l.maxLife;
+}
+
+void Life::Advance(LifeState& l, double duration, double R) {
   const double d = duration < 0 ? 0 : duration;
-  double T = l->timer;
+  double T = l.timer;
   if (T <= 0) T = R;  // no countdown running yet: a new one starts
   if (T > d) {
     T -= d;
-    if (lifeText) lifeText->text = std::to_string(l->life);
   } else if (d < 1 || R <= 0) {
-    AddLife(1);
+    l.life = std::min(l.life + 1, l.maxLife);
     T = R;
   } else {
     // The first life comes when T runs out, one more every R after it.
     const double rest = d - T;
-    AddLife(1 + static_cast<int>(std::floor(rest / R)));
+    l.life = std::min(l.life + 1 + static_cast<int>(std::floor(rest / R)), l.maxLife);
     T = R - std::fmod(rest, R);
   }
-  l->timer = static_cast<float>(T);
+  l.timer = static_cast<float>(T);
+}
+
+void Life::CatchUpAtStart(tc::Engine& engine) {
+  LifeState* l = LifeState::Find(engine);
+  if (!l) return;
+  // Once a run: the lives stored at the last exit, brought up to the wall clock now. The state
+  // in memory is then current as of this moment, whatever screen the run starts on, so nothing
+  // saved before a lives bar runs (a level started from the command line, a quit in a level)
+  // writes back defaults or drops the time the game was closed.
+  l->LoadLifeInfo();
+  const int64_t now = progression::nowLocalTicks(engine.clock());
+  if (!CatchUp(*l, now, l->OneLifeRecoveryTime())) l->timer = 0;
+  l->exitDateTime = progression::formatGeneralDateTime(now);
 }
 
 void Life::Build(tc::GameObject& root) {

@@ -9,6 +9,10 @@
 #include "tc/object.h"
 #include "tc/ui.h"
 
+namespace tc {
+class Engine;
+}
+
 class Life : public tc::Component, public LifeCountdown {
  public:
   float oneLifeRecoveryTime = 0;  // seconds
@@ -35,6 +39,13 @@ class Life : public tc::Component, public LifeCountdown {
   // Advances the countdown by `duration` seconds, adding every life that came due.
   void CalculateTimer(float duration);
 
+  // The wall-clock catch-up and the countdown's advance on any holder of the lives (R: seconds
+  // for one life). CatchUp is true while lives are still missing.
+  static bool CatchUp(LifeState& lives, int64_t nowLocalTicks, double R);
+  static void Advance(LifeState& lives, double seconds, double R);
+  // The start of a run: the stored lives read and caught up from the wall clock.
+  static void CatchUpAtStart(tc::Engine& engine);
+
   // The countdown as the bar shows it: "mm:ss", or "hh:mm:ss" when a life takes an hour or more.
   std::string TimerText() const;
   static std::string FormatTimer(const LifeState& lives);
@@ -52,5 +63,6 @@ class Life : public tc::Component, public LifeCountdown {
   tc::Ref<tc::Component> livesOwner_;
   LifeState* lives_ = nullptr;
   bool warnedNoLives_ = false;
+  bool counting_ = false;  // an update has run: the countdown in memory is current
   int64_t lastWallMs_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "map_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "coin_shop.h"
 #include "configuration.h"
 #include "core_data.h"
@@ -7,6 +10,7 @@
 #include "map_ui.h"
 #include "popup.h"
 #include "r_ui_level_button.h"
+#include "shape_layout.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -42,7 +46,7 @@ std::string MapScene::StarText(const CoreData& data) {
 
 void MapScene::start() {
   tc::Engine& e = engine();
-  if (e.screenWidth() > 0) canvasHeight = static_cast<float>(e.screenHeight()) / e.screenWidth() * 720;
+  if (e.screenWidth() > 0) canvasHeight = shape_layout::canvasHeight(e);
   if (_avatar) def_Texture = _avatar->sprite;
   UpdateCoinAmountLabel();
 
@@ -109,7 +113,28 @@ void MapScene::LifeButtonClick() {
 
 void MapScene::FoundTargetButtonClick() {
   ButtonClickAudio();
-  startCoroutine(ScrollContent({0, canvasHeight * 0.5f - TargetPosition().y, 0}));
+  const tc::Vec3 target{0, canvasHeight * 0.5f - TargetPosition().y, 0};
+  const bool there = std::abs(StripPosition().y - std::min(target.y, 0.f)) < 1;
+  startCoroutine(ScrollContent(target));
+  // The level to play next bounces once it is in view: the answer also when it already was.
+  if (!levels) return;
+  for (tc::GameObject* child : levels->transform().children())
+    if (auto* b = child->getComponent<R_UILevel>(); b && b->status == MAP_LEVEL_STATUS::CURRENT) {
+      if (engine().tweens().isTweening(child)) break;  // still bouncing from the last press
+      const tc::Vec3 rest = child->transform().localScale();
+      engine()
+          .tweens()
+          .value(child, 0, 1,
+                 [child, rest](float t) {
+                   child->transform().setLocalScale(rest * (1 + 0.2f * std::sin(t * 3.14159265f)));
+                 })
+          .time(0.4f)
+          .delay(there ? 0 : 1)
+          .ease(tc::Ease::Linear)
+          .named("FoundTargetBounce")
+          .onComplete([child, rest] { child->transform().setLocalScale(rest); });
+      break;
+    }
 }
 
 void MapScene::ButtonClickAudio() { map_ui::sfx(engine(), "ButtonClickAudio"); }
@@ -149,6 +174,13 @@ tc::Task MapScene::ScrollContent(tc::Vec3 target) {
     SetStripPosition(tc::Vec3::lerp(from, target, t));
   }
   SetStripPosition(target);
+}
+
+void MapScene::OpenStartPopup(int level) {
+  Configuration* config = Configuration::instance.get();
+  if (!config || level <= 0 || level > config->maxLevel) return;
+  config->autoPopup = level;
+  startCoroutine(OpenLevelPopup());
 }
 
 tc::Task MapScene::OpenLevelPopup() {

@@ -46,6 +46,8 @@ class MapScene : public tc::Component {
   tc::Vec3 TargetPosition();
   tc::Task ScrollContent(tc::Vec3 target);
   tc::Task OpenLevelPopup();
+  // Opens that level's start popup as a return from a level does (a level not open: nothing).
+  void OpenStartPopup(int level);
 
   // S + "/" + 3 x openedLevel, S = the stars of levels 1 to openedLevel.
   static std::string StarText(const CoreData& data);

@@ -13,6 +13,7 @@
 #include "life_keeper.h"
 #include "life_popup.h"
 #include "map_art.h"
+#include "map_promotions.h"
 #include "map_scene.h"
 #include "map_ui.h"
 #include "popup.h"
@@ -21,6 +22,7 @@
 #include "r_ui_scroll.h"
 #include "r_ui_shop_popup_map.h"
 #include "save_notice.h"
+#include "shape_layout.h"
 #include "tc/components.h"
 #include "ui_build.h"
 
@@ -81,6 +83,43 @@ R_UILevel* buildLevelButton(tc::GameObject& levels, int level, const MapArt& art
   return b;
 }
 
+// The toy shelves beside the map on a landscape screen, each filling the width the strip leaves.
+class MapSides : public tc::Component {
+ public:
+  tc::Ref<tc::GameObject> left, right;
+  void start() override { lateUpdate(); }
+  void lateUpdate() override {
+    const bool wide = shape_layout::landscape(engine());
+    const float w = std::max((shape_layout::canvasWidth(engine()) - R_UIScrollContent::kWidth) / 2, 0.f);
+    for (tc::GameObject* side : {left.get(), right.get()}) {
+      if (!side) continue;
+      if (side->activeSelf() != wide) side->setActive(wide);
+      auto* r = side->getComponent<tc::UIRect>();
+      const float x = side == left.get() ? w / 2 : -w / 2;
+      if (r && (r->size.x != w || r->anchoredPosition.x != x)) {
+        r->size = {w, kSideHeight};
+        r->anchoredPosition = {x, 0};
+      }
+    }
+  }
+  static constexpr float kSideHeight = 1280;
+};
+
+void buildMapSides(tc::GameObject& canvas) {
+  tc::Engine& e = canvas.engine();
+  auto* sides = canvas.addComponent<MapSides>();
+  for (bool isLeft : {true, false}) {
+    tc::GameObject* go = map_ui::anchoredElement(canvas, isLeft ? "SideLeft" : "SideRight", {isLeft ? 0.f : 1.f, 0.5f},
+                                                 {0, 0}, {10, MapSides::kSideHeight});
+    auto* img = go->addComponent<tc::Image>();
+    img->sprite = map_ui::uiSprite(e, isLeft ? "Map/side_left" : "Map/side_right");
+    if (!img->sprite) img->color = tc::Color::rgba8(185, 122, 69);
+    img->raycastTarget = false;
+    (isLeft ? sides->left : sides->right) = go;
+    go->setActive(false);
+  }
+}
+
 tc::GameObject* pill(tc::GameObject& parent, const std::string& name, tc::Vec3 at, tc::Vec2 size) {
   tc::Image* img = map_ui::image(parent, name, at, size, nullptr, map_ui::kPillFill);
   return img->gameObject();
@@ -94,6 +133,7 @@ void prepareMapScene() {}
 void ensureProgressionManagers(tc::Engine& engine) {
   ensureBoardManagers(engine);
   SaveNotice::ensure(engine);
+  MapPromotions::ensure(engine);
   if (!CoreData::instance) engine.createObject("CoreData")->addComponent<CoreData>();
   // The save never opens a level the game does not have.
   if (CoreData::instance) CoreData::instance->SetLastLevel(map_ui::lastLevel(engine));
@@ -107,6 +147,13 @@ void ensureProgressionManagers(tc::Engine& engine) {
       keeper->lifeRecoverySecond = c->lives.lifeRecoverySecond;
       keeper->recoveryCostPerLife = c->lives.recoveryCostPerLife;
     }
+  }
+  // The first call of a run reads the lives and catches them up, whichever screen comes first;
+  // the marker stays across scene loads.
+  constexpr const char* kLivesRead = "LivesRead";
+  if (!engine.find(kLivesRead)) {
+    engine.dontDestroyOnLoad(engine.createObject(kLivesRead));
+    Life::CatchUpAtStart(engine);
   }
 }
 
@@ -127,6 +174,7 @@ void buildMapScene(tc::Engine& e) {
 
   tc::GameObject* canvas = e.createObject("Canvas");
   canvas->addComponent<tc::Canvas>();
+  buildMapSides(*canvas);
 
   // The controller's object comes first so the buttons can share its popup openers.
   tc::GameObject* mapGo = e.createObject("MapScene");
@@ -137,7 +185,7 @@ void buildMapScene(tc::Engine& e) {
 
   // The scroll area: a strip of pictures with the road and the level buttons on it. It is drawn
   // only below the top bar, so no button shows through the bar.
-  const float canvasH = e.screenWidth() > 0 ? static_cast<float>(e.screenHeight()) / e.screenWidth() * 720 : 1280;
+  const float canvasH = shape_layout::canvasHeight(e);
   const float clipY = canvasH * 0.5f - kTopBarHeight - kClipHeight * 0.5f;
   tc::GameObject* clip = map_ui::element(*canvas, "MapClip", {0, clipY, 0}, {R_UIScrollContent::kWidth, kClipHeight});
   clip->addComponent<tc::ScrollRect>()->vertical = false;  // a clip only: it has no content to move
@@ -204,7 +252,7 @@ void buildMapScene(tc::Engine& e) {
   top->addComponent<tc::Image>()->color = tc::Color::rgba8(54, 36, 104);
   // The backing's lower rows are a soft shadow that falls on the map.
   tc::Image* backing =
-      map_ui::image(*top, "Backing", {0, -kTopBarHeight * 0.07f, 0}, {R_UIScrollContent::kWidth, kTopBarHeight * 1.16f},
+      map_ui::image(*top, "Backing", {0, -kTopBarHeight * 0.08f, 0}, {R_UIScrollContent::kWidth, kTopBarHeight * 1.16f},
                     art.topBar, tc::Color::rgba8(54, 36, 104));
   backing->raycastTarget = false;
   // Three pills across the bar, the outer two wide enough for a 5-digit count and "275/300" at a

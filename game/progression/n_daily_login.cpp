@@ -85,6 +85,10 @@ void NDailyLogin::update() {
 
 bool NDailyLogin::RewardDue() const { return timerCounter && !timerCounter->Running(); }
 
+bool NDailyLogin::RewardDueNow(tc::Engine& e) {
+  return progression::getPackedTime(e.settings(), kTimerKey).ticks <= progression::nowLocalTicks(e.clock());
+}
+
 bool NDailyLogin::Claimable() const { return button && button->interactable && RewardDue(); }
 
 void NDailyLogin::setClaimable(bool on) {
@@ -137,7 +141,14 @@ void NDailyLogin::SetCurrentDay(std::shared_ptr<tc::Sprite> sprite, int amount) 
   if (currentImage && sprite) {
     currentImage->sprite = std::move(sprite);
     currentImage->color = tc::Color::white();  // the day's own picture, not the stand-in's tint
+    // Its own size, but never larger than the strip it stands in (the day-5 chest is bigger).
+    const tc::Vec2 room = currentImage->rect().size;
     currentImage->setNativeSize();
+    tc::Vec2& size = currentImage->rect().size;
+    if (size.x > 0 && size.y > 0 && room.x > 0 && room.y > 0) {
+      const float k = std::min({1.f, room.x / size.x, room.y / size.y});
+      size = {size.x * k, size.y * k};
+    }
   }
 }
 
@@ -167,6 +178,9 @@ void NDailyLogin::Claim() {
     box->AnimationStamp();
     box->AnimationCollectCoin();
   }
+  // The next day's box reads "Tomorrow" at once (the claimed one has its stamp coming).
+  for (auto& other : dayLoginList)
+    if (other && other.get() != box) other->CheckClaim();
 
   setClaimable(false);
   isShowNotic = true;

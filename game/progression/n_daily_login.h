@@ -65,6 +65,8 @@ class NDailyLogin : public tc::Component {
 
   // A reward can be claimed now (no countdown runs).
   bool RewardDue() const;
+  // The same from the stored countdown, without the popup (from any screen).
+  static bool RewardDueNow(tc::Engine& engine);
   bool Claimable() const;
   // "dayLogin" as stored, kept within 1..5.
   int StoredDay() const;

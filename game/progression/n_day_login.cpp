@@ -25,7 +25,10 @@ void NDayLogin::Deploy(int newAmount, int newDay) {
 }
 
 void NDayLogin::CheckClaim() {
-  if (bg) bg->color = bgColour;
+  if (bg) {
+    bg->color = bgColour;
+    if (boxSprite) bg->sprite = boxSprite;
+  }
   if (dayText) dayText->text = "Day " + std::to_string(day) + (day >= kLastDay ? "+" : "");
   const int d = NDailyLogin::Instance ? NDailyLogin::Instance->StoredDay()
                                       : engine().settings().getInt(SettingsKeys::dayLogin, 1);
@@ -40,8 +43,17 @@ void NDayLogin::CheckClaim() {
   isClaim = false;
   if (check) check->gameObject()->setActive(false);
   if (day == d) {
-    if (dayText) dayText->text = "Today";
-    if (bg) bg->color = HexToColor(kTodayColour);
+    // The next day to claim: today's gift while it can be claimed, tomorrow's once today's was.
+    const bool due = NDailyLogin::Instance ? NDailyLogin::Instance->RewardDue() : NDailyLogin::RewardDueNow(engine());
+    if (dayText) dayText->text = due ? "Today" : "Tomorrow";
+    if (bg && due) {
+      if (todaySprite) {
+        bg->sprite = todaySprite;
+        bg->color = tc::Color::white();
+      } else {
+        bg->color = HexToColor(kTodayColour);
+      }
+    }
     if (NDailyLogin::Instance) NDailyLogin::Instance->SetCurrentDay(i_coin ? i_coin->sprite : nullptr, amount);
   }
 }

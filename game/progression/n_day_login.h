@@ -12,7 +12,8 @@
 class NDayLogin : public tc::Component {
  public:
   static constexpr const char* kCoinPrefab = "Prefabs/Map/DailyCoin";
-  static constexpr const char* kTodayColour = "1EFF0052";
+  // The tint of today's box when it has no picture of its own: the gold of the game's highlights.
+  static constexpr const char* kTodayColour = "FFC84A";
   static constexpr int kLastDay = 5;  // the streak stays on this day
   static constexpr int kCoinsPerBurst = 10;
   static constexpr float kCoinGap = 0.1f;
@@ -32,6 +33,8 @@ class NDayLogin : public tc::Component {
   BOOSTER_TYPE booster = BOOSTER_TYPE::NONE;
   bool isClaim = false;
   tc::Color bgColour = tc::Color::white();  // the box's colour when it is not today
+  // The box's pictures: the usual card, and the lit one of a day that can be claimed now.
+  std::shared_ptr<tc::Sprite> boxSprite, todaySprite;
 
   void start() override;
   void Deploy(int amount, int day);

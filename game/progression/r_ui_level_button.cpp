@@ -98,29 +98,35 @@ void R_UILevel::LevelClick() {
   levelPopup->OpenPopup();
 }
 
-void R_UILevel::Shake() {
-  tc::Engine& e = engine();
-  tc::GameObject* go = gameObject();
-  if (!shaking_) rest_ = go->transform().localPosition();
-  shaking_ = true;
-  e.tweens().stopByName("LockedShake", go);
-  go->transform().setLocalPosition(rest_);
-  const tc::Vec3 rest = rest_;
-  tc::Ref<R_UILevel> self = this;
+void shakeLocked(tc::GameObject& go, tc::Vec3 rest, std::function<void()> done) {
+  tc::Engine& e = go.engine();
+  e.tweens().stopByName("LockedShake", &go);
+  go.transform().setLocalPosition(rest);
+  tc::GameObject* target = &go;
   // A few swings left and right that die away; no random numbers, so the game's draws stay put.
   e.tweens()
-      .value(go, 0, 1,
-             [go, rest](float t) {
-               const float x = kShakeAmplitude * std::sin(t * 6.2831853f * kShakeSwings) * (1 - t);
-               go->transform().setLocalPosition(rest + tc::Vec3{x, 0, 0});
+      .value(target, 0, 1,
+             [target, rest](float t) {
+               const float x =
+                   R_UILevel::kShakeAmplitude * std::sin(t * 6.2831853f * R_UILevel::kShakeSwings) * (1 - t);
+               target->transform().setLocalPosition(rest + tc::Vec3{x, 0, 0});
              })
-      .time(kShakeSeconds)
+      .time(R_UILevel::kShakeSeconds)
       .ease(tc::Ease::Linear)
       .named("LockedShake")
-      .onComplete([self, go, rest] {
-        go->transform().setLocalPosition(rest);
-        if (self) self->shaking_ = false;
+      .onComplete([target, rest, done = std::move(done)] {
+        target->transform().setLocalPosition(rest);
+        if (done) done();
       });
+}
+
+void R_UILevel::Shake() {
+  if (!shaking_) rest_ = gameObject()->transform().localPosition();
+  shaking_ = true;
+  tc::Ref<R_UILevel> self = this;
+  shakeLocked(*gameObject(), rest_, [self] {
+    if (self) self->shaking_ = false;
+  });
 }
 
 void R_UILevel::ShowHelp(int /*level*/) { startCoroutine(showHelpLater()); }

@@ -1,6 +1,7 @@
 #pragma once
 // One level button on the map: its number, its look for locked, current and opened levels,
 // and its stars. Its level is its place among the level buttons.
+#include <functional>
 #include <memory>
 
 #include "board_types.h"
@@ -54,3 +55,7 @@ class R_UILevel : public tc::Component {
   bool shaking_ = false;
   tc::Vec3 rest_{};
 };
+
+// The sideways shake that answers a tap on something locked (a level, a pre-level slot), back
+// to `rest` at the end; `done` then.
+void shakeLocked(tc::GameObject& go, tc::Vec3 rest, std::function<void()> done = {});

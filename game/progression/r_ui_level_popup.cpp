@@ -10,6 +10,7 @@
 #include "life_state.h"
 #include "map_ui.h"
 #include "popup.h"
+#include "r_ui_level_button.h"
 #include "r_ui_target.h"
 #include "stage_loader.h"
 #include "tc/engine.h"
@@ -49,6 +50,7 @@ constexpr float kTargetSpacing = 120;
 void setActive(tc::GameObject* go, bool on) {
   if (go) go->setActive(on);
 }
+
 }  // namespace
 
 void R_UI_Level::start() {
@@ -62,7 +64,16 @@ void R_UI_Level::start() {
   for (int k = 0; k < 3; ++k)
     if (list[k]) list[k]->gameObject()->setActive(k < stars);
 
-  if (targetText && StageLoader::instance) targetText->text = StageLoader::instance->targetlbl;
+  if (targetText && StageLoader::instance) {
+    StageLoader& level = *StageLoader::instance;
+    targetText->text = level.targetlbl;
+    // The numbers on the mines are the one number on the board a player must read.
+    for (int n = 1; n <= 4; ++n)
+      if (level.targetType(n) == TARGET_TYPE::TOYMINE) {
+        targetText->text += (targetText->text.empty() ? "" : "\n") + std::string(kMineNote);
+        break;
+      }
+  }
   R_UITarget::ShowLevelTargets(engine(), targetIcons, targetAmounts, kTargetSpacing);
 
   for (int slot = 1; slot <= 3; ++slot) showSlot(slot);
@@ -101,7 +112,15 @@ void R_UI_Level::showSlot(int slot) {
 }
 
 void R_UI_Level::BeginBoosterClick(int booster) {
-  if (!availableOf(booster) || leaving_) return;
+  if (leaving_) return;
+  if (!availableOf(booster)) {
+    // A locked slot answers as a locked level on the map does: it shakes (its text says when
+    // it opens).
+    tc::GameObject* lock = booster == 1 ? locked1.get() : booster == 2 ? locked2.get() : locked3.get();
+    if (tc::GameObject* card = lock ? lock->transform().parentObject() : nullptr)
+      if (!engine().tweens().isTweening(card)) shakeLocked(*card, card->transform().localPosition());
+    return;
+  }
   ButtonClickAudio();
   if (ownedOf(booster) < 1) {
     PopupOpener* shop = booster == 1   ? beginBooster1Popup.get()

@@ -12,6 +12,8 @@ class SceneTransition;
 
 class R_UI_Level : public tc::Component {
  public:
+  // Under the level's words when it has toy mines.
+  static constexpr const char* kMineNote = "A mine's number is the hits it still needs";
   static constexpr const char* resourcePath = "Prefabs/Map/LevelPopup";
   static constexpr const char* instanceName = "LevelPopup(Clone)";
 

@@ -1,7 +1,10 @@
 #include "help_overlay.h"
 
+#include <algorithm>
+
 #include "configuration.h"
 #include "core_data.h"
+#include "help_popup.h"
 #include "item_grid.h"
 #include "n_freeboost.h"
 #include "stage_loader.h"
@@ -55,6 +58,14 @@ void R_Help::onMessage(std::string_view message) {
   if (message == "ShowOnMap") ShowOnMap();
 }
 
+namespace {
+bool takesPresses(const Popup& p) {
+  const tc::GameObject* go = p.gameObject();
+  return go->activeInHierarchy() && !go->isDestroying() && !p.closing() &&
+         !go->getComponentsInChildren<tc::Button>().empty();
+}
+}  // namespace
+
 tc::GameObject* R_Help::OpenPage(int level, int step, bool begin, tc::GameObject* parent) {
   tc::GameObject* page = engine().instantiate(tutorial::resourcePath(level, step, begin), parent);
   if (!page) return nullptr;
@@ -63,7 +74,66 @@ tc::GameObject* R_Help::OpenPage(int level, int step, bool begin, tc::GameObject
   this->step = step;
   current = page;
   movesAtPage = MovesLeft();
+  popupsUnder.clear();
+  waitingUnderPopup = false;
+  for (Popup* p : Popup::all())
+    if (&p->engine() == &engine() && !p->isDestroyed() && takesPresses(*p)) popupsUnder.emplace_back(p->gameObject());
   return page;
+}
+
+bool R_Help::PopupOverPage() const {
+  for (Popup* p : Popup::all()) {
+    if (&p->engine() != &const_cast<R_Help*>(this)->engine() || p->isDestroyed() || !takesPresses(*p)) continue;
+    const bool under = std::any_of(popupsUnder.begin(), popupsUnder.end(),
+                                   [p](const tc::Ref<tc::GameObject>& u) { return u.get() == p->gameObject(); });
+    if (!under) return true;
+  }
+  return false;
+}
+
+bool R_Help::AimsNoArmedBooster() const {
+  const HelpPage* page = tutorial::find(Level(), step);
+  if (!page || page->aim != HelpAim::PLAIN) return false;
+  tc::GameObject* board = const_cast<R_Help*>(this)->engine().find("Board");
+  auto* grid = board ? board->getComponent<itemGrid>() : nullptr;
+  return grid && grid->booster == BOOSTER_TYPE::NONE;
+}
+
+void R_Help::update() {
+  tc::GameObject* page = current.get();
+  if (!page || page->isDestroying()) return;
+  if (!waitingUnderPopup) {
+    if (!page->activeSelf() || !PopupOverPage()) return;
+    // The popup takes the screen; a press held on the page's mask goes with the page.
+    waitingUnderPopup = true;
+    page->setActive(false);
+    if (Configuration* cfg = Configuration::instance.get()) cfg->touchIsSwallowed = false;
+    return;
+  }
+  if (PopupOverPage()) return;
+  waitingUnderPopup = false;
+  if (AimsNoArmedBooster()) {
+    // Nothing to aim: the page comes again with the next press on the booster.
+    engine().destroy(page);
+    current = nullptr;
+    step = 1;
+    return;
+  }
+  page->setActive(true);
+  if (auto* popup = page->getComponent<R_HelpPopup>()) popup->Relayout();
+}
+
+bool R_Help::TakeBack(tc::Engine& e) {
+  if (&e != &engine() || !gameObject()->activeInHierarchy()) return false;
+  tc::GameObject* page = current.get();
+  if (!page || !page->activeInHierarchy() || page->isDestroying()) return false;
+  if (tc::GameObject* next = page->transform().find("Card/next"))
+    if (auto* b = next->getComponent<tc::Button>(); b && b->isActiveAndEnabled()) {
+      b->click();
+      return true;
+    }
+  page->setActive(false);
+  return true;
 }
 
 tc::Task R_Help::ShowAfterOffer() {

@@ -4,18 +4,26 @@
 // hint search would start; Hide and BoosterPressed from the booster flows); the map asks for
 // its page with the message "ShowOnMap".
 #include <string>
+#include <vector>
 
+#include "popup.h"
 #include "r_help.h"  // the level screens' view of the overlay
 #include "tc/coroutine.h"
 #include "tc/object.h"
 
 namespace shell {
 
-class R_Help final : public ::R_Help {
+// A popup that opens over the page on show (a booster's shop the page's button opened, the
+// pause) takes the screen: the page steps aside until it is closed, then comes back. A page on
+// aiming a booster comes back only if the booster is armed; otherwise it waits for the next
+// press on the booster. The back key puts the page on show away, as its own button does.
+class R_Help final : public ::R_Help, public BackKeyOverlay {
  public:
   void awake() override;
   void start() override;
+  void update() override;
   void onMessage(std::string_view message) override;
+  bool TakeBack(tc::Engine& engine) override;
 
   void Show() override;
   void Hide() override;
@@ -33,6 +41,12 @@ class R_Help final : public ::R_Help {
   tc::Task ShowAfterOffer();
   bool waitingForOffer = false;
   int movesAtPage = -1;  // the board's moves when the page on show came up
+  // Popups with buttons open when the page came up: it teaches them. Any other steps over it.
+  std::vector<tc::Ref<tc::GameObject>> popupsUnder;
+  bool waitingUnderPopup = false;
+  bool PopupOverPage() const;
+  // A page on aiming an armed booster whose booster is not armed (its shop closed unbought).
+  bool AimsNoArmedBooster() const;
   static int Level();
   static bool Passed(int level);
 };

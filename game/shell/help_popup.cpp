@@ -201,24 +201,31 @@ void R_HelpPopup::Layout() {
   const tc::Transform& t = page->transform();
   const auto local = [&](tc::Vec3 world) { return t.inverseTransformPoint(world); };
 
-  // The spot in the page's own units.
+  // A spot's centre and half size in the page's own units; no spot: off the screen, no size.
+  const auto inPage = [&](const std::optional<Spot>& at, tc::Vec2& centre, tc::Vec2& half) {
+    centre = {0, -screen.y};
+    half = {0, 0};
+    if (!at) return;
+    const tc::Vec3 lc = local(at->centre);
+    const tc::Vec3 corner = local(at->centre + tc::Vec3{at->half.x, at->half.y, 0});
+    centre = {lc.x, lc.y};
+    half = {std::abs(corner.x - lc.x) + kWindowPadding, std::abs(corner.y - lc.y) + kWindowPadding};
+  };
+  // The spot the arrow and the card go by, and the one the window opens on: the same but on
+  // a page of two taps, whose window moves on to the second spot once the first is taken.
   const std::optional<Spot> spot = FindSpot();
-  tc::Vec2 c{0, -screen.y};  // no spot: the window sits off the screen, the mask covers all
-  tc::Vec2 h{0, 0};
-  if (spot) {
-    const tc::Vec3 lc = local(spot->centre);
-    const tc::Vec3 corner = local(spot->centre + tc::Vec3{spot->half.x, spot->half.y, 0});
-    c = {lc.x, lc.y};
-    h = {std::abs(corner.x - lc.x) + kWindowPadding, std::abs(corner.y - lc.y) + kWindowPadding};
-  }
-  const bool window = spot && spot->window;
+  const std::optional<Spot> target = windowSpot_ == 0 ? spot : FindSpot(windowSpot_);
+  tc::Vec2 c, h, wc, wh;
+  inPage(spot, c, h);
+  inPage(target, wc, wh);
+  const bool window = target && target->window;
   if (spot && spot->piece && aim == HelpAim::GROUP)
     if (tc::GameObject* pic = page->transform().find("Card/Picture"))
       if (auto* img = pic->getComponent<tc::Image>()) img->sprite = spot->piece;
-  const tc::Vec2 hole = window ? h : tc::Vec2{0, 0};
+  const tc::Vec2 hole = window ? wh : tc::Vec2{0, 0};
   const float left = -screen.x / 2, right = screen.x / 2, bottom = -screen.y / 2, top = screen.y / 2;
-  const float hx0 = std::clamp(c.x - hole.x, left, right), hx1 = std::clamp(c.x + hole.x, left, right);
-  const float hy0 = std::clamp(c.y - hole.y, bottom, top), hy1 = std::clamp(c.y + hole.y, bottom, top);
+  const float hx0 = std::clamp(wc.x - hole.x, left, right), hx1 = std::clamp(wc.x + hole.x, left, right);
+  const float hy0 = std::clamp(wc.y - hole.y, bottom, top), hy1 = std::clamp(wc.y + hole.y, bottom, top);
   const auto place = [](tc::UIRect* r, float x0, float y0, float x1, float y1) {
     if (!r) return;
     r->size = {std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
@@ -236,7 +243,7 @@ void R_HelpPopup::Layout() {
   if (tc::GameObject* f = frame.get()) {
     f->setActive(window);
     if (auto* r = f->getComponent<tc::UIRect>()) r->size = {hole.x * 2 + 18, hole.y * 2 + 18};
-    f->transform().setLocalPosition({c.x, c.y, 0});
+    f->transform().setLocalPosition({wc.x, wc.y, 0});
   }
 
   // The arrow ends its bob just above the spot, pointing down at it.
@@ -271,9 +278,29 @@ void R_HelpPopup::Layout() {
     const float spotLow = c.y - h.y, spotHigh = std::max(c.y + h.y, arrowTop);
     const bool overlaps = spot && y - kCardSize.y / 2 < spotHigh && y + kCardSize.y / 2 > spotLow;
     if (overlaps) y = (y == lowY) ? highY : lowY;
-    cardGo->transform().setLocalPosition({0, y, 0});
+    float x = 0;
+    // A landscape screen has room beside the spot: the card goes to the side away from it.
+    if (screen.x > screen.y) {
+      const float margin = kCardSize.x / 2 + 40;
+      x = (spot && c.x < 0) ? right - margin : left + margin;
+      y = 0;
+    }
+    cardGo->transform().setLocalPosition({x, y, 0});
   }
 }
+
+void R_HelpPopup::update() {
+  if (!twoArrows) return;
+  // The oven's first piece chosen: the window moves on to the second; unchosen, it comes back.
+  tc::GameObject* boardGo = engine().find("Board");
+  const itemGrid* grid = boardGo ? boardGo->getComponent<itemGrid>() : nullptr;
+  const int wanted = grid && grid->rules().ovenTouchItem() ? 1 : 0;
+  if (wanted == windowSpot_) return;
+  windowSpot_ = wanted;
+  Layout();
+}
+
+void R_HelpPopup::Relayout() { Layout(); }
 
 void R_HelpPopup::NextDown() { swallow(true); }
 void R_HelpPopup::SkipDown() { swallow(true); }

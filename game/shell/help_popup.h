@@ -19,6 +19,9 @@ class R_HelpPopup : public tc::Component {
   bool twoArrows = false;
 
   void start() override;
+  void update() override;
+  // Places the mask, window, arrow and card again, for a page shown again after waiting.
+  void Relayout();
 
   // Bound to the page's buttons and mask.
   void NextDown();
@@ -41,6 +44,7 @@ class R_HelpPopup : public tc::Component {
  private:
   void Layout();
   void AnimateArrow(tc::GameObject* go);
+  int windowSpot_ = 0;  // which spot the window opens on (FindSpot's nth)
 };
 
 // Builds the page prefab for one table entry.

@@ -6,8 +6,11 @@
 #include "map_scene.h"
 #include "map_scene_builder.h"
 #include "map_ui.h"
+#include "n_review.h"
 #include "settings_keys.h"
+#include "shape_layout.h"
 #include "shell_effects.h"
+#include "sound_settings.h"
 #include "tc/engine.h"
 #include "tc/log.h"
 #include "tc/translations.h"
@@ -93,6 +96,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   tc::Image* back = map_ui::image(*menu, "Backdrop", {0, 0, 0}, {1000, 1780}, map_ui::uiSprite(e, "UI/Menu/backdrop"),
                                   tc::Color::rgba8(120, 90, 200));
   back->preserveAspect = false;
+  CoverCanvas::add(*back->gameObject());  // a landscape window too
   map_ui::image(*menu, "Title", {0, 330, 0}, {620, 380}, map_ui::uiSprite(e, "UI/Menu/title"),
                 tc::Color::rgba8(255, 200, 60));
 
@@ -120,7 +124,7 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
 
   // The daily reward and the lucky spin live on the map: go there and open them.
   const auto entry = [&](const char* name, const char* art, const char* text, float x, const char* mapButton) {
-    tc::GameObject* holder = map_ui::element(*menu, name, {x, -260, 0}, {150, 170});
+    tc::GameObject* holder = map_ui::element(*menu, name, {x, -245, 0}, {150, 170});
     tc::Button* b = map_ui::iconButton(*holder, "Button", {0, 14, 0}, {128, 128}, map_ui::uiSprite(e, art),
                                        tc::Color::rgba8(255, 170, 60));
     map_ui::titleText(*holder, "Label", {0, -68, 0}, {150, 44}, 30, tc::tr(text));
@@ -137,21 +141,34 @@ void buildMainMenu(tc::Engine& e, tc::GameObject* additional) {
   entry("MenuDaily", "Daily/button", "Daily", -170, "Canvas/DailyButton");
   entry("MenuWheel", "LuckySpin/button", "Spin", 170, "Canvas/WheelButton");
 
-  // The sound switches, kept in the settings store.
-  const auto toggle = [&](const char* name, const char* what, const char* key, float y) {
-    tc::Button* b = map_ui::pillButton(*menu, name, {0, y, 0}, {300, 84}, "UI/button_blue",
-                                       switchLabel(what, e.settings().getInt(key, 1) != 0), 36);
+  // The game's music and sound switches, the same ones the pause popup shows.
+  using Read = bool (*)(const tc::Settings&);
+  using Write = void (*)(tc::Engine&, bool);
+  const auto toggle = [&](const char* name, const char* what, Read read, Write write, float x) {
+    tc::Button* b = map_ui::pillButton(*menu, name, {x, -390, 0}, {280, 84}, "UI/button_blue",
+                                       switchLabel(what, read(e.settings())), 36);
     tc::GameObject* go = b->gameObject();
-    const std::string k = key, label = what;
-    b->addListener([&e, go, k, label] {
-      const bool on = e.settings().getInt(k, 1) == 0;
-      e.settings().setInt(k, on ? 1 : 0);
-      e.settings().save();
+    const std::string label = what;
+    b->addListener([&e, go, label, read, write] {
+      const bool on = !read(e.settings());
+      write(e, on);
       if (tc::GameObject* t = go->transform().find("Label"))
         if (auto* text = t->getComponent<tc::Text>()) text->text = switchLabel(label.c_str(), on);
       map_ui::sfx(e, "ButtonClickAudio");
     });
   };
-  toggle("MusicButton", "Music", SettingsKeys::musicOn, -420);
-  toggle("SoundButton", "Sound", SettingsKeys::soundOn, -520);
+  toggle("MusicButton", "Music", sound_settings::musicOn, sound_settings::setMusicOn, -150);
+  toggle("SoundButton", "Sound", sound_settings::soundOn, sound_settings::setSoundOn, 150);
+
+  // The store links: rate the game, see the maker's other games.
+  auto* store = menu->addComponent<NRateUs>();
+  const auto link = [&](const char* name, const char* text, float x, void (NRateUs::*open)()) {
+    tc::Button* b = map_ui::pillButton(*menu, name, {x, -485, 0}, {280, 76}, "UI/button_blue", tc::tr(text), 32);
+    b->addListener([&e, store, open] {
+      map_ui::sfx(e, "ButtonClickAudio");
+      (store->*open)();
+    });
+  };
+  link("RateButton", "Rate us", -150, &NRateUs::RateUs);
+  link("MoreGamesButton", "More games", 150, &NRateUs::MoreApp);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "configuration.h"
+#include "item_grid.h"
 #include "map_ui.h"
 #include "settings_codec.h"
 #include "tc/engine.h"
@@ -15,14 +17,60 @@ namespace {
 constexpr const char* kIsReview = "isReview";
 constexpr const char* kCounterShow = "counterShow";
 constexpr const char* kTimerShow = "timerShow";
+// The earliest moment of the next prompt (UTC ticks): a while after the last, far after "Not now".
+constexpr const char* kReviewNext = "reviewNext";
 constexpr int64_t kTicksPerMinute = 60LL * 10'000'000;
+constexpr int64_t kTicksPerDay = 24 * 60 * kTicksPerMinute;
+// What a scene opens by itself as it starts (the next level's popup, the day's reward) comes
+// first. Shorter than the driver's quiet moment, so `settle` waits for the prompt too.
+constexpr double kQuietSeconds = 0.5;
+constexpr const char* kMemoryName = "ReviewMemory";
 constexpr const char* kDefaultAppId = "org.tumblecrate.game";
 constexpr const char* kDefaultSupport = "support@tumblecrate.org";
+
+// The "Rate" button before a star is chosen: greyed, as a button that can not be pressed yet.
+constexpr tc::Color kAsleep = tc::Color::rgba8(170, 170, 170, 170);
+constexpr tc::Color kAsleepLabel = tc::Color::rgba8(235, 235, 235);
+constexpr tc::Color kQuietInk = tc::Color::rgba8(130, 100, 80);
 
 void setActive(tc::GameObject* go, bool on) {
   if (go) go->setActive(on);
 }
+
+// What the prompt remembers for the length of a run, kept across scene loads.
+class ReviewMemory : public tc::Component {
+ public:
+  bool counted = false;  // this run's chance is counted
+  bool won = false;      // the last level played was won
+};
+
+ReviewMemory& memory(tc::Engine& e) {
+  if (tc::GameObject* go = e.find(kMemoryName))
+    if (auto* m = go->getComponent<ReviewMemory>()) return *m;
+  tc::GameObject* go = e.createObject(kMemoryName);
+  e.dontDestroyOnLoad(go);
+  return *go->addComponent<ReviewMemory>();
+}
+
+// Lives with the board: a win marks the way back to the map.
+class ReviewWatch : public tc::Component {
+ public:
+  tc::Subscription won;
+};
+
+bool shown(tc::GameObject* go) { return go && go->activeInHierarchy() && !go->isDestroying(); }
 }  // namespace
+
+void markLevelWonForReview(tc::Engine& engine) { memory(engine).won = true; }
+void clearLevelWonForReview(tc::Engine& engine) { memory(engine).won = false; }
+bool levelWonForReview(tc::Engine& engine) { return memory(engine).won; }
+
+void watchLevelForReview(itemGrid& board) {
+  tc::Engine& e = board.engine();
+  clearLevelWonForReview(e);
+  auto* watch = board.gameObject()->addComponent<ReviewWatch>();
+  watch->won = board.events.levelWon.subscribe([&e] { markLevelWonForReview(e); });
+}
 
 std::string storeAppId(tc::Engine& engine) { return engine.settings().getString("storeAppId", kDefaultAppId); }
 std::string supportEmail(tc::Engine& engine) { return engine.settings().getString("supportEmail", kDefaultSupport); }
@@ -54,27 +102,67 @@ void NReview::ShowRateUs() {
   const int counter = s.getInt(kCounterShow, 0);
   tc::logDebug(std::to_string(counter));
   if (progression::getBool(s, kIsReview, false)) return;
-  const bool early = counter < counterShow && engine().clock().nowTicks() <= progression::getInt64(s, kTimerShow, 0);
-  if (isTest || !early) startCoroutine(ShowWhenFree());
-  // A stored count at the top of int stays there rather than wrapping.
-  s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? std::min(counter, INT_MAX - 1) : 1) + 1);
-  s.save();
+  // One chance a run, however often the map shows in it (after the menu, after each level).
+  ReviewMemory& run = memory(engine());
+  if (!run.counted) {
+    run.counted = true;
+    // A stored count at the top of int stays there rather than wrapping.
+    s.setInt(kCounterShow, (s.hasKey(kCounterShow) ? std::min(counter, INT_MAX - 1) : 1) + 1);
+    s.save();
+  }
+  if (isTest) {
+    due_ = true;
+    return;
+  }
+  if (!run.won) return;
+  const int64_t now = engine().clock().nowTicks();
+  const bool early = counter < counterShow && now <= progression::getInt64(s, kTimerShow, 0);
+  if (early || now < progression::getInt64(s, kReviewNext, 0)) return;
+  due_ = true;
 }
 
 bool NReview::AnotherPopupOpen() {
   tc::Engine& e = engine();
-  if (tc::GameObject* daily = e.find("Canvas/DailyLogin/Panel"); daily && daily->activeInHierarchy()) return true;
+  if (shown(e.find("Canvas/DailyLogin/Panel"))) return true;
   if (tc::GameObject* canvas = e.find("Canvas"))
     for (tc::GameObject* child : canvas->transform().children())
-      if (child->activeInHierarchy() && child->name.ends_with("(Clone)")) return true;
+      if (shown(child) && child->name.ends_with("(Clone)"))
+        if (auto* p = child->getComponent<Popup>(); !p || !p->closing()) return true;
+  // The leaderboard's screens, a tutorial page, the menu (the prompt asks on the map).
+  for (const char* screen : {"SignIn", "LeaderboardPopupCanvas", "MenuCanvas"})
+    if (shown(e.find(screen))) return true;
+  if (tc::GameObject* help = e.find("Help"))
+    for (tc::GameObject* page : help->transform().children())
+      if (shown(page)) return true;
   return false;
 }
 
-tc::Task NReview::ShowWhenFree() {
-  // The prompt waits its turn behind a popup the scene opened by itself (the daily reward).
-  co_await tc::wait::nextFrame();
-  while (AnotherPopupOpen()) co_await tc::wait::seconds(0.25f);
-  setActive(mainPanel.get(), true);
+void NReview::update() {
+  tc::GameObject* panel = mainPanel.get();
+  if (!panel || !due_) return;
+  const bool busy = AnotherPopupOpen();
+  if (panel->activeSelf()) {
+    // Something opened over the map by itself: the prompt makes way and comes back after.
+    if (busy) {
+      panel->setActive(false);
+      quietSince_ = -1;
+    }
+    return;
+  }
+  const double now = engine().time().time;
+  if (busy) {
+    quietSince_ = -1;
+    return;
+  }
+  if (quietSince_ < 0) quietSince_ = now;
+  if (now - quietSince_ < kQuietSeconds - 1e-6) return;
+  panel->setActive(true);
+  if (isTest) return;
+  memory(engine()).won = false;  // this win has had its prompt
+  tc::Settings& s = engine().settings();
+  const int64_t next = engine().clock().nowTicks() + static_cast<int64_t>(everyDays) * kTicksPerDay;
+  progression::setInt64(s, kReviewNext, std::max(next, progression::getInt64(s, kReviewNext, 0)));
+  s.save();
 }
 
 void NReview::RateStar(int StarCount) {
@@ -87,8 +175,12 @@ void NReview::RateStar(int StarCount) {
 }
 
 void NReview::SetSubmit() {
-  if (t_submit) t_submit->color = tc::Color::rgba8(20, 163, 210, 255);
-  if (submitButton) submitButton->interactable = true;
+  // The main button wakes: its own colours, its white label.
+  if (t_submit) t_submit->color = tc::Color::white();
+  if (tc::Button* b = submitButton.get()) {
+    b->interactable = true;
+    if (auto* pill = b->gameObject()->getComponent<tc::Image>()) pill->color = tc::Color::white();
+  }
 }
 
 void NReview::Submit() {
@@ -101,10 +193,27 @@ void NReview::Submit() {
     e.openURL("mailto:" + supportEmail(e) + "?subject=" + MyEscapeURL("Review Tumblecrate"));
   else
     e.openURL("market://details?id=" + storeAppId(e));
+  Hide();
+}
+
+void NReview::Hide() {
+  due_ = false;
   setActive(mainPanel.get(), false);
 }
 
-void NReview::Hide() { setActive(mainPanel.get(), false); }
+void NReview::NotNow() {
+  Hide();
+  if (isTest) return;
+  tc::Settings& s = engine().settings();
+  progression::setInt64(s, kReviewNext, engine().clock().nowTicks() + static_cast<int64_t>(notNowDays) * kTicksPerDay);
+  s.save();
+}
+
+bool NReview::TakeBack(tc::Engine& e) {
+  if (&e != &engine() || !shown(mainPanel.get())) return false;
+  NotNow();
+  return true;
+}
 
 std::string NReview::MyEscapeURL(const std::string& url) {
   // Form style first (a blank becomes "+"), then every "+" a "%20", as mail programs want.
@@ -156,20 +265,28 @@ NReview* buildReviewPrompt(tc::Engine& e, tc::GameObject& canvas, bool testMode)
     review->startList.emplace_back(star->gameObject()->getComponent<tc::Image>());
     star->addListener([review, k] { review->RateStar(k); });
   }
-  // A light button whose label turns blue once there is a rating to send.
-  tc::Image* submitBack =
-      map_ui::panel(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/panel", tc::Color::rgba8(255, 255, 255));
-  tc::Button* submit = submitBack->gameObject()->addComponent<tc::Button>();
+  // The main button, dimmed until there is a rating to send; "Not now" a quiet word under it.
+  tc::Button* submit = map_ui::pillButton(*panel, "Submit", {0, -120, 0}, {300, 100}, "UI/button_green", "Rate", 44);
   submit->interactable = false;
-  tc::Text* label = ui_build::fitInPill(map_ui::text(*submit->gameObject(), "Label", {0, 4, 0}, {300, 90}, 40,
-                                                     tc::Color::rgba8(150, 150, 150), true, "Rate"),
-                                        100);
-  review->t_submit = label;
+  if (auto* pill = submit->gameObject()->getComponent<tc::Image>()) pill->color = kAsleep;
+  if (tc::GameObject* label = submit->gameObject()->transform().find("Label")) {
+    review->t_submit = label->getComponent<tc::Text>();
+    if (tc::Text* t = review->t_submit.get()) t->color = kAsleepLabel;
+  }
   review->submitButton = submit;
   submit->addListener([review] { review->Submit(); });
-  tc::Button* later = map_ui::pillButton(*panel, "Later", {0, -225, 0}, {240, 80}, "UI/button_blue", "Not now", 32);
-  later->addListener([review] { review->Hide(); });
+  tc::Text* laterText = map_ui::text(*panel, "Later", {0, -222, 0}, {260, 70}, 32, kQuietInk, false, "Not now");
+  ui_build::fit(laterText, ui_build::Fit::Line);
+  laterText->raycastTarget = true;  // the words themselves take the press
+  tc::Button* later = laterText->gameObject()->addComponent<tc::Button>();
+  later->addListener([review] { review->NotNow(); });
 
+  if (Configuration* cfg = Configuration::instance.get()) {
+    review->counterShow = cfg->reviewAfterRuns;
+    review->timerShow = cfg->reviewAfterMinutes;
+    review->everyDays = cfg->reviewEveryDays;
+    review->notNowDays = cfg->reviewNotNowDays;
+  }
   review->mainPanel = panel;
   panel->setActive(false);
   return review;

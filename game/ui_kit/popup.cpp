@@ -1,5 +1,6 @@
 #include "popup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "tc/engine.h"
@@ -59,6 +60,11 @@ void Popup::start() {
   // An opener leaves the popup at scale zero for this animation to grow; a popup placed by
   // other means is shown as it stands.
   if (go->transform().localScale() == tc::Vec3::zero()) {
+    // Its buttons wait until it stands still: a press on a growing popup would be pressed on
+    // one spot and released on another, and take no click. The popup still holds the press.
+    auto* group = go->getComponent<tc::CanvasGroup>();
+    if (!group) group = go->addComponent<tc::CanvasGroup>();
+    group->interactable = false;
     engine()
         .tweens()
         .scaleTo(go, tc::Vec3::one())
@@ -66,7 +72,9 @@ void Popup::start() {
         .ease(tc::Ease::EaseOutBack)
         .named("PopupOpen")
         .onComplete([this] {
-          if (state_ == "Opening") state_ = "Open";
+          if (state_ != "Opening") return;
+          state_ = "Open";
+          if (auto* g = gameObject()->getComponent<tc::CanvasGroup>()) g->interactable = true;
         });
   } else {
     state_ = "Open";
@@ -205,7 +213,28 @@ Popup* topOpenPopup(tc::Engine& engine) {
   return nullptr;
 }
 
+namespace {
+std::vector<BackKeyOverlay*>& overlays() {
+  static std::vector<BackKeyOverlay*> all;
+  return all;
+}
+}  // namespace
+
+BackKeyOverlay::BackKeyOverlay() { overlays().push_back(this); }
+
+BackKeyOverlay::~BackKeyOverlay() { std::erase(overlays(), this); }
+
+bool backToOverlay(tc::Engine& engine) {
+  // A copy: taking the key may put an overlay away for good.
+  const std::vector<BackKeyOverlay*> now = overlays();
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (std::find(overlays().begin(), overlays().end(), *it) != overlays().end() && (*it)->TakeBack(engine))
+      return true;
+  return false;
+}
+
 bool backToTopPopup(tc::Engine& engine) {
+  if (backToOverlay(engine)) return true;
   Popup* top = topOpenPopup(engine);
   if (!top) return false;
   for (tc::Button* b : top->gameObject()->getComponentsInChildren<tc::Button>()) {

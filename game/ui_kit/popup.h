@@ -27,6 +27,7 @@ class Popup : public tc::Component {
   static constexpr float kRemoveDelay = 0.5f;
 
   // The animation state: "Opening" while growing in, "Open" once shown, "Close" while leaving.
+  // Its buttons take presses only while it is "Open".
   const std::string& animationState() const { return state_; }
   bool closing() const { return state_ == "Close"; }
 
@@ -74,9 +75,24 @@ bool anyPopupAnimating(tc::Engine& engine);
 bool touchablePopupAnimating(tc::Engine& engine);
 // The open popup drawn on top of the others on the canvas, or null.
 Popup* topOpenPopup(tc::Engine& engine);
-// The back key on the popups: the top-most open popup takes it and presses its close button
-// ("CloseButton" or "Close"), just as a tap on it would. A popup without one (a win, a loss)
-// takes the key and stays open. True when a popup took the key.
+// A screen drawn over the popups (a tutorial page, the review prompt) takes the back key before
+// them, while it is on show. Its class derives from this as well as from its component.
+class BackKeyOverlay {
+ public:
+  BackKeyOverlay();
+  virtual ~BackKeyOverlay();
+  BackKeyOverlay(const BackKeyOverlay&) = delete;
+  BackKeyOverlay& operator=(const BackKeyOverlay&) = delete;
+  // Takes the back key when something of it is on show in `engine`, the way its own button
+  // would put it away; true when it did.
+  virtual bool TakeBack(tc::Engine& engine) = 0;
+};
+// Offers the back key to the overlays, the one made last first; true when one took it.
+bool backToOverlay(tc::Engine& engine);
+// The back key on the popups: an overlay over them first (backToOverlay), then the top-most
+// open popup, which presses its close button ("CloseButton" or "Close"), just as a tap on it
+// would. A popup without one (a win, a loss) takes the key and stays open. True when an overlay
+// or a popup took the key.
 bool backToTopPopup(tc::Engine& engine);
 // Adds an opener for `popupPrefab` to `holder`.
 PopupOpener* addPopupOpener(tc::GameObject& holder, const std::string& popupPrefab);

@@ -19,3 +19,5 @@ tc::GameObject* playUIBurst(tc::GameObject* parent, tc::Vec3 at, const std::stri
   e.destroy(go, seconds);
   return go;
 }
+
+bool rewardOnScreen(tc::Engine& engine) { return engine.findObjectOfType<RewardShowing>() != nullptr; }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game_session.h"
+#include "n_ad_ads_manager.h"
 
 using json = nlohmann::ordered_json;
 
@@ -72,6 +73,8 @@ TEST(AdsDriver, TwoLosePopupsWithinFiveSecondsRequestOneInterstitialAndAfterFive
   TempDataDir dir;
   GameSession g(dir.path);
   g.must(R"({"cmd":"settings","set":{"interstitials_on":1}})");
+  // The interval rule alone, under no manners.
+  NAdADSManager::of(g.engine())->manners = AdManners::None();
   g.must(R"({"cmd":"run","seconds":1.5})");  // the house network loads its first ads
   loseOnce(g);
   EXPECT_EQ(interstitials(g), 1);
@@ -118,8 +121,10 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
     EXPECT_FALSE(buttonOf(ui, "WatchButton").is_null());
     const int before = boostersOwned(s);
 
-    // While the offer is up the board takes no touches.
-    g.must(tapLine(s));
+    // While the offer is up the board takes no touches, and a tap says so.
+    const json refused = g.ask(tapLine(s));
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused.value("error", "").find("FreeBoostPopup(Clone)"), std::string::npos) << refused.dump();
     s = g.must(R"({"cmd":"run","seconds":0.5,"state":true})")["state"];
     EXPECT_EQ(s["moveLeft"], 1);
 
@@ -162,6 +167,28 @@ TEST(AdsDriver, AFinishedFreeBoosterVideoGrantsExactlyOneBoosterAndASkippedOneNo
   }
 }
 
+// The back key while the video plays puts the offer away under it; the booster the finished
+// video gives is still shown, and the board waits until the player has seen it.
+TEST(AdsDriver, ABoosterWonAfterTheOfferWasPutAwayIsStillShown) {
+  TempDataDir dir;
+  GameSession g(dir.path);
+  g.must(loadLine(kOneMove, true));
+  g.must(R"({"cmd":"settle"})");
+  g.must(R"({"cmd":"press","name":"WatchButton"})");
+  g.must(R"({"cmd":"key","name":"back"})");
+  json ended = g.must(R"({"cmd":"ad","result":"finished"})");
+  ASSERT_FALSE(ended["offer"]["won"].is_null());
+  g.must(R"({"cmd":"run","seconds":1})");
+  json ui = g.must(R"({"cmd":"ui"})");
+  EXPECT_TRUE(hasPopup(ui, "FreeBoostPopup(Clone)")) << ui["popups"].dump();
+  EXPECT_EQ(textOf(ui, "BoostPanel/YouGot"), "You got");
+  EXPECT_NE(textOf(ui, "BoostPanel/BoostName"), "(none)");
+  EXPECT_TRUE(g.must(R"({"cmd":"ads"})")["offer"]["showing"]);
+  g.must(R"({"cmd":"press","name":"PlayButton"})");
+  g.must(R"({"cmd":"settle"})");
+  EXPECT_FALSE(g.must(R"({"cmd":"ads"})")["offer"]["showing"]);
+}
+
 TEST(AdsDriver, TheAdCommandRefusesWhatItCanNotDo) {
   TempDataDir dir;
   GameSession g(dir.path);
@@ -175,6 +202,8 @@ TEST(AdsDriver, TheAdCommandRefusesWhatItCanNotDo) {
 TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
   for (bool watch : {false, true}) {
     TempDataDir dir;
+    // Level 1 was lost before: the offer comes.
+    std::ofstream(dir.path / "settings.json") << R"({"ints":{"offerLost_1":1}})";
     const std::string cmd = std::string(TUMBLECRATE_EXE) +
                             " --headless --log-level debug --level 1 --bot best --frames 7200 --seed 3" +
                             (watch ? " --bot-watch-ads" : "") + " --data-dir '" + dir.path.string() + "' 2>&1";
@@ -194,5 +223,6 @@ TEST(AdsDriver, TheBotClosesOrWatchesTheOfferAndClosesHouseAds) {
       EXPECT_NE(out.find("Ad Finished. Rewarding player..."), std::string::npos) << out;
     else
       EXPECT_EQ(out.find("ShowAd HC"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Free booster offer held back"), std::string::npos) << out;
   }
 }

@@ -50,6 +50,8 @@ struct Fixture {
     extra = x.get();
     s.extra = std::move(x);
     manager = ads::install(engine, std::move(s));
+    // The manager's own interval rule, with none of the manners over it.
+    manager->manners = AdManners::None();
     engine.frame(1.0f / 60);
   }
   void seconds(double s) { engine.clock().advanceMs(static_cast<int64_t>(s * 1000)); }

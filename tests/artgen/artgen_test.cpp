@@ -40,8 +40,8 @@ std::vector<Required> requiredArt() {
   add("Prefabs/items/colorcone", 128, 128);
 
   const std::string items = "Prefabs/Collectable Items/";
-  for (const char* name : {"breakable", "rocket_generic", "lego_box_generic", "Locked", "column_row_breaker",
-                           "generic_bomb", "generic_cross"}) {
+  for (const char* name : {"breakable", "rocket_generic", "lego_box_generic", "toymine_generic", "Locked",
+                           "column_row_breaker", "generic_bomb", "generic_cross"}) {
     add(items + name, 128, 128);
   }
   for (int n = 1; n <= 6; ++n) {
@@ -117,7 +117,7 @@ std::vector<Required> requiredArt() {
   add("Prefabs/Play/UI/StarGold", 128, 128);
   add("Prefabs/Map/Loading Image", 720, 1280);
   for (const char* ui : {"panel", "button_green", "button_blue", "button_red", "coin", "heart", "star_full",
-                         "star_empty", "dim", "progress_back", "progress_fill", "close"}) {
+                         "star_empty", "dim", "progress_back", "progress_fill", "close", "video"}) {
     add(std::string("UI/") + ui, 0, 0);
   }
   for (const char* b : {"single_breaker", "column_breaker", "row_breaker", "rainbow_breaker", "oven_breaker",
@@ -126,6 +126,7 @@ std::vector<Required> requiredArt() {
   }
   // Daily rewards and the lucky spin.
   add("Daily/day_box", 128, 128);
+  add("Daily/day_box_today", 128, 128);
   add("Daily/stamp", 150, 150);
   add("Daily/coins_small", 110, 110);
   add("Daily/coins_medium", 110, 110);

@@ -10,7 +10,7 @@ struct FitCase {
   int x, y, w, h;
 };
 
-TEST(Letterbox, FitsTheNineBySixteenViewCentred) {
+TEST(Letterbox, FitsTheNineBySixteenViewCentredOrTakesALandscapeScreenWhole) {
   const FitCase cases[] = {
       {450, 800, 450, 800, 0, 0, 450, 800},         // the default window: no bars
       {720, 1280, 720, 1280, 0, 0, 720, 1280},      // the reference itself
@@ -18,7 +18,9 @@ TEST(Letterbox, FitsTheNineBySixteenViewCentred) {
       {450, 1000, 450, 1000, 0, 100, 450, 800},     // tall: bars above and below
       {451, 800, 451, 800, 0, 0, 450, 800},         // one spare column: the odd pixel goes right
       {900, 1600, 450, 800, 0, 0, 900, 1600},       // high-density: drawable twice the points
-      {1920, 1080, 1920, 1080, 656, 0, 608, 1080},  // landscape monitor: 1080 * 9 / 16 = 607.5 -> 608
+      {1600, 1200, 1600, 1200, 462, 0, 675, 1200},  // 4:3: 1200 * 9 / 16 = 675, bars left and right
+      {1920, 1080, 1920, 1080, 0, 0, 1920, 1080},   // 16:9 monitor: the whole of it, laid out wide
+      {2560, 1080, 2560, 1080, 0, 0, 2560, 1080},   // wider still
       {0, 0, 0, 0, 0, 0, 0, 0},                     // minimised
   };
   for (const FitCase& c : cases) {

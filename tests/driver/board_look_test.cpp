@@ -3,6 +3,7 @@
 // the lose popup shows the targets that were missed, and leaving through pause asks first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -148,12 +149,22 @@ TEST(BoardLook, TheBoardFillsTheRoomBetweenTheTargetsAndTheBoostersAtEverySize) 
       const tc::Rect board = fit->BoardOnScreen();
       ASSERT_GT(panel.h, 0);
       ASSERT_GT(bar.h, 0);
-      EXPECT_GE(board.y, panel.y + panel.h) << "the board runs under the target panel";
-      EXPECT_LE(board.y + board.h, bar.y) << "the board runs under the booster bar";
-      EXPECT_GE(board.x, 0);
-      EXPECT_LE(board.x + board.w, static_cast<float>(e.screenWidth()));
-      const float roomW = static_cast<float>(e.screenWidth());
-      EXPECT_GT(board.w, 0.85f * roomW) << "the board leaves the room empty: " << board.w << " of " << roomW;
+      if (w > h) {
+        // Landscape: the bars stand in a column at the left and the board fills the height beside them.
+        EXPECT_GE(board.x, std::max(panel.x + panel.w, bar.x + bar.w)) << "the board runs under the bars";
+        EXPECT_GE(board.y, 0);
+        EXPECT_LE(board.y + board.h, static_cast<float>(e.screenHeight()));
+        EXPECT_LE(board.x + board.w, static_cast<float>(e.screenWidth()));
+        const float roomH = static_cast<float>(e.screenHeight());
+        EXPECT_GT(board.h, 0.85f * roomH) << "the board leaves the room empty: " << board.h << " of " << roomH;
+      } else {
+        EXPECT_GE(board.y, panel.y + panel.h) << "the board runs under the target panel";
+        EXPECT_LE(board.y + board.h, bar.y) << "the board runs under the booster bar";
+        EXPECT_GE(board.x, 0);
+        EXPECT_LE(board.x + board.w, static_cast<float>(e.screenWidth()));
+        const float roomW = static_cast<float>(e.screenWidth());
+        EXPECT_GT(board.w, 0.85f * roomW) << "the board leaves the room empty: " << board.w << " of " << roomW;
+      }
 
       // A cell's centre on screen is where the pointer finds that cell's piece.
       itemGrid* g = boardOf(e);
@@ -164,6 +175,7 @@ TEST(BoardLook, TheBoardFillsTheRoomBetweenTheTargetsAndTheBoostersAtEverySize) 
         const tc::Vec2 at = e.worldToScreen(n->item->transform().position());
         EXPECT_EQ(g->ItemAtScreen(at), n->item.get()) << "cell " << i << "," << j;
       }
+      game.must(R"({"cmd":"settle"})");
       const json tap = game.must(R"({"cmd":"tap","i":0,"j":0})");
       EXPECT_EQ(tap["item"], cellOf(loaded["state"], 0, 0)["item"]);
     }

@@ -410,6 +410,23 @@ TEST(CrashAround, ASkippedLevelIsPaidPassedAndItsLifeGivenBackTogether) {
              }});
 }
 
+TEST(CrashAround, AWonLevelKeepsItsRecordAndItsStarsCoinsTogether) {
+  runAction(
+      {[](tc::Engine&, CoreData&) {},
+       [](DriverProcess& g) {
+         return askAll(g, {R"({"cmd":"load","file":")" TC_ONE_TAP_WIN_LEVEL R"(","seed":5})", R"({"cmd":"settle"})"});
+       },
+       {R"({"cmd":"tap","i":0,"j":0})", R"({"cmd":"settle"})"},
+       [](const State& b, const State& a) {
+         // The record and the coins its stars earn, whatever the stars.
+         const auto got = changes(b, a);
+         if (got.size() == 2 && got.count("records") && got.at("records") == 1 && got.count("coins") &&
+             got.at("coins") > 0)
+           return std::string();
+         return changedBy(b, a, {{"records", 1}, {"coins", 1}});
+       }});
+}
+
 TEST(CrashAround, SigningOutTakesTheAccountAndItsScoresTogether) {
   runAction({[](tc::Engine& e, CoreData&) {
                const std::string account = std::string(R"({"id":")") + kAccountId +

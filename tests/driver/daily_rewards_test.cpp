@@ -82,7 +82,8 @@ TEST(DriverLuckySpin, FreeSpinReadyThenADayAwayAlsoAfterARestartAndEveryPrizeIsT
     // A second press while it turns finds no spin button to press.
     EXPECT_EQ(game.ask(R"({"cmd":"press","name":"Spin"})")["ok"], false);
     EXPECT_EQ(game.ask(R"({"cmd":"press","name":"PaidSpin"})")["ok"], false);
-    game.must(R"({"cmd":"run","seconds":4.5})");
+    // Four seconds of turning, then the prize's reveal and its flight to the counter.
+    game.must(R"({"cmd":"run","seconds":7.5})");
     EXPECT_EQ(coins(game), 30) << "index 11 stops on thirty coins";
     EXPECT_EQ(text(game, "LuckySpin(Clone)/CurrentCoins"), "30");
     EXPECT_EQ(text(game, "TopBar/Coins/CoinText"), "30") << "the map's coin label follows";
@@ -93,6 +94,7 @@ TEST(DriverLuckySpin, FreeSpinReadyThenADayAwayAlsoAfterARestartAndEveryPrizeIsT
     nextSpinDraws(game, 10);
     game.must(R"({"cmd":"press","name":"Spin"})");
     game.must(R"({"cmd":"run","seconds":4.5})");
+    EXPECT_EQ(text(game, "LuckySpin(Clone)/Reveal/PrizeText"), "+2 Hammers");
     EXPECT_EQ(game.must(R"({"cmd":"player"})")["player"]["single_breaker"], 2) << "a booster prize adds two";
     EXPECT_EQ(text(game, "LuckySpin(Clone)/DeltaCoins"), "+2");
   }

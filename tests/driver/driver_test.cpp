@@ -185,7 +185,7 @@ TEST(Driver, CommandsAndTheirFailures) {
           R"({"cmd":"settle"})",                                           // 10
           R"({"cmd":"settle","max":0})",                                   // 11 already settled
           R"({"cmd":"tap","i":0,"j":3})",                                  // 12 a piece
-          R"({"cmd":"tap","i":1,"j":1})",                                  // 13 a hole
+          R"({"cmd":"tap","i":1,"j":1})",                                  // 13 still playing 12
           R"({"cmd":"tap","i":4,"j":0})",                                  // 14 off the board
           R"({"cmd":"tap","i":"0"})",                                      // 15
           R"({"cmd":"run","seconds":0.25})",                               // 16
@@ -195,13 +195,15 @@ TEST(Driver, CommandsAndTheirFailures) {
           R"({"cmd":"load","level":4321})",                                // 20 the board stays
           R"({"cmd":"state"})",                                            // 21
           "",                                                              // blank lines are skipped
-          R"({"cmd":"quit"})",                                             // 22
+          R"({"cmd":"settle"})",                                           // 22
+          R"({"cmd":"tap","i":1,"j":1})",                                  // 23 a hole
+          R"({"cmd":"quit"})",                                             // 24
           R"({"cmd":"state"})",                                            // never read
       },
       &rc);
   EXPECT_EQ(rc, 0);
-  ASSERT_EQ(answers.size(), 23u);
-  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 17, 18, 19, 20}) {
+  ASSERT_EQ(answers.size(), 25u);
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15, 17, 18, 19, 20}) {
     SCOPED_TRACE(k);
     EXPECT_EQ(answers[k]["ok"], false) << answers[k].dump();
     EXPECT_TRUE(answers[k]["error"].is_string());
@@ -220,12 +222,14 @@ TEST(Driver, CommandsAndTheirFailures) {
   EXPECT_EQ(answers[11]["seconds"], 0.0);
   EXPECT_EQ(answers[11]["timeout"], false);
   EXPECT_EQ(answers[12], json::parse(R"({"ok":true,"item":"YELLOWBOX"})"));
-  EXPECT_EQ(answers[13], json::parse(R"({"ok":true,"item":null})"));
+  EXPECT_NE(answers[13]["error"].get<std::string>().find("settle first"), std::string::npos)
+      << "a tap the board would drop says why: " << answers[13].dump();
   EXPECT_EQ(answers[16]["ok"], true);
   EXPECT_EQ(answers[21]["ok"], true);
   EXPECT_EQ(answers[21]["state"]["rows"], 4) << "a refused load keeps the level in play";
   EXPECT_EQ(answers[21]["state"]["moveLeft"], 28) << "23 moves and the five of the pre-level booster";
-  EXPECT_EQ(answers[22], json::parse(R"({"ok":true})"));
+  EXPECT_EQ(answers[23], json::parse(R"({"ok":true,"item":null})"));
+  EXPECT_EQ(answers[24], json::parse(R"({"ok":true})"));
 
   // The overrides and boosters of the load are in force; a later load starts from the tunables file.
   Configuration& cfg = *Configuration::instance;

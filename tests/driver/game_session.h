@@ -13,6 +13,7 @@
 
 #include "app.h"
 #include "json_driver.h"
+#include "n_database.h"
 
 struct TempDataDir {
   std::filesystem::path path;
@@ -33,21 +34,37 @@ inline constexpr int64_t kEvening = 1'797'019'200'000;
 
 class GameSession {
  public:
+  // With `server`, the leaderboard's base address, as --server gives it; with `seed`, as --seed;
+  // with `level`, started straight in that level, as --level does.
   explicit GameSession(const std::filesystem::path& dataDir, int64_t clockUnixMs = kEvening,
-                       std::optional<std::pair<int, int>> windowSize = std::nullopt) {
+                       std::optional<std::pair<int, int>> windowSize = std::nullopt,
+                       const std::optional<std::string>& server = std::nullopt,
+                       std::optional<uint64_t> seed = std::nullopt, std::optional<int> level = std::nullopt)
+      : server_(server.has_value()) {
     tc::AppOptions o;
     o.size = windowSize;
+    o.level = level;
     o.headless = true;
     o.driver = true;
     o.dataDir = dataDir;
     o.clockUnixMs = clockUnixMs;
+    o.server = server;
+    o.seed = seed;
     engine_ = std::make_unique<tc::Engine>(tc::makeEngineConfig(o));
+    if (server) {
+      EXPECT_TRUE(NDatabase::setServerUrl(*server)) << *server;
+    }
     const tc::StartPlan plan = tc::prepareStart(*engine_, o);
     EXPECT_EQ(plan.exitCode, 0) << plan.error;
     driver_ = std::make_unique<JsonDriver>(*engine_);
     EXPECT_EQ(driver_->openScene(plan.scene)["ok"], true);
   }
-  ~GameSession() { engine_->notifyQuit(); }
+  ~GameSession() {
+    engine_->notifyQuit();
+    driver_.reset();
+    engine_.reset();
+    if (server_) NDatabase::resetServerUrl();
+  }
 
   nlohmann::ordered_json ask(const std::string& line) { return driver_->handle(line); }
   // Asks and expects ok:true.
@@ -59,6 +76,7 @@ class GameSession {
   tc::Engine& engine() { return *engine_; }
 
  private:
+  bool server_;
   std::unique_ptr<tc::Engine> engine_;
   std::unique_ptr<JsonDriver> driver_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -216,6 +219,38 @@ TEST(Draw, SpritesSortByLayerOrderThenDepthAndCanvasComesLast) {
 }  // namespace
 
 namespace {
+
+// A nine-sliced picture drawn smaller than its two borders: the borders shrink to fit side by
+// side, so the parts tile the rectangle once (before, the two ends overlapped and a short
+// button grew square corners at its middle).
+TEST(Ui, ASlicedImageSmallerThanItsBordersTilesItsRectangleOnce) {
+  struct Case {
+    Vec2 size;  // reference units; the screen is 450 wide, 0.625 pixels a unit
+  };
+  for (const Case& c : {Case{{400, 200}}, Case{{400, 72}}, Case{{60, 40}}}) {
+    Scene s;
+    GameObject* go = s.e.createObject("Pill", s.canvas->gameObject());
+    auto* img = go->addComponent<Image>();
+    img->rect().size = c.size;
+    auto sprite = Sprite::whole(Texture::fromPixels(256, 96, std::vector<uint8_t>(256 * 96 * 4, 255)));
+    sprite->border[0] = {46, 46};
+    sprite->border[1] = {46, 46};
+    img->sprite = sprite;
+    img->type = ImageType::Sliced;
+    s.e.frame(0.01f);
+    DrawList dl;
+    s.e.buildDrawList(dl);
+    double area = 0;
+    for (auto& cmd : dl.commands)
+      if (cmd.source == go)
+        for (size_t k = 0; k + 2 < cmd.vertices.size(); k += 3) {
+          const Vec2 a = cmd.vertices[k].pos, b = cmd.vertices[k + 1].pos, d = cmd.vertices[k + 2].pos;
+          area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+        }
+    const double scale = 450.0 / 720;
+    EXPECT_NEAR(area, c.size.x * c.size.y * scale * scale, 1.0) << c.size.x << " x " << c.size.y;
+  }
+}
 
 TEST(Ui, QueuedPressReachesEveryComponentOfTheNextFrame) {
   Scene s;

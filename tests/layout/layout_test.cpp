@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -10,6 +12,8 @@
 
 #include "layout_check.h"
 #include "layout_screens.h"
+#include "shape_layout.h"
+#include "tc/engine.h"
 #include "tc/ui.h"
 
 namespace {
@@ -71,6 +75,43 @@ TEST(TopBar, LongestCountsStayOneReadableLine) {
       }
       session.run(0.1f);
       EXPECT_EQ(layout::describe(layout::check(session.engine())), "");
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A landscape window is laid out across its width: the map stands between two shelves that
+// reach the screen's edges, and a level's board beside its column of bars; a portrait one keeps
+// its phone layout and shows no shelves.
+TEST(Landscape, TheWidthIsUsedNotLeftAsBars) {
+  for (const layout::WindowSize& size : layout::windowSizes()) {
+    SCOPED_TRACE(size.name());
+    const std::string dir = (std::filesystem::temp_directory_path() /
+                             ("tc-layout-" + std::to_string(::getpid()) + "-landscape-" + size.name()))
+                                .string();
+    {
+      layout::Session session(dir, size, true);
+      tc::Engine& e = session.engine();
+      const bool wide = size.w > size.h;
+      EXPECT_EQ(e.screenWidth(), wide ? size.w : size.h * 9 / 16) << "the view is the whole landscape window";
+      session.map();
+      for (const char* side : {"Canvas/SideLeft", "Canvas/SideRight"}) {
+        tc::GameObject* go = e.find(side);
+        EXPECT_EQ(go != nullptr, wide) << side;
+        if (!go) continue;
+        const tc::Rect r = shape_layout::screenRect(e, *go);
+        EXPECT_LE(std::min(r.x, e.screenWidth() - (r.x + r.w)), 1.f) << side << " reaches its edge";
+        EXPECT_GT(r.w, 0.25f * static_cast<float>(e.screenWidth())) << side;
+      }
+      session.level(10);
+      tc::GameObject* top = e.find("Canvas/UITop");
+      ASSERT_NE(top, nullptr);
+      const tc::Rect bar = shape_layout::screenRect(e, *top);
+      if (wide)
+        EXPECT_LT(bar.x + bar.w, 0.4f * static_cast<float>(e.screenWidth()))
+            << "the bars stand in a column at the left";
+      else
+        EXPECT_NEAR(bar.x + bar.w / 2, 0.5f * static_cast<float>(e.screenWidth()), 2) << "the top bar stays centred";
     }
     std::filesystem::remove_all(dir);
   }

@@ -1,8 +1,12 @@
 // The leaderboard screens against a real server: the world tab's own 101st row, the level top
 // panel's arithmetic and its post-then-list order, the friends tab, tints, and text that fits.
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "greedy_player.h"
 #include "leaderboard_rows.h"
@@ -94,18 +98,27 @@ TEST_F(Screens, AWorldListWithoutThePlayerEndsWithATintedRowHoldingTheTrueRank) 
 TEST_F(Screens, TheLevelPanelCountsOnlyANewBestPostsBothAndListsAfterTheConfirmation) {
   open();
   seedPlayer(server->port(), "Rival", 2, 100, 1000);
+  // A best of 900 already counted on this device: the sign-in sends it up.
+  engine->settings().setInt("allScore", 5000);
+  engine->settings().setInt("NStage1", 900);
+  profile->awake();
   ASSERT_TRUE(signIn("Me"));
+  ASSERT_TRUE(pump([&] {
+    bool listed = false;
+    std::optional<std::string> list;
+    db->GetLevelTopScore(1, [&](const std::string& t) { list = t; });
+    pump([&] { return list.has_value(); });
+    listed = list && list->find("\"score\":\"900\"") != std::string::npos;
+    return listed;
+  }));
   leaderboard::addToPlay(*engine);
   auto* panel = NLeaderBoardTopPanel::Instance.get();
   ASSERT_TRUE(panel);
   struct Case {
     int played, totalAfter, bestAfter;
-    const char* levelRowScore;  // what the server's list then shows for the player
+    const char* levelRowScore;  // what the server's list then shows for the player: the best
   };
-  engine->settings().setInt("allScore", 5000);
-  engine->settings().setInt("NStage1", 900);
-  profile->awake();
-  for (const Case& c : {Case{800, 5000, 900, "800"}, Case{1200, 5300, 1200, "1200"}}) {
+  for (const Case& c : {Case{800, 5000, 900, "900"}, Case{1200, 5300, 1200, "1200"}}) {
     NProfileManager::currentLevel = 1;
     NProfileManager::currentScoreLevel = c.played;
     std::string levelPost = "Done:1:" + std::to_string(std::max(c.played, 800));
@@ -186,6 +199,115 @@ TEST_F(Screens, AWonLevelPostedWithItsGameShowsUpProvedWithItsTick) {
   EXPECT_EQ(list[0]["name"], "Me");
 }
 
+// Levels won before the first sign-in reach the lists at the sign-in itself: the world total and
+// each level's list, counted once however often the bests are looked at again.
+TEST_F(Screens, WinsBeforeTheFirstSignInAreOnTheListsAtTheSignIn) {
+  open();
+  NProfileManager::deviceBests = [] { return std::vector<std::pair<int, int>>{{1, 1450}, {2, 600}}; };
+  ASSERT_TRUE(signIn("Me"));
+  EXPECT_EQ(engine->settings().getInt("allScore"), 2050);
+  EXPECT_EQ(engine->settings().getInt("NStage1"), 1450);
+  auto listed = [&](int level, const std::string& score) {
+    return pump([&] {
+      std::optional<std::string> list;
+      db->GetLevelTopScore(level, [&](const std::string& t) { list = t; });
+      pump([&] { return list.has_value(); });
+      return list && list->find("\"name\":\"Me\",\"score\":\"" + score + "\"") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(listed(1, "1450"));
+  EXPECT_TRUE(listed(2, "600"));
+  EXPECT_TRUE(pump([&] {
+    std::optional<std::string> rank;
+    db->GetDataMyRank([&](const std::string& t) { rank = t; });
+    pump([&] { return rank.has_value(); });
+    return rank && rank->substr(rank->rfind(';') + 1) == "2050";
+  }));
+  NProfileManager::CountDeviceBests(engine->settings());
+  EXPECT_EQ(engine->settings().getInt("allScore"), 2050);
+  NProfileManager::deviceBests = nullptr;
+}
+
+// Signing in from the level's panel (the win popup's "Sign in") lists the level once, after the
+// server has confirmed the level's score: a list asked at the sign-in could come back without it.
+TEST_F(Screens, SigningInFromTheLevelPanelListsTheLevelOnlyAfterItsPost) {
+  open();
+  seedPlayer(server->port(), "Rival", 2, 100, 1000);
+  leaderboard::addToPlay(*engine);
+  auto* panel = NLeaderBoardTopPanel::Instance.get();
+  ASSERT_TRUE(panel);
+  NProfileManager::currentLevel = 1;
+  NProfileManager::currentScoreLevel = 1300;
+  panel->Show(1);
+  engine->runFor(1.2f);
+  ASSERT_TRUE(panel->facebookLogin->activeSelf());  // signed out: the prompt
+  panel->FacebookLogin();
+  ASSERT_TRUE(signInShown);
+  std::string error = "pending";
+  kit->submitSignIn("Me", 0, [&](const std::string& e) { error = e; });
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : panel->levelScoreList)
+      if (auto* p = r ? r->getComponent<NFriendPanelTop>() : nullptr; p && p->name->text == "Me")
+        return p->score->text == "1300";
+    return false;
+  }));
+  engine->runFor(0.5f);
+  auto lines = logLines();
+  size_t post = std::string::npos, lists = 0, firstList = std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("/PostLevelScore.php 200") != std::string::npos && post == std::string::npos) post = i;
+    if (lines[i].find("/GetLevelTopScore.php") != std::string::npos) {
+      ++lists;
+      if (firstList == std::string::npos) firstList = i;
+    }
+  }
+  EXPECT_EQ(lists, 1u);
+  EXPECT_LT(post, firstList);
+}
+
+// The popup's own "Sign in": a first sign-in posts the player and opens the world list, while
+// the bests the sign-in sends up on their own go beside it.
+TEST_F(Screens, SigningInFromThePopupOpensTheListBesideTheBestsItSends) {
+  open();
+  NProfileManager::deviceBests = [] { return std::vector<std::pair<int, int>>{{1, 700}}; };
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  board->FacebookLogin();
+  ASSERT_TRUE(signInShown);
+  std::string error = "pending";
+  kit->submitSignIn("Me", 0, [&](const std::string& e) { error = e; });
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : board->globalList)
+      if (rowName(r) == "Me") return true;
+    return false;
+  }));
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_FALSE(board->viewFacebook->activeSelf());
+  NProfileManager::deviceBests = nullptr;
+}
+
+// The level's list shows each entry's place, and says in words when nobody has played the level;
+// a reply it can not read changes nothing.
+TEST_F(Screens, TheLevelListShowsPlacesAndSaysWhenItIsEmpty) {
+  open();
+  leaderboard::addToPlay(*engine);
+  auto* panel = NLeaderBoardTopPanel::Instance.get();
+  ASSERT_TRUE(panel && panel->emptyText);
+  panel->GetLevelTopScore(
+      R"([{"name":"Ann","score":"900","avatar":"","facebookID":"a"},{"name":"Bo","score":"800","avatar":"","facebookID":"b"}])");
+  ASSERT_EQ(panel->levelScoreList.size(), 2u);
+  const char* places[] = {"1", "2"};
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(panel->levelScoreList[i]->getComponent<NFriendPanelTop>()->rank->text, places[i]);
+  EXPECT_FALSE(panel->emptyText->gameObject()->activeSelf());
+  panel->GetLevelTopScore("[]");
+  EXPECT_TRUE(panel->levelScoreList.empty());
+  EXPECT_TRUE(panel->emptyText->gameObject()->activeSelf());
+  EXPECT_EQ(panel->emptyText->text, NLeaderBoardTopPanel::kEmptyText);
+  panel->GetLevelTopScore("<html>");
+  EXPECT_TRUE(panel->emptyText->gameObject()->activeSelf());
+}
+
 TEST_F(Screens, WhatWasEarnedWithoutAServerIsPostedAtTheNextStart) {
   open();
   ASSERT_TRUE(signIn("Me"));
@@ -241,7 +363,12 @@ TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
   ASSERT_TRUE(signIn("Ann"));
   NLeaderBoard* board = openPopup();
   board->ViewFriend();
-  ASSERT_TRUE(pump([&] { return board->friendList.size() == 0 && engine->scheduler().count() == 0; }));
+  // The tab loaded with nobody but Ann herself (her sign-in's post may land before the list is read).
+  ASSERT_TRUE(pump([&] {
+    for (auto& r : board->friendList)
+      if (rowName(r) != "Ann") return false;
+    return engine->scheduler().count() == 0;
+  }));
   board->codeField->focus();
   engine->input().queueText(code);
   engine->frame(1.0f / 60);
@@ -254,6 +381,35 @@ TEST_F(Screens, AFriendAddedByCodeAppearsOnTheFriendsTab) {
   }));
   EXPECT_EQ(board->addFriendText->text, "Bob is now your friend!");
   for (auto& r : board->friendList) EXPECT_NE(rowName(r), "Stranger");
+  // The same code again, typed another way: Bob was a friend already, and the tab says so.
+  board->codeField->focus();
+  std::string lower = code;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  engine->input().queueText(lower);
+  engine->frame(1.0f / 60);
+  board->AddFriendClick();
+  ASSERT_TRUE(pump([&] { return board->addFriendText->text != "Adding..."; }));
+  EXPECT_EQ(board->addFriendText->text, "Bob is already your friend.");
+}
+
+// A list reply the game can not read (a proxy's error page, a broken server) leaves words in the
+// tab, not an empty list.
+TEST_F(Screens, AListReplyThatCanNotBeReadSaysSo) {
+  open();
+  ASSERT_TRUE(signIn("Me"));
+  NLeaderBoard* board = openPopup();
+  ASSERT_TRUE(board);
+  for (const char* garbage : {"<html>502 Bad Gateway</html>", ";;;\n", "x"}) {
+    SCOPED_TRACE(garbage);
+    board->statusText->text = "";
+    board->ViewGlobal();
+    board->ListDataGlobal(garbage);
+    EXPECT_TRUE(board->globalList.empty());
+    EXPECT_EQ(board->statusText->text, NLeaderBoard::kUnreadableText);
+    board->ViewFriend();
+    board->ListDataFriend(garbage);
+    EXPECT_EQ(board->statusText->text, NLeaderBoard::kUnreadableText);
+  }
 }
 
 TEST_F(Screens, TheSettingsPopupSignsInRenamesAndSignsOut) {

@@ -70,6 +70,48 @@ TEST(BoosterBar, ButtonsArmAndDisarmThroughTheBoardAndFollowWhatItSpends) {
   EXPECT_TRUE(s.interactable(s.bar->rowBooster.get()));
 }
 
+// An armed booster says what to tap, in the target panel, until it is put back or used; the
+// targets come back as they were (slots the level does not use stay hidden).
+TEST(BoosterBar, AnArmedBoosterSaysWhatToTapInsteadOfTheTargets) {
+  BarScene s;
+  tc::GameObject* panel = s.e.find("Canvas/UITarget");
+  ASSERT_NE(panel, nullptr);
+  tc::GameObject* hint = panel->transform().find(kArmedHintName);
+  ASSERT_NE(hint, nullptr);
+  auto line = [&] { return hint->transform().find("Line")->getComponent<tc::Text>()->text; };
+  auto slotsShown = [&] {
+    std::string shown;
+    for (int n = 1; n <= 4; ++n)
+      shown += panel->transform().find("Target" + std::to_string(n))->activeSelf() ? "1" : "0";
+    return shown;
+  };
+  const std::string before = slotsShown();
+  EXPECT_FALSE(hint->activeSelf());
+  struct Case {
+    BOOSTER_TYPE kind;
+    const char* says;
+  };
+  for (const Case& c : {Case{BOOSTER_TYPE::SINGLE_BREAKER, "Tap a piece to break it"},
+                        Case{BOOSTER_TYPE::ROW_BREAKER, "Tap a piece to clear its row"},
+                        Case{BOOSTER_TYPE::OVEN_BREAKER, "Tap two pieces to swap them"}}) {
+    Booster::SetCount(c.kind, 1);
+    s.bar->SetBoost();
+    s.bar->Click(c.kind);
+    ASSERT_EQ(s.grid->booster, c.kind);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_EQ(line(), c.says);
+    EXPECT_EQ(slotsShown(), "0000");
+    s.bar->Click(c.kind);  // put back
+    EXPECT_FALSE(hint->activeSelf());
+    EXPECT_EQ(slotsShown(), before);
+  }
+  s.bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);
+  s.grid->DisarmBooster();
+  s.grid->events.boosterUsed(BOOSTER_TYPE::SINGLE_BREAKER);
+  EXPECT_FALSE(hint->activeSelf()) << "used: the targets again";
+  EXPECT_EQ(slotsShown(), before);
+}
+
 TEST(LevelScreens, TheBoardsSoundsGoToTheSoundService) {
   BarScene s;
   auto recorder = std::make_shared<Recorder>();

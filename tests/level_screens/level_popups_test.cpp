@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "coin_shop.h"
@@ -16,6 +18,7 @@
 #include "r_ui_shop_popup_play.h"
 #include "r_ui_top.h"
 #include "r_ui_win_popup.h"
+#include "rewarded_video.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -107,10 +110,17 @@ TEST(WinPopup, WinGivesBackTheLifeTakenAtTheStart) {
 
 // --- lose popup
 
-// Stands in for the ad layer: counts the videos asked for.
-struct VideoCounter : tc::Component {
+// Stands in for the ad layer: counts the videos asked for and ends the latest as told.
+struct VideoCounter : tc::Component, RewardedVideoSource {
   int videos = 0;
-  void onMessage(std::string_view m) override { videos += m == "ShowRewardedVideo" ? 1 : 0; }
+  std::function<void()> reward;
+  bool ShowRewardedVideoFor(std::function<void()> onFinished) override {
+    ++videos;
+    reward = std::move(onFinished);
+    return true;
+  }
+  void finish() { std::exchange(reward, nullptr)(); }
+  void skip() { reward = nullptr; }
 };
 
 struct LoseScene : PopupsScene {
@@ -166,7 +176,7 @@ TEST(LosePopup, KeepPlayingWithExactlyThePriceLeavesNoCoinsAndFiveMoves) {
   s.data->SavePlayerCoin(s.cfg->keepPlayingCost);
   s.top->moves = 0;
   s.lose->KeepButtonClick();
-  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(ads->videos, 0);  // paid with coins: no video on top
   EXPECT_EQ(s.data->GetPlayerCoin(), 0);
   EXPECT_EQ(s.grid->moveLeft, 5);
   EXPECT_EQ(s.top->movesText->text, "5");
@@ -174,6 +184,38 @@ TEST(LosePopup, KeepPlayingWithExactlyThePriceLeavesNoCoinsAndFiveMoves) {
   EXPECT_EQ(findOpenPopup(s.e, "LosePopup(Clone)"), nullptr);
   s.step(0.6f);
   EXPECT_EQ(s.e.find("LosePopup(Clone)"), nullptr);
+}
+
+// The other way to the five moves: a video watched to its end, once a level, no coins taken. A
+// skipped video gives nothing and leaves the popup as it was.
+TEST(LosePopup, AFinishedVideoKeepsPlayingOnceALevelWithoutCoins) {
+  LoseScene s;
+  auto* ads = s.e.createObject("NAdADSManager")->addComponent<VideoCounter>();
+  s.step(0.05f);
+  s.data->SavePlayerCoin(500);
+  ASSERT_TRUE(s.lose->videoButton);
+  s.lose->start();  // shown again now that a video source is there
+  EXPECT_TRUE(s.lose->videoButton->activeSelf());
+  s.lose->VideoMovesButtonClick();
+  ads->skip();
+  EXPECT_EQ(s.grid->moveLeft, 0);
+  EXPECT_NE(findOpenPopup(s.e, "LosePopup(Clone)"), nullptr);
+  s.lose->VideoMovesButtonClick();
+  ads->finish();
+  EXPECT_EQ(ads->videos, 2);
+  EXPECT_EQ(s.data->GetPlayerCoin(), 500);
+  EXPECT_EQ(s.grid->moveLeft, 5);
+  EXPECT_EQ(s.grid->state, GAME_STATE::WAITING_USER_SWAP);
+  EXPECT_EQ(findOpenPopup(s.e, "LosePopup(Clone)"), nullptr);
+  s.step(0.6f);
+  // Lost again in the same level: coins only this time.
+  BoardTestAccess::moveLeft(*s.grid) = 0;
+  BoardTestAccess::lose(*s.grid);
+  auto* again = s.open(P::kLose)->getComponent<R_UILosePopup>();
+  s.step(0.5f);
+  EXPECT_FALSE(again->videoButton->activeSelf());
+  again->VideoMovesButtonClick();
+  EXPECT_EQ(ads->videos, 2);
 }
 
 TEST(LosePopup, TooFewCoinsOpensTheShopAndTakesNothing) {
@@ -231,15 +273,21 @@ TEST(LosePopup, APaidSkipGivesBackTheLifeAsAWinDoesAndAnUnpaidOneDoesNot) {
   }
 }
 
-TEST(LosePopup, SkippingAnOlderLevelLeavesTheOpenedLevelAndPaysItsStars) {
-  LoseScene s;
-  s.data->SaveOpendedLevel(30);
-  BoardTestAccess::score(*s.grid) = 2500;
-  s.data->SavePlayerCoin(s.cfg->skipLevelCost);
-  s.lose->SkipButtonClick();
-  EXPECT_EQ(s.data->GetOpendedLevel(), 30);
-  EXPECT_EQ(s.data->GetLevelStar(12), 2);
-  EXPECT_EQ(s.data->GetPlayerCoin(), s.cfg->bonus2Star);
+// A level below the furthest one is already won: skipping it would sell nothing. The button is
+// not shown there, and a press that reaches it anyway takes nothing.
+TEST(LosePopup, SkipIsOfferedOnlyOnTheFurthestLevel) {
+  for (int opened : {12, 30}) {
+    LoseScene s;
+    s.data->SaveOpendedLevel(opened);
+    s.lose->start();
+    EXPECT_EQ(s.lose->skipButton->activeSelf(), opened == 12) << "opened " << opened;
+    if (opened == 12) continue;
+    s.data->SavePlayerCoin(s.cfg->skipLevelCost);
+    s.lose->SkipButtonClick();
+    EXPECT_EQ(s.data->GetPlayerCoin(), s.cfg->skipLevelCost);
+    EXPECT_EQ(s.data->GetLevelStar(12), 0);
+    EXPECT_NE(findOpenPopup(s.e, "LosePopup(Clone)"), nullptr);
+  }
 }
 
 TEST(LosePopup, ShowsCoinsAndPricesAndReplayReopensThisLevel) {

@@ -94,14 +94,17 @@ class LiveServerTest : public ::testing::Test {
     return true;
   }
 
-  // Signs in through the kit's screen as a player would; true once the profile is complete.
+  // Signs in through the kit's screen as a player would; true once the profile is complete and
+  // what the sign-in sends on its own (the bests the server lacks) has been answered.
   bool signIn(const std::string& name, int avatar = 0) {
     bool complete = false;
     facebook->Login([&] { complete = true; });
     if (!signInShown) return false;
     std::string error = "pending";
     kit->submitSignIn(name, avatar, [&](const std::string& e) { error = e; });
-    return pump([&] { return complete; }) && error.empty();
+    if (!pump([&] { return complete; }) || !error.empty()) return false;
+    engine->runFor(0.1f);  // the sign-in's own requests start
+    return pump([&] { return engine->http().inFlight() == 0; });
   }
 
   std::vector<std::string> logLines() {

@@ -84,6 +84,16 @@ TEST(DailyLogin, TheStreakOffersDayOneThenTheNextDayAndStartsAgainAfterAMissedDa
   EXPECT_TRUE(stamped(w, 1));
   EXPECT_EQ(MapScene::Instance->coinText->text, "20") << "the coin shower lands on the map's counter";
   EXPECT_FALSE(w.ui("DailyButton/Badge"));
+  // The next day's box is tomorrow's, also when the popup is opened again from the map.
+  EXPECT_EQ(dayText(w, 2), "Tomorrow");
+  w.press("DailyLogin/Panel/Close");
+  w.run(1);
+  ASSERT_TRUE(w.press("DailyButton"));
+  w.run(1);
+  ASSERT_TRUE(popupShown(w));
+  EXPECT_TRUE(stamped(w, 1));
+  EXPECT_EQ(dayText(w, 1), "Day 1");
+  EXPECT_EQ(dayText(w, 2), "Tomorrow");
 
   w.restartAfter(30);
   EXPECT_EQ(w.data().GetPlayerCoin(), 20) << "kept on disk";

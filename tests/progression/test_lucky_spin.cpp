@@ -73,9 +73,17 @@ TEST(LuckySpin, TheFreeSpinIsReadyAtFirstAndAgainTwentyFourHoursLaterAlsoAfterAR
   EXPECT_FLOAT_EQ(m._startAngle, 0);
   EXPECT_EQ(w.data().GetPlayerCoin(), 30) << "sector 1: thirty coins, the player's at once";
   EXPECT_EQ(w.text(kWheel + "DeltaCoins"), "+30");
-  w.run(0.6f);
+  // The prize is revealed over the wheel, then flies to the coin counter, which counts it in.
+  w.run(0.5f);
+  EXPECT_TRUE(w.ui(kWheel + "Reveal"));
+  EXPECT_EQ(w.text(kWheel + "Reveal/YouWon"), "You won!");
+  EXPECT_EQ(w.text(kWheel + "Reveal/PrizeText"), "+30 Coins");
+  EXPECT_FALSE(w.ui(kWheel + "PaidSpin")) << "nothing to press while the prize shows";
+  w.run(FortuneWheelManager::kRevealSeconds + FortuneWheelManager::kFlightSeconds + 0.6f);
   EXPECT_EQ(w.text(kWheel + "CurrentCoins"), "30");
   EXPECT_EQ(MapScene::Instance->coinText->text, "30");
+  w.run(1);
+  EXPECT_FALSE(w.ui(kWheel + "Reveal"));
   EXPECT_EQ(w.text(kWheel + "NextTurnTimer/Time"), "  23:59:59");
   EXPECT_FALSE(w.ui(kWheel + "Spin"));
   EXPECT_FALSE(w.ui("WheelButton/Badge"));
@@ -119,8 +127,12 @@ TEST(LuckySpin, EachSectorGivesItsPrizeAndBoosterPrizesAddTwo) {
       {1, 0, BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER},
       {0, 0, BOOSTER_TYPE::BEGIN_BOMB_BREAKER},
   };
+  const char* said[] = {
+      "+2 Bomb Starters",    "+2 Rainbow Starters", "+5 Coins",  "+2 Move Boosters", "+2 Oven Breakers", "+20 Coins",
+      "+2 Rainbow Breakers", "+2 Column Breakers",  "+10 Coins", "+2 Row Breakers",  "+2 Hammers",       "+30 Coins"};
   for (const Case& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.index));
+    EXPECT_EQ(m.PrizeText(m.SectorPrize(FortuneWheelManager::SectorOfIndex(c.index))), said[c.index]);
     const int coins = w.data().GetPlayerCoin();
     const int owned = c.booster == BOOSTER_TYPE::NONE ? 0 : R_UI_Booster::Owned(c.booster);
     m._startAngle = std::fmod(-(30.f * static_cast<float>(c.index + 1) + 1800), 360.f);
@@ -129,6 +141,9 @@ TEST(LuckySpin, EachSectorGivesItsPrizeAndBoosterPrizesAddTwo) {
     if (c.booster != BOOSTER_TYPE::NONE) {
       EXPECT_EQ(R_UI_Booster::Owned(c.booster), owned + 2);
       EXPECT_EQ(m.DeltaCoinsText->text, "+2");
+      EXPECT_EQ(m.RevealOwned->text, "You have " + std::to_string(owned));
+      w.run(3.5f);
+      EXPECT_EQ(m.RevealOwned->text, "You have " + std::to_string(owned + 2)) << "the prize flew into the stock";
     } else {
       EXPECT_EQ(m.DeltaCoinsText->text, "+" + std::to_string(c.coins));
     }

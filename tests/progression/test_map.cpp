@@ -338,6 +338,25 @@ TEST(LevelPopup, ShowsTheLevelItsStarsAndTargets) {
   EXPECT_EQ(StageLoader::instance->Stage, 1);
 }
 
+// The mines carry the one number on the board a player must read: the start popup says what it
+// is, on levels that have mines only.
+TEST(LevelPopup, ALevelWithMinesSaysWhatTheirNumbersMean) {
+  MapWorld w([](tc::Engine&) { CoreData::instance->SaveOpendedLevel(7); });
+  struct Case {
+    int level;
+    bool note;
+  };
+  for (const Case& c : {Case{6, true}, Case{7, false}}) {
+    R_UI_Level* popup = w.startPopup(c.level);
+    ASSERT_TRUE(popup) << c.level;
+    const std::string& text = popup->targetText->text;
+    EXPECT_EQ(text.find(R_UI_Level::kMineNote) != std::string::npos, c.note) << text;
+    EXPECT_EQ(text.rfind(StageLoader::instance->targetlbl, 0), 0u) << "the level's own words come first";
+    popup->gameObject()->getComponent<Popup>()->Close();
+    w.run(0.6f);
+  }
+}
+
 TEST(LevelPopup, BoosterSlotsLockBelowTheirLevelAndShowTheOwnedCount) {
   struct Case {
     int stage;

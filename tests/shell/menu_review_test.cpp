@@ -111,6 +111,9 @@ struct ReviewWorld {
   }
   tc::Settings& settings() { return engine->settings(); }
   int64_t nowTicks() { return engine->clock().nowTicks(); }
+  void frames(int n) {
+    for (int k = 0; k < n; ++k) engine->frame(1.0f / 60);
+  }
   NReview* make(bool test, int counterShow = 5, int timerShow = 60) {
     tc::GameObject* go = engine->createObject("Review");
     tc::GameObject* panel = engine->createObject("MainPanel", go);
@@ -142,31 +145,96 @@ TEST(Review, TheFirstRunSetsTheTimeFromWhichThePromptShows) {
 TEST(Review, WhenThePromptShows) {
   struct Case {
     const char* what;
-    bool test, reviewed;
+    bool test, reviewed, won;
     int counter;           // stored before; -1: absent
-    int64_t minutesAhead;  // the stored time, from now
+    int64_t minutesAhead;  // the stored time from which it shows, from now
+    int64_t nextAhead;     // the stored earliest next prompt, from now (minutes); 0: none
     bool shown;
     int counterAfter;
   };
   const Case cases[] = {
-      {"early, first chance", false, false, -1, 30, false, 2},
-      {"early", false, false, 3, 30, false, 4},
-      {"enough chances", false, false, 5, 30, true, 6},
-      {"time has come", false, false, 1, -1, true, 2},
-      {"test mode", true, false, 1, 30, true, 2},
-      {"rated before", false, true, 9, -1, false, 9},
+      {"early, first chance", false, false, true, -1, 30, 0, false, 2},
+      {"early", false, false, true, 3, 30, 0, false, 4},
+      {"enough chances", false, false, true, 5, 30, 0, true, 6},
+      {"time has come", false, false, true, 1, -1, 0, true, 2},
+      {"no win to follow", false, false, false, 9, -1, 0, false, 10},
+      {"asked a day ago", false, false, true, 9, -1, 4 * 24 * 60, false, 10},
+      {"not now, a week ago", false, false, true, 9, -1, 23 * 24 * 60, false, 10},
+      {"that wait is over", false, false, true, 9, -1, -1, true, 10},
+      {"test mode", true, false, false, 1, 30, 0, true, 2},
+      {"rated before", false, true, true, 9, -1, 0, false, 9},
   };
   for (const Case& c : cases) {
     ReviewWorld w;
     progression::setInt64(w.settings(), "timerShow", w.nowTicks() + c.minutesAhead * 60 * 10'000'000);
+    if (c.nextAhead != 0)
+      progression::setInt64(w.settings(), "reviewNext", w.nowTicks() + c.nextAhead * 60 * 10'000'000);
     if (c.counter >= 0) w.settings().setInt("counterShow", c.counter);
     progression::setBool(w.settings(), "isReview", c.reviewed);
+    if (c.won) markLevelWonForReview(*w.engine);
     NReview* r = w.make(c.test, 5);
-    w.engine->frame(1.0f / 60);  // the scene start
-    w.engine->frame(1.0f / 60);
+    w.frames(60);  // the scene start, then a quiet moment with nothing else up
     EXPECT_EQ(r->mainPanel->activeSelf(), c.shown) << c.what;
     EXPECT_EQ(w.settings().getInt("counterShow", -1), c.counterAfter) << c.what;
+    if (c.shown && !c.test) {
+      EXPECT_EQ(progression::getInt64(w.settings(), "reviewNext"), w.nowTicks() + 5LL * 24 * 3600 * 10'000'000)
+          << c.what << ": once shown, not again for several days";
+    }
   }
+}
+
+TEST(Review, ChancesAreCountedOncePerRunWhateverTheScenesAndTheWinIsTheLastLevelPlayed) {
+  ReviewWorld w;
+  w.settings().setInt("counterShow", 1);
+  w.make(false);
+  w.frames(2);
+  w.make(false);  // the map again in the same run: the menu's Play, a level's way back
+  w.frames(2);
+  EXPECT_EQ(w.settings().getInt("counterShow", -1), 2);
+  ReviewWorld next;  // a new run
+  next.settings().setInt("counterShow", 2);
+  next.make(false);
+  next.frames(2);
+  EXPECT_EQ(next.settings().getInt("counterShow", -1), 3);
+
+  markLevelWonForReview(*w.engine);
+  EXPECT_TRUE(levelWonForReview(*w.engine));
+  clearLevelWonForReview(*w.engine);  // the next level starts: a loss or a level left is no win
+  EXPECT_FALSE(levelWonForReview(*w.engine));
+}
+
+TEST(Review, NotNowPutsTheNextChanceFarOutAndThePromptStepsAsideForAnotherPopup) {
+  ReviewWorld w;
+  w.settings().setInt("counterShow", 9);
+  markLevelWonForReview(*w.engine);
+  NReview* r = w.make(false);
+  w.frames(60);
+  ASSERT_TRUE(r->mainPanel->activeSelf());
+  EXPECT_FALSE(levelWonForReview(*w.engine)) << "that win has had its prompt";
+
+  // The day's reward opens by itself over the map: the prompt makes way and comes back after.
+  tc::GameObject* canvas = w.engine->createObject("Canvas");
+  tc::GameObject* daily = w.engine->createObject("DailyLogin", canvas);
+  tc::GameObject* panel = w.engine->createObject("Panel", daily);
+  w.frames(2);
+  EXPECT_FALSE(r->mainPanel->activeSelf()) << "never two popups over each other";
+  panel->setActive(false);
+  w.frames(60);
+  EXPECT_TRUE(r->mainPanel->activeSelf());
+
+  r->NotNow();
+  EXPECT_FALSE(r->mainPanel->activeSelf());
+  EXPECT_EQ(progression::getInt64(w.settings(), "reviewNext"), w.nowTicks() + 30LL * 24 * 3600 * 10'000'000);
+  // Wins in the weeks after do not bring it back; a win after the month does.
+  w.engine->clock().advanceMs(29LL * 24 * 3600 * 1000);
+  markLevelWonForReview(*w.engine);
+  NReview* later = w.make(false);
+  w.frames(60);
+  EXPECT_FALSE(later->mainPanel->activeSelf());
+  w.engine->clock().advanceMs(2LL * 24 * 3600 * 1000);
+  NReview* month = w.make(false);
+  w.frames(60);
+  EXPECT_TRUE(month->mainPanel->activeSelf());
 }
 
 TEST(Review, RatingsGoToTheSupportMailOrTheStore) {
@@ -223,7 +291,6 @@ TEST(Review, StarsLightUpToTheRatingAndTheSubmitWakes) {
   r->RateStar(2);
   for (size_t k = 0; k < 5; ++k) EXPECT_EQ(r->startList[k]->sprite, k < 2 ? r->activeStar : r->disableStar) << k;
   EXPECT_TRUE(r->submitButton->interactable);
-  EXPECT_EQ(r->t_submit->color, tc::Color::rgba8(20, 163, 210, 255));
 }
 
 TEST(Review, EscapingForAMailSubject) {
@@ -277,11 +344,12 @@ TEST(Review, ThePromptWaitsForAPopupTheSceneOpenedFirst) {
   tc::GameObject* canvas = w.engine->createObject("Canvas");
   tc::GameObject* popup = w.engine->createObject("DailyRewardPopup(Clone)", canvas);
   w.settings().setInt("counterShow", 9);
+  markLevelWonForReview(*w.engine);
   NReview* r = w.make(false, 5);
   for (int k = 0; k < 60; ++k) w.engine->frame(1.0f / 60);
   EXPECT_FALSE(r->mainPanel->activeSelf());
   w.engine->destroy(popup);
-  for (int k = 0; k < 30; ++k) w.engine->frame(1.0f / 60);
+  for (int k = 0; k < 60; ++k) w.engine->frame(1.0f / 60);
   EXPECT_TRUE(r->mainPanel->activeSelf());
 }
 
@@ -321,4 +389,93 @@ TEST(ScreenHelpers, MemoryKeepsWhatIsShownAndLetsTheRestGo) {
   copy.reset();
   e.frame(1.0f / 60);
   EXPECT_TRUE(copiedCached.expired());
+}
+
+namespace {
+
+// A driven game whose map carries the review prompt, as a player's run does (scripts have none).
+void playAsAPlayer(GameSession& game) {
+  tc::Engine& e = game.engine();
+  if (tc::GameObject* marker = e.find("ScriptedRun")) e.destroy(marker);
+  game.must(R"({"cmd":"run","seconds":0.05})");
+}
+
+// Level 1 from a board of four red pieces that one tap clears, then the win popup's "Next".
+void winLevelOne(GameSession& game) {
+  game.must(R"({"cmd":"load","file":")" + std::string(TC_SHELL_FIXTURES) + R"(/one_tap_win.json","level":1,"seed":1})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"tap","i":0,"j":0})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"run","seconds":5})");
+  game.must(R"({"cmd":"press","name":"NextButton"})");
+  game.must(R"({"cmd":"settle"})");
+}
+
+bool promptShown() { return NReview::Instance && NReview::Instance->mainPanel->activeInHierarchy(); }
+
+}  // namespace
+
+TEST(Review, AfterAWinThePromptWaitsForTheNextLevelsPopupAndTheBackKeySaysNotNow) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  tc::Engine& e = game.engine();
+  game.must(R"({"cmd":"settings","set":{"counterShow":9,"dayLogin":1}})");
+  playAsAPlayer(game);
+  winLevelOne(game);
+  json ui = game.must(R"({"cmd":"ui"})");
+  ASSERT_EQ(ui["scene"], "Map");
+  ASSERT_TRUE(hasButton(ui, "PlayButton")) << "the next level's start popup: " << ui["popups"].dump();
+  EXPECT_FALSE(promptShown()) << "the prompt waits its turn behind the start popup";
+
+  // Every other popup away (the start popup, the day's reward that greets a new player): then
+  // the prompt, and only then.
+  for (int k = 0; k < 3 && !promptShown(); ++k) {
+    EXPECT_FALSE(ui["popups"].empty() && textOf(ui, "DailyLogin/Panel/Title") == "(none)")
+        << "nothing else up, and still no prompt";
+    game.must(R"({"cmd":"key","name":"back"})");
+    game.must(R"({"cmd":"settle"})");
+    ui = game.must(R"({"cmd":"ui"})");
+  }
+  ASSERT_TRUE(promptShown());
+  EXPECT_EQ(ui["popups"], json::array());
+  EXPECT_EQ(textOf(ui, "DailyLogin/Panel/Title"), "(none)");
+
+  const json back = game.must(R"({"cmd":"key","name":"back"})");
+  EXPECT_EQ(back["popups"], json::array()) << "no \"Quit?\" under the prompt";
+  EXPECT_FALSE(promptShown());
+  EXPECT_EQ(progression::getInt64(e.settings(), "reviewNext"), e.clock().nowTicks() + 30LL * 24 * 3600 * 10'000'000)
+      << "the back key is \"Not now\"";
+}
+
+TEST(Review, ALostLevelBringsNoPrompt) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  game.must(R"({"cmd":"settings","set":{"counterShow":9}})");
+  playAsAPlayer(game);
+  markLevelWonForReview(game.engine());  // an earlier win
+  game.must(R"({"cmd":"load","level":1,"seed":7})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"key","name":"back"})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"press","name":"MapButton"})");
+  game.must(R"({"cmd":"settle"})");
+  game.must(R"({"cmd":"press","name":"LeaveButton"})");
+  game.must(R"({"cmd":"settle"})");
+  for (int k = 0; k < 3; ++k) {
+    game.must(R"({"cmd":"key","name":"back"})");  // the day's reward, then "Quit?" and "Stay"
+    game.must(R"({"cmd":"settle"})");
+    EXPECT_FALSE(promptShown()) << "a level left (a life lost) is no win";
+  }
+}
+
+TEST(Menu, RateUsAndMoreGamesOpenTheStore) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  std::vector<std::string> opened;
+  game.engine().platform().openURL = [&opened](const std::string& url) { opened.push_back(url); };
+  game.must(R"({"cmd":"settings","set":{"canvas":0}})");
+  game.must(R"({"cmd":"scene","name":"Map"})");
+  game.must(R"({"cmd":"press","name":"RateButton"})");
+  game.must(R"({"cmd":"press","name":"MoreGamesButton"})");
+  EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=org.tumblecrate.game", "market://search?q="}));
 }

@@ -85,6 +85,17 @@ int main(int argc, char** argv) {
   }
   s.run(0.8f);
   s.shot("tutorial-level7-hammer");
+  // With none owned the same button opens the hammer's shop: the page waits until it is closed.
+  s.level(7);
+  if (R_Help* help = R_Help::instance.get(); help && help->current)
+    if (tc::GameObject* next = help->current->transform().find("Card/next")) next->getComponent<tc::Button>()->click();
+  Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
+  if (Booster* bar = Booster::instance.get()) {
+    bar->SetBoost();
+    bar->Click(BOOSTER_TYPE::SINGLE_BREAKER);
+  }
+  s.run(0.8f);
+  s.shot("tutorial-level7-hammer-shop");
   // The map page of level 10, over its start popup, pointing at the five-moves slot.
   data->SaveOpendedLevel(10);
   Configuration::instance->autoPopup = 10;
@@ -92,8 +103,9 @@ int main(int argc, char** argv) {
   engine.loadSceneNow("Map");
   s.run(2.5f);
   s.shot("tutorial-map-level10");
-  // The review prompt, once the player has had enough chances.
+  // The review prompt, back on the map after a win, once the player has had enough chances.
   engine.settings().setInt("counterShow", 20);
+  markLevelWonForReview(engine);
   engine.settings().setInt("canvas", 1);
   engine.loadSceneNow("Map");
   s.run(1.2f);

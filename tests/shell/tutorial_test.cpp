@@ -35,19 +35,19 @@ itemGrid* board(tc::Engine& e) {
 
 int movesLeft(GameSession& game) { return game.must(R"({"cmd":"state"})")["state"]["moveLeft"].get<int>(); }
 
-// The board cell under the page's window, found from where the page points.
+// The board cell under the page's window, found from where the window lies.
 std::pair<int, int> cellUnderWindow(tc::Engine& e) {
-  R_HelpPopup* popup = page() ? page()->getComponent<R_HelpPopup>() : nullptr;
-  EXPECT_TRUE(popup);
-  auto spot = popup ? popup->FindSpot() : std::nullopt;
-  EXPECT_TRUE(spot && spot->window);
+  tc::GameObject* window = page() ? page()->transform().find("Window") : nullptr;
+  EXPECT_TRUE(window && window->activeSelf()) << "the page has a window open";
+  if (!window) return {-1, -1};
+  const tc::Vec3 centre = window->transform().position();
   itemGrid* g = board(e);
   std::pair<int, int> best{-1, -1};
   float bestD = 1e9f;
   for (auto& ref : g->nodes)
     if (Node* n = ref.get()) {
       const tc::Vec3 w = g->transform().transformPoint(g->NodeLocalPosition(n->i, n->j));
-      const float d = std::hypot(w.x - spot->centre.x, w.y - spot->centre.y);
+      const float d = std::hypot(w.x - centre.x, w.y - centre.y);
       if (d < bestD) bestD = d, best = {n->i, n->j};
     }
   return best;
@@ -60,6 +60,17 @@ std::pair<int, int> cellUnderMask(tc::Engine& e, std::pair<int, int> window) {
     if (Node* n = ref.get(); n && n->item && std::abs(n->i - window.first) + std::abs(n->j - window.second) >= 4)
       return {n->i, n->j};
   return {-1, -1};
+}
+
+// A finger on the cell through the raw pointer, where the driver's tap would refuse a covered cell.
+void fingerOn(GameSession& game, std::pair<int, int> c) {
+  tc::Engine& e = game.engine();
+  itemGrid* g = board(e);
+  const tc::Vec2 at = e.worldToScreen(g->transform().transformPoint(g->NodeLocalPosition(c.first, c.second)));
+  e.input().queuePress(at);
+  game.must(R"({"cmd":"run","seconds":0.02})");
+  e.input().queueRelease(at);
+  game.must(R"({"cmd":"run","seconds":0.02})");
 }
 
 std::string tapLine(std::pair<int, int> c) {
@@ -91,7 +102,11 @@ TEST(Tutorial, LevelOneTeachesTheTapThenBreakersThenTargets) {
   // A press under the mask does nothing; the window over the group lets the first tap through.
   const auto window = cellUnderWindow(game.engine());
   const int moves = movesLeft(game);
-  game.must(tapLine(cellUnderMask(game.engine(), window)));
+  const auto masked = cellUnderMask(game.engine(), window);
+  const json refused = game.ask(tapLine(masked));
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused.value("hit", "").rfind("Help/Level 1 Step 1/Mask/", 0), 0u) << refused.dump();
+  fingerOn(game, masked);
   settle(game);
   EXPECT_EQ(movesLeft(game), moves);
   game.must(tapLine(window));
@@ -109,7 +124,8 @@ TEST(Tutorial, LevelOneTeachesTheTapThenBreakersThenTargets) {
 
   // Page 2 has nothing to touch: the whole board is under its mask until it is put away, and
   // the board's own refill passes bring no page.
-  game.must(tapLine(window));
+  EXPECT_EQ(game.ask(tapLine(window))["ok"], false);
+  fingerOn(game, window);
   settle(game);
   game.must(R"({"cmd":"run","seconds":2})");
   EXPECT_EQ(movesLeft(game), moves - 1);
@@ -295,11 +311,96 @@ TEST(Tutorial, TheMapPagePointsAtThePreLevelBooster) {
   EXPECT_NE(refused["hit"].get<std::string>().find("Help/Level 10 Begin Step 1/Mask"), std::string::npos);
   json slot = game.must(R"({"cmd":"press","name":"Slot1"})");
   EXPECT_NE(slot["hit"].get<std::string>().find("Slot1"), std::string::npos);
+  // The slot took the press under the window: with none owned it offers the five moves for
+  // coins. The shop comes on top and the page waits for it, so its buttons take presses.
+  game.must(R"({"cmd":"settle"})");
+  EXPECT_TRUE(game.engine().find("Canvas/BeginBooster1Popup(Clone)"));
+  EXPECT_EQ(pageShown(), "") << "no page over the shop it opened";
+  game.must(R"({"cmd":"press","path":"Canvas/BeginBooster1Popup(Clone)/CloseButton"})");
+  game.must(R"({"cmd":"settle"})");
+  EXPECT_EQ(pageShown(), "Level 10 Begin Step 1") << "back once the shop is closed";
   game.must(R"({"cmd":"press","name":"next"})");
   game.must(R"({"cmd":"run","seconds":0.2})");
   EXPECT_EQ(pageShown(), "");
-  // The slot took the press under the window: with none owned it offers the five moves for coins.
-  EXPECT_TRUE(game.engine().find("Canvas/BeginBooster1Popup(Clone)"));
+}
+
+// Level 7 teaches the hammer: with none owned its button opens the shop together with the page
+// on how to aim it. The shop comes first, the page once there is a hammer to aim.
+TEST(Tutorial, ABoosterShopOpenedWithItsPageTakesThePressesAndThePageWaitsForIt) {
+  for (bool buy : {true, false}) {
+    SCOPED_TRACE(buy ? "bought" : "closed");
+    TempDataDir dir;
+    GameSession game(dir.path);
+    loadWithPages(game, 7, 7);
+    settle(game);
+    ASSERT_EQ(pageShown(), "Level 7 Step 1");
+    CoreData::instance->SavePlayerCoin(1000);
+    Booster::SetCount(BOOSTER_TYPE::SINGLE_BREAKER, 0);
+    game.must(R"({"cmd":"press","name":"next"})");  // "Got it": the toys' page read
+    game.must(R"({"cmd":"press","path":"Canvas/BoosterBar/SingleBooster/Icon"})");
+    game.must(R"({"cmd":"settle"})");
+    ASSERT_TRUE(hasPopup(game.must(R"({"cmd":"ui"})"), "SingleBoosterPopup(Clone)"));
+    EXPECT_EQ(pageShown(), "") << "the page waits under the shop";
+    if (buy) {
+      game.must(R"({"cmd":"press","name":"BuyButton1"})");
+      game.must(R"({"cmd":"settle"})");
+      game.must(R"({"cmd":"run","seconds":0.1})");
+      ASSERT_EQ(pageShown(), "Level 7 Step 2") << "a hammer to aim: the page on how";
+      EXPECT_EQ(board(game.engine())->booster, BOOSTER_TYPE::SINGLE_BREAKER);
+      game.must(tapLine(cellUnderWindow(game.engine())));
+      settle(game);
+      EXPECT_FALSE(R_Help::instance->help) << "the hammer's use ends the tutorial";
+    } else {
+      game.must(R"({"cmd":"press","path":"Canvas/SingleBoosterPopup(Clone)/CloseButton"})");
+      game.must(R"({"cmd":"settle"})");
+      game.must(R"({"cmd":"run","seconds":0.1})");
+      EXPECT_EQ(pageShown(), "") << "no hammer armed: no page asking to aim one";
+      EXPECT_EQ(R_Help::instance->step, 1) << "the hammer's page is still to come";
+      game.must(R"({"cmd":"booster","type":"SINGLE_BREAKER","count":2})");
+      game.must(R"({"cmd":"run","seconds":0.1})");
+      EXPECT_EQ(pageShown(), "Level 7 Step 2");
+    }
+  }
+}
+
+// The back key takes the page away first, as its own button does; only then does it pause.
+TEST(Tutorial, TheBackKeyPutsThePageAwayBeforeItPauses) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  loadWithPages(game, 7, 7);
+  settle(game);
+  ASSERT_EQ(pageShown(), "Level 7 Step 1");
+  json a = game.must(R"({"cmd":"key","name":"back"})");
+  EXPECT_EQ(a["popups"], json::array()) << "no pause under the page";
+  game.must(R"({"cmd":"run","seconds":0.6})");
+  EXPECT_EQ(pageShown(), "");
+  EXPECT_TRUE(R_Help::instance->help) << "as \"Got it\" does: the level's other page is still to come";
+  a = game.must(R"({"cmd":"key","name":"back"})");
+  EXPECT_EQ(a["popups"], json::array({"SettingsPopup(Clone)"}));
+}
+
+// The oven's page asks for two taps, one after the other: its window moves on to the second
+// piece once the first is chosen.
+TEST(Tutorial, TheOvenPageLetsBothTapsThrough) {
+  TempDataDir dir;
+  GameSession game(dir.path);
+  loadWithPages(game, 25, 25);
+  settle(game);
+  ASSERT_EQ(pageShown(), "Level 25 Step 1");
+  game.must(R"({"cmd":"press","name":"next"})");
+  game.must(R"({"cmd":"booster","type":"OVEN_BREAKER","count":2})");
+  game.must(R"({"cmd":"run","seconds":0.1})");
+  ASSERT_EQ(pageShown(), "Level 25 Step 2");
+  const auto first = cellUnderWindow(game.engine());
+  game.must(tapLine(first));
+  game.must(R"({"cmd":"run","seconds":0.1})");
+  EXPECT_TRUE(board(game.engine())->rules().ovenTouchItem()) << "the first piece is chosen";
+  const auto second = cellUnderWindow(game.engine());
+  EXPECT_NE(second, first) << "the window moved on";
+  game.must(tapLine(second));
+  settle(game);
+  EXPECT_FALSE(R_Help::instance->help) << "the swap ends the tutorial";
+  EXPECT_EQ(Booster::Count(BOOSTER_TYPE::OVEN_BREAKER), 1);
 }
 
 // The free booster offer comes up as play begins, like level 1's first page: the page waits

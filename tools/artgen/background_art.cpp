@@ -68,30 +68,17 @@ void block(cairo_t* cr, double x, double y, double s, Rgb colour, const std::str
   drawLabel(cr, letter, x + s / 2, y + s * 0.56, s * 0.58, {1, 1, 1}, darker(colour, 0.4), 3);
 }
 
-void ball(cairo_t* cr, double cx, double cy, double r, Rgb a, Rgb b) {
-  pathCircle(cr, cx, cy, r);
-  fillGlossy(cr, a, cx, cy, r, 3);
-  cairo_save(cr);
-  pathCircle(cr, cx, cy, r - 1.5);
-  cairo_clip(cr);
-  setColour(cr, b);
-  cairo_rectangle(cr, cx - r, cy - r * 0.22, 2 * r, r * 0.44);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  pathCircle(cr, cx, cy, r);
-  setColour(cr, outlineColour(), 0.9);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  pathCircle(cr, cx - r * 0.35, cy - r * 0.4, r * 0.22);
-  setColour(cr, {1, 1, 1}, 0.55);
-  cairo_fill(cr);
-}
-
 void star5(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
   pathStar(cr, cx, cy, r, r * 0.45, 5, r * 0.12);
   setColour(cr, c, alpha);
   cairo_fill(cr);
 }
+
+// Where the level's bars stand on a portrait screen (720 x 1280 units): the top bar over y 13-243,
+// the target panel over y 255-415 from x 110, the booster bar over y 1110-1260; the board fills
+// the middle. A toy half under a bar reads as clutter, so the pictures keep their toys where
+// they show whole (left of the target panel) and patterns, planks and floors everywhere else.
+constexpr double kBesidePanelX = 55;  // the middle of the free strip left of the target panel
 
 // The calm middle: a soft wash over where the board stands, so pieces read first.
 void quietMiddle(cairo_t* cr, Rgb tint, double alpha) {
@@ -151,15 +138,11 @@ void nursery(cairo_t* cr) {
       setColour(cr, hex(0xF4B9A8), 0.55);
       cairo_fill(cr);
     }
-  shelf(cr, 250, hex(0xC98B55));
-  const Rgb colours[] = {hex(0xE8344A), hex(0x2F7BEA), hex(0xFFC228), hex(0x34B84A)};
-  const char* letters[] = {"T", "O", "Y", "S"};
-  for (int k = 0; k < 4; ++k) block(cr, 60 + k * 78, 178, 70, colours[k], letters[k]);
-  ball(cr, 600, 206, 44, hex(0x2F7BEA), hex(0xFFC228));
+  // A shelf beside the target panel with two blocks on it, whole in the strip left of the panel.
+  shelf(cr, 400, hex(0xC98B55));
+  block(cr, kBesidePanelX - 36, 328, 72, hex(0xE8344A), "T");
+  block(cr, kBesidePanelX - 28, 270, 56, hex(0x2F7BEA), "O");
   woodFloor(cr, 1040, hex(0xD9A066));
-  block(cr, 40, 1120, 96, hex(0x9B59D0), "A");
-  block(cr, 150, 1150, 76, hex(0xFF8A1F), "B");
-  ball(cr, 600, 1160, 62, hex(0xE8344A), hex(0xFFFFFF));
   quietMiddle(cr, hex(0xFFF4EA), 0.55);
   vignette(cr, 0.25);
 }
@@ -168,28 +151,28 @@ void nursery(cairo_t* cr) {
 void garden(cairo_t* cr) {
   verticalGradient(cr, 0, H, hex(0x8FD3FF), hex(0xDDF4FF));
   cloud(cr, 140, 150, 55, 0.9);
-  cloud(cr, 560, 240, 45, 0.8);
+  cloud(cr, 560, 150, 45, 0.8);
   cloud(cr, 380, 80, 35, 0.7);
-  // A kite on its string.
+  // A kite in the strip beside the target panel, its string running down behind the board.
   cairo_save(cr);
-  cairo_translate(cr, 590, 120);
+  cairo_translate(cr, kBesidePanelX, 320);
   cairo_rotate(cr, 0.3);
-  cairo_move_to(cr, 0, -50);
-  cairo_line_to(cr, 34, 0);
-  cairo_line_to(cr, 0, 60);
-  cairo_line_to(cr, -34, 0);
+  cairo_move_to(cr, 0, -40);
+  cairo_line_to(cr, 28, 0);
+  cairo_line_to(cr, 0, 48);
+  cairo_line_to(cr, -28, 0);
   cairo_close_path(cr);
   fillOutlined(cr, hex(0xE8344A), outlineColour(), 3);
-  cairo_move_to(cr, 0, -50);
-  cairo_line_to(cr, 0, 60);
-  cairo_move_to(cr, -34, 0);
-  cairo_line_to(cr, 34, 0);
+  cairo_move_to(cr, 0, -40);
+  cairo_line_to(cr, 0, 48);
+  cairo_move_to(cr, -28, 0);
+  cairo_line_to(cr, 28, 0);
   setColour(cr, hex(0xFFC228));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   cairo_restore(cr);
-  cairo_move_to(cr, 590, 180);
-  cairo_curve_to(cr, 560, 300, 640, 380, 600, 480);
+  cairo_move_to(cr, kBesidePanelX - 10, 366);
+  cairo_curve_to(cr, kBesidePanelX - 30, 420, kBesidePanelX + 10, 480, kBesidePanelX - 5, 560);
   setColour(cr, outlineColour(), 0.5);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
@@ -232,37 +215,8 @@ void beach(cairo_t* cr) {
   }
   hills(cr, 1010, 18, 1.0, hex(0xF6DFA4));
   hills(cr, 1080, 14, 3.0, hex(0xEBCB86));
-  // The sand castle.
-  setColour(cr, hex(0xE2B866));
-  cairo_rectangle(cr, 470, 1060, 200, 120);
-  cairo_fill(cr);
-  for (double x : {470.0, 520.0, 570.0, 620.0}) {
-    cairo_rectangle(cr, x, 1040, 26, 24);
-    cairo_fill(cr);
-  }
-  cairo_rectangle(cr, 540, 990, 60, 80);
-  cairo_fill(cr);
-  cairo_move_to(cr, 570, 990);
-  cairo_line_to(cr, 570, 930);
-  setColour(cr, outlineColour());
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  cairo_move_to(cr, 570, 930);
-  cairo_line_to(cr, 610, 945);
-  cairo_line_to(cr, 570, 960);
-  cairo_close_path(cr);
-  fillOutlined(cr, hex(0xE8344A), outlineColour(), 2);
-  // A bucket.
-  cairo_move_to(cr, 80, 1120);
-  cairo_line_to(cr, 180, 1120);
-  cairo_line_to(cr, 165, 1220);
-  cairo_line_to(cr, 95, 1220);
-  cairo_close_path(cr);
-  fillOutlined(cr, hex(0x2F7BEA), outlineColour(), 3);
-  cairo_arc(cr, 130, 1120, 50, kPi, 2 * kPi);
-  setColour(cr, outlineColour());
-  cairo_stroke(cr);
-  star5(cr, 330, 1200, 34, hex(0xFF8A5B), 1);
+  // A starfish in the strip beside the target panel.
+  star5(cr, kBesidePanelX, 340, 34, hex(0xFF8A5B), 1);
   quietMiddle(cr, hex(0xE6F8FF), 0.55);
   vignette(cr, 0.18);
 }
@@ -270,44 +224,27 @@ void beach(cairo_t* cr) {
 // 4: the bedroom at night: a starry window, glow stars on the wall, a teddy's shelf.
 void nightRoom(cairo_t* cr) {
   verticalGradient(cr, 0, H, hex(0x3A3F7A), hex(0x5A4C8E));
-  // The window.
-  pathRoundedRect(cr, 430, 90, 230, 280, 24);
-  fillOutlined(cr, hex(0x1E2454), hex(0xE9D7B0), 14);
-  pathCircle(cr, 590, 170, 40);
-  setColour(cr, hex(0xFFF2B0));
-  cairo_fill(cr);
-  pathCircle(cr, 608, 158, 36);
-  setColour(cr, hex(0x1E2454));
-  cairo_fill(cr);
-  cairo_move_to(cr, 545, 97);
-  cairo_line_to(cr, 545, 363);
-  cairo_move_to(cr, 437, 230);
-  cairo_line_to(cr, 653, 230);
-  setColour(cr, hex(0xE9D7B0));
-  cairo_set_line_width(cr, 10);
-  cairo_stroke(cr);
   Dice d{9};
   for (int k = 0; k < 30; ++k) {
     const double x = d.range(10, W - 10), y = d.range(20, H - 260);
     star5(cr, x, y, d.range(6, 14), hex(0xD8F5A2), 0.35);
   }
-  shelf(cr, 330, hex(0x8A6A9E));
-  // A teddy bear sitting on the shelf.
+  shelf(cr, 400, hex(0x8A6A9E));
+  // A teddy bear sitting on the shelf, whole beside the target panel.
   const Rgb fur = hex(0xC98B55);
-  pathCircle(cr, 130, 300, 34);
+  const double tx = kBesidePanelX;
+  pathCircle(cr, tx, 370, 30);
   fillOutlined(cr, fur, outlineColour(), 3);
-  pathCircle(cr, 130, 240, 28);
+  pathCircle(cr, tx, 318, 24);
   fillOutlined(cr, fur, outlineColour(), 3);
-  for (double ex : {108.0, 152.0}) {
-    pathCircle(cr, ex, 218, 11);
+  for (double ex : {tx - 19, tx + 19}) {
+    pathCircle(cr, ex, 299, 9);
     fillOutlined(cr, fur, outlineColour(), 3);
   }
-  pathCircle(cr, 130, 248, 10);
+  pathCircle(cr, tx, 325, 8);
   setColour(cr, lighter(fur, 0.4));
   cairo_fill(cr);
   woodFloor(cr, 1060, hex(0x6F5A8A));
-  pathRoundedRect(cr, 380, 1090, 360, 120, 30);
-  fillOutlined(cr, hex(0x4C6FD0), outlineColour(), 3);
   quietMiddle(cr, hex(0x6A63A8), 0.5);
   vignette(cr, 0.3);
 }
@@ -351,22 +288,12 @@ void playRug(cairo_t* cr) {
     pathRoundedRect(cr, x + 40, y + 44, 30, 46, 5);
     fillOutlined(cr, hex(0x8A5A3A), outlineColour(), 2);
   };
-  house(240, 60, hex(0xFFF1D6), hex(0xE8344A));
-  house(420, 60, hex(0xDDEBFF), hex(0x2F7BEA));
-  house(240, 1170, hex(0xFFE6F0), hex(0x9B59D0));
-  house(420, 1170, hex(0xFFF7C2), hex(0x34B84A));
-  // A toy car on the road.
-  pathRoundedRect(cr, 585, 700, 70, 120, 20);
-  fillGlossy(cr, hex(0xFFC228), 620, 760, 50, 3);
-  pathRoundedRect(cr, 597, 730, 46, 34, 8);
-  setColour(cr, hex(0x9FD8FF));
-  cairo_fill(cr);
-  for (double ty : {715.0, 805.0})
-    for (double tx : {580.0, 660.0}) {
-      pathRoundedRect(cr, tx - 8, ty - 14, 16, 28, 6);
-      setColour(cr, outlineColour());
-      cairo_fill(cr);
-    }
+  // A little house in the strip beside the target panel, on its road.
+  cairo_save(cr);
+  cairo_translate(cr, kBesidePanelX - 33, 310);
+  cairo_scale(cr, 0.6, 0.6);
+  house(0, 60, hex(0xFFF1D6), hex(0xE8344A));
+  cairo_restore(cr);
   Dice d{3};
   for (int k = 0; k < 16; ++k) {
     const double x = d.range(180, 560), y = k < 8 ? d.range(260, 420) : d.range(960, 1060);
@@ -398,26 +325,8 @@ void snowyYard(cairo_t* cr) {
     }
   };
   hills(cr, 1000, 30, 1.3, hex(0xFFFFFF));
-  pine(80, 1040, 110);
-  pine(650, 1020, 130);
-  pine(190, 1070, 80);
-  // The snowman.
-  pathCircle(cr, 470, 1150, 70);
-  fillOutlined(cr, hex(0xFFFFFF), outlineColour(), 3);
-  pathCircle(cr, 470, 1050, 48);
-  fillOutlined(cr, hex(0xFFFFFF), outlineColour(), 3);
-  for (double ex : {455.0, 485.0}) {
-    pathCircle(cr, ex, 1042, 5);
-    setColour(cr, outlineColour());
-    cairo_fill(cr);
-  }
-  cairo_move_to(cr, 470, 1055);
-  cairo_line_to(cr, 505, 1062);
-  cairo_line_to(cr, 470, 1066);
-  cairo_close_path(cr);
-  fillOutlined(cr, hex(0xFF8A1F), outlineColour(), 2);
-  pathRoundedRect(cr, 425, 1082, 90, 16, 8);
-  fillOutlined(cr, hex(0xE8344A), outlineColour(), 2);
+  // A little pine in the strip beside the target panel.
+  pine(kBesidePanelX, 405, 70);
   Dice d{11};
   for (int k = 0; k < 90; ++k) {
     pathCircle(cr, d.range(0, W), d.range(0, H - 200), d.range(2.5, 7));
@@ -425,7 +334,7 @@ void snowyYard(cairo_t* cr) {
     cairo_fill(cr);
   }
   cloud(cr, 160, 130, 50, 0.8);
-  cloud(cr, 540, 200, 40, 0.7);
+  cloud(cr, 540, 150, 40, 0.7);
   quietMiddle(cr, hex(0xF4F8FF), 0.55);
   vignette(cr, 0.18);
 }
@@ -436,49 +345,17 @@ void toySpace(cairo_t* cr) {
   Dice d{21};
   for (int k = 0; k < 80; ++k)
     drawSparkle(cr, d.range(0, W), d.range(0, H), d.range(4, 12), hex(0xFFF6C8), d.range(0.4, 0.9));
-  pathCircle(cr, 120, 190, 80);
-  fillGlossy(cr, hex(0xFF8A5B), 120, 190, 80, 3);
+  // A ringed planet in the strip beside the target panel.
+  pathCircle(cr, kBesidePanelX, 335, 32);
+  fillGlossy(cr, hex(0xFF8A5B), kBesidePanelX, 335, 32, 3);
   cairo_save(cr);
-  cairo_translate(cr, 120, 190);
-  cairo_scale(cr, 1.6, 0.35);
-  cairo_arc(cr, 0, 0, 80, 0, 2 * kPi);
+  cairo_translate(cr, kBesidePanelX, 335);
+  cairo_scale(cr, 1.5, 0.35);
+  cairo_arc(cr, 0, 0, 32, 0, 2 * kPi);
   cairo_restore(cr);
   setColour(cr, hex(0xFFD36B), 0.9);
-  cairo_set_line_width(cr, 8);
+  cairo_set_line_width(cr, 5);
   cairo_stroke(cr);
-  pathCircle(cr, 610, 1130, 110);
-  fillGlossy(cr, hex(0x5BC0EB), 610, 1130, 110, 3);
-  pathCircle(cr, 570, 1100, 22);
-  setColour(cr, hex(0x3E9DC6), 0.8);
-  cairo_fill(cr);
-  pathCircle(cr, 650, 1170, 16);
-  cairo_fill(cr);
-  // The toy rocket.
-  cairo_save(cr);
-  cairo_translate(cr, 130, 1110);
-  cairo_rotate(cr, 0.5);
-  cairo_move_to(cr, 0, -90);
-  cairo_curve_to(cr, 40, -50, 40, 30, 30, 60);
-  cairo_line_to(cr, -30, 60);
-  cairo_curve_to(cr, -40, 30, -40, -50, 0, -90);
-  cairo_close_path(cr);
-  fillGlossy(cr, hex(0xF4F4F4), 0, -10, 50, 3);
-  pathCircle(cr, 0, -25, 16);
-  fillOutlined(cr, hex(0x2F7BEA), outlineColour(), 3);
-  for (double s : {-1.0, 1.0}) {
-    cairo_move_to(cr, s * 28, 20);
-    cairo_line_to(cr, s * 55, 70);
-    cairo_line_to(cr, s * 26, 62);
-    cairo_close_path(cr);
-    fillOutlined(cr, hex(0xE8344A), outlineColour(), 3);
-  }
-  cairo_move_to(cr, -18, 62);
-  cairo_line_to(cr, 0, 120);
-  cairo_line_to(cr, 18, 62);
-  cairo_close_path(cr);
-  setColour(cr, hex(0xFFC228), 0.9);
-  cairo_fill(cr);
-  cairo_restore(cr);
   quietMiddle(cr, hex(0x4B3B8C), 0.6);
   vignette(cr, 0.25);
 }
@@ -528,10 +405,7 @@ void fair(cairo_t* cr) {
     cairo_restore(cr);
     fillGlossy(cr, c, x, y, 50, 3);
   };
-  balloon(90, 1000, hex(0xE8344A));
-  balloon(180, 1060, hex(0x2F7BEA));
-  balloon(630, 1010, hex(0xFFC228));
-  balloon(550, 1080, hex(0x34B84A));
+  balloon(kBesidePanelX, 320, hex(0xE8344A));
   hills(cr, 1190, 12, 0.4, hex(0xE9B873));
   quietMiddle(cr, hex(0xFFF6F0), 0.6);
   vignette(cr, 0.18);

@@ -148,6 +148,8 @@ void BlockerArt::drawRocket(cairo_t* cr, int colour) {
 void BlockerArt::drawMine(cairo_t* cr, int layers) {
   const double c = 64;
   // More layers read darker and wear more shells.
+  const bool counted = layers > 0;
+  if (!counted) layers = 2;
   Rgb shell = mix(hex(0xB48CE0), hex(0x4C2F78), (layers - 1) / 5.0);
   pathCircle(cr, c + 1.5, c + 5, 44);
   cairo_set_source_rgba(cr, 0.1, 0.05, 0.2, 0.28);
@@ -175,7 +177,8 @@ void BlockerArt::drawMine(cairo_t* cr, int layers) {
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
   }
-  drawLabel(cr, std::to_string(layers), c, c + 1, 40, {1, 1, 1}, outlineColour(), 6);
+  // The number on a mine is the hits it still takes.
+  if (counted) drawLabel(cr, std::to_string(layers), c, c + 1, 40, {1, 1, 1}, outlineColour(), 6);
 }
 
 void BlockerArt::drawLegoBox(cairo_t* cr, int colour) {
@@ -279,6 +282,7 @@ void BlockerArt::writeAll(ArtWriter& out) {
     emit("toymine_" + std::to_string(c), kSize, [c](cairo_t* cr) { drawMine(cr, c); });
   }
   emit("rocket_generic", kSize, [](cairo_t* cr) { drawRocket(cr, 0); });
+  emit("toymine_generic", kSize, [](cairo_t* cr) { drawMine(cr, 0); });
   emit("lego_box_generic", kSize, [](cairo_t* cr) { drawLegoBox(cr, 0); });
   for (int n = 1; n <= 3; ++n) {
     emit("waffle_" + std::to_string(n), kCellSize, [n](cairo_t* cr) { drawWaffle(cr, n); });

@@ -15,6 +15,7 @@ class BlockerArt {
 
   static void drawBreakable(cairo_t* cr);
   static void drawRocket(cairo_t* cr, int colour);  // 0 = the generic one
+  // `layers` 0: the mine of the target panel, which stands for all of them and so shows no count.
   static void drawMine(cairo_t* cr, int layers);
   static void drawLegoBox(cairo_t* cr, int colour);  // 0 = the generic one
   static void drawWaffle(cairo_t* cr, int layers);

@@ -16,7 +16,7 @@ void softShadow(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-// A white card with a soft top light: the game tints it (cream, or green for today).
+// A white card with a soft top light: the game tints it cream.
 void dayBox(ArtWriter& out) {
   Canvas canvas(128, 128);
   cairo_t* cr = canvas.cr();
@@ -28,6 +28,25 @@ void dayBox(ArtWriter& out) {
   cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
   cairo_fill(cr);
   out.write("Daily/day_box", canvas);
+}
+
+// Today's box: the same card lit in the gold of the game's highlights, with a bright inner rim,
+// so the day to claim stands out without leaving the popup's warm palette.
+void dayBoxToday(ArtWriter& out) {
+  Canvas canvas(128, 128);
+  cairo_t* cr = canvas.cr();
+  pathRoundedRect(cr, 4, 9, 120, 115, 26);
+  softShadow(cr);
+  pathRoundedRect(cr, 4, 4, 120, 115, 26);
+  fillGradientOutlined(cr, hex(0xFFE07A), hex(0xF5A23A), 4, 119, 4);
+  pathRoundedRect(cr, 11, 11, 106, 101, 20);
+  cairo_set_source_rgba(cr, 1, 0.97, 0.8, 0.9);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  pathRoundedRect(cr, 16, 14, 96, 18, 9);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+  cairo_fill(cr);
+  out.write("Daily/day_box_today", canvas);
 }
 
 // A rubber stamp: a double ring with a tick, pressed on a claimed day.
@@ -254,6 +273,7 @@ void coinPrize(ArtWriter& out, int coins) {
 
 void DailyArt::writeAll(ArtWriter& out) {
   dayBox(out);
+  dayBoxToday(out);
   stamp(out);
   coinPiles(out);
   chest(out);

@@ -25,6 +25,7 @@
 #include "icon_art.h"
 #include "piece_art.h"
 #include "shell_art.h"
+#include "side_art.h"
 #include "tc/cli.h"
 #include "toy_art.h"
 #include "ui_art.h"
@@ -80,6 +81,7 @@ int run(int argc, char** argv) {
       artgen::DailyArt::writeAll,
       artgen::ShellArt::writeAll,
       artgen::AdArt::writeAll,
+      artgen::SideArt::writeAll,
       // The window's icon, which the game reads as a picture like any other.
       [](artgen::ArtWriter& w) {
         artgen::Canvas icon(128, 128);

@@ -317,11 +317,6 @@ void pinwheel(cairo_t* cr) {
   dot(cr, 64, 56, 4, {1, 1, 1});
 }
 
-void numberBadge(cairo_t* cr, int number) {
-  pathCircle(cr, 108, 108, 16);
-  fillOutlined(cr, {1, 1, 1}, kInk, 3.5);
-  drawLabel(cr, std::to_string(number), 108, 108.5, number >= 10 ? 15 : 19, kInk, kInk, 0);
-}
 }  // namespace
 
 void ToyArt::drawToy(cairo_t* cr, int number) {
@@ -329,13 +324,8 @@ void ToyArt::drawToy(cairo_t* cr, int number) {
   static const Draw toys[kToyCount] = {teddy,       duck,   beachBall, car,   drum,      top,     kite,
                                        robot,       yoyo,   boat,      train, plane,     dice,    balloon,
                                        letterBlock, rattle, stacker,   wand,  xylophone, pinwheel};
-  cairo_save(cr);
-  // Leave room for the number badge.
-  cairo_translate(cr, 4, 2);
-  cairo_scale(cr, 0.88, 0.88);
+  // The toy alone: a number on it would mean nothing to a player, who tells toys by their look.
   toys[(number - 1) % kToyCount](cr);
-  cairo_restore(cr);
-  numberBadge(cr, number);
 }
 
 void ToyArt::drawCrate(cairo_t* cr) {

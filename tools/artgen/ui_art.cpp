@@ -230,6 +230,19 @@ void UiArt::writeAll(ArtWriter& out) {
     }
     out.write("UI/close", canvas);
   }
+  {
+    // A video to watch: a small screen with a play mark, beside a button's label.
+    Canvas canvas(96, 96);
+    cairo_t* cr = canvas.cr();
+    pathRoundedRect(cr, 8, 18, 80, 62, 14);
+    fillGradientOutlined(cr, hex(0x6A5ACD), hex(0x43358F), 18, 80, 5);
+    cairo_move_to(cr, 38, 33);
+    cairo_line_to(cr, 64, 49);
+    cairo_line_to(cr, 38, 65);
+    cairo_close_path(cr);
+    fillOutlined(cr, {1, 1, 1}, outlineColour(), 3);
+    out.write("UI/video", canvas);
+  }
   // Booster icons, named after their booster kinds.
   struct Booster {
     const char* name;

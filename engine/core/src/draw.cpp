@@ -136,10 +136,22 @@ void drawImage(Ctx& c, Image& img, const Affine& mIn, float alpha, const std::op
   if (img.type == ImageType::Sliced && s &&
       (s->border[0].x > 0 || s->border[0].y > 0 || s->border[1].x > 0 || s->border[1].y > 0)) {
     float L = s->border[0].x, B = s->border[0].y, R = s->border[1].x, T = s->border[1].y;
-    float xs[4] = {r.x, r.x + L, r.x + r.w - R, r.x + r.w};
-    float ys[4] = {r.y, r.y + B, r.y + r.h - T, r.y + r.h};
     float us[4] = {0, L / s->rect.w, 1 - R / s->rect.w, 1};
     float vs[4] = {0, B / s->rect.h, 1 - T / s->rect.h, 1};
+    // A rectangle smaller than its two borders draws them smaller, side by side, rather than
+    // over one another (a short button keeps round ends instead of growing corners).
+    if (L + R > r.w && L + R > 0) {
+      const float k = r.w / (L + R);
+      L *= k;
+      R *= k;
+    }
+    if (B + T > r.h && B + T > 0) {
+      const float k = r.h / (B + T);
+      B *= k;
+      T *= k;
+    }
+    float xs[4] = {r.x, r.x + L, r.x + r.w - R, r.x + r.w};
+    float ys[4] = {r.y, r.y + B, r.y + r.h - T, r.y + r.h};
     for (int yi = 0; yi < 3; ++yi)
       for (int xi = 0; xi < 3; ++xi)
         drawPart(c, m, s, {xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]}, us[xi], vs[yi], us[xi + 1],

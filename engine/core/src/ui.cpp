@@ -19,13 +19,16 @@ float Canvas::scaleFactorFor(Vec2 screen, Vec2 ref, float match) {
 
 float Canvas::scaleFactor() const {
   const Vec2 screen{float(engine().screenWidth()), float(engine().screenHeight())};
+  // A screen wider than the reference fits its height: a portrait layout keeps its size, and the
+  // width to spare lies beside it.
+  const float match = screen.x * referenceResolution.y > screen.y * referenceResolution.x ? 1.0f : matchWidthOrHeight;
   // Asked several times a frame with what rarely changes: a log and a power each time otherwise.
   if (screen.x != cachedFor_[0].x || screen.y != cachedFor_[0].y || referenceResolution.x != cachedFor_[1].x ||
-      referenceResolution.y != cachedFor_[1].y || matchWidthOrHeight != cachedMatch_) {
+      referenceResolution.y != cachedFor_[1].y || match != cachedMatch_) {
     cachedFor_[0] = screen;
     cachedFor_[1] = referenceResolution;
-    cachedMatch_ = matchWidthOrHeight;
-    cachedScale_ = scaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+    cachedMatch_ = match;
+    cachedScale_ = scaleFactorFor(screen, referenceResolution, match);
   }
   return cachedScale_;
 }

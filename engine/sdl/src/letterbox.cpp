@@ -13,7 +13,12 @@ Letterbox Letterbox::fit(int drawW, int drawH, int winW, int winH, int refW, int
   lb.pixelsPerPointY = winH > 0 ? static_cast<float>(drawH) / static_cast<float>(winH) : 1.0f;
   // Integer comparison decides which side limits, so an exact 9:16 window never loses a pixel.
   const int64_t dw = drawW, dh = drawH;
-  if (dw * refH >= dh * refW) {  // wider than the reference: bars left and right
+  if (dw * refW >= dh * refH) {
+    // As wide as the reference turned on its side, or wider: a landscape screen the game lays
+    // out for itself, the whole of it.
+    lb.w = drawW;
+    lb.h = drawH;
+  } else if (dw * refH >= dh * refW) {  // wider than the reference: bars left and right
     lb.h = drawH;
     lb.w = static_cast<int>((dh * refW + refH / 2) / refH);
   } else {  // taller: bars above and below

@@ -1,6 +1,6 @@
 #pragma once
-// Where the 9:16 game view sits inside the window, and how window points map into it.
-// Pure arithmetic, so the mapping can be checked without a window.
+// Where the game view sits inside the window (9:16, or the whole of a landscape one), and how window points map into
+// it. Pure arithmetic, so the mapping can be checked without a window.
 #include "tc/types.h"
 
 namespace tc {
@@ -12,7 +12,8 @@ struct Letterbox {
   int windowW = 0, windowH = 0;
   float pixelsPerPointX = 1, pixelsPerPointY = 1;
 
-  // The largest refW:refH rectangle centred in a drawable of drawW x drawH pixels.
+  // The largest refW:refH rectangle centred in a drawable of drawW x drawH pixels; a drawable at
+  // least refH:refW wide (16:9 and wider) is the view whole, for a layout that uses the width.
   static Letterbox fit(int drawW, int drawH, int winW, int winH, int refW = 720, int refH = 1280);
 
   bool empty() const { return w <= 0 || h <= 0; }
