@@ -253,7 +253,7 @@ void Leaderboard::proveThenCommit(const Form& form, PostOp post, Done done) {
       return done(refused(error(400, "field \"record\" is not Base64", post.player.id), PostRefusal::BadRecord));
     claim.record = std::move(*bytes);
   }
-  auto decided = [this, post = std::move(post), done = std::move(done)](ProofVerdict v) mutable {
+  auto decided = [this, post = std::move(post), done = std::move(done)](const ProofVerdict& v) mutable {
     if (v.kind == ProofVerdict::Kind::REFUSED) {
       log_.note("level " + std::to_string(post.level) + " score of " + post.player.id + " refused: " + v.message);
       return done(refused(error(v.status, v.message, post.player.id), v.refusal));

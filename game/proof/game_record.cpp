@@ -85,16 +85,11 @@ const char* name(RecordError e) {
       return "none";
     case RecordError::TRUNCATED:
       return "truncated_record";
-    case RecordError::BAD_HEADER:
-      return "bad_record";
     case RecordError::TOO_MANY_COMMANDS:
       return "too_many_commands";
-    case RecordError::BAD_COMMAND:
-      return "bad_record";
-    case RecordError::TRAILING_BYTES:
+    default:
       return "bad_record";
   }
-  return "bad_record";
 }
 
 std::string encode(const GameRecord& r) {
