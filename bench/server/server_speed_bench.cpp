@@ -1,5 +1,6 @@
 // The leaderboard server's figures beside a reference measured in the same run: the world
-// top 100, a level's top list and a friends list against nginx serving a file of the same size, total posts
+// top 100, a level's top list, a friends list and a player's rank against nginx answering the
+// same POSTs with a file of the same size, total posts
 // (each answered only after its commit), and the program's memory over a million players.
 // Prints one markdown table line per figure:
 //   | figure | measured | reference | ratio | goal | met? |
@@ -68,7 +69,11 @@ class Nginx {
                                       << "  access_log off;\n  keepalive_requests 1000000;\n"
                                       << "  client_body_temp_path " << (dir / "tmp").string() << ";\n"
                                       << "  server {\n    listen 127.0.0.1:" << port << ";\n    root "
-                                      << (dir / "www").string() << ";\n    default_type text/plain;\n  }\n}\n";
+                                      << (dir / "www").string()
+                                      << ";\n    default_type text/plain;\n"
+                                      // A static file refuses a POST with 405: answer it with the
+                                      // file, so the reference answers the same method as we do.
+                                      << "    error_page 405 =200 $uri;\n  }\n}\n";
     fs::create_directories(dir / "tmp");
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{binary, "-p", dir.string(), "-c", (dir / "nginx.conf").string()},
@@ -172,10 +177,6 @@ long requestCount(const std::string& wrkOutput) {
   if (at == std::string::npos) return 0;
   size_t start = wrkOutput.find_last_not_of("0123456789", at - 1);
   return std::atol(wrkOutput.c_str() + (start == std::string::npos ? 0 : start + 1));
-}
-
-std::string getScript(const std::string& path) {
-  return "request = function()\n  return wrk.format(\"GET\", \"" + path + "\")\nend\n";
 }
 
 struct AccountSeed {
@@ -314,28 +315,36 @@ int main(int argc, char** argv) {
                  opt.connections, opt.duration, cores, loadAverage().c_str());
     if (opt.header) std::printf("| figure | measured | reference | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
 
-    // A list, and nginx serving a file of the same size.
+    // A list, and nginx answering the same POSTs (same bodies, same pool) with a file of the
+    // same size; the runs take turns, ours then nginx's, and the machine's load is shown.
     auto versus = [&](const std::string& figure, const std::string& path, const std::string& body,
-                      const std::vector<std::string>& bodies) {
+                      const std::vector<std::string>& bodies, double goal) {
       auto sample = tc::server::test::post(server.port, path, body);
+      const std::string goalText = fmt("≥ %.1f× nginx POST", goal);
+      const std::string load = loadAverage();
       WrkResult ours = run(figure, luaPool(path, bodies), server.port);
+      const std::string named = figure + " (load " + load.substr(0, load.find(' ')) + ")";
       if (!reference) {
-        row(figure, rate(ours.rps), "nginx not installed", "—", "≥ 0.5× nginx", false);
+        row(named, rate(ours.rps), "nginx not installed", "—", goalText, false);
         return;
       }
       std::string file = reference->serve("same-size", sample.body);
-      WrkResult theirs = run(figure + " nginx", getScript(file), reference->port);
+      WrkResult theirs = run(figure + " nginx", luaPool(file, bodies), reference->port);
       double ratio = theirs.rps > 0 ? ours.rps / theirs.rps : 0;
-      row(figure, rate(ours.rps) + fmt(", p99 %.1f ms", ours.p99),
-          "nginx, a " + std::to_string(sample.body.size()) + " B file: " + rate(theirs.rps), fmt("%.2f×", ratio),
-          "≥ 0.5× nginx", ratio >= 0.5);
+      row(named, rate(ours.rps) + fmt(", p99 %.1f ms", ours.p99),
+          "nginx POST, a " + std::to_string(sample.body.size()) + " B file: " + rate(theirs.rps), fmt("%.2f×", ratio),
+          goalText, ratio >= goal);
     };
-    versus("world top 100", "/GetDataWorld.php", "table=user&limit=100", {"table=user&limit=100"});
+    versus("world top 100", "/GetDataWorld.php", "table=user&limit=100", {"table=user&limit=100"}, 0.8);
     std::vector<std::string> levels;
     for (int lv = 1; lv <= 100; ++lv) levels.push_back("table=hightscorelevel&level=" + std::to_string(lv));
-    versus("level top list", "/GetLevelTopScore.php", levels.front(), levels);
+    versus("level top list", "/GetLevelTopScore.php", levels.front(), levels, 0.8);
     std::vector<std::string> friends = friendLists(opt.players, 5);
-    versus("friends list, 51 ids", "/GetDataFriend.php", friends.front(), friends);
+    versus("friends list, 51 ids", "/GetDataFriend.php", friends.front(), friends, 0.5);
+    std::vector<std::string> players;
+    for (int i = 0; i < 1000; ++i)
+      players.push_back("table=user&facebookID=p" + std::to_string((static_cast<long>(i) * 7919) % opt.players));
+    versus("my rank", "/GetMyRank.php", players.front(), players, 0.5);
 
     WrkResult posts = run("posts", luaPool("/PostData.php", totalPosts(opt.players, 4)), server.port);
     double syncs = syncsPerSecond(dir / "sync-probe");

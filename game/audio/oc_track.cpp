@@ -83,8 +83,8 @@ void OcTrack::FadeOut(float time) { SetVolumeTarget(0, time, OX_BIND(VoidDelegat
 void OcTrack::SetVolumeTarget(float target, float timeToChange, const Ox::VoidDelegate& onComplete) {
   volumeTarget = target;
   onChangeComplete = onComplete;
-  const auto run = OX_BIND(VoidDelegate, this, &OcTrack::RunVolumeChange);
-  const auto end = OX_BIND(VoidDelegate, this, &OcTrack::EndVolumeChange);
+  const Ox::VoidDelegate& run = runDelegate();
+  const Ox::VoidDelegate& end = endDelegate();
   if (timeToChange == 0) {
     Volume(target);
     OxTime::Remove(run);
@@ -105,6 +105,16 @@ void OcTrack::EndVolumeChange() {
   Volume(volumeTarget);
   // Taken first: the callback may start another ramp on this track.
   Ox::VoidDelegate done = onChangeComplete;
-  OxTime::Remove(OX_BIND(VoidDelegate, this, &OcTrack::RunVolumeChange));
+  OxTime::Remove(runDelegate());
   if (done) done();
+}
+
+const Ox::VoidDelegate& OcTrack::runDelegate() {
+  if (run_.empty()) run_ = OX_BIND(VoidDelegate, this, &OcTrack::RunVolumeChange);
+  return run_;
+}
+
+const Ox::VoidDelegate& OcTrack::endDelegate() {
+  if (end_.empty()) end_ = OX_BIND(VoidDelegate, this, &OcTrack::EndVolumeChange);
+  return end_;
 }

@@ -43,6 +43,10 @@ class OcTrack : public Ox::LifeToken {
   void EndVolumeChange();
 
  private:
+  // The ramp's timer callbacks, bound once (each ramp looks them up again).
+  const Ox::VoidDelegate& runDelegate();
+  const Ox::VoidDelegate& endDelegate();
+  Ox::VoidDelegate run_, end_;
   tc::Ref<tc::GameObject> owner_;
   tc::Ref<tc::AudioSource> _currentAudioSource;
   float _Volume = 1;

@@ -340,7 +340,10 @@ OcSet* OxCanary::SetOf(SetType type) {
   return nullptr;
 }
 
-Ox::VoidDelegate OxCanary::barCallback() { return OX_BIND(VoidDelegate, this, &OxCanary::ExecuteNextBar); }
+const Ox::VoidDelegate& OxCanary::barCallback() {
+  if (barCallback_.empty()) barCallback_ = OX_BIND(VoidDelegate, this, &OxCanary::ExecuteNextBar);
+  return barCallback_;
+}
 
 void OxCanary::AutoChangeToNewSet() {
   OcSet* from = currentSet.get();

@@ -96,7 +96,9 @@ class OxCanary : public tc::Component {
   void onDestroy() override;
 
  private:
-  Ox::VoidDelegate barCallback();
+  // The bar timer's callback, bound once: update() looks for it every frame.
+  const Ox::VoidDelegate& barCallback();
+  Ox::VoidDelegate barCallback_;
   void setTracksVolume(float target, float seconds);
   // The tune and the tense layer to these volumes; rendered and ambient music out over 3 s.
   void crossLayers(float ruby, float obsidian, float seconds);

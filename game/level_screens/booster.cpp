@@ -190,20 +190,8 @@ void Booster::Listen(itemGrid& grid) {
 namespace {
 // The level that introduces each in-level booster in the tutorial; 0 for none.
 int introLevel(BOOSTER_TYPE kind) {
-  switch (kind) {
-    case BOOSTER_TYPE::SINGLE_BREAKER:
-      return 7;
-    case BOOSTER_TYPE::ROW_BREAKER:
-      return 12;
-    case BOOSTER_TYPE::COLUMN_BREAKER:
-      return 15;
-    case BOOSTER_TYPE::RAINBOW_BREAKER:
-      return 18;
-    case BOOSTER_TYPE::OVEN_BREAKER:
-      return 25;
-    default:
-      return 0;
-  }
+  const TutorialBooster* b = tutorial_boosters::ofKind(kind);
+  return b ? b->level : 0;
 }
 }  // namespace
 

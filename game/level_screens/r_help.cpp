@@ -5,6 +5,37 @@
 
 tc::Ref<R_Help> R_Help::instance;
 
+namespace tutorial_boosters {
+
+const std::vector<TutorialBooster>& all() {
+  static const std::vector<TutorialBooster> list = {
+      {BOOSTER_TYPE::SINGLE_BREAKER, 7, "The hammer breaks one\npiece. Tap a piece now!", "UI/Boosters/single_breaker"},
+      {BOOSTER_TYPE::ROW_BREAKER, 12, "The row breaker clears\na whole row.\nTap a piece now!",
+       "UI/Boosters/row_breaker"},
+      {BOOSTER_TYPE::COLUMN_BREAKER, 15, "The column breaker\nclears a whole column.\nTap a piece now!",
+       "UI/Boosters/column_breaker"},
+      {BOOSTER_TYPE::RAINBOW_BREAKER, 18, "The rainbow booster\nclears a colour.\nTap a piece now!",
+       "UI/Boosters/rainbow_breaker"},
+      {BOOSTER_TYPE::OVEN_BREAKER, 25, "The oven swaps two\npieces: tap one, then\nthe other.",
+       "UI/Boosters/oven_breaker"},
+  };
+  return list;
+}
+
+const TutorialBooster* ofKind(BOOSTER_TYPE kind) {
+  for (const TutorialBooster& b : all())
+    if (b.kind == kind) return &b;
+  return nullptr;
+}
+
+const TutorialBooster* ofLevel(int level) {
+  for (const TutorialBooster& b : all())
+    if (b.level == level) return &b;
+  return nullptr;
+}
+
+}  // namespace tutorial_boosters
+
 void R_Help::awake() {
   if (!instance) instance = this;
 }

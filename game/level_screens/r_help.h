@@ -4,11 +4,29 @@
 // booster flows call Hide(). The pages themselves live with the interface shell, which
 // overrides these calls; without the shell `help` stays off, so the board goes on to the hint
 // search.
+#include <vector>
+
 #include "board_types.h"
 #include "tc/object.h"
 #include "tc/signal.h"
 
 class itemGrid;
+
+// The in-level boosters the tutorial brings in, one level each. The booster bar asks it which
+// level's page a press belongs to and the pages take their words from it, so a page can only
+// speak of the booster its level arms.
+struct TutorialBooster {
+  BOOSTER_TYPE kind;
+  int level;          // the level whose second page teaches it
+  const char* words;  // the page's text, lines broken to fit the card
+  const char* icon;   // the booster's picture
+};
+
+namespace tutorial_boosters {
+const std::vector<TutorialBooster>& all();
+const TutorialBooster* ofKind(BOOSTER_TYPE kind);
+const TutorialBooster* ofLevel(int level);
+}  // namespace tutorial_boosters
 
 class R_Help : public tc::Component {
  public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "r_help.h"
+
 namespace tutorial {
 
 namespace {
@@ -21,58 +23,68 @@ std::string booster(const char* name) { return std::string("UI/Boosters/") + nam
 }  // namespace
 
 const std::vector<HelpPage>& pages() {
-  static const std::vector<HelpPage> all = {
-      {1, 1, false, "Tap two or more pieces\nof one colour that touch\nto clear them.", item("bluebox"),
-       HelpAim::GROUP},
-      {1, 2, false, "Clear five or more and\na breaker is left.\nTap it to fire it!", item("blue_column"),
-       HelpAim::NONE},
-      {1, 3, false, "Collect the pieces shown\nhere before your moves\nrun out.", item("redbox"), HelpAim::TARGETS},
-      {2, 1, false, "A group of five leaves\na column breaker.", item("green_column"), HelpAim::GROUP},
-      {2, 2, false, "Tap a breaker to fire it.\nIt costs no move!", item("green_column"), HelpAim::BREAKER},
-      {2, 3, false, "Clear the green pieces\nto meet the target.", item("greenbox"), HelpAim::TARGETS},
-      {3, 1, false, "Clear a piece on a waffle\nto take a layer off it.", toy("waffle_1"), HelpAim::WAFFLE},
-      {3, 2, false, "The middle waffles have\ntwo layers: clear there\ntwice.", toy("waffle_2"), HelpAim::WAFFLE_2},
-      {3, 3, false, "Wear down every waffle\nto meet the target.", toy("waffle_1"), HelpAim::TARGETS},
-      {3, 4, false, "Big groups on waffles\nclear many layers.", toy("waffle_2"), HelpAim::WAFFLE},
-      {3, 5, false, "Fire breakers over the\nwaffles to finish fast.", item("blue_row"), HelpAim::WAFFLE},
-      {4, 1, false, "Crates break when you\nclear a piece next\nto them.", toy("breakable"), HelpAim::BREAKABLE},
-      {4, 2, false, "Pieces fall straight\nthrough these cells.", item("orangebox"), HelpAim::PASS_THROUGH},
-      {4, 3, false, "Break every crate\nto win the level.", toy("breakable"), HelpAim::TARGETS},
-      {5, 1, false, "A caged piece stays put,\nbut it still joins\nits group.", toy("Locked"), HelpAim::CAGE},
-      {5, 2, false, "Clear its group to free\nthe piece from its cage.", toy("Locked"), HelpAim::CAGE},
-      {6, 1, false, "Toy mines lose a layer\neach time a piece next\nto them is cleared.", toy("toymine_2"),
-       HelpAim::MINE},
-      {7, 1, false, "Bring the toys down to\nthe crates below.", toy("toy_1"), HelpAim::COLLECTIBLE},
-      {7, 2, false, "The hammer breaks one\npiece. Tap a piece now!", booster("single_breaker"), HelpAim::PLAIN},
-      {9, 1, false, "Six leave a bomb, seven\nor more an X breaker.\nTap the bomb to fire it!", item("red_bomb"),
-       HelpAim::BOMB},
-      {12, 1, false, "Lego boxes open when a\npiece of their colour\nnext to them is cleared.", toy("lego_box_1"),
-       HelpAim::LEGO},
-      {12, 2, false, "The column breaker\nclears a whole column.\nTap a piece now!", booster("column_breaker"),
-       HelpAim::PLAIN},
-      {13, 1, false, "Rockets rise in the\nmarked bottom cells.", toy("rocket_1"), HelpAim::ROCKET},
-      {13, 2, false, "Clear a rocket with its\ncolour to launch it.", toy("rocket_1"), HelpAim::ROCKET},
-      {15, 1, false, "Tap the rainbow piece\nto clear the board!", item("colorcone"), HelpAim::RAINBOW},
-      {15, 2, false, "The row breaker clears\na whole row.\nTap a piece now!", booster("row_breaker"), HelpAim::PLAIN},
-      {16, 1, false, "Free the cage first,\nthen wear the waffle\nunder it down.", toy("waffle_3"),
-       HelpAim::CAGED_WAFFLE},
-      {18, 1, false, "Fire a breaker next to\nanother: both go off as\none bigger blast!", item("purple_bomb"),
-       HelpAim::BREAKER},
-      {18, 2, false, "The rainbow booster\nclears a colour.\nTap a piece now!", booster("rainbow_breaker"),
-       HelpAim::PLAIN},
-      {25, 1, false, "New pieces come in at\nthe top corner and slide\ndown the stairs.", item("yellowbox"),
-       HelpAim::TOP_ROW},
-      {25, 2, false, "The oven swaps two\npieces: tap one, then\nthe other.", booster("oven_breaker"), HelpAim::PLAIN,
-       true},
-      {31, 1, false, "These mines have four\nlayers: hit them again\nand again.", toy("toymine_4"), HelpAim::MINE},
-      {61, 1, false, "Six colours at once!\nLook for big groups.", item("purplebox"), HelpAim::GROUP},
-      {76, 1, false, "Toys also leave by the\ncells over the holes.", toy("toy_2"), HelpAim::COLLECTIBLE},
-      {10, 1, true, "Pick five more moves\nbefore you play.", booster("begin_five_moves"), HelpAim::BEGIN_SLOT_1},
-      {20, 1, true, "The rainbow booster puts\na rainbow piece on\nthe board.", booster("begin_rainbow_breaker"),
-       HelpAim::BEGIN_SLOT_2},
-      {23, 1, true, "The bomb booster starts\nthe level with a bomb.", booster("begin_bomb_breaker"),
-       HelpAim::BEGIN_SLOT_3},
-  };
+  static const std::vector<HelpPage> all = [] {
+    std::vector<HelpPage> list = {
+        {1, 1, false, "Tap two or more pieces\nof one colour that touch\nto clear them.", item("bluebox"),
+         HelpAim::GROUP},
+        {1, 2, false, "Clear five or more and\na breaker is left.\nTap it to fire it!", item("blue_column"),
+         HelpAim::NONE},
+        {1, 3, false, "Collect the pieces shown\nhere before your moves\nrun out.", item("redbox"), HelpAim::TARGETS},
+        {2, 1, false, "A group of five leaves\na column breaker.", item("green_column"), HelpAim::GROUP},
+        {2, 2, false, "Tap a breaker to fire it.\nIt costs no move!", item("green_column"), HelpAim::BREAKER},
+        {2, 3, false, "Clear the green pieces\nto meet the target.", item("greenbox"), HelpAim::TARGETS},
+        {3, 1, false, "Clear a piece on a waffle\nto take a layer off it.", toy("waffle_1"), HelpAim::WAFFLE, false,
+         HelpLesson::WAFFLE},
+        {3, 2, false, "The middle waffles have\ntwo layers: clear there\ntwice.", toy("waffle_2"), HelpAim::WAFFLE_2,
+         false, HelpLesson::THICK_WAFFLE},
+        {3, 3, false, "Wear down every waffle\nto meet the target.", toy("waffle_1"), HelpAim::TARGETS},
+        {3, 4, false, "Big groups on waffles\nclear many layers.", toy("waffle_2"), HelpAim::WAFFLE},
+        {3, 5, false, "Fire breakers over the\nwaffles to finish fast.", item("blue_row"), HelpAim::WAFFLE},
+        {4, 1, false, "Crates break when you\nclear a piece next\nto them.", toy("breakable"), HelpAim::BREAKABLE,
+         false, HelpLesson::CRATE},
+        {4, 2, false, "Pieces fall straight\nthrough these cells.", item("orangebox"), HelpAim::PASS_THROUGH, false,
+         HelpLesson::PASS_THROUGH},
+        {4, 3, false, "Break every crate\nto win the level.", toy("breakable"), HelpAim::TARGETS},
+        {5, 1, false, "A caged piece stays put,\nbut it still joins\nits group.", toy("Locked"), HelpAim::CAGE, false,
+         HelpLesson::CAGE},
+        {5, 2, false, "Clear its group to free\nthe piece from its cage.", toy("Locked"), HelpAim::CAGE},
+        {6, 1, false, "Toy mines lose a layer\neach time a piece next\nto them is cleared.", toy("toymine_2"),
+         HelpAim::MINE, false, HelpLesson::MINE},
+        {7, 1, false, "Bring the toys down to\nthe crates below.", toy("toy_1"), HelpAim::COLLECTIBLE, false,
+         HelpLesson::COLLECTIBLE},
+        {9, 1, false, "Six leave a bomb, seven\nor more an X breaker.\nTap the bomb to fire it!", item("red_bomb"),
+         HelpAim::BOMB, false, HelpLesson::PLACED_BOMB},
+        {12, 1, false, "Lego boxes open when a\npiece of their colour\nnext to them is cleared.", toy("lego_box_1"),
+         HelpAim::LEGO, false, HelpLesson::LEGO},
+        {13, 1, false, "Rockets rise in the\nmarked bottom cells.", toy("rocket_1"), HelpAim::ROCKET, false,
+         HelpLesson::ROCKET},
+        {13, 2, false, "Clear a rocket with its\ncolour to launch it.", toy("rocket_1"), HelpAim::ROCKET},
+        {15, 1, false, "Tap the rainbow piece\nto clear the board!", item("colorcone"), HelpAim::RAINBOW, false,
+         HelpLesson::RAINBOW},
+        {16, 1, false, "Free the cage first,\nthen wear the waffle\nunder it down.", toy("waffle_3"),
+         HelpAim::CAGED_WAFFLE, false, HelpLesson::CAGED_WAFFLE},
+        {18, 1, false, "Fire a breaker next to\nanother: both go off as\none bigger blast!", item("purple_bomb"),
+         HelpAim::BREAKER, false, HelpLesson::BREAKER_CHAIN},
+        {25, 1, false, "New pieces come in at\nthe top corner and slide\ndown the stairs.", item("yellowbox"),
+         HelpAim::TOP_ROW, false, HelpLesson::SIDE_FEED},
+        {31, 1, false, "These mines have many\nlayers: hit them again\nand again.", toy("toymine_4"), HelpAim::MINE,
+         false, HelpLesson::DEEP_MINE},
+        {61, 1, false, "Six colours at once!\nLook for big groups.", item("purplebox"), HelpAim::GROUP, false,
+         HelpLesson::SIX_COLOURS},
+        {76, 1, false, "Toys also leave by the\ncells over the holes.", toy("toy_2"), HelpAim::COLLECTIBLE, false,
+         HelpLesson::INNER_EXIT},
+        {10, 1, true, "Pick five more moves\nbefore you play.", booster("begin_five_moves"), HelpAim::BEGIN_SLOT_1,
+         false, HelpLesson::BEGIN_FIVE_MOVES},
+        {20, 1, true, "The rainbow booster puts\na rainbow piece on\nthe board.", booster("begin_rainbow_breaker"),
+         HelpAim::BEGIN_SLOT_2, false, HelpLesson::BEGIN_RAINBOW},
+        {23, 1, true, "The bomb booster starts\nthe level with a bomb.", booster("begin_bomb_breaker"),
+         HelpAim::BEGIN_SLOT_3, false, HelpLesson::BEGIN_BOMB},
+    };
+    // The booster pages speak of the booster their level arms, from the booster bar's table.
+    for (const TutorialBooster& b : tutorial_boosters::all())
+      list.push_back({b.level, 2, false, b.words, b.icon, HelpAim::PLAIN, b.kind == BOOSTER_TYPE::OVEN_BREAKER});
+    return list;
+  }();
   return all;
 }
 

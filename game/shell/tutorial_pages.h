@@ -31,6 +31,33 @@ enum class HelpAim {
   BEGIN_SLOT_3,
 };
 
+// What a page brings in that its level's file must hold (the level tool checks it, and that no
+// earlier level shows it first); NONE for what every board shows: groups, the breakers a
+// player makes, targets, the in-level boosters.
+enum class HelpLesson {
+  NONE,
+  WAFFLE,
+  THICK_WAFFLE,
+  CRATE,
+  PASS_THROUGH,
+  CAGE,
+  MINE,
+  DEEP_MINE,
+  COLLECTIBLE,
+  INNER_EXIT,
+  PLACED_BOMB,
+  LEGO,
+  ROCKET,
+  RAINBOW,
+  CAGED_WAFFLE,
+  BREAKER_CHAIN,
+  SIDE_FEED,
+  SIX_COLOURS,
+  BEGIN_FIVE_MOVES,  // the map pages: the pre-level booster offered from this level on
+  BEGIN_RAINBOW,
+  BEGIN_BOMB,
+};
+
 struct HelpPage {
   int level = 0;
   int step = 0;
@@ -39,6 +66,7 @@ struct HelpPage {
   std::string picture;  // sprite path of the thing taught
   HelpAim aim = HelpAim::NONE;
   bool twoArrows = false;  // the oven page points at both pieces it swaps
+  HelpLesson lesson = HelpLesson::NONE;
 };
 
 namespace tutorial {

@@ -197,7 +197,7 @@ bool anyPopupAnimating(tc::Engine& engine) {
 bool touchablePopupAnimating(tc::Engine& engine) {
   return firstLivePopup(engine, [](Popup* p) {
            return !p->gameObject()->isDestroying() && p->animationState() != "Open" &&
-                  !p->gameObject()->getComponentsInChildren<tc::Button>().empty();
+                  p->gameObject()->getComponentInChildren<tc::Button>() != nullptr;
          }) != nullptr;
 }
 

@@ -41,11 +41,12 @@ TEST(DriverHonesty, ATapTheBoardWouldDropIsRefusedWithWhatHoldsTheBoard) {
   TempDataDir dir;
   GameSession game(dir.path);
   // The README's example, as it was: a tap while the target notice still shows.
-  game.must(R"({"cmd":"load","level":1,"seed":7})");
+  // The level's own moves, whatever the tuning gives it.
+  const int moves = game.must(R"({"cmd":"load","level":1,"seed":7})")["state"]["moveLeft"];
   json a = game.ask(R"({"cmd":"tap","i":4,"j":4})");
   EXPECT_EQ(a["ok"], false);
   EXPECT_NE(errorOf(a).find("OPENING_POPUP"), std::string::npos) << errorOf(a);
-  EXPECT_EQ(game.must(R"({"cmd":"state"})")["state"]["moveLeft"], 20) << "nothing was played";
+  EXPECT_EQ(game.must(R"({"cmd":"state"})")["state"]["moveLeft"], moves) << "nothing was played";
 
   game.must(R"({"cmd":"settle"})");
   const std::string tap = groupCell(game);
@@ -54,7 +55,7 @@ TEST(DriverHonesty, ATapTheBoardWouldDropIsRefusedWithWhatHoldsTheBoard) {
   a = game.ask(tap);
   EXPECT_EQ(a["ok"], false) << "the first tap's move is still being played";
   EXPECT_NE(errorOf(a).find("settle first"), std::string::npos) << errorOf(a);
-  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], 19) << "one move, not two";
+  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], moves - 1) << "one move, not two";
 
   game.must(R"({"cmd":"press","name":"SettingsButton"})");
   game.must(R"({"cmd":"settle"})");
@@ -64,7 +65,7 @@ TEST(DriverHonesty, ATapTheBoardWouldDropIsRefusedWithWhatHoldsTheBoard) {
   game.must(R"({"cmd":"press","name":"ResumeButton"})");
   game.must(R"({"cmd":"settle"})");
   game.must(groupCell(game));
-  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], 18);
+  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], moves - 2);
 }
 
 TEST(DriverHonesty, SettleWaitsThroughTheRecolourOfABoardWithoutAMove) {

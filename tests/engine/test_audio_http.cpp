@@ -85,6 +85,76 @@ TEST(Audio, MixerPlaysLoopsDelaysAndPans) {
   EXPECT_FLOAT_EQ(out[0], 0);
 }
 
+TEST(Audio, QueuedVoiceChangesLandInOrderWithTheOthers) {
+  Mixer m;
+  auto clip = std::make_shared<AudioClip>();
+  clip->samples.assign(1000 * 2, 0.5f);
+  const VoiceId v = m.play(clip, {});
+  auto voice = [&m] { return m.voices().at(0); };
+
+  m.setVoice(v, 0.25f, 0.5f, true, 2.f);
+  EXPECT_FLOAT_EQ(voice().volume, 0.25f) << "seen before any mix";
+  EXPECT_FLOAT_EQ(voice().pan, 0.5f);
+  EXPECT_TRUE(voice().loop);
+  EXPECT_FLOAT_EQ(voice().pitch, 2.f);
+  m.setVolume(v, 0.75f);
+  EXPECT_FLOAT_EQ(voice().volume, 0.75f) << "a call after a queued change wins";
+  EXPECT_FLOAT_EQ(voice().pan, 0.5f);
+
+  m.setVoice(v, 0.1f, -3.f, false, 0.f);
+  m.render(nullptr, 16);
+  EXPECT_FLOAT_EQ(voice().volume, 0.1f);
+  EXPECT_FLOAT_EQ(voice().pan, -1.f) << "clamped as setPan clamps";
+  EXPECT_FALSE(voice().loop);
+  EXPECT_FLOAT_EQ(voice().pitch, 1.f);
+
+  // Far more changes than the queue holds, with nobody mixing: all land, the last one stands.
+  for (int i = 1; i <= 1000; ++i) m.setVoice(v, static_cast<float>(i) / 1000, 0, false, 1);
+  EXPECT_FLOAT_EQ(voice().volume, 1.f);
+
+  // Queued for a voice that then stops: the next voice does not get it.
+  m.setVoice(v, 0.3f, 0, false, 1);
+  m.stop(v);
+  const VoiceId w = m.play(clip, {.volume = 0.9f});
+  m.render(nullptr, 16);
+  ASSERT_EQ(m.voiceCount(), 1u);
+  EXPECT_EQ(voice().id, w);
+  EXPECT_FLOAT_EQ(voice().volume, 0.9f);
+}
+
+TEST(Audio, ASourceTellsItsVoiceOnlyWhatChanged) {
+  Engine e;
+  auto clip = std::make_shared<AudioClip>();
+  clip->samples.assign(kAudioRate * 2, 0.1f);
+  auto* src = e.createObject("Effect")->addComponent<AudioSource>();
+  src->clip = clip;
+  src->volume = 0.5f;
+  src->loop = true;
+  src->play();
+  e.frame(0.01f);
+  auto voice = [&e] { return e.mixer().voices().at(0); };
+  EXPECT_FLOAT_EQ(voice().volume, 0.5f);
+  // Nothing changed on the source: its frames leave the voice as the mixer has it.
+  e.mixer().setVolume(src->voiceId(), 0.2f);
+  e.frame(0.01f);
+  EXPECT_FLOAT_EQ(voice().volume, 0.2f);
+  src->volume = 0.6f;
+  e.frame(0.01f);
+  EXPECT_FLOAT_EQ(voice().volume, 0.6f);
+  src->mute = true;
+  src->panStereo = -0.5f;
+  e.frame(0.01f);
+  EXPECT_FLOAT_EQ(voice().volume, 0.f);
+  EXPECT_FLOAT_EQ(voice().pan, -0.5f);
+  // A new play starts from what the source says, and the next change is sent again.
+  src->mute = false;
+  src->play();
+  EXPECT_FLOAT_EQ(voice().volume, 0.6f);
+  src->volume = 0.5f;
+  src->apply();
+  EXPECT_FLOAT_EQ(voice().volume, 0.5f);
+}
+
 TEST(Audio, SourceFollowsItsObject) {
   Engine e;
   auto clip = std::make_shared<AudioClip>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,67 @@ TEST(Coroutines, CoroutineMayStopItself) {
   }(c, after));
   for (int i = 0; i < 4; ++i) e.frame(kDt);
   EXPECT_EQ(after, 0);
+  EXPECT_EQ(e.scheduler().count(), 0u);
+}
+
+// Runs `fn` when its frame is torn down.
+struct OnTeardown {
+  std::function<void()> fn;
+  ~OnTeardown() { fn(); }
+};
+Task heldUntilStopped(std::function<void()> fn) {
+  OnTeardown t{std::move(fn)};
+  co_await wait::seconds(1e6f);
+}
+Task countNextFrame(int& n) {
+  co_await wait::nextFrame();
+  ++n;
+}
+// A bigger frame than countNextFrame's, so frames of several sizes come and go.
+Task countAfterFrames(int frames, int& n) {
+  volatile char room[512] = {};
+  for (int i = 0; i < frames; ++i) co_await wait::nextFrame();
+  n += 1 + room[0];
+}
+
+TEST(Coroutines, EndedOnesMakeWayForNewOnesThatStartClean) {
+  // Records and frames of ended sequences are used again: a new one must wait for what it asks,
+  // never for what the last one waited on.
+  Engine e;
+  auto* c = e.createObject("o")->addComponent<Recorder>();
+  bool never = false;
+  int resumed = 0, later = 0;
+  for (int round = 0; round < 600; ++round) {
+    CoroutineId stuck = c->startCoroutine([](bool& b) -> Task { co_await wait::until([&b] { return b; }); }(never));
+    c->stopCoroutine(stuck);
+    c->startCoroutine(countNextFrame(resumed));
+    if (round % 3 == 0) c->startCoroutine(countAfterFrames(2, later));
+    e.frame(kDt);
+  }
+  e.frame(kDt);
+  e.frame(kDt);
+  EXPECT_EQ(resumed, 600);
+  EXPECT_EQ(later, 200);
+  EXPECT_EQ(e.scheduler().count(), 0u);
+}
+
+TEST(Coroutines, AFrameTornDownMayStopAndStartOthers) {
+  Engine e;
+  auto* c = e.createObject("o")->addComponent<Recorder>();
+  bool otherTorn = false;
+  int otherSteps = 0, started = 0;
+  CoroutineId other = 0;
+  CoroutineId first = c->startCoroutine(heldUntilStopped([&] {
+    c->stopCoroutine(other);
+    c->startCoroutine(countNextFrame(started));
+  }));
+  other = c->startCoroutine(guarded(otherTorn, otherSteps));
+  e.frame(kDt);
+  c->stopCoroutine(first);
+  EXPECT_TRUE(otherTorn);
+  EXPECT_FALSE(e.scheduler().isRunning(other));
+  e.frame(kDt);
+  EXPECT_EQ(started, 1);
   EXPECT_EQ(e.scheduler().count(), 0u);
 }
 

@@ -48,11 +48,22 @@ TEST(Objects, DestroyingAComponentLeavesItsObject) {
 TEST(Objects, DelayedDestroyUsesScaledTime) {
   Engine e;
   Ref<GameObject> go = e.createObject("o");
+  Ref<GameObject> later = e.createObject("later");
+  Ref<GameObject> last = e.createObject("last");
+  e.destroy(later.get(), 0.8f);
   e.destroy(go.get(), 0.5f);
+  e.destroy(last.get(), 1.0f);
   e.runFor(0.4f);
   EXPECT_TRUE(go);
   e.runFor(0.2f);
   EXPECT_FALSE(go);
+  EXPECT_TRUE(later) << "the ones still waiting keep their time";
+  EXPECT_TRUE(last);
+  e.runFor(0.3f);
+  EXPECT_FALSE(later);
+  EXPECT_TRUE(last);
+  e.runFor(0.2f);
+  EXPECT_FALSE(last);
 }
 
 TEST(Objects, DelayedDestroyOfAKeptObjectSurvivesASceneLoad) {

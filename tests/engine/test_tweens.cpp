@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tc/engine.h"
 
 using namespace tc;
@@ -85,6 +87,28 @@ TEST(Tweens, StopByNameAndEndWithTheirObject) {
   EXPECT_NEAR(a->transform().localEulerZ(), 90, 1e-3);
   EXPECT_LT(a->transform().position().x, 5);
   EXPECT_EQ(e.tweens().count(), 0u);
+}
+
+TEST(Tweens, AnEndedTweenLetsGoOfItsCallbacksAndTheNextStartsAfresh) {
+  Engine e;
+  GameObject* go = e.createObject("piece");
+  auto held = std::make_shared<int>(0);
+  e.tweens().moveTo(go, {1, 0, 0}).time(0.1f).delay(0.05f).onComplete([held] { ++*held; });
+  EXPECT_EQ(held.use_count(), 2);
+  e.runFor(0.2f);
+  EXPECT_EQ(*held, 1);
+  EXPECT_EQ(held.use_count(), 1) << "what a callback holds goes with its tween";
+  // The ended tween's record serves the next ones: none of its move, delay or callbacks stays.
+  int scaled = 0;
+  e.tweens().scaleTo(go, {2, 2, 1}).time(0.1f).onComplete([&] { ++scaled; });
+  e.runFor(0.12f);
+  EXPECT_EQ(scaled, 1);
+  EXPECT_EQ(go->transform().localScale(), (Vec3{2, 2, 1}));
+  EXPECT_EQ(go->transform().position(), (Vec3{1, 0, 0}));
+  e.tweens().movePath(go, {{1, 1, 0}, {2, 1, 0}}).time(0.1f).curved(false);
+  e.runFor(0.12f);
+  EXPECT_EQ(go->transform().position(), (Vec3{2, 1, 0}));
+  EXPECT_EQ(*held, 1);
 }
 
 TEST(Tweens, PathPassesThroughEveryWayPoint) {

@@ -112,7 +112,7 @@ bool Session::openHere(int stage, std::string* error) {
 }
 
 bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride,
-                   std::string* error) {
+                   std::string* error, Begin begin) {
   if (impl_->frame) {
     if (error) *error = "a session on someone else's engine plays the scene open there (attach)";
     return false;
@@ -134,7 +134,11 @@ bool Session::open(const std::filesystem::path& levelFile, int stage, uint64_t s
   // Nothing reads the events: the bot looks at the board itself.
   impl_->rules->recordEvents(false);
   // A game starts as every level of the game does, so the driver commands printed for it replay it.
-  impl_->rules->start(level, *impl_->settings, {}, rules::Random(seed).state(), rules::StartClock::Level());
+  rules::PreLevelBoosters boosters;
+  boosters.fiveMoves = begin.fiveMoves;
+  boosters.rainbow = begin.rainbow;
+  boosters.bombBreaker = begin.bomb;
+  impl_->rules->start(level, *impl_->settings, boosters, rules::Random(seed).state(), rules::StartClock::Level());
   impl_->rules->finishFrame();
   end_ = GameEnd{};
   startWatching(*impl_);
@@ -321,6 +325,44 @@ void Session::tap(int i, int j) {
     step();
   }
   ++end_.taps;
+}
+
+bool Session::useBooster(BoosterKind kind, int i, int j) {
+  const BOOSTER_TYPE type = kind == BoosterKind::Hammer   ? BOOSTER_TYPE::SINGLE_BREAKER
+                            : kind == BoosterKind::Column ? BOOSTER_TYPE::COLUMN_BREAKER
+                            : kind == BoosterKind::Row    ? BOOSTER_TYPE::ROW_BREAKER
+                                                          : BOOSTER_TYPE::RAINBOW_BREAKER;
+  const rules::Board& g = impl_->model();
+  if (!g.PieceAt(i, j)) return false;
+  if (impl_->rules) {
+    rules::Board& r = *impl_->rules;
+    if (r.PressBooster(type) != rules::Refusal::NONE || r.ArmBooster(type) != rules::Refusal::NONE) return false;
+  } else if (!impl_->board->PressBooster(type) || !impl_->board->ArmBooster(type)) {
+    return false;
+  }
+  const int before = g.moveLeft;
+  tap(i, j);
+  --end_.taps;                            // a booster's tap is no move
+  if (g.booster != BOOSTER_TYPE::NONE) {  // the piece did not take it (a rainbow on a non-plain piece)
+    if (impl_->rules)
+      impl_->rules->DisarmBooster();
+    else
+      impl_->board->DisarmBooster();
+    return false;
+  }
+  return g.moveLeft == before;
+}
+
+bool Session::keepPlaying(int moves) {
+  if (!end_.ended || end_.won || end_.stuck) return false;
+  if (impl_->rules) {
+    if (impl_->rules->KeepPlaying(moves) != rules::Refusal::NONE) return false;
+  } else {
+    if (!impl_->board->KeepPlaying(moves)) return false;
+    closePopup(*impl_->engine, "LosePopup(Clone)");
+  }
+  end_.ended = false;
+  return true;
 }
 
 int Session::starScore(int star) const {

@@ -92,6 +92,14 @@ struct LevelPicture {
 };
 bool readLevelPicture(const std::filesystem::path& file, LevelPicture& out, std::string* error);
 
+// The pre-level boosters a game starts with.
+struct Begin {
+  bool fiveMoves = false, rainbow = false, bomb = false;
+};
+
+// The in-level boosters the bot aims (the oven, which swaps two pieces, it leaves alone).
+enum class BoosterKind { Hammer, Column, Row, Rainbow };
+
 // Plays games one after another, each on a fresh engine with the level reloaded.
 class Session {
  public:
@@ -107,7 +115,8 @@ class Session {
 
   // Opens a level file as level `stage` with this seed; false with the loader's reason.
   // `movesOverride` > 0 plays it with that many moves instead of the file's.
-  bool open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride, std::string* error);
+  bool open(const std::filesystem::path& levelFile, int stage, uint64_t seed, int movesOverride, std::string* error,
+            Begin begin = {});
   // Runs a few frames with no tap (a board without a move recolours itself meanwhile).
   void idle(int frames);
   // Runs frames until the board takes a tap (true) or the level has ended (false).
@@ -115,6 +124,12 @@ class Session {
   BoardView view() const;
   // Taps cell (i, j) as a finger would: a press for one frame, then the release.
   void tap(int i, int j);
+  // Presses the booster's button and taps cell (i, j) with it armed: false (nothing spent) when
+  // the board does not take the booster now.
+  bool useBooster(BoosterKind kind, int i, int j);
+  // After a loss, the lose popup's paid offer: play on with `moves` more moves. False when the
+  // level is not lost.
+  bool keepPlaying(int moves);
   const GameEnd& end() const { return end_; }
   // The star scores of the level open now.
   int starScore(int star) const;

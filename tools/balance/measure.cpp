@@ -1,15 +1,13 @@
 #include "measure.h"
 
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 
 #include "game_run.h"
+#include "workers.h"
 
 namespace balance {
 
@@ -79,9 +77,22 @@ std::filesystem::path levelFile(const std::filesystem::path& dir, int level) {
   return dir / (std::to_string(level) + ".json");
 }
 
+namespace {
+Session* theSession = nullptr;
+}  // namespace
+
+Session& processSession(const std::vector<std::filesystem::path>& resourceRoots) {
+  if (!theSession) theSession = new Session(resourceRoots);
+  return *theSession;
+}
+
+void dropProcessSession() {
+  delete theSession;
+  theSession = nullptr;
+}
+
 JobResult runJob(const Job& job, const MeasureOptions& o) {
-  static Session* session = nullptr;  // one engine per process, reused game after game
-  if (!session) session = new Session(o.resourceRoots);
+  Session* session = &processSession(o.resourceRoots);
   JobResult r;
   r.job = job;
   const double cpu0 = cpuNow();
@@ -93,8 +104,8 @@ JobResult runJob(const Job& job, const MeasureOptions& o) {
                            std::to_string(seed) + ": " + g.end.stuckAt + "\n" + driverScript(job.level, seed, g.taps));
       // The engine of a game that threw may be in any state: the next game starts on a fresh one.
       if (g.end.stuckAt.rfind("threw", 0) == 0) {
-        delete session;
-        session = new Session(o.resourceRoots);
+        dropProcessSession();
+        session = &processSession(o.resourceRoots);
       }
       continue;
     }
@@ -116,58 +127,17 @@ JobResult runJob(const Job& job, const MeasureOptions& o) {
 }
 
 std::vector<JobResult> measure(const std::vector<Job>& jobs, const MeasureOptions& o) {
-  const int workers = std::max(1, std::min<int>(o.workers, static_cast<int>(jobs.size())));
+  auto lines = inWorkers(jobs.size(), o.workers, [&](size_t k) {
+    JobResult r = runJob(jobs[k], o);
+    if (!o.quiet)
+      std::fprintf(stderr, "level %d %s: %.0f %% won\n", r.job.level, modelName(r.job.model).c_str(),
+                   100 * r.winRate());
+    return r.toJson();
+  });
   std::vector<JobResult> results;
-  if (workers == 1) {
-    for (const Job& j : jobs) {
-      results.push_back(runJob(j, o));
-      if (!o.quiet)
-        std::fprintf(stderr, "level %d %s: %.0f %% won\n", j.level, modelName(j.model).c_str(),
-                     100 * results.back().winRate());
-    }
-    return results;
-  }
-  // Workers take jobs round-robin and write one JSON line per job to a file of their own.
-  char dirTemplate[] = "/tmp/tc-balance-XXXXXX";
-  const char* dir = mkdtemp(dirTemplate);
-  if (!dir) return results;
-  std::vector<pid_t> pids;
-  for (int w = 0; w < workers; ++w) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      std::ofstream out(std::string(dir) + "/" + std::to_string(w) + ".jsonl");
-      for (size_t k = static_cast<size_t>(w); k < jobs.size(); k += static_cast<size_t>(workers)) {
-        JobResult r = runJob(jobs[k], o);
-        out << r.toJson().dump() << '\n' << std::flush;
-        if (!o.quiet)
-          std::fprintf(stderr, "level %d %s: %.0f %% won\n", r.job.level, modelName(r.job.model).c_str(),
-                       100 * r.winRate());
-      }
-      out.close();
-      _exit(0);
-    }
-    if (pid > 0) pids.push_back(pid);
-  }
-  for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-  for (int w = 0; w < workers; ++w) {
-    std::string file = std::string(dir) + "/" + std::to_string(w) + ".jsonl";
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded())
-        results.push_back(JobResult::fromJson(j));
-    std::filesystem::remove(file);
-  }
-  std::filesystem::remove(dir);
-  // Back in job order.
-  std::vector<JobResult> ordered;
-  for (const Job& j : jobs)
-    for (auto& r : results)
-      if (r.job.level == j.level && r.job.model == j.model && r.job.movesOverride == j.movesOverride) {
-        ordered.push_back(std::move(r));
-        break;
-      }
-  return ordered;
+  for (const auto& line : lines)
+    if (!line.is_null()) results.push_back(JobResult::fromJson(line));
+  return results;
 }
 
 }  // namespace balance

@@ -49,6 +49,10 @@ struct MeasureOptions {
 };
 
 std::filesystem::path levelFile(const std::filesystem::path& dir, int level);
+// The process's one session (the board's managers are one per process), made on first use.
+Session& processSession(const std::vector<std::filesystem::path>& resourceRoots);
+// Makes the next processSession() start on a fresh engine (after a game that threw).
+void dropProcessSession();
 std::vector<JobResult> measure(const std::vector<Job>& jobs, const MeasureOptions& options);
 // One job on this process, with one engine.
 JobResult runJob(const Job& job, const MeasureOptions& options);

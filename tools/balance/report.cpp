@@ -11,15 +11,17 @@
 #include <sstream>
 
 #include "board_adapter.h"
+#include "plot.h"
 #include "tc/files.h"
+#include "tune.h"
 
 namespace balance {
 
 namespace {
 
 struct ModelStats {
-  double winRate = 0, movesLeft = 0, stars = 0, threeStars = 0, recolourRate = 0;
-  int p10 = 0, p50 = 0, p90 = 0, cascade = 0;
+  double winRate = 0, movesLeft = 0, stars = 0, threeStars = 0, recolourRate = 0, quickWins = 0;
+  int p10 = 0, p50 = 0, p90 = 0, cascade = 0, movesToWinP50 = 0;
   int games = 0;
 };
 
@@ -29,15 +31,21 @@ int percentile(std::vector<int> v, double p) {
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
+// A win in this many moves or fewer is no level at all.
+constexpr int kQuickWinMoves = 3;
+
 ModelStats statsOf(const JobResult& r) {
   ModelStats s;
   s.games = static_cast<int>(r.won.size());
   if (!s.games) return s;
-  int wins = 0, left = 0, stars = 0, three = 0, recolour = 0;
+  int wins = 0, left = 0, stars = 0, three = 0, recolour = 0, quick = 0;
+  std::vector<int> used;
   for (size_t k = 0; k < r.won.size(); ++k) {
     if (r.won[k]) {
       ++wins;
       left += r.movesLeft[k];
+      used.push_back(r.movesUsed[k]);
+      quick += r.movesUsed[k] <= kQuickWinMoves;
     }
     stars += r.stars[k];
     three += r.stars[k] == 3;
@@ -49,6 +57,8 @@ ModelStats statsOf(const JobResult& r) {
   s.stars = static_cast<double>(stars) / s.games;
   s.threeStars = static_cast<double>(three) / s.games;
   s.recolourRate = static_cast<double>(recolour) / s.games;
+  s.quickWins = static_cast<double>(quick) / s.games;
+  s.movesToWinP50 = percentile(used, 0.5);
   s.p10 = percentile(r.scores, 0.1);
   s.p50 = percentile(r.scores, 0.5);
   s.p90 = percentile(r.scores, 0.9);
@@ -75,123 +85,32 @@ Table tableOf(const ReportInput& in) {
   return t;
 }
 
+// One minus the mean win rate of the three players who mean to win.
 double difficulty(const std::map<Model, ModelStats>& row) {
   auto get = [&](Model m) { return row.count(m) ? row.at(m).winRate : 0.0; };
-  return 1.0 - (get(Model::Careful) + get(Model::Casual)) / 2;
+  return 1.0 - (get(Model::Careful) + get(Model::Planner) + get(Model::Casual)) / 3;
 }
 
-// --- plots
-
-constexpr int kW = 1200, kH = 520, kLeft = 70, kRight = 30, kTop = 50, kBottom = 60;
-
-struct Plot {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  cairo_t* cr = cairo_create(surface);
-  int first = 1, last = 100;
-  double yMax = 1;
-  Plot(int firstLevel, int lastLevel) : first(firstLevel), last(lastLevel) {}
-  Plot(const Plot&) = delete;
-  Plot& operator=(const Plot&) = delete;
-  ~Plot() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  double x(double level) const { return kLeft + (level - first + 0.5) / (last - first + 1) * (kW - kLeft - kRight); }
-  double y(double v) const { return kH - kBottom - v / yMax * (kH - kTop - kBottom); }
-  void text(double px, double py, const std::string& s, double size, bool centred = false, bool bold = false) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s.c_str(), &e);
-    cairo_move_to(cr, centred ? px - e.width / 2 - e.x_bearing : px, py);
-    cairo_show_text(cr, s.c_str());
-  }
-  void frame(const std::string& title, const std::string& yLabel, int yTicks, bool percent) {
-    cairo_set_source_rgb(cr, 1, 0.99, 0.96);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.15, 0.3);
-    text(kLeft, 32, title, 20, false, true);
-    cairo_set_line_width(cr, 1);
-    for (int k = 0; k <= yTicks; ++k) {
-      const double v = yMax * k / yTicks;
-      cairo_set_source_rgba(cr, 0.3, 0.25, 0.4, k == 0 ? 0.8 : 0.15);
-      cairo_move_to(cr, kLeft, y(v));
-      cairo_line_to(cr, kW - kRight, y(v));
-      cairo_stroke(cr);
-      cairo_set_source_rgb(cr, 0.3, 0.25, 0.4);
-      char label[32];
-      std::snprintf(label, sizeof label, percent ? "%.0f %%" : "%.1f", percent ? v * 100 : v);
-      text(8, y(v) + 5, label, 13);
-    }
-    for (int level = first; level <= last; ++level)
-      if (level == first || level % 10 == 0) {
-        cairo_set_source_rgb(cr, 0.3, 0.25, 0.4);
-        text(x(level), kH - kBottom + 20, std::to_string(level), 13, true);
-      }
-    text(kW / 2.0, kH - 14, "level", 14, true);
-    cairo_save(cr);
-    cairo_translate(cr, 20, kH / 2.0);
-    cairo_rotate(cr, -M_PI / 2);
-    (void)yLabel;
-    cairo_restore(cr);
-  }
-  void line(const std::vector<std::pair<int, double>>& points, double r, double g, double b, double width) {
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_set_line_width(cr, width);
-    bool first = true;
-    for (auto [level, v] : points) {
-      if (first)
-        cairo_move_to(cr, x(level), y(v));
-      else
-        cairo_line_to(cr, x(level), y(v));
-      first = false;
-    }
-    cairo_stroke(cr);
-    for (auto [level, v] : points) {
-      cairo_arc(cr, x(level), y(v), width + 1, 0, 2 * M_PI);
-      cairo_fill(cr);
-    }
-  }
-  void legend(int slot, const std::string& name, double r, double g, double b) {
-    const double lx = kW - kRight - 560 + slot * 140;
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_rectangle(cr, lx, 20, 22, 12);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.15, 0.3);
-    text(lx + 28, 31, name, 14);
-  }
-  void guide(double v, const std::string& label) {
-    cairo_set_source_rgba(cr, 0.8, 0.2, 0.2, 0.7);
-    cairo_set_line_width(cr, 1.5);
-    const double dash[] = {6, 4};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_move_to(cr, kLeft, y(v));
-    cairo_line_to(cr, kW - kRight, y(v));
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    text(kW - kRight - 160, y(v) - 5, label, 12);
-  }
-  bool save(const std::filesystem::path& file) {
-    return cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
-  }
-};
-
-const double kColour[3][3] = {{0.16, 0.45, 0.85}, {0.95, 0.55, 0.1}, {0.55, 0.55, 0.6}};
+std::string percent(double v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.0f %%", 100 * v);
+  return buf;
+}
 
 }  // namespace
 
-bool writeBalanceCsv(const std::filesystem::path& file, const ReportInput& in) {
+std::string balanceCsv(const ReportInput& in) {
   Table t = tableOf(in);
   std::ostringstream s;
   s << "level,moves,difficulty";
   for (Model m : kModels) {
     const std::string n = modelName(m);
     s << "," << n << "_win_rate," << n << "_moves_left," << n << "_stars," << n << "_three_star_rate," << n
-      << "_score_p10," << n << "_score_p50," << n << "_score_p90," << n << "_recolour_rate," << n << "_longest_cascade";
+      << "_score_p10," << n << "_score_p50," << n << "_score_p90," << n << "_recolour_rate," << n << "_longest_cascade,"
+      << n << "_moves_to_win_p50," << n << "_quick_win_rate";
   }
   s << "\n";
-  char buf[64];
+  char buf[96];
   for (int level : t.levels) {
     auto& row = t.rows[level];
     std::snprintf(buf, sizeof buf, "%d,%d,%.3f", level, t.moves[level], difficulty(row));
@@ -200,12 +119,16 @@ bool writeBalanceCsv(const std::filesystem::path& file, const ReportInput& in) {
       const ModelStats& st = row[m];
       std::snprintf(buf, sizeof buf, ",%.3f,%.2f,%.2f,%.3f", st.winRate, st.movesLeft, st.stars, st.threeStars);
       s << buf << "," << st.p10 << "," << st.p50 << "," << st.p90;
-      std::snprintf(buf, sizeof buf, ",%.3f,%d", st.recolourRate, st.cascade);
+      std::snprintf(buf, sizeof buf, ",%.3f,%d,%d,%.3f", st.recolourRate, st.cascade, st.movesToWinP50, st.quickWins);
       s << buf;
     }
     s << "\n";
   }
-  return tc::writeFileAtomic(file, s.str());
+  return s.str();
+}
+
+bool writeBalanceCsv(const std::filesystem::path& file, const ReportInput& in) {
+  return tc::writeFileAtomic(file, balanceCsv(in));
 }
 
 bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
@@ -218,7 +141,7 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
     for (Model m : kModels) {
       std::vector<std::pair<int, double>> pts;
       for (int level : t.levels) pts.push_back({level, figure(t.rows[level][m])});
-      const double* c = kColour[slot];
+      const double* c = kSeriesColour[slot];
       p.line(pts, c[0], c[1], c[2], width > 0 ? width : m == Model::Random ? 1.5 : 2.2);
       p.legend(slot++, modelName(m), c[0], c[1], c[2]);
     }
@@ -226,7 +149,7 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
   {
     Plot p(t.levels.front(), t.levels.back());
     p.frame("Win rate per level", "win rate", 10, true);
-    p.guide(0.3, "careful floor 30 %");
+    p.guide(0.3, "thinking floor 30 %");
     p.guide(0.7, "random ceiling 70 %");
     modelLines(
         p, [](const ModelStats& s) { return s.winRate; }, 0);
@@ -234,7 +157,7 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
   }
   {
     Plot p(t.levels.front(), t.levels.back());
-    p.frame("Difficulty curve: 1 - mean win rate of the careful and casual players", "", 10, true);
+    p.frame("Difficulty: 1 - mean win rate of the careful, planner and casual players", "", 10, true);
     const double bw = (kW - kLeft - kRight) / static_cast<double>(p.last - p.first + 1) * 0.8;
     for (int level : t.levels) {
       const double d = difficulty(t.rows[level]);
@@ -254,8 +177,8 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
   }
   {
     Plot p(t.levels.front(), t.levels.back());
-    p.yMax = 50;
-    p.frame("Moves per level (bars) and moves left on the careful player's wins (line)", "", 5, false);
+    p.yMax = 60;
+    p.frame("Moves per level (bars) and moves left on the careful player's wins (line)", "", 6, false);
     const double bw = (kW - kLeft - kRight) / static_cast<double>(p.last - p.first + 1) * 0.8;
     cairo_set_source_rgb(p.cr, 0.75, 0.8, 0.9);
     for (int level : t.levels) {
@@ -264,7 +187,7 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
     }
     std::vector<std::pair<int, double>> pts;
     for (int level : t.levels) pts.push_back({level, t.rows[level][Model::Careful].movesLeft});
-    p.line(pts, kColour[0][0], kColour[0][1], kColour[0][2], 2);
+    p.line(pts, kSeriesColour[0][0], kSeriesColour[0][1], kSeriesColour[0][2], 2);
     ok = p.save(dir / "moves.png") && ok;
   }
   return ok;
@@ -273,51 +196,64 @@ bool writePlots(const std::filesystem::path& dir, const ReportInput& in) {
 bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
   Table t = tableOf(in);
   std::ostringstream s;
-  char buf[512];
+  char buf[768];
   s << "# Level balance report\n\n"
-    << "Written by `make balance` (`tools/balance`): every level played by three player models, " << in.seeds
-    << " seeds each, on the headless engine with the game's own frames and animations.\n\n"
+    << "Written by `make balance` (`tools/balance`): every level played by four player models, " << in.seeds
+    << " seeds each (seeds 1 to " << in.seeds << "; the tuner plays seeds of its own from " << kTuneSeedBase
+    << ", so these games check the tuning on games it never saw), "
+       "on the headless engine with the game's own frames and animations, then the whole game played through "
+       "over simulated days by two kinds of player (below).\n\n"
     << "- **careful**: weighs every tap a move ahead (targets met, blockers hit, breakers made and fired, "
        "collectibles brought down), fires special pieces, which cost no move.\n"
+    << "- **planner**: plays the targets that lag furthest behind (each weighs more the less of it is done), "
+       "values a breaker by what its blast would reach where it stands, and looks a move ahead on boards refilled "
+       "as the game refills them (new pieces drawn in the level's colours). The tuner sets moves by the careful and "
+       "the planner together; neither looks at the moves left, so a game with more moves plays the same until the "
+       "fewer would have run out, and one run with room to spare answers every budget.\n"
     << "- **casual**: picks by chance, big groups and taps that help a target right now more often "
        "(no look further ahead).\n"
     << "- **random**: taps any group or special piece at random.\n\n";
-  std::snprintf(buf, sizeof buf,
-                "Speed: %.2f level runs (one level x %d seeds x one model) per CPU second, i.e. %.1f s for one on "
-                "one core; the board ran %.0f game seconds per CPU second (the same measurement's reference). "
-                "The whole report took %.0f s on %d worker processes.\n\n",
-                in.speedLevelRunsPerCpuSecond, in.seeds,
-                in.speedLevelRunsPerCpuSecond > 0 ? 1 / in.speedLevelRunsPerCpuSecond : 0, in.gameSecondsPerCpuSecond,
-                in.wallSeconds, in.workers);
-  s << buf;
+  if (!in.variety.empty()) s << "Variety of the designed " << in.variety << ".\n\n";
   s << "![win rate](win_rate.png)\n\n![difficulty](difficulty.png)\n\n![stars](stars.png)\n\n![moves](moves.png)\n\n";
-  // The rules the curve keeps.
-  int carefulLow = 0, randomHigh = 0, casualEarly = 0, carefulNever = 0;
-  std::string lowList, highList;
-  for (int level : t.levels) {
-    auto& row = t.rows[level];
-    if (level > 10 && row[Model::Careful].winRate < 0.3) ++carefulLow, lowList += " " + std::to_string(level);
-    if (level > 10 && row[Model::Random].winRate > 0.7) ++randomHigh, highList += " " + std::to_string(level);
-    if (level <= 10 && row[Model::Casual].winRate >= 0.8) ++casualEarly;
-    if (row[Model::Careful].winRate <= 0) ++carefulNever;
-  }
-  std::snprintf(buf, sizeof buf,
-                "Checks: levels above 10 the careful player wins under 30 %%: %d%s; levels above 10 the random tapper "
-                "wins over 70 %%: %d%s; levels 1-10 the casual player wins 80 %% or more: %d of 10; levels the "
-                "careful player never won: %d of %zu.\n\n",
-                carefulLow, lowList.empty() ? "" : (" (" + lowList.substr(1) + ")").c_str(), randomHigh,
-                highList.empty() ? "" : (" (" + highList.substr(1) + ")").c_str(), casualEarly, carefulNever,
-                t.levels.size());
-  s << buf;
+  // The rules the curve keeps, for both thinking players.
+  auto list = [&](auto pick) {
+    std::string names;
+    int n = 0;
+    for (int level : t.levels)
+      if (pick(level, t.rows[level])) ++n, names += (names.empty() ? "" : " ") + std::to_string(level);
+    return std::to_string(n) + (names.empty() ? "" : " (" + names + ")");
+  };
+  s << "Checks, levels above 10: the careful player wins under 30 %: "
+    << list([](int l, auto& r) { return l > 10 && r[Model::Careful].winRate < 0.3; })
+    << "; the planner wins under 30 %: "
+    << list([](int l, auto& r) { return l > 10 && r[Model::Planner].winRate < 0.3; })
+    << "; the random tapper wins over 70 %: "
+    << list([](int l, auto& r) { return l > 10 && r[Model::Random].winRate > 0.7; }) << "; won in " << kQuickWinMoves
+    << " moves or fewer in a tenth of the careful player's games: "
+    << list([](int l, auto& r) { return l > 10 && r[Model::Careful].quickWins > 0.1; }) << ". Levels 1-10 the casual "
+    << "player wins 80 % or more: " << list([](int l, auto& r) { return l <= 10 && r[Model::Casual].winRate >= 0.8; })
+    << "; levels no thinking player ever won: "
+    << list([](int, auto& r) { return r[Model::Careful].winRate <= 0 && r[Model::Planner].winRate <= 0; }) << ".\n\n";
+  if (!in.campaign.empty()) s << in.campaign;
   // Tuning.
   if (auto log = tc::readFile(in.tuneLog)) {
-    s << "## Tuning\n\nThe last tuning (`tumblecrate-balance tune`) set moves from the careful player's "
-         "moves-to-win distribution (played with 60 moves of room, so one run answers every budget) to meet the "
-         "curve's goal, then the star scores from the games played with those moves: one star at the 8th "
-         "percentile of the winning scores, three stars at the careful player's 60th. Levels 11 to 100 "
-         "came from their designs with 30 moves and stars of 1000 / 2000 / 3000 as placeholders; levels 1 to "
-         "10 were hand-set.\n\n"
-         "| level | moves | change | stars before | stars after | careful goal |\n|---|---|---|---|---|---|\n";
+    std::snprintf(buf, sizeof buf,
+                  "the mean win rate of the careful player and the planner: %.0f %% at level 11, %.0f %% at 40, "
+                  "%.0f %% at 60, %.0f %% at 90; %.0f points less on every fifth level and %.0f more on the one "
+                  "after it",
+                  100 * curveOf(11), 100 * curveOf(40), 100 * curveOf(60), 100 * curveOf(90),
+                  100 * (curveOf(45) - goalOf(45)), 100 * (goalOf(41) - curveOf(41)));
+    s << "## Tuning\n\nThe last tuning (`tumblecrate-balance tune`) played every level with 75 moves of room (so one "
+         "run answers every budget, on "
+      << kTuneSeeds << " seeds from " << kTuneSeedBase << ") and set the fewest moves that meet the curve (" << buf
+      << ") and every floor: each thinking player " << percent(kThinkingFloor)
+      << " or more (30 % with room for the luck of a few hundred games), the casual player " << percent(kCasualFloor)
+      << " or more with no booster and " << percent(kCasualBoostedFloor)
+      << " with the five more moves it buys after two losses, the random tapper " << percent(kRandomCeiling)
+      << " or less. Then the star scores from the games played with those moves: one star at the 8th percentile of "
+         "the winning scores, three at the careful player's 60th. Levels 1 to 10 keep their own rule: the casual "
+         "player wins 90 % of them, the careful 97 %.\n\n"
+         "| level | moves | change | stars before | stars after | goal |\n|---|---|---|---|---|---|\n";
     std::istringstream lines(*log);
     std::string line;
     std::getline(lines, line);
@@ -349,18 +285,23 @@ bool writeReportPage(const std::filesystem::path& file, const ReportInput& in) {
       if (n.find("450x800") != std::string::npos) s << "![" << n << "](shots/" << n << ") ";
     s << "\n\n";
   }
-  s << "## Every level\n\n| level | preview | moves | careful | casual | random | careful moves left | careful stars | "
-       "score p10/p50/p90 (careful) | recoloured (careful) | longest cascade "
-       "|\n|---|---|---|---|---|---|---|---|---|---|---|\n";
+  s << "## Every level\n\nWin rates of the four players, then the careful player's figures, and what the level "
+       "is meant to ask of the player (its design intent, from `tools/leveltool/designs.cpp`).\n\n"
+       "| level | preview | moves | careful | planner | casual | random | moves to win (careful, median) | "
+       "careful stars | score p10/p50/p90 (careful) | recoloured | longest cascade | design intent |\n"
+       "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (int level : t.levels) {
     auto& row = t.rows[level];
     const ModelStats& c = row[Model::Careful];
-    std::snprintf(buf, sizeof buf,
-                  "| %d | ![](previews/level_%d.png) | %d | %.0f %% | %.0f %% | %.0f %% | %.1f | %.2f | %d / %d / %d | "
-                  "%.0f %% | %d |\n",
-                  level, level, t.moves[level], 100 * c.winRate, 100 * row[Model::Casual].winRate,
-                  100 * row[Model::Random].winRate, c.movesLeft, c.stars, c.p10, c.p50, c.p90, 100 * c.recolourRate,
-                  std::max({c.cascade, row[Model::Casual].cascade, row[Model::Random].cascade}));
+    auto intent = in.intents.find(level);
+    std::snprintf(
+        buf, sizeof buf,
+        "| %d | ![](previews/level_%d.png) | %d | %s | %s | %s | %s | %d | %.2f | %d / %d / %d | %s | %d | %s |\n",
+        level, level, t.moves[level], percent(c.winRate).c_str(), percent(row[Model::Planner].winRate).c_str(),
+        percent(row[Model::Casual].winRate).c_str(), percent(row[Model::Random].winRate).c_str(), c.movesToWinP50,
+        c.stars, c.p10, c.p50, c.p90, percent(c.recolourRate).c_str(),
+        std::max({c.cascade, row[Model::Planner].cascade, row[Model::Casual].cascade, row[Model::Random].cascade}),
+        intent == in.intents.end() ? "drawn by hand" : intent->second.c_str());
     s << buf;
   }
   return tc::writeFileAtomic(file, s.str());

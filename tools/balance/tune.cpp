@@ -15,8 +15,10 @@ namespace balance {
 
 namespace {
 
-constexpr int kRoomMoves = 60;  // moves while measuring: more than any level will get
-constexpr int kMinMoves = 10, kMaxMoves = 50;
+constexpr int kRoomMoves = 75;  // moves while measuring: more than any level will get
+constexpr int kMinMoves = 10, kMaxMoves = 60;
+constexpr int kPlusMoves = 5;          // the five-more-moves booster
+constexpr int kFirstTenMaxMoves = 40;  // the first levels are short games
 
 double winRateAt(const JobResult& r, int moves) {
   if (r.movesUsed.empty()) return 0;
@@ -70,15 +72,20 @@ const JobResult* find(const std::vector<JobResult>& results, int level, Model m)
 
 }  // namespace
 
-double carefulGoal(int level) {
+double curveOf(int level) {
+  // Gentle after the first ten, then steeper, flattening out on the floor over the last forty.
+  const double t = std::clamp(static_cast<double>(level - 11) / 89.0, 0.0, 1.0);
+  return kThinkingFloor + 0.44 * std::pow(1.0 - t, 1.6);
+}
+
+double goalOf(int level) {
   if (level <= 10) return 0.99;
-  const double t = static_cast<double>(level - 11) / 89.0;
-  double goal = 0.92 - 0.40 * t;  // 92 % down to 52 % over the game
+  double goal = curveOf(level);
   if (level % 5 == 0)
-    goal -= 0.18;  // the hard one of every five
+    goal -= 0.08;  // the hard one of every five
   else if (level % 5 == 1)
-    goal += 0.06;  // a breather after it
-  return std::clamp(goal, 0.35, 0.97);
+    goal += 0.04;  // a breather after it
+  return std::clamp(goal, kThinkingFloor, 0.95);
 }
 
 std::vector<TuneRow> tune(int first, int last, const MeasureOptions& o) {
@@ -97,32 +104,44 @@ std::vector<TuneRow> tune(int first, int last, const MeasureOptions& o) {
     row.movesBefore = props.get("moves");
     for (int s = 0; s < 3; ++s) row.starsBefore[s] = props.get("score_star_" + std::to_string(s + 1));
     const JobResult* careful = find(roomy, level, Model::Careful);
+    const JobResult* planner = find(roomy, level, Model::Planner);
     const JobResult* casual = find(roomy, level, Model::Casual);
     const JobResult* random = find(roomy, level, Model::Random);
-    if (!careful || !casual || !random || !careful->error.empty()) {
+    if (!careful || !planner || !casual || !random || !careful->error.empty()) {
       row.note = careful ? careful->error : "not measured";
       rows.push_back(row);
       continue;
     }
-    row.carefulGoal = carefulGoal(level);
+    row.goal = goalOf(level);
+    // The fewest moves that meet the curve and every floor. Two thinking players who play
+    // differently set it together, so a level that suits one way of playing is not tuned as
+    // if every good player played so.
+    auto floorsMet = [&](int m) {
+      if (level <= 10) return winRateAt(*casual, m) >= 0.9 && winRateAt(*careful, m) >= 0.97;
+      const double c = winRateAt(*careful, m), p = winRateAt(*planner, m);
+      return (c + p) / 2 >= row.goal && c >= kThinkingFloor && p >= kThinkingFloor &&
+             winRateAt(*casual, m) >= kCasualFloor && winRateAt(*casual, m + kPlusMoves) >= kCasualBoostedFloor;
+    };
     int moves = kMaxMoves;
-    for (int m = kMinMoves; m <= kMaxMoves; ++m) {
-      const bool met = level <= 10 ? winRateAt(*casual, m) >= 0.9 && winRateAt(*careful, m) >= 0.97
-                                   : winRateAt(*careful, m) >= row.carefulGoal;
-      if (met) {
+    for (int m = kMinMoves; m <= kMaxMoves; ++m)
+      if (floorsMet(m)) {
         moves = m;
         break;
       }
-    }
-    // The random tapper must not walk through a level past the first ten.
+    // The random tapper must not walk through a level past the first ten, as long as the
+    // thinking players keep their floor.
     if (level > 10)
-      while (moves > kMinMoves && winRateAt(*random, moves) > 0.7) --moves;
-    if (level <= 10 && moves > 40) moves = 40;
+      while (moves > kMinMoves && winRateAt(*random, moves) > kRandomCeiling &&
+             winRateAt(*careful, moves - 1) >= kThinkingFloor && winRateAt(*planner, moves - 1) >= kThinkingFloor)
+        --moves;
+    if (level <= 10 && moves > kFirstTenMaxMoves) moves = kFirstTenMaxMoves;
     row.movesAfter = moves;
     row.careful = winRateAt(*careful, moves);
+    row.planner = winRateAt(*planner, moves);
     row.casual = winRateAt(*casual, moves);
     row.random = winRateAt(*random, moves);
-    if (row.careful < 0.3) row.note = "the careful player wins under 30 % with the most moves allowed";
+    if (level > 10 && !floorsMet(moves)) row.note = "the most moves allowed miss the curve or a floor";
+    if (level > 10 && row.random > kRandomCeiling) row.note += " the random tapper wins over 70 %";
     props.set("moves", moves);
     props.save();
     rows.push_back(row);
@@ -176,14 +195,14 @@ bool writeTuneLog(const std::filesystem::path& file, const std::vector<TuneRow>&
   }
   for (const TuneRow& r : rows) {
     char line[512];
-    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.3f,%.3f,%.3f,%s\n", r.level, r.movesBefore,
+    std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%.2f,%.3f,%.3f,%.3f,%.3f,%s\n", r.level, r.movesBefore,
                   r.movesAfter, r.starsBefore[0], r.starsBefore[1], r.starsBefore[2], r.starsAfter[0], r.starsAfter[1],
-                  r.starsAfter[2], r.carefulGoal, r.careful, r.casual, r.random, r.note.c_str());
+                  r.starsAfter[2], r.goal, r.careful, r.planner, r.casual, r.random, r.note.c_str());
     lines[r.level] = line;
   }
   std::string s =
       "level,moves_before,moves_after,star1_before,star2_before,star3_before,star1_after,star2_after,star3_after,"
-      "careful_goal,careful_predicted,casual_predicted,random_predicted,note\n";
+      "careful_goal,careful_predicted,planner_predicted,casual_predicted,random_predicted,note\n";
   for (auto& [level, line] : lines) s += line;
   return tc::writeFileAtomic(file, s);
 }

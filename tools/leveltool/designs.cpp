@@ -2,194 +2,1037 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <map>
+#include <stdexcept>
+
+#include "level_facts.h"
 
 namespace leveltool {
 
 namespace {
 
-#include "shapes.inc"
-
-// Where a blocker goes, as a rule over the cells of the board.
-bool inPattern(const std::string& p, int i, int j, int rows, int cols) {
-  const int ci = rows / 2, cj = cols / 2;
-  const int di = std::abs(i - ci), dj = std::abs(j - cj);
-  if (p == "center3") return di <= 1 && dj <= 1;
-  if (p == "center5") return di <= 2 && dj <= 2;
-  if (p == "center5ring") return std::max(di, dj) == 2;
-  if (p == "middle3rows") return di <= 1;
-  if (p == "middle3cols") return dj <= 1;
-  if (p == "bottom1") return i == rows - 1;
-  if (p == "bottom2") return i >= rows - 2;
-  if (p == "bottom3") return i >= rows - 3;
-  if (p == "top2") return i <= 1;
-  if (p == "top3") return i <= 2;
-  if (p == "row3") return i == 3;
-  if (p == "row5") return i == 5;
-  if (p == "rows45") return i == 4 || i == 5;
-  if (p == "edge") return i == 0 || j == 0 || i == rows - 1 || j == cols - 1;
-  if (p == "corners3") return (i < 3 || i >= rows - 3) && (j < 3 || j >= cols - 3);
-  if (p == "sides2") return j <= 1 || j >= cols - 2;
-  if (p == "sides1") return j == 0 || j == cols - 1;
-  if (p == "checker") return (i + j) % 2 == 0;
-  if (p == "checkerlow") return (i + j) % 2 == 0 && i >= rows / 2;
-  if (p == "sparse") return i % 3 == 1 && j % 3 == 1;
-  if (p == "diagonals") return di == dj;
-  if (p == "xbig") return di == dj && di >= 1;
-  if (p == "cols147") return j == 1 || j == 4 || j == 7;
-  if (p == "cols26") return j == 2 || j == 6;
-  if (p == "col4") return j == cj;
-  if (p == "lowband") return i >= rows - 4 && i <= rows - 3;
-  if (p == "midband") return i >= 3 && i <= 5;
-  if (p == "lowcenter") return i >= rows - 3 && dj <= 2;
-  if (p == "highcenter") return i <= 2 && dj <= 2;
-  if (p == "shelf") return i == rows - 3 && j % 2 == 1;
-  if (p == "shelf2") return i == rows - 4 && j % 2 == 0;
-  if (p == "left") return j <= 3;
-  if (p == "right") return j >= cols - 4;
-  if (p == "all") return true;
-  return false;
-}
-
-enum class F { Waffle, Cage, Crate, Mine, Lego, Collectible, Rocket, Rainbow, Breaker };
-
-struct Feature {
-  F kind;
-  std::string where;  // a pattern, or for collectibles the columns as digits ("147")
-  int n = 1;          // layers, or collectibles asked for
-  char piece = 0;     // a lego box's colour letter, a breaker's letter
-};
-
-// Targets beyond the ones the blockers bring: colour pieces, breakers, rainbow pieces, score.
+// A board is drawn one character a cell:
+//   '.' a piece   '#' a hole   '|' a cell pieces fall through   '-' a cell left empty
+//   'w' 'W' 'M'  a piece on a waffle of 1, 2 or 3 layers
+//   'k' a caged piece;  'K' 'q' 'Q' a caged piece on a waffle of 1, 2 or 3 layers
+//   'x' a crate   '1' .. '6' a toy mine of that many layers   'L' a lego box
+//   'a' a toy   '@' a cell toys leave by (in the bottom row: its column's exit)
+//   '^' a rocket launch pad (bottom row)
+//   '*' the rainbow piece;  'c' 'r' 'b' 'X' a column, row, bomb and X breaker of the first colour
+// Every blocker brings a target asking for all of it; `goals` add the rest.
 struct Goal {
   int type;
   int amount;
-  int colour = 0;  // for colour pieces: the n-th colour the level deals (1-based)
+  int colour = 0;  // colour pieces: the n-th colour the level deals (from 1)
 };
 
 struct Plan {
   int level;
-  const char* shape;
   int colours;
-  std::vector<Feature> features;
+  const char* intent;
+  std::vector<std::string> board;
   std::vector<Goal> goals;
 };
 
-constexpr int kItem = 2, kLine = 6, kBomb = 7, kCross = 8, kRainbow = 10, kScore = 1;
+constexpr int kScore = 1, kItem = 2, kCrate = 3, kToys = 5, kLine = 6, kBomb = 7, kCross = 8, kRainbow = 10,
+              kRocket = 11;
 
-// The designs. Saw-tooth: every fifth level leans harder (more colours, more to do), the
-// next ones ease off; what is new arrives on the levels the tutorial pages expect.
 // clang-format off
 const std::vector<Plan> kPlans = {
   // 11-15: lego boxes (12), rocket toys (13), the rainbow piece (15)
-  {11, "hourglass", 4, {{F::Waffle, "middle3rows", 1}}, {{kItem, 20, 2}}},
-  {12, "full", 4, {{F::Lego, "shelf"}}, {{kItem, 15, 1}}},
-  {13, "diamond", 4, {}, {{kItem, 15, 3}}},  // rockets are added below
-  {14, "towers", 5, {{F::Lego, "shelf2"}}, {{kItem, 15, 1}}},
-  {15, "diamond", 4, {{F::Rainbow, "center3"}}, {{kRainbow, 2}, {kItem, 30, 1}}},
-  // 16-20: three-layer waffles and cages over them (16), breakers set off together (18)
-  {16, "octagon", 4, {{F::Waffle, "center3", 3}, {F::Cage, "center3"}}, {}},
-  {17, "bridge", 4, {{F::Crate, "bottom2"}}, {{kItem, 18, 2}}},
-  {18, "full", 4, {{F::Breaker, "sparse", 1, 'c'}}, {{kLine, 6}, {kBomb, 2}}},
-  {19, "comb", 4, {{F::Collectible, "048", 2}, {F::Waffle, "bottom2", 1}}, {}},
-  {20, "heart", 5, {{F::Waffle, "center5", 2}, {F::Mine, "sides1", 1}}, {{kItem, 20, 4}}},
+  {11, 4, "thick waffles packed into the bottom corners: the corners fill only from above, so clear low and wide",
+   {".......##",
+    "........#",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    "w........",
+    "Ww......w",
+    "WWw....wW"},
+   {{kItem, 25, 1}}},
+  {12, 4, "a shelf of lego boxes: each opens only to its own colour cleared beside it, so look for that colour first",
+   {".........",
+    ".........",
+    ".........",
+    ".........",
+    "..L.L.L.L",
+    ".........",
+    ".L.L.....",
+    "........."},
+   {{kItem, 30, 1}}},
+  {13, 4, "rockets rise on the two launch pads: clear each with its own colour before the next one takes its place",
+   {"##.....##",
+    "#.......#",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    "#.......#",
+    "##.^.^.##"},
+   {{kItem, 30, 1}, {kRocket, 5}}},
+  {14, 4, "two toys high on the left over their exits: clear straight under them, not beside them",
+   {".a.......",
+    "..a......",
+    ".........",
+    ".........",
+    "....|....",
+    "....|....",
+    ".........",
+    ".........",
+    ".@@......"},
+   {{kToys, 4}, {kItem, 40, 2}}},
+  {15, 4, "one rainbow on a patch of two-layer waffles: its clear takes one layer off each, the second is left to groups",
+   {"##.....##",
+    "#.......#",
+    "...WWW...",
+    "..WWWWW..",
+    "..WW*WW..",
+    "..WWWWW..",
+    "...WWW...",
+    ".........",
+    "........."},
+   {{kRainbow, 1}, {kItem, 45, 1}, {kItem, 40, 2}}},
+  // 16-20: caged waffles (16), breakers that set each other off (18)
+  {16, 4, "cages over three-layer waffles: a group frees each cage, and only then do clears wear its waffle",
+   {"##....##",
+    "#......#",
+    "..Q..Q..",
+    "...QQ...",
+    "...QQ...",
+    "..Q..Q..",
+    "#......#",
+    "##....##"},
+   {{kItem, 20, 1}}},
+  {17, 4, "crates heaped in the bottom corners under a bridge pieces fall through: break them from the middle out",
+   {".........",
+    ".........",
+    ".........",
+    "|||...|||",
+    ".........",
+    "........x",
+    "x......xx",
+    "xx....xxx",
+    "xxx..xxxx"},
+   {{kItem, 25, 2}}},
+  {18, 4, "breakers placed in touching pairs: fire one and its partner goes off too, a cross or a double blast",
+   {".........",
+    ".cr...rc.",
+    ".........",
+    ".........",
+    "....b....",
+    "...b.....",
+    ".........",
+    "xx.....xx",
+    "xxx...xxx"},
+   {{kLine, 8}, {kBomb, 4}, {kItem, 20, 1}}},
+  {19, 4, "toys must come down the comb's open columns, past its teeth, to any cell of the floor: clear under them, not beside them",
+   {"a...a....",
+    ".........",
+    ".........",
+    ".#.#.#.#.",
+    ".#.#.#.#.",
+    ".........",
+    ".........",
+    ".........",
+    "@@@@@@@@@"},
+   {{kToys, 3}, {kItem, 40, 3}}},
+  {20, 5, "a heart of two-layer waffles walled by mines: open the mines and the waffles can be reached from the sides",
+   {"#..###..#",
+    "....#....",
+    ".........",
+    "1.WWWWW.1",
+    "1.WWWWW.1",
+    "#.WWWWW.#",
+    "##.....##",
+    "###...###",
+    "####.####"},
+   {{kItem, 25, 4}}},
   // 21-25: boards fed from the side (25)
-  {21, "pillars", 4, {{F::Cage, "checkerlow"}}, {{kItem, 20, 3}}},
-  {22, "plus", 4, {{F::Lego, "center3"}, {F::Collectible, "4", 2}}, {}},
-  {23, "vase", 4, {{F::Crate, "center5ring"}, {F::Waffle, "lowcenter", 1}}, {}},
-  {24, "funnel", 4, {{F::Mine, "shelf", 2}}, {{kBomb, 2}}},
-  {25, "sidefeed", 5, {{F::Waffle, "bottom3", 1}, {F::Cage, "shelf2"}}, {{kItem, 15, 2}}},
+  {21, 4, "cages capping the pillars and a row of them low down: free the caps with groups that reach round the pillars",
+   {".........",
+    "..k...k..",
+    "..#...#..",
+    ".........",
+    "..k.#.k..",
+    ".........",
+    "..#...#..",
+    ".k.k.k...",
+    "........."},
+   {{kItem, 30, 3}}},
+  {22, 4, "lego boxes block the middle column a toy comes down: open them with their colours; whichever way it slips past, the floor takes it",
+   {"|||.a.|||",
+    "|||...|||",
+    "|||...|||",
+    ".........",
+    "...L.L...",
+    "....L....",
+    "###...###",
+    "###...###",
+    "###@@@###"},
+   {{kToys, 2}, {kItem, 30, 1}}},
+  {23, 4, "a box of crates round a waffle patch: break into the box from above before the waffles can be reached",
+   {".........",
+    ".........",
+    "x.......x",
+    "x.xxxxx..",
+    "x.WWWWW..",
+    "x.WWWWW.x",
+    "x.......x",
+    "#.......#",
+    "##.....##"},
+   {{kItem, 20, 2}}},
+  {24, 4, "two-layer mines on the funnel's neck: the narrow bottom is fed only past them, so open the neck first",
+   {".........",
+    ".........",
+    ".........",
+    "#.......#",
+    "##2.2.2##",
+    "###...###",
+    "###...###",
+    "###...###",
+    "###...###"},
+   {{kBomb, 2}, {kItem, 40, 2}}},
+  {25, 5, "fed from the top right down a staircase: new pieces reach the bottom-left waffles last, so bring breakers there",
+   {"#####....",
+    "####.....",
+    "###......",
+    "##.......",
+    "#........",
+    ".........",
+    "W..k.k...",
+    "WW..k....",
+    "WWW......"},
+   {{kItem, 20, 2}}},
   // 26-30
-  {26, "castle", 4, {{F::Collectible, "048", 3}}, {{kItem, 20, 1}}},
-  {27, "face", 4, {{F::Waffle, "bottom2", 2}}, {{kLine, 4}}},
-  {28, "tunnels", 4, {{F::Crate, "row5"}, {F::Lego, "shelf"}}, {}},
-  {29, "corner", 4, {{F::Mine, "lowcenter", 1}, {F::Cage, "top2"}}, {}},
-  {30, "full", 5, {{F::Waffle, "checker", 1}, {F::Cage, "center3"}, {F::Collectible, "17", 2}}, {}},
+  {26, 4, "toys in the castle's outer towers slip off the battlements: clear down the walls and any floor cell takes them",
+   {"a#.#.#.#a",
+    ".........",
+    ".........",
+    ".........",
+    "...|||...",
+    ".........",
+    ".........",
+    ".........",
+    "@@@@@@@@@"},
+   {{kToys, 3}, {kItem, 40, 1}}},
+  {27, 4, "two-layer waffles across the bottom, under the mouth's holes: line breakers reach them best, so fire them low",
+   {".........",
+    ".##...##.",
+    ".##...##.",
+    ".........",
+    ".........",
+    "#.......#",
+    "#.##.##.#",
+    "WWWWWWWWW",
+    "WWWWWW..."},
+   {{kLine, 4}, {kItem, 25, 2}}},
+  {28, 4, "a band of crates over two lego boxes: the crates sink as you clear below, so open the boxes before they are buried",
+   {".........",
+    "..|...|..",
+    "..|...|..",
+    "..|...|..",
+    ".........",
+    "xxx.x.xx.",
+    "#.L.L.L.#",
+    ".........",
+    "..L...L.."},
+   {{kItem, 25, 1}}},
+  {29, 4, "pieces pour in through the open top-right corner; the cages sit on the left, where groups come slowest",
+   {"....|||||",
+    "....|||||",
+    "....|||||",
+    ".k.k.....",
+    "k.k.k....",
+    ".k.......",
+    "...2.2...",
+    "....2....",
+    "........."},
+   {{kItem, 40, 2}}},
+  {30, 5, "toys down the outer columns while a checker of waffles wants clears everywhere: keep the edges moving",
+   {"a......a",
+    ".w.w.w.w",
+    "w.w.w.w.",
+    ".w.kk.w.",
+    "w.w..w.w",
+    ".w.kk.w.",
+    "w.w.w.w.",
+    ".w.w.w.w",
+    "@......@"},
+   {{kToys, 3}, {kItem, 25, 1}}},
   // 31-35: toy mines of many layers (31)
-  {31, "diamond", 4, {{F::Mine, "center3", 4}}, {{kItem, 15, 2}}},
-  {32, "islands", 4, {{F::Waffle, "lowband", 2}}, {{kItem, 20, 3}}},
-  {33, "bowl", 4, {{F::Lego, "middle3cols"}, {F::Crate, "top2"}}, {}},
-  {34, "stairs", 4, {{F::Mine, "bottom1", 2}}, {{kLine, 4}}},
-  {35, "ring", 5, {{F::Mine, "sparse", 2}, {F::Waffle, "edge", 1}}, {{kBomb, 2}}},
+  {31, 4, "four-layer mines in an X: each needs four clears beside it, the centre one through its neighbours' cells",
+   {"###...###",
+    "##.....##",
+    "#..4.4..#",
+    "....4....",
+    "...4.4...",
+    ".........",
+    ".........",
+    "#.......#",
+    "##.....##"},
+   {{kItem, 25, 2}}},
+  {32, 4, "two islands over a shared floor of waffles: the floor is fed from both sides, so work it from both",
+   {"....#....",
+    "....#....",
+    "....#....",
+    "....#....",
+    "....|....",
+    "....|....",
+    ".........",
+    "WWWW.WWW.",
+    "........."},
+   {{kItem, 35, 3}}},
+  {33, 4, "a diamond of lego boxes in the bowl, crates along its rim: the crates fall in and crowd the boxes, break them early",
+   {"#xxxxxxx#",
+    "#.......#",
+    "...L.....",
+    "..L.L....",
+    "...L.....",
+    ".........",
+    "#.......#",
+    "##.....##",
+    "###...###"},
+   {{kItem, 35, 2}}},
+  {34, 4, "a staircase fed from the top left: pieces slide right, so the right end's mines come last; fire line breakers there",
+   {"..#######",
+    "...######",
+    "....#####",
+    ".....####",
+    "......###",
+    ".......##",
+    "........#",
+    ".........",
+    "2.2.2.2.2"},
+   {{kLine, 4}, {kItem, 30, 1}}},
+  {35, 5, "mines in the ring's four corners and waffles round its rim: bombs made beside them clear both at once",
+   {"www...www",
+    "w.......w",
+    "w.2...2.w",
+    "...###...",
+    "...###...",
+    "...|||...",
+    "w.2...2.w",
+    "w.......w",
+    "www...www"},
+   {{kBomb, 2}, {kItem, 30, 2}}},
   // 36-40
-  {36, "arrow", 4, {{F::Collectible, "4", 2}}, {{kItem, 15, 1}}},
-  {37, "wide", 4, {{F::Crate, "checkerlow"}}, {{kItem, 15, 4}}},
-  {38, "tall", 4, {{F::Waffle, "middle3cols", 2}, {F::Cage, "col4"}}, {}},
-  {39, "hourglass", 4, {{F::Lego, "bottom2"}, {F::Mine, "center3", 2}}, {}},
-  {40, "castle", 5, {{F::Waffle, "midband", 1}, {F::Cage, "shelf"}, {F::Mine, "sparse", 3}}, {}},
+  {36, 4, "two-layer waffles in the arrow's head: the shaft is fed only through the head, so clear the head wide",
+   {"####.####",
+    "###...###",
+    "##.WWW.##",
+    "#..WWW..#",
+    ".........",
+    "###...###",
+    "###...###",
+    "###...###",
+    "###...###"},
+   {{kItem, 50, 1}}},
+  {37, 4, "a low field of crates on a short board: clear where they are thickest, each group beside them counts for several",
+   {".........",
+    ".........",
+    ".........",
+    "x.x.x.x.x",
+    ".x.x.x.x.",
+    "x.x.x....",
+    "........."},
+   {{kItem, 55, 4}}},
+  {38, 4, "a caged spine down a tall board: free the spine to reach the waffles on both its sides; rockets rise at the foot",
+   {"#.......#",
+    "#.......#",
+    "#...k...#",
+    "#..WkW..#",
+    "#..WkW..#",
+    "#..WkW..#",
+    "#...k...#",
+    "#.......#",
+    "#.^...^.#"},
+   {{kRocket, 4}, {kItem, 30, 1}}},
+  {39, 4, "a mine in the hourglass's waist: the bottom half fills only through it, so pop it and keep the waist clear",
+   {".........",
+    ".........",
+    "#.......#",
+    "##.....##",
+    "###.2.###",
+    "##.....##",
+    "#.......#",
+    "L.L.L.L.L",
+    ".L.L.L.L."},
+   {{kItem, 30, 2}}},
+  {40, 5, "a castle wall of waffles under two deep mines, cages at its foot: bring breakers up to the wall",
+   {"..#...#..",
+    ".........",
+    "..3....3.",
+    "wwwwwwwww",
+    "ww.|||.ww",
+    "wwwwwwwww",
+    "k.k...k.k",
+    ".........",
+    "........."},
+   {{kItem, 30, 1}}},
   // 41-45
-  {41, "plus", 4, {{F::Rainbow, "center3"}}, {{kRainbow, 3}, {kCross, 1}}},
-  {42, "pillars", 4, {{F::Collectible, "1357", 3}, {F::Crate, "midband"}}, {}},
-  {43, "octagon", 4, {{F::Waffle, "center5", 3}}, {{kItem, 15, 2}}},
-  {44, "comb", 4, {{F::Mine, "row5", 2}, {F::Lego, "shelf2"}}, {}},
-  {45, "heart", 5, {{F::Waffle, "center5", 2}, {F::Cage, "diagonals"}}, {{kItem, 15, 5}}},
+  {41, 4, "caged waffles all over and one rainbow: free the cages with groups first, the rainbow then wears every waffle",
+   {".........",
+    ".q.q.q.q.",
+    "..#...#..",
+    ".q.q.q.q.",
+    "....*....",
+    ".q.q.q.q.",
+    "..#...#..",
+    ".q.q.q.q.",
+    "........."},
+   {{kRainbow, 1}, {kItem, 30, 2}}},
+  {42, 4, "toys down the outer columns past a band of crates: break the band at the edges first",
+   {"a.......a",
+    ".........",
+    "..#...#..",
+    "xxxxx....",
+    ".........",
+    "....#....",
+    ".........",
+    ".........",
+    "@.......@"},
+   {{kToys, 4}, {kItem, 30, 1}}},
+  {43, 4, "a square frame of three-layer waffles: groups inside the frame wear two of its sides at once",
+   {"#......#",
+    "........",
+    "..MMMM..",
+    "..M..M..",
+    "..M..M..",
+    "..MMM...",
+    "........",
+    "#......#"},
+   {{kItem, 25, 2}}},
+  {44, 4, "mines under the comb's teeth: each slot feeds one mine, so clear down the slots",
+   {".........",
+    ".L.....L.",
+    ".#.#.#.#.",
+    ".#.#.#.#.",
+    ".#.#.#.#.",
+    "2.2.2.2.2",
+    ".........",
+    "..L......",
+    "........."},
+   {{kItem, 30, 1}}},
+  {45, 5, "the heart's waffles behind a V of cages: free the V first, or groups can not reach the heart",
+   {"#..|||..#",
+    "....#....",
+    ".k.....k.",
+    "..kWWWk..",
+    "...WWW...",
+    "#..WWW..#",
+    "##.....##",
+    "###...###",
+    "####.####"},
+   {{kItem, 25, 5}}},
   // 46-50
-  {46, "bridge", 4, {{F::Lego, "rows45"}}, {{kLine, 5}}},
-  {47, "vase", 4, {{F::Collectible, "246", 3}, {F::Cage, "midband"}}, {}},
-  {48, "funnel", 4, {{F::Crate, "top3"}, {F::Waffle, "bottom3", 1}}, {}},
-  {49, "face", 4, {{F::Mine, "shelf2", 2}}, {{kBomb, 2}}},
-  {50, "full", 5, {{F::Waffle, "center5", 3}, {F::Cage, "center3"}, {F::Lego, "shelf"}}, {}},
+  {46, 4, "lego boxes on the bridge's deck: only the deck's three columns feed them, so bring their colours down the middle",
+   {".........",
+    ".........",
+    ".........",
+    "|||...|||",
+    "|||L.L|||",
+    "...L.....",
+    ".........",
+    ".........",
+    "........."},
+   {{kLine, 5}, {kItem, 30, 1}}},
+  {47, 4, "cages on the vase's shoulders slow the feed from its neck: free them early, the belly fills only through them",
+   {"##.....##",
+    "###...###",
+    "###...###",
+    "##.....##",
+    "#.k.k.k.#",
+    ".........",
+    ".........",
+    "#.......#",
+    "##.....##"},
+   {{kItem, 55, 2}}},
+  {48, 4, "crates at the funnel's mouth fall towards its waffled neck: keep the neck clear of them",
+   {"xxxxxxxxx",
+    ".........",
+    ".........",
+    ".........",
+    "#.......#",
+    "##.WWW.##",
+    "##.MMM.##",
+    "##.Mw..##",
+    "##.....##"},
+   {{kItem, 30, 1}}},
+  {49, 4, "mines on the face's cheeks: bombs made beside them clear two layers at once",
+   {".........",
+    ".##...##.",
+    ".##...##.",
+    ".........",
+    "2.2...2.2",
+    "#.......#",
+    "#.#...#.#",
+    ".........",
+    "........."},
+   {{kBomb, 2}, {kItem, 30, 2}}},
+  {50, 5, "a cross of caged deep waffles in the middle, lego boxes at the field's corners: free the cross, then wear it",
+   {"#.......#",
+    ".L.....L.",
+    ".........",
+    "...WQW...",
+    "...QWQ...",
+    "...WQW...",
+    ".........",
+    ".L.....L.",
+    "#.......#"},
+   {{kItem, 30, 1}}},
   // 51-55
-  {51, "tunnels", 4, {{F::Collectible, "246", 3}}, {{kItem, 15, 3}}},
-  {52, "sidefeed", 4, {{F::Crate, "bottom2"}, {F::Mine, "shelf2", 2}}, {}},
-  {53, "islands", 4, {{F::Waffle, "checker", 2}}, {{kCross, 2}}},
-  {54, "diamond", 4, {{F::Lego, "xbig"}, {F::Cage, "center3"}}, {}},
-  {55, "hourglass", 5, {{F::Collectible, "345", 3}, {F::Lego, "shelf"}, {F::Waffle, "top2", 1}}, {}},
+  {51, 4, "toys drop through two pass-through shafts: clear the cells under each shaft to bring them out",
+   {"..a..a...",
+    "..|..|...",
+    "..|..|...",
+    "..|..|...",
+    ".........",
+    ".........",
+    "#........",
+    ".........",
+    "..@..@..."},
+   {{kToys, 3}, {kItem, 60, 3}}},
+  {52, 4, "fed from the top left, the stairs' far side gets pieces last; the mines sit where the feed and the slope meet",
+   {"....#####",
+    ".....####",
+    "......###",
+    ".......##",
+    "........#",
+    ".....2...",
+    "...2...2.",
+    "xx...2...",
+    "xxx......"},
+   {{kItem, 70, 3}}},
+  {53, 4, "waffle checkers in the corners of two uneven islands: X breakers made in the middle reach all four",
+   {"W.W..#W.W",
+    ".W...#.W.",
+    "W.W..#W.W",
+    ".....#...",
+    ".....|...",
+    ".........",
+    "W.W....W.",
+    ".W....W.W",
+    "W.W....W."},
+   {{kCross, 2}, {kItem, 35, 2}}},
+  {54, 4, "lego boxes along the diamond's diagonals, a cage at its heart: read each box's colour before tapping",
+   {"###...###",
+    "##.....##",
+    "#.L...L.#",
+    "...L.L...",
+    "....k....",
+    "...L.L...",
+    "#.L...L.#",
+    "##.....##",
+    "###...###"},
+   {{kItem, 35, 1}}},
+  {55, 5, "toys must pass the hourglass's waist and the lego boxes under it: open the boxes, then clear the waist",
+   {"ww.a...ww",
+    ".........",
+    "#.......#",
+    "##.....##",
+    "##.....##",
+    "##.L.L.##",
+    "#.......#",
+    ".........",
+    "...@.@..."},
+   {{kToys, 3}, {kItem, 35, 2}}},
   // 56-60
-  {56, "stairs", 4, {{F::Waffle, "bottom3", 2}}, {{kItem, 20, 2}}},
-  {57, "corner", 4, {{F::Mine, "bottom2", 3}}, {{kLine, 3}}},
-  {58, "wide", 4, {{F::Cage, "checker"}, {F::Crate, "edge"}}, {}},
-  {59, "bowl", 4, {{F::Rainbow, "center3"}, {F::Waffle, "middle3rows", 2}}, {{kRainbow, 2}}},
-  {60, "ring", 5, {{F::Mine, "sides1", 2}, {F::Waffle, "center5ring", 2}}, {{kItem, 20, 5}}},
+  {56, 4, "a staircase fed from the top right: the waffles at its foot on the left get pieces last, so build big groups there",
+   {"#######..",
+    "######...",
+    "#####....",
+    "####.....",
+    "###......",
+    "##.......",
+    "#........",
+    "WW.......",
+    "WWW......"},
+   {{kItem, 50, 2}}},
+  {57, 4, "deep mines in the bottom corners under an open top-left corner: fire line breakers down the edge columns",
+   {"|||||....",
+    "|||||....",
+    "|||||....",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    "3.3...3.3",
+    ".3.....3."},
+   {{kLine, 3}, {kItem, 50, 2}}},
+  {58, 4, "rows of cages across a short wide board, crates round its edge: big groups through a cage row do both",
+   {"x.x.x.x.x",
+    ".k.k.k.k.",
+    "x.......x",
+    "k.k.k.k.k",
+    "x.......x",
+    ".k.k.k...",
+    "x.x.x.x.x"},
+   {{kItem, 50, 1}}},
+  {59, 4, "the rainbow off the centre of an X of caged waffles: free the X, then fire it to wear them all",
+   {"#.......#",
+    "..q...q..",
+    "...q.q...",
+    "...*.....",
+    "...q.q...",
+    "..q...q..",
+    "#.......#",
+    "##.....##",
+    "###...###"},
+   {{kRainbow, 1}, {kItem, 60, 2}}},
+  {60, 5, "waffles ring the central hole, mines hold the corners: the hole splits the feed, so keep both sides going",
+   {"1...W...1",
+    "1..WWW..1",
+    "..WW.WW..",
+    "..W##.W..",
+    "..W##.W..",
+    "..W##.W..",
+    "..WW.WW..",
+    "1..WWW..1",
+    "1...W...1"},
+   {{kItem, 50, 5}}},
   // 61-65: all six colours (61)
-  {61, "full", 6, {}, {{kItem, 20, 6}, {kItem, 20, 3}}},
-  {62, "plus", 5, {{F::Lego, "shelf2"}}, {{kItem, 20, 1}}},
-  {63, "octagon", 5, {{F::Collectible, "27", 2}, {F::Waffle, "center3", 1}}, {}},
-  {64, "castle", 5, {{F::Crate, "midband"}}, {{kBomb, 2}}},
-  {65, "heart", 5, {{F::Waffle, "center5", 1}, {F::Cage, "center3"}, {F::Mine, "sides2", 1}}, {}},
+  {61, 6, "six colours on an open board: groups come small, so make each big one count",
+   {".........",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    ".........",
+    "........."},
+   {{kItem, 50, 6}, {kItem, 50, 3}}},
+  {62, 5, "rockets rise in the plus's narrow foot, lego boxes on its arms: keep the foot clear so the rockets can be reached",
+   {"|||...|||",
+    "|||...|||",
+    "|||...|||",
+    ".........",
+    "L.L...L..",
+    ".........",
+    "###...###",
+    "###...###",
+    "###^.^###"},
+   {{kRocket, 4}, {kItem, 50, 1}}},
+  {63, 5, "toys on both sides of a waffle core under a cut top: clear the core's columns and they come down together",
+   {"##a..a##",
+    "#......#",
+    "........",
+    "...ww...",
+    "...ww...",
+    "........",
+    "........",
+    "@@@@@@@@"},
+   {{kToys, 3}, {kItem, 35, 1}}},
+  {64, 5, "crates heaped left of the castle's gate: bombs made under the heap break two rows at once",
+   {".#.#.#.#.",
+    ".........",
+    ".........",
+    "xxxxxx...",
+    ".....|||.",
+    "xxx...x..",
+    ".........",
+    ".........",
+    "........."},
+   {{kBomb, 2}, {kItem, 50, 1}}},
+  {65, 5, "mines down the heart's left side, caged waffles at its centre: free the cages while the mines wear down",
+   {"#..###..#",
+    "....#....",
+    "1........",
+    "1.WkWkW..",
+    "..W.W.W..",
+    "#..WkW..#",
+    "##.....##",
+    "###...###",
+    "####.####"},
+   {{kItem, 50, 2}}},
   // 66-70
-  {66, "vase", 5, {{F::Waffle, "lowcenter", 2}}, {{kItem, 20, 2}}},
-  {67, "pillars", 5, {{F::Lego, "shelf"}, {F::Crate, "shelf2"}}, {}},
-  {68, "tall", 5, {{F::Collectible, "1357", 3}}, {{kLine, 3}}},
-  {69, "comb", 5, {{F::Mine, "shelf2", 2}}, {{kItem, 20, 4}}},
-  {70, "hourglass", 5, {{F::Waffle, "center5", 2}, {F::Cage, "middle3rows"}, {F::Lego, "bottom1"}}, {}},
+  {66, 5, "the vase's narrow neck feeds a belly of waffles leaning left: clear the neck and let pieces pour",
+   {"##.....##",
+    "###...###",
+    "###...###",
+    "##.....##",
+    "#.......#",
+    ".WWW.....",
+    "WWWWW....",
+    "#WWW....#",
+    "##.....##"},
+   {{kItem, 50, 2}}},
+  {67, 5, "lego boxes between the pillars, crates falling from the top: reach the boxes through the gaps",
+   {"x.x.x.x.x",
+    ".........",
+    "..#...#..",
+    "L.......L",
+    "....#....",
+    "..L......",
+    ".#.....#.",
+    ".........",
+    "........."},
+   {{kItem, 50, 2}}},
+  {68, 5, "toys down the tall board's left edge: column breakers there bring them down at once",
+   {"#a......#",
+    "#.......#",
+    "#.......#",
+    "#..|.|..#",
+    "#..|.|..#",
+    "#.......#",
+    "#.......#",
+    "#.......#",
+    "#@.....@#"},
+   {{kToys, 4}, {kLine, 3}, {kItem, 50, 1}}},
+  {69, 5, "mines above the comb's teeth and low at its edges: the teeth split the board's feed, so choose slots",
+   {".........",
+    "..2...2..",
+    ".#.#.#.#.",
+    ".#.#.#.#.",
+    ".........",
+    "2........",
+    "........2",
+    ".........",
+    "........."},
+   {{kItem, 50, 4}}},
+  {70, 5, "a column of waffles through the hourglass's waist, cages above and below: the waist is the only way through",
+   {".........",
+    "..k.k.k..",
+    "#..WWW..#",
+    "##.WWW.##",
+    "###WWW###",
+    "##.WWW.##",
+    "#..WWW..#",
+    "..k.k....",
+    "L.......L"},
+   {{kItem, 50, 1}}},
   // 71-75
-  {71, "bridge", 5, {{F::Rainbow, "center3"}}, {{kRainbow, 3}, {kItem, 20, 3}}},
-  {72, "funnel", 5, {{F::Cage, "top3"}}, {{kItem, 20, 1}}},
-  {73, "face", 5, {{F::Crate, "bottom2"}, {F::Collectible, "4", 2}}, {}},
-  {74, "islands", 5, {{F::Mine, "lowband", 2}}, {{kBomb, 2}}},
-  {75, "diamond", 5, {{F::Waffle, "center3", 3}, {F::Lego, "sides1"}, {F::Collectible, "246", 3}}, {}},
+  {71, 5, "a rainbow on the bridge, caged deep waffles round it: free the cages, then fire the rainbow for a layer off each",
+   {".........",
+    "..Q...Q..",
+    ".........",
+    "|||.*.|||",
+    "|||...|||",
+    ".........",
+    "..Q...Q..",
+    ".........",
+    "...Q.Q..."},
+   {{kRainbow, 1}, {kItem, 50, 3}}},
+  {72, 5, "a checker of cages in the funnel's mouth: the feed slips between them; free them before the neck runs dry",
+   {".........",
+    ".k.k.k.k.",
+    "k.k.k.k.k",
+    "#.k.k.k.#",
+    "##.....##",
+    "###...###",
+    "###...###",
+    "###...###",
+    "###...###"},
+   {{kItem, 50, 1}}},
+  {73, 5, "toys come down the face's middle between crate-filled corners: clear the middle, break the crates as they fall in",
+   {"...a.a...",
+    ".##...##.",
+    ".##...##.",
+    ".........",
+    ".........",
+    "#.......#",
+    ".........",
+    "xx.....xx",
+    "xx@@@@@xx"},
+   {{kToys, 3}, {kItem, 50, 2}}},
+  {74, 5, "two islands feed one floor laid with mines: bombs made on the floor clear two rows of them",
+   {"...#.....",
+    "...#.....",
+    "...#.....",
+    "...|.....",
+    "...|.....",
+    ".........",
+    "2.2.2.2.2",
+    ".........",
+    ".2.2.2.2."},
+   {{kBomb, 2}, {kItem, 50, 1}}},
+  {75, 5, "toys pass a cross of deep waffles on their way down; lego boxes guard the sides",
+   {"##.a.a.##",
+    "#.......#",
+    "L...M...L",
+    "...MMM...",
+    "L...M...L",
+    ".........",
+    ".........",
+    ".........",
+    "...@.@..."},
+   {{kToys, 3}, {kItem, 50, 2}}},
   // 76-80: collectibles that leave through cells inside the board (76)
-  {76, "bowl", 5, {{F::Collectible, "@", 3}}, {{kItem, 15, 2}}},
-  {77, "wide", 5, {{F::Waffle, "middle3rows", 2}}, {{kLine, 4}}},
-  {78, "sidefeed", 5, {{F::Lego, "shelf"}, {F::Cage, "top3"}}, {}},
-  {79, "tunnels", 5, {{F::Collectible, "@", 3}, {F::Crate, "edge"}}, {}},
-  {80, "full", 5, {{F::Mine, "center5ring", 2}, {F::Waffle, "center3", 3}, {F::Cage, "center3"}}, {}},
+  {76, 5, "toys leave by the rim cells over the holes: each drops straight to the rim below it, so clear under it",
+   {"#.a...a.#",
+    "#.......#",
+    ".........",
+    ".........",
+    ".........",
+    "@.......@",
+    "#@.....@#",
+    "##@...@##",
+    "###...###"},
+   {{kToys, 3}, {kItem, 30, 2}}},
+  {77, 5, "waffle blocks on the wide board's flanks: row breakers made in the middle cross both",
+   {".........",
+    "WWW...WWW",
+    "WWW...WWW",
+    "WWW......",
+    ".........",
+    "........."},
+   {{kLine, 4}, {kItem, 50, 2}}},
+  {78, 5, "fed from the top right, lego boxes on a shelf and cages under it: the shelf splits the feed, open it to reach the cages",
+   {"#####....",
+    "####.....",
+    "###......",
+    "##.......",
+    "#........",
+    ".........",
+    ".L.L.L.L.",
+    "..k...k..",
+    ".k.k.k.k."},
+   {{kItem, 50, 1}}},
+  {79, 5, "toys drop through the tunnels while crates line the walls: clear under the shafts, break the walls on the way",
+   {"x.a...a.x",
+    "x.|...|.x",
+    "x.|...|.x",
+    "x.|...|.x",
+    ".........",
+    "@........",
+    "#........",
+    ".........",
+    "..@...@.."},
+   {{kToys, 4}, {kItem, 50, 2}}},
+  {80, 5, "a knot of caged deep waffles ringed by mines: break the ring's mines while freeing the knot's cages",
+   {"#.......#",
+    ".2..2..2.",
+    ".........",
+    "...QWQ...",
+    ".2.WQW.2.",
+    "...QWQ...",
+    ".........",
+    ".2..2....",
+    "........."},
+   {{kItem, 50, 1}}},
   // 81-85
-  {81, "stairs", 5, {{F::Waffle, "bottom2", 2}}, {{kItem, 20, 3}}},
-  {82, "corner", 5, {{F::Lego, "shelf"}, {F::Collectible, "048", 3}}, {}},
-  {83, "octagon", 5, {{F::Cage, "checker"}}, {{kCross, 2}}},
-  {84, "plus", 5, {{F::Mine, "center3", 5}}, {{kItem, 15, 4}}},
-  {85, "ring", 5, {{F::Waffle, "edge", 1}, {F::Lego, "shelf"}, {F::Collectible, "@", 2}}, {}},
+  {81, 5, "a ramp down to the right: new pieces slide down the slope, so the floor's far waffles want breakers",
+   {"...######",
+    "....#####",
+    ".....####",
+    "......###",
+    ".......##",
+    "........#",
+    ".........",
+    "WWWWWWw.."},
+   {{kItem, 30, 3}}},
+  {82, 5, "toys come in only at the open left, over a shelf of lego boxes they slip between: open the boxes in their way",
+   {"a...|||||",
+    "....|||||",
+    "....|||||",
+    ".........",
+    ".L.L.L.L.",
+    ".........",
+    ".........",
+    ".........",
+    "@@@@....."},
+   {{kToys, 4}, {kItem, 50, 1}}},
+  {83, 5, "cages in two rings of the octagon: X breakers made in the middle cut across both rings",
+   {"##....##",
+    "#.k..k.#",
+    "..k..k..",
+    ".k.kk.k.",
+    ".k.kk.k.",
+    "..k..k..",
+    "#.k..k.#",
+    "##....##"},
+   {{kCross, 2}, {kItem, 50, 2}}},
+  {84, 5, "five-layer mines round the plus's centre cell: every group there hits all four, so keep feeding it",
+   {"||.....||",
+    "||.....||",
+    "||.....||",
+    "....5....",
+    "...5.5...",
+    "....5....",
+    "##.....##",
+    "###...###",
+    "###...###"},
+   {{kItem, 30, 4}}},
+  {85, 5, "toys leave by the rim of the ring's hole: drop them down the columns above it, lego boxes below wait their colours",
+   {"w..a.a..w",
+    "w.......w",
+    "w..@.@..w",
+    "...###...",
+    "...###...",
+    "...|||...",
+    "w.L...L.w",
+    "w.......w",
+    "www...www"},
+   {{kToys, 3}, {kItem, 50, 2}}},
   // 86-90
-  {86, "castle", 5, {{F::Crate, "checkerlow"}}, {{kItem, 25, 1}}},
-  {87, "heart", 5, {{F::Collectible, "1357", 2}, {F::Waffle, "center3", 2}}, {}},
-  {88, "vase", 5, {{F::Mine, "sides1", 2}}, {{kLine, 4}}},
-  {89, "pillars", 5, {{F::Rainbow, "sparse"}, {F::Cage, "midband"}, {F::Waffle, "lowband", 2}}, {}},
-  {90, "full", 5, {{F::Waffle, "center5", 3}, {F::Cage, "center5ring"}, {F::Mine, "sparse", 3}}, {}},
+  {86, 5, "a checker of crates below the castle's gate: pieces come through the gate, so break the middle first",
+   {".#.#.#.#.",
+    ".........",
+    ".........",
+    ".........",
+    "|||......",
+    ".........",
+    "x.x.x.x.x",
+    ".x.x.x.x.",
+    "x.x.x.x.x"},
+   {{kItem, 60, 1}}},
+  {87, 5, "toys leave by whichever rim cell of the heart they come to rest on, past the waffle core: clear under them",
+   {"#a.#.#.a#",
+    ".........",
+    ".........",
+    "...WWW...",
+    "@..WWW..@",
+    "#@.....@#",
+    "##@...@##",
+    "###@.@###",
+    "####@####"},
+   {{kToys, 3}, {kItem, 55, 2}}},
+  {88, 5, "mines line the vase's belly: column breakers down its sides reach them",
+   {"##.....##",
+    "##.....##",
+    "###...###",
+    "##.....##",
+    "#2.....2#",
+    "2.......2",
+    "2.......2",
+    "#2.....2#",
+    "##.....##"},
+   {{kLine, 4}, {kItem, 55, 1}}},
+  {89, 5, "two rainbows among caged pillars: fire one to free the cages, keep the other until the waffles are worn half down",
+   {".........",
+    "..#.*.#..",
+    ".........",
+    ".k.k.k.k.",
+    "....#....",
+    ".k.k.k.k.",
+    "..#.*.#..",
+    "WWWWWWWWW",
+    "........."},
+   {{kRainbow, 2}, {kItem, 55, 2}}},
+  {90, 5, "a frame of deep waffles with a cage in each side, deep mines outside it: break the cages to open the frame",
+   {"3.......3",
+    "....3....",
+    "..MMkMM..",
+    "..M...M..",
+    "3.k.|.k.3",
+    "..M...M..",
+    "..MMkMM..",
+    "....3....",
+    "3.......3"},
+   {{kItem, 55, 1}}},
   // 91-95
-  {91, "bridge", 5, {{F::Lego, "shelf"}, {F::Waffle, "top3", 1}}, {}},
-  {92, "funnel", 5, {{F::Collectible, "@", 3}}, {{kItem, 20, 2}}},
-  {93, "comb", 5, {{F::Waffle, "checker", 1}}, {{kBomb, 2}}},
-  {94, "face", 5, {{F::Mine, "shelf", 3}, {F::Crate, "top2"}}, {}},
-  {95, "hourglass", 5, {{F::Waffle, "middle3rows", 2}, {F::Cage, "center3"}, {F::Collectible, "4", 2}}, {}},
+  {91, 5, "lego boxes under the bridge, waffles on its top corners: the bridge's middle feeds both",
+   {"www...www",
+    ".........",
+    ".........",
+    "||||.....",
+    "||||.....",
+    ".L.....L.",
+    "...L.L...",
+    ".........",
+    "........."},
+   {{kItem, 55, 2}}},
+  {92, 5, "toys leave by the funnel's shoulders: whichever column a toy falls in, its rim is where it leaves",
+   {"..a...a..",
+    ".........",
+    ".........",
+    "@.......@",
+    "#@.....@#",
+    "##@...@##",
+    "###...###",
+    "###...###",
+    "###...###"},
+   {{kToys, 3}, {kItem, 50, 2}}},
+  {93, 5, "waffle checkers above and below the comb: bombs made in its teeth reach both",
+   {"w.w.w.w.w",
+    ".w.w.w.w.",
+    "w.w.w.w.w",
+    "#.#.#.#.#",
+    "#.#.#.#.#",
+    "w.w.w.w.w",
+    ".w.w.w.w.",
+    "w.w.w....",
+    ".w.w....."},
+   {{kBomb, 2}, {kItem, 55, 2}}},
+  {94, 5, "deep mines on the face's cheeks, crates on its brow: the crates fall onto the cheeks, break them on the way",
+   {"xx.....xx",
+    ".##...##.",
+    ".##...##.",
+    "3.......3",
+    "..3...3..",
+    "#.......#",
+    "#.......#",
+    ".........",
+    "........."},
+   {{kItem, 55, 1}}},
+  {95, 5, "cages gate the hourglass's waist, two-layer waffles wait at both ends: free the gates or the lower half starves",
+   {".........",
+    "ww.....ww",
+    "#......##",
+    "##.k.k###",
+    "###...###",
+    "##.....##",
+    "#.......#",
+    "ww.....ww",
+    "........."},
+   {{kItem, 30, 4}}},
   // 96-100: the last climb
-  {96, "islands", 5, {{F::Lego, "shelf"}}, {{kItem, 20, 3}}},
-  {97, "tall", 5, {{F::Waffle, "middle3cols", 2}, {F::Mine, "bottom1", 3}}, {}},
-  {98, "stairs", 5, {{F::Cage, "checkerlow"}, {F::Collectible, "@", 3}}, {}},
-  {99, "diamond", 5, {{F::Mine, "center3", 3}, {F::Lego, "sides1"}}, {{kCross, 1}}},
-  {100, "full", 6, {{F::Waffle, "center5", 2}, {F::Cage, "center3"}, {F::Lego, "shelf"}, {F::Collectible, "2468", 3}}, {}},
+  {96, 5, "lego boxes on two islands and their floor: each island brings its own colours, open the boxes where theirs falls",
+   {"....#....",
+    "....#....",
+    ".L..#..L.",
+    "....#....",
+    "....|....",
+    "L........",
+    ".........",
+    "..L...L..",
+    "........."},
+   {{kItem, 50, 3}}},
+  {97, 5, "deep mines in the tall board's bottom corners, waffles at its middle: clear low to pop the mines",
+   {"#.......#",
+    "#.......#",
+    "#..WWW..#",
+    "#..WWW..#",
+    "#..WW...#",
+    "#.......#",
+    "#.......#",
+    "#3.....3#",
+    "#.3.....#"},
+   {{kItem, 55, 2}}},
+  {98, 5, "toys come down the staircase's tall left side while pieces slide down its slope; cages under the slope hold the slide",
+   {"a.#######",
+    "...######",
+    "....#####",
+    ".....####",
+    "......###",
+    ".......##",
+    "........#",
+    ".k.k.k.k.",
+    "@@@@@@@@@"},
+   {{kToys, 3}, {kItem, 55, 1}}},
+  {99, 5, "deep mines on the corners of an X in the diamond, lego boxes on its sides: an X breaker in the centre hits all five",
+   {"||.....||",
+    "|.......|",
+    "L.......L",
+    "..3...3..",
+    "....3....",
+    "..3...3..",
+    "L.......L",
+    "|.......|",
+    "||.....||"},
+   {{kCross, 1}, {kItem, 55, 2}}},
+  {100, 6, "everything at once with six colours: waffles and cages in the middle, toys down its sides, lego boxes on the flanks",
+   {"..a...a..",
+    ".........",
+    "..wwwww..",
+    "..wkwkw..",
+    "L.wwwww.L",
+    "..wkwkw..",
+    "..wwwww..",
+    ".........",
+    "@@@@@@@@@"},
+   {{kToys, 2}}},
 };
 // clang-format on
 
@@ -207,86 +1050,128 @@ std::string plural(int n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string joined(const std::vector<int>& v) {
+  std::string s;
+  for (int x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
+  return s;
+}
+
+const Plan* planOf(int level) {
+  for (const Plan& p : kPlans)
+    if (p.level == level) return &p;
+  return nullptr;
+}
+
 }  // namespace
 
+std::string designIntent(int level) {
+  const Plan* p = planOf(level);
+  return p ? p->intent : "";
+}
+
 std::optional<LevelDesign> designLevel(int level) {
-  const Plan* plan = nullptr;
-  for (const Plan& s : kPlans)
-    if (s.level == level) plan = &s;
-  if (!plan) return std::nullopt;
-  auto shape = kShapes.find(plan->shape);
-  if (shape == kShapes.end()) return std::nullopt;
+  const Plan* plan = planOf(level);
+  if (!plan || plan->board.empty()) return std::nullopt;
+  const int rows = static_cast<int>(plan->board.size()), cols = static_cast<int>(plan->board[0].size());
+  for (const std::string& row : plan->board)
+    if (static_cast<int>(row.size()) != cols)
+      throw std::runtime_error("level " + std::to_string(level) + ": row \"" + row + "\" is not " +
+                               std::to_string(cols) + " wide");
 
   LevelDesign d;
-  d.tiles = shape->second;
-  const int rows = static_cast<int>(d.tiles.size()), cols = static_cast<int>(d.tiles[0].size());
-  d.items.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '?'));
-  d.waffle.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '-'));
-  d.lock.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '-'));
-  auto cell = [&](int i, int j) { return d.tiles[static_cast<size_t>(i)][static_cast<size_t>(j)] == '.'; };
   const std::vector<int> colours = coloursOf(level, plan->colours);
   d.breakerColour = colours[0];
+  const int toyNumber = 1 + (level % 9);
+  int waffleLayers = 0, cages = 0, crates = 0, mineLayers = 0, legos = 0, toys = 0;
+  std::vector<int> exitColumns, exitCells, pads;
+  for (int i = 0; i < rows; ++i) {
+    std::string tiles, items, waffle, lock;
+    for (int j = 0; j < cols; ++j) {
+      const char c = plan->board[static_cast<size_t>(i)][static_cast<size_t>(j)];
+      char t = '.', item = '?', w = '-', k = '-';
+      switch (c) {
+        case '#':
+        case '|':
+          t = c;
+          item = '-';
+          break;
+        case '-':
+          item = '-';
+          break;
+        case 'w':
+        case 'W':
+        case 'M':
+          w = c == 'w' ? '1' : c == 'W' ? '2' : '3';
+          break;
+        case 'k':
+        case 'K':
+        case 'q':
+        case 'Q':
+          k = 'c';
+          w = c == 'k' ? '-' : c == 'K' ? '1' : c == 'q' ? '2' : '3';
+          break;
+        case 'x':
+          item = 'x';
+          ++crates;
+          break;
+        case 'L':
+          item = 'L';
+          ++legos;
+          break;
+        case 'a':
+          item = static_cast<char>('a' + toyNumber - 1);
+          ++toys;
+          break;
+        case '@':
+          (i == rows - 1 ? exitColumns : exitCells).push_back(i == rows - 1 ? j : i * cols + j);
+          break;
+        case '^':
+          pads.push_back(j);
+          break;
+        case '*':
+        case 'c':
+        case 'X':
+          item = c;
+          break;
+        case 'r':
+          item = 'v';
+          break;
+        case 'b':
+          item = 'h';
+          break;
+        case '.':
+          break;
+        default:
+          if (c >= '1' && c <= '6') {
+            item = c;
+            mineLayers += c - '0';
+            break;
+          }
+          throw std::runtime_error("level " + std::to_string(level) + ": no cell is drawn '" + std::string(1, c) + "'");
+      }
+      if (w != '-') waffleLayers += w - '0';
+      cages += k == 'c';
+      tiles += t;
+      items += item;
+      waffle += w;
+      lock += k;
+    }
+    d.tiles.push_back(tiles);
+    d.items.push_back(items);
+    d.waffle.push_back(waffle);
+    d.lock.push_back(lock);
+  }
 
   struct Slot {
     int type, amount, colour;
   };
   std::vector<Slot> targets;
   std::vector<std::string> words;
-  int waffleLayers = 0, cages = 0, crates = 0, mineLayers = 0, legos = 0, rainbows = 0;
-  // Each blocker's target asks for all of it.
-  for (const Feature& f : plan->features) {
-    if (f.kind == F::Collectible) continue;
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < cols; ++j) {
-        if (!cell(i, j) || !inPattern(f.where, i, j, rows, cols)) continue;
-        char& item = d.items[static_cast<size_t>(i)][static_cast<size_t>(j)];
-        switch (f.kind) {
-          case F::Waffle:
-            if (d.waffle[i][j] == '-') {
-              d.waffle[i][j] = static_cast<char>('0' + f.n);
-              waffleLayers += f.n;
-            }
-            break;
-          case F::Cage:
-            // A cage goes over a plain piece only: blockers under cages would hold nothing.
-            if (item == '?' && d.lock[i][j] == '-') {
-              d.lock[i][j] = 'c';
-              ++cages;
-            }
-            break;
-          case F::Crate:
-            if (item == '?' && d.lock[i][j] == '-') {
-              item = 'x';
-              ++crates;
-            }
-            break;
-          case F::Mine:
-            if (item == '?' && d.lock[i][j] == '-') {
-              item = static_cast<char>('0' + f.n);
-              mineLayers += f.n;
-            }
-            break;
-          case F::Lego:
-            if (item == '?' && d.lock[i][j] == '-') {
-              item = f.piece ? f.piece : 'L';
-              ++legos;
-            }
-            break;
-          case F::Rainbow:
-            if (item == '?' && d.lock[i][j] == '-' && (i + j) % 2 == 0) {
-              item = '*';
-              ++rainbows;
-            }
-            break;
-          case F::Breaker:
-            if (item == '?') item = ((i + j) % 3 == 0) ? 'v' : ((i + j) % 3 == 1) ? 'c' : 'h';
-            break;
-          default:
-            break;
-        }
-      }
-  }
-  (void)rainbows;
+  auto goal = [&](int type) -> const Goal* {
+    for (const Goal& g : plan->goals)
+      if (g.type == type) return &g;
+    return nullptr;
+  };
   if (waffleLayers) {
     targets.push_back({4, waffleLayers, 0});
     words.push_back("clear " + plural(waffleLayers, "waffle layer", "waffle layers"));
@@ -295,9 +1180,11 @@ std::optional<LevelDesign> designLevel(int level) {
     targets.push_back({9, cages, 0});
     words.push_back("open " + plural(cages, "cage", "cages"));
   }
-  if (crates) {
-    targets.push_back({3, crates, 0});
-    words.push_back("break " + plural(crates, "crate", "crates"));
+  if (crates || goal(kCrate)) {
+    const int n = goal(kCrate) ? goal(kCrate)->amount : crates;
+    targets.push_back({kCrate, n, 0});
+    words.push_back("break " + plural(n, "crate", "crates"));
+    d.set("color_toy", 2);
   }
   if (mineLayers) {
     targets.push_back({12, mineLayers, 0});
@@ -307,93 +1194,70 @@ std::optional<LevelDesign> designLevel(int level) {
     targets.push_back({13, legos, 0});
     words.push_back("open " + plural(legos, "lego box", "lego boxes"));
   }
-  // Collectibles start in the top row above their exits and must be brought down.
-  int toyNumber = 1 + (level % 9);
-  for (const Feature& f : plan->features) {
-    if (f.kind != F::Collectible) continue;
-    std::vector<int> exitColumns, exitCells;
-    if (f.where == "@") {
-      // Exits inside the board: the cells above the holes or on the shelf of the outline.
-      for (int j = 0; j < cols; ++j)
-        for (int i = rows - 2; i >= 0; --i)
-          if (cell(i, j) && !cell(i + 1, j) && d.tiles[static_cast<size_t>(i + 1)][static_cast<size_t>(j)] == '#') {
-            exitCells.push_back(i * cols + j);
-            break;
-          }
-      if (exitCells.empty())
-        for (int j = 1; j < cols; j += 3) exitCells.push_back((rows - 3) * cols + j);
-      for (int j = 0; j < cols; j += 2) exitColumns.push_back(j);
-    } else {
-      for (char c : f.where) exitColumns.push_back(c - '0');
+  if (toys || goal(kToys)) {
+    const int n = goal(kToys) ? goal(kToys)->amount : toys;
+    std::vector<int> exits;
+    for (int c : exitColumns) exits.push_back((rows - 1) * cols + c);
+    exits.insert(exits.end(), exitCells.begin(), exitCells.end());
+    if (exits.empty()) throw std::runtime_error("level " + std::to_string(level) + ": toys with no exit");
+    // Toys come in over the columns whose toys can only come to rest at an exit.
+    std::vector<int> makers;
+    for (int c = 0; c < cols; ++c) {
+      if (d.tiles[0][static_cast<size_t>(c)] != '.') continue;
+      const ToyPaths paths = toyPaths(rows, cols,
+                                      [&](int i, int j) {
+                                        const char t = d.tiles[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                                        const char item = d.items[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                                        const bool fixed =
+                                            d.lock[static_cast<size_t>(i)][static_cast<size_t>(j)] == 'c' ||
+                                            item == 'L' || (item >= '1' && item <= '6');
+                                        return t != '.' ? t : fixed ? 'B' : '.';
+                                      },
+                                      {c});
+      const bool safe = !paths.restsAt.empty() && std::all_of(paths.restsAt.begin(), paths.restsAt.end(), [&](int k) {
+        return std::find(exits.begin(), exits.end(), k) != exits.end();
+      });
+      if (safe) makers.push_back(c);
     }
-    std::vector<int> open;
-    for (int c : exitColumns)
-      if (cell(rows - 1, c)) open.push_back(c);
-    if (open.empty())
-      for (int c = 0; c < cols; ++c)
-        if (cell(rows - 1, c)) open.push_back(c);
-    exitColumns = open;
-    std::string signs, nodes;
-    for (int c : exitColumns) {
-      signs += (signs.empty() ? "" : ",") + std::to_string(c);
-    }
-    for (int k : exitCells) nodes += (nodes.empty() ? "" : ",") + std::to_string(k);
-    // The first toys wait in the top row; the rest come in with the refill.
-    int placed = 0;
-    for (int c : exitColumns)
-      for (int i = 0; i < rows && placed < std::min(f.n, 2); ++i)
-        if (cell(i, c) && d.items[i][c] == '?') {
-          d.items[i][c] = static_cast<char>('a' + toyNumber - 1);
-          ++placed;
-          break;
-        }
-    d.set("collectible_signs", signs);
-    d.set("collectible_node", nodes);
-    // New toys enter where the refill enters, above the exits when it can.
-    std::string makers;
-    for (int c : exitColumns)
-      if (cell(0, c)) makers += (makers.empty() ? "" : ",") + std::to_string(c);
-    if (makers.empty())
-      for (int c = 0; c < cols; ++c)
-        if (cell(0, c)) makers += (makers.empty() ? "" : ",") + std::to_string(c);
-    d.set("collectible_maker", makers);
+    if (makers.empty() && n > toys)
+      throw std::runtime_error("level " + std::to_string(level) + ": no column toys can safely come in");
+    d.set("collectible_signs", joined(exitColumns));
+    d.set("collectible_node", joined(exitCells));
+    d.set("collectible_maker", joined(makers));
     d.set("collectible_max", 2);
-    targets.push_back({5, f.n, toyNumber});
-    words.push_back("bring down " + plural(f.n, "toy", "toys"));
+    targets.push_back({kToys, n, toyNumber});
+    words.push_back("bring down " + plural(n, "toy", "toys"));
+  }
+  if (const Goal* g = goal(kRocket)) {
+    std::string flags = "0,0,0,0,0,0";
+    flags[static_cast<size_t>(2 * (colours[0] - 1))] = '1';
+    flags[static_cast<size_t>(2 * (colours[1] - 1))] = '1';
+    d.set("rocket", flags);
+    d.set("rocket_weight", "1,1,1,1,1,1");
+    if (pads.empty()) throw std::runtime_error("level " + std::to_string(level) + ": rockets with no launch pad");
+    d.set("rocket_maker", joined(pads));
+    d.set("rocket_max", 2);
+    targets.push_back({kRocket, g->amount, 0});
+    words.push_back("launch " + plural(g->amount, "rocket", "rockets"));
   }
   for (const Goal& g : plan->goals) {
     if (g.type == kItem) {
       const int c = colours[static_cast<size_t>(g.colour - 1)];
       targets.push_back({kItem, g.amount, c});
       words.push_back("collect " + std::to_string(g.amount) + " " + kColourWords[c]);
-    } else {
+    } else if (g.type == kLine || g.type == kBomb || g.type == kCross || g.type == kRainbow || g.type == kScore) {
       targets.push_back({g.type, g.amount, 0});
-      const std::string what = g.type == kLine      ? "line breakers"
-                               : g.type == kBomb    ? "bombs"
-                               : g.type == kCross   ? "X breakers"
-                               : g.type == kRainbow ? "rainbows"
-                                                    : "points";
-      words.push_back((g.type == kScore ? "score " : "fire ") + std::to_string(g.amount) + " " + what);
+      const std::string what = g.type == kLine      ? plural(g.amount, "line breaker", "line breakers")
+                               : g.type == kBomb    ? plural(g.amount, "bomb", "bombs")
+                               : g.type == kCross   ? plural(g.amount, "X breaker", "X breakers")
+                               : g.type == kRainbow ? plural(g.amount, "rainbow", "rainbows")
+                                                    : std::to_string(g.amount) + " points";
+      words.push_back((g.type == kScore ? "score " : "fire ") + what);
     }
   }
-  // Rocket toys: level 13 brings them in; later levels may too.
-  if (level == 13 || level == 38 || level == 62 || level == 86) {
-    std::string flags = "0,0,0,0,0,0";
-    flags[static_cast<size_t>(2 * (colours[0] - 1))] = '1';
-    flags[static_cast<size_t>(2 * (colours[1] - 1))] = '1';
-    d.set("rocket", flags);
-    d.set("rocket_weight", "1,1,1,1,1,1");
-    std::string makers;
-    for (int c = 1; c < cols; c += 2)
-      if (cell(rows - 1, c)) makers += (makers.empty() ? "" : ",") + std::to_string(c);
-    if (makers.empty()) makers = std::to_string(cols / 2);
-    d.set("rocket_maker", makers);
-    d.set("rocket_max", 2);
-    const int n = level == 13 ? 3 : 4;
-    targets.push_back({11, n, 0});
-    words.push_back("launch " + plural(n, "rocket", "rockets"));
-  }
-  if (targets.size() > 4) targets.resize(4);
+  if (targets.size() > 4)
+    throw std::runtime_error("level " + std::to_string(level) + " asks for " + std::to_string(targets.size()) +
+                             " targets; a level has four slots");
 
   std::string flags, weights;
   for (int c = 1; c <= 6; ++c) {
@@ -403,7 +1267,6 @@ std::optional<LevelDesign> designLevel(int level) {
   }
   d.set("items", flags);
   d.set("items_weight", weights);
-  if (crates) d.set("color_toy", 2);
   d.set("moves", 30);
   for (size_t k = 0; k < 4; ++k) {
     std::string v;
@@ -419,10 +1282,10 @@ std::optional<LevelDesign> designLevel(int level) {
   d.set("score_star_3", 3000);
   d.set("doll", 1 + level % 6);
   std::string label;
-  for (size_t k = 0; k < words.size() && k < 4; ++k) {
+  for (size_t k = 0; k < words.size(); ++k) {
     std::string w = words[k];
     if (k == 0) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
-    label += (k == 0 ? "" : k + 1 == std::min<size_t>(words.size(), 4) ? " and " : ", ") + w;
+    label += (k == 0 ? "" : k + 1 == words.size() ? " and " : ", ") + w;
   }
   d.set("target_lbl", label);
   return d;

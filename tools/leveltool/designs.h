@@ -1,6 +1,7 @@
 #pragma once
-// Levels 11 to 100, each drawn from a board shape and the blockers and targets it is built
-// around, in the order the tutorial pages bring new things in.
+// Levels 11 to 100, each drawn whole: its board, what lies on it, the targets beyond what its
+// blockers bring, and one line on what it asks of the player. What is new arrives on the levels
+// the tutorial pages expect.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,5 +15,8 @@ constexpr int kLastDesigned = 100;
 
 // The design of one level (11 to 100), or nothing for other numbers.
 std::optional<LevelDesign> designLevel(int level);
+
+// The level's design intent: what the player has to see to win it. Empty outside 11 to 100.
+std::string designIntent(int level);
 
 }  // namespace leveltool

@@ -1,19 +1,20 @@
 #include "level_check.h"
 
 #include <algorithm>
-#include <deque>
+#include <map>
 #include <nlohmann/json.hpp>
 
+#include "level_facts.h"
 #include "level_file.h"
 #include "stage_loader.h"
 #include "tc/files.h"
+#include "tutorial_pages.h"
 
 namespace leveltool {
 
 namespace {
 
 bool storesPiece(TILE_TYPE t) { return t == TILE_TYPE::LIGHT_TILE || t == TILE_TYPE::DARD_TILE; }
-bool letsThrough(TILE_TYPE t) { return t != TILE_TYPE::NONE; }
 
 struct Board {
   const StageLevel& s;
@@ -22,38 +23,6 @@ struct Board {
     return s.tileLayerData[static_cast<size_t>(i * s.column + j)];
   }
   ITEM_TYPE item(int i, int j) const { return s.itemLayerData[static_cast<size_t>(i * s.column + j)]; }
-  // New pieces enter a cell with nothing but cells pieces pass through above it.
-  bool generates(int i, int j) const {
-    if (!storesPiece(tile(i, j))) return false;
-    for (int r = i - 1; r >= 0; --r)
-      if (!letsThrough(tile(r, j))) return false;
-    return true;
-  }
-  // Cells a piece starting in `from` can fall into: straight down, or sliding down a diagonal.
-  // A collectible (`straightFirst`) slides only where the cell below it lets nothing through: one
-  // above a hole waits there until its diagonal neighbour empties, which a player can rarely make
-  // happen, so that is not counted.
-  std::vector<char> fallsFrom(const std::vector<int>& from, bool straightFirst = false) const {
-    std::vector<char> seen(static_cast<size_t>(s.row * s.column), 0);
-    std::deque<int> queue(from.begin(), from.end());
-    for (int k : from) seen[static_cast<size_t>(k)] = 1;
-    while (!queue.empty()) {
-      int k = queue.front();
-      queue.pop_front();
-      const int i = k / s.column, j = k % s.column;
-      const bool down = letsThrough(tile(i + 1, j));
-      for (int dj : {0, -1, 1}) {
-        if (straightFirst && (dj == 0) != down) continue;
-        const int ni = i + 1, nj = j + dj;
-        if (!letsThrough(tile(ni, nj))) continue;
-        const int nk = ni * s.column + nj;
-        if (seen[static_cast<size_t>(nk)]) continue;
-        seen[static_cast<size_t>(nk)] = 1;
-        queue.push_back(nk);
-      }
-    }
-    return seen;
-  }
 };
 
 bool sameLevel(const StageLevel& a, const StageLevel& b) {
@@ -68,11 +37,7 @@ bool sameLevel(const StageLevel& a, const StageLevel& b) {
          a.collectibleCollectNodeMarkers == b.collectibleCollectNodeMarkers && a.targetlbl == b.targetlbl;
 }
 
-std::string cellName(int k, int columns) {
-  return "(" + std::to_string(k / columns) + ", " + std::to_string(k % columns) + ")";
-}
-
-void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>& out) {
+void checkTargets(const StageLoader& s, const Board& b, const LevelFacts& facts, std::vector<std::string>& out) {
   int waffleLayers = 0, cages = 0, mineLayers = 0, legos = 0;
   const size_t cells = static_cast<size_t>(s.row * s.column);
   for (size_t k = 0; k < cells; ++k) {
@@ -157,29 +122,27 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
           break;
         }
         const ITEM_TYPE kind = static_cast<ITEM_TYPE>(static_cast<int>(ITEM_TYPE::COLLECTIBLE_1) + colour - 1);
-        std::vector<int> sources;
         int onBoard = 0;
-        for (size_t k = 0; k < cells; ++k)
-          if (s.itemLayerData[k] == kind && storesPiece(s.tileLayerData[k])) {
-            sources.push_back(static_cast<int>(k));
-            ++onBoard;
-          }
-        bool generated = false;
+        for (size_t k = 0; k < cells; ++k) onBoard += s.itemLayerData[k] == kind && storesPiece(s.tileLayerData[k]);
+        // The refill brings toys into the top row of the marked columns only.
+        bool comesIn = false;
+        for (int c = 0; c < s.column && s.collectibleMaxOnBoard > 0; ++c) {
+          const auto& m = s.collectibleGenerateMarkers;
+          if ((m.empty() || std::find(m.begin(), m.end(), c) != m.end()) && storesPiece(b.tile(0, c))) comesIn = true;
+        }
         for (int c : s.collectibleGenerateMarkers)
-          for (int i = 0; i < s.row; ++i)
-            if (b.generates(i, c)) {
-              sources.push_back(i * s.column + c);
-              generated = true;
-              break;
-            }
-        if (generated && s.collectibleMaxOnBoard < 1) generated = false;
-        if (onBoard < amount && !generated)
+          if (!storesPiece(b.tile(0, c)))
+            out.push_back("collectible column " + std::to_string(c) +
+                          " has no cell in the top row for toys to come in");
+        if (onBoard < amount && !comesIn)
           out.push_back(name + " asks for " + std::to_string(amount) + " of collectible " + std::to_string(colour) +
                         "; the board holds " + std::to_string(onBoard) + " and none can come in");
-        auto reach = b.fallsFrom(sources, true);
-        bool reachable = false;
-        for (int e : exits) reachable = reachable || reach[static_cast<size_t>(e)];
-        if (!sources.empty() && !reachable) out.push_back(name + ": no collectible can fall to an exit");
+        if (!facts.collectibleReachesExit) out.push_back(name + ": no collectible can fall to an exit");
+        for (int k : facts.toyTraps)
+          out.push_back("a toy can come to rest at " + cellName(k, s.column) + ", where no exit takes it");
+        for (int e : facts.unreachableExits)
+          out.push_back("collectible exit " + cellName(e, s.column) +
+                        ": no toy can reach it from where toys start or come in");
         break;
       }
       default:
@@ -189,12 +152,65 @@ void checkTargets(const StageLoader& s, const Board& b, std::vector<std::string>
   if (set == 0) out.push_back("the level has no target");
 }
 
+// The thing a tutorial page teaches, as the level file shows it; nothing for pages about what
+// every board shows.
+std::optional<Feature> featureOf(HelpLesson lesson) {
+  switch (lesson) {
+    case HelpLesson::WAFFLE:
+      return Feature::Waffle;
+    case HelpLesson::THICK_WAFFLE:
+      return Feature::ThickWaffle;
+    case HelpLesson::CRATE:
+      return Feature::Crate;
+    case HelpLesson::PASS_THROUGH:
+      return Feature::PassThrough;
+    case HelpLesson::CAGE:
+      return Feature::Cage;
+    case HelpLesson::MINE:
+      return Feature::Mine;
+    case HelpLesson::DEEP_MINE:
+      return Feature::DeepMine;
+    case HelpLesson::COLLECTIBLE:
+      return Feature::Collectible;
+    case HelpLesson::INNER_EXIT:
+      return Feature::InnerExit;
+    case HelpLesson::PLACED_BOMB:
+      return Feature::PlacedBomb;
+    case HelpLesson::LEGO:
+      return Feature::Lego;
+    case HelpLesson::ROCKET:
+      return Feature::Rocket;
+    case HelpLesson::RAINBOW:
+      return Feature::Rainbow;
+    case HelpLesson::CAGED_WAFFLE:
+      return Feature::CagedWaffle;
+    case HelpLesson::BREAKER_CHAIN:
+      return Feature::BreakerChain;
+    case HelpLesson::SIDE_FEED:
+      return Feature::SideFeed;
+    case HelpLesson::SIX_COLOURS:
+      return Feature::SixColours;
+    default:
+      return std::nullopt;
+  }
+}
+
+// "72.json" is level 72; other names are no level of the campaign.
+int levelOfName(const std::filesystem::path& file) {
+  const std::string stem = file.stem().string();
+  if (stem.empty() || stem.size() > 4 || !std::all_of(stem.begin(), stem.end(), ::isdigit)) return 0;
+  return std::stoi(stem);
+}
+
 }  // namespace
 
-std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
+std::optional<Feature> pageFeature(const HelpPage& page) { return featureOf(page.lesson); }
+
+std::vector<std::string> checkLevelFile(const std::filesystem::path& file, const CheckOptions& options) {
   std::vector<std::string> out;
   StageLoader loader;
-  if (!loader.LoadLevelFile(file, 1)) {
+  const int level = options.level > 0 ? options.level : levelOfName(file);
+  if (!loader.LoadLevelFile(file, level > 0 ? level : 1)) {
     out.push_back("the game refuses it: " + loader.lastError());
     return out;
   }
@@ -222,23 +238,90 @@ std::vector<std::string> checkLevelFile(const std::filesystem::path& file) {
   if (s.targetlbl.empty()) out.push_back("\"target_lbl\" is empty");
   if (s.usingColors.size() < 2) out.push_back("the level deals fewer than two colours");
 
+  const LevelFacts facts = factsOf(s);
   Board b{s};
-  checkTargets(loader, b, out);
+  checkTargets(loader, b, facts, out);
 
-  // Every cell must be refillable: a cell no falling piece reaches stays empty once cleared.
-  std::vector<int> sources;
-  for (int i = 0; i < s.row; ++i)
-    for (int j = 0; j < s.column; ++j)
-      if (b.generates(i, j)) sources.push_back(i * s.column + j);
-  auto reach = b.fallsFrom(sources);
-  int playable = 0;
-  for (int k = 0; k < s.row * s.column; ++k) {
-    if (!storesPiece(s.tileLayerData[static_cast<size_t>(k)])) continue;
-    ++playable;
-    if (!reach[static_cast<size_t>(k)])
-      out.push_back("cell " + cellName(k, s.column) + " is unreachable: no piece can fall into it");
+  // Every cell must be refillable: a cell no falling piece reaches stays empty once cleared ...
+  for (int k : facts.unfedCells)
+    out.push_back("cell " + cellName(k, s.column) + " is unreachable: no piece can fall into it");
+  if (facts.cells == 0) out.push_back("the board has no cell");
+  // ... and the blockers the level starts with must leave a way round them, or the board drains
+  // and the level is lost with moves in hand.
+  if (!facts.drainCells.empty()) {
+    std::string where;
+    for (size_t k = 0; k < facts.drainCells.size() && k < 6; ++k)
+      where += (k ? ", " : "") + cellName(facts.drainCells[k], s.column);
+    if (facts.drainCells.size() > 6) where += " and " + std::to_string(facts.drainCells.size() - 6) + " more";
+    out.push_back("the board can drain: " + std::to_string(facts.drainCells.size()) +
+                  " cells stay empty once cleared while the blockers above and beside them stand (" + where + ")");
   }
-  if (playable == 0) out.push_back("the board has no cell");
+
+  // What the level's pages teach must be on its board.
+  if (level > 0)
+    for (const HelpPage& page : tutorial::pages()) {
+      if (page.level != level || page.begin) continue;
+      auto feature = featureOf(page.lesson);
+      if (feature && !facts.features.count(*feature))
+        out.push_back("page \"" + tutorial::pageName(page.level, page.step) + "\" teaches " + featureName(*feature) +
+                      ", which the level can not show");
+    }
+
+  if (options.specialsAlone && facts.rainbows + facts.bombs + facts.crosses + facts.lines > 0)
+    if (auto won = options.specialsAlone(file, level > 0 ? level : 1)) out.push_back(*won);
+  return out;
+}
+
+std::vector<std::string> checkCampaign(const std::map<int, std::filesystem::path>& levels,
+                                       const std::filesystem::path& tunables) {
+  std::vector<std::string> out;
+  std::map<Feature, int> first;
+  for (const auto& [level, file] : levels) {
+    StageLoader loader;
+    if (!loader.LoadLevelFile(file, level)) continue;  // checkLevelFile says why
+    for (Feature f : factsOf(loader).features) first.emplace(f, level);
+  }
+  // Each thing first shows on the level whose page brings it in, and on no earlier one.
+  for (const HelpPage& page : tutorial::pages()) {
+    auto feature = featureOf(page.lesson);
+    if (!feature || page.begin || page.level < levels.begin()->first || page.level > levels.rbegin()->first) continue;
+    auto it = first.find(*feature);
+    if (it != first.end() && it->second < page.level)
+      out.push_back("level " + std::to_string(it->second) + " shows " + featureName(*feature) + " before level " +
+                    std::to_string(page.level) + ", whose page brings it in");
+  }
+  for (Feature f : allFeatures()) {
+    auto it = first.find(f);
+    if (it == first.end()) continue;
+    bool taught = false;
+    for (const HelpPage& page : tutorial::pages()) taught = taught || featureOf(page.lesson) == f;
+    if (!taught) continue;
+    bool here = false;
+    for (const HelpPage& page : tutorial::pages())
+      here = here || (page.level == it->second && featureOf(page.lesson) == f);
+    if (!here)
+      out.push_back("level " + std::to_string(it->second) + " is the first to show " + featureName(f) +
+                    " but has no page about it");
+  }
+  // The map pages speak of the pre-level booster the game offers from their level on.
+  auto text = tc::readFile(tunables);
+  auto doc = nlohmann::json::parse(text.value_or(""), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    out.push_back(tunables.string() + ": can not read the tunables");
+    return out;
+  }
+  for (const HelpPage& page : tutorial::pages()) {
+    if (!page.begin) continue;
+    const char* key = page.lesson == HelpLesson::BEGIN_FIVE_MOVES ? "beginFiveMovesLevel"
+                      : page.lesson == HelpLesson::BEGIN_RAINBOW  ? "beginRainbowLevel"
+                      : page.lesson == HelpLesson::BEGIN_BOMB     ? "beginBombBreakerLevel"
+                                                                  : nullptr;
+    if (!key) continue;
+    const int unlock = doc.value(key, 0);
+    if (unlock != page.level)
+      out.push_back("page \"" + tutorial::pageName(page.level, page.step, true) + "\" offers a booster that " + key +
+                    " unlocks on level " + std::to_string(unlock));
+  }
   return out;
 }
 

@@ -3,17 +3,28 @@
 //   tumblecrate-leveltool generate DIR [--fresh] writes levels 11-100 into DIR (beside its
 //                                                tileset.json), keeping the moves and star
 //                                                scores a file there already has unless --fresh
+//   tumblecrate-leveltool format FILE...         rewrites hand-edited files in the tool's layout
+//   tumblecrate-leveltool variety DIR            counts the outlines, blocker placements and
+//                                                mirror images of levels 11-100 in DIR
+//   tumblecrate-leveltool docs DIR PAGE          writes the levels page (docs/levels.md) from the
+//                                                level files in DIR and the tutorial table
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "designs.h"
 #include "level_check.h"
+#include "level_docs.h"
 #include "level_file.h"
+#include "measure.h"
+#include "specials_alone.h"
 #include "tc/cli.h"
 #include "tc/files.h"
 #include "tc/log.h"
+#include "variety.h"
 
 using namespace leveltool;
 
@@ -21,14 +32,52 @@ namespace {
 
 int check(const std::vector<std::string>& files) {
   int bad = 0;
+  std::map<int, std::filesystem::path> campaign;
+  int checked = 0;
   for (const std::string& f : files) {
-    auto problems = checkLevelFile(f);
+    // The shared tileset and the tunables sit beside the levels; they are no level.
+    const std::string name = std::filesystem::path(f).filename().string();
+    if (name == "tileset.json" || name == "tunables.json") continue;
+    ++checked;
+    const std::string stem = std::filesystem::path(f).stem().string();
+    if (!stem.empty() && stem.size() < 4 && std::all_of(stem.begin(), stem.end(), ::isdigit) &&
+        std::stoi(stem) != StageLoader::kTestLevel)
+      campaign[std::stoi(stem)] = f;
+    CheckOptions options;
+    options.specialsAlone = [](const std::filesystem::path& file, int level) {
+      return balance::winsWithSpecialsAlone(
+          balance::processSession({TC_SOURCE_RESOURCE_DIR, TC_GENERATED_RESOURCE_DIR}), file, level, 40);
+    };
+    auto problems = checkLevelFile(f, options);
     if (problems.empty()) continue;
     ++bad;
     for (const std::string& p : problems) std::printf("%s: %s\n", f.c_str(), p.c_str());
   }
-  std::printf("%zu level files checked, %d with problems\n", files.size(), bad);
-  return bad ? 1 : 0;
+  // Numbered files that start at level 1 are a campaign: what each first shows, and its pages.
+  int across = 0;
+  if (!campaign.empty() && campaign.begin()->first == 1) {
+    auto problems = checkCampaign(campaign, campaign.begin()->second.parent_path() / "tunables.json");
+    across = static_cast<int>(problems.size());
+    for (const std::string& p : problems)
+      std::printf("levels %d-%d: %s\n", campaign.begin()->first, campaign.rbegin()->first, p.c_str());
+  }
+  std::printf("%d level files checked, %d with problems%s\n", checked, bad,
+              across ? (", " + std::to_string(across) + " across the levels").c_str() : "");
+  return bad || across ? 1 : 0;
+}
+
+// Rewrites hand-edited level files in the layout the tool writes (one board row a line).
+int format(const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    auto text = tc::readFile(f);
+    auto doc = nlohmann::ordered_json::parse(text.value_or(""), nullptr, false);
+    std::string error;
+    if (!text || doc.is_discarded() || !writeLevel(f, doc, &error)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.empty() ? "not a level file" : error.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int generate(const std::filesystem::path& dir, bool fresh) {
@@ -71,22 +120,46 @@ static int run(int argc, char** argv) {
   tc::LogLevel logLevel = tc::LogLevel::Warning;
   tc::addLogOptions(cli, logLevel);
   std::vector<std::string> files;
+  const auto takeFile = [&files](const std::string& f) {
+    files.push_back(f);
+    return std::string();
+  };
   cli.command("check", "report the problems of each level file; status 1 when any has one")
-      .operand(
-          "FILE", "a level file",
-          [&files](const std::string& f) {
-            files.push_back(f);
-            return std::string();
-          },
-          tc::cli::Count::OneOrMore);
+      .operand("FILE", "a level file", takeFile, tc::cli::Count::OneOrMore);
+  cli.command("format", "rewrite hand-edited level files in the tool's layout")
+      .operand("FILE", "a level file", takeFile, tc::cli::Count::OneOrMore);
   std::string dir;
   bool fresh = false;
   tc::cli::Parser& gen = cli.command("generate", "write levels 11-100 into DIR, beside its tileset.json");
   gen.operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
   gen.flag("fresh", "forget the moves and star scores the files there already have", fresh);
+  cli.command("variety", "count the outlines, blocker placements and mirror images of levels 11-100 in DIR")
+      .operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  std::string page;
+  tc::cli::Parser& docs =
+      cli.command("docs", "write the levels page from the level files in DIR and the tutorial table");
+  docs.operand("DIR", "the levels folder", tc::cli::text(dir, "a folder"));
+  docs.operand("PAGE", "the page to write", tc::cli::text(page, "a file"));
   if (auto exit = cli.run(argc, argv)) return *exit;
   tc::setLogThreshold(logLevel);
-  return cli.chosenCommand() == "check" ? check(files) : generate(dir, fresh);
+  const std::string& command = cli.chosenCommand();
+  if (command == "check") return check(files);
+  if (command == "format") return format(files);
+  if (command == "docs") {
+    if (!tc::writeFileAtomic(page, levelsPage(dir))) {
+      std::fprintf(stderr, "%s: can not write\n", page.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "variety") {
+    const Variety v = varietyOf(dir, kFirstDesigned, kLastDesigned);
+    std::printf("levels %d-%d: %s\n", kFirstDesigned, kLastDesigned, v.summary().c_str());
+    for (const std::string& r : v.repeats)
+      std::printf("  blockers on the same cells of the same outline: %s\n", r.c_str());
+    return 0;
+  }
+  return generate(dir, fresh);
 }
 
 int main(int argc, char** argv) {

@@ -59,13 +59,18 @@ void AudioSource::start() {
 void AudioSource::play() {
   stop();
   if (!clip) return;
-  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, 0, 0, pitch});
+  started(engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, 0, 0, pitch}));
 }
 
 void AudioSource::playDelayed(float seconds) {
   stop();
   if (!clip) return;
-  voice_ = engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, seconds, 0, pitch});
+  started(engine().mixer().play(clip, {mute ? 0.f : volume, panStereo, loop, seconds, 0, pitch}));
+}
+
+void AudioSource::started(VoiceId v) {
+  voice_ = v;
+  sent_ = {mute ? 0.f : volume, panStereo, pitch, loop};
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
@@ -94,11 +99,10 @@ void AudioSource::setTime(float seconds) {
 
 void AudioSource::apply() {
   if (!voice_) return;
-  auto& m = engine().mixer();
-  m.setVolume(voice_, mute ? 0.f : volume);
-  m.setPan(voice_, panStereo);
-  m.setLoop(voice_, loop);
-  m.setPitch(voice_, pitch);
+  const Sent now{mute ? 0.f : volume, panStereo, pitch, loop};
+  if (now == sent_) return;
+  sent_ = now;
+  engine().mixer().setVoice(voice_, now.volume, now.pan, now.loop, now.pitch);
 }
 
 void AudioSource::onDestroy() {

@@ -226,20 +226,30 @@ void collectDrawOrder(GameObject* go, std::vector<GameObject*>& order) {
   for (GameObject* ch : go->transform().children()) collectDrawOrder(ch, order);
 }
 
-std::vector<Canvas*> sortedCanvases(const std::vector<Canvas*>& all) {
-  std::vector<Canvas*> list;
-  for (Canvas* cv : all)
-    if (cv->isActiveAndEnabled() && !cv->gameObject()->transform().parentObject()) list.push_back(cv);
-  std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return list;
+// The root canvases in drawing order, into `list` (kept by the caller, so a frame allocates no
+// list). Insertion keeps canvases of one order as they were made, as a stable sort would.
+void sortedCanvases(const std::vector<Canvas*>& all, std::vector<Canvas*>& list) {
+  list.clear();
+  for (Canvas* cv : all) {
+    if (!cv->isActiveAndEnabled() || cv->gameObject()->transform().parentObject()) continue;
+    auto at = std::upper_bound(list.begin(), list.end(), cv,
+                               [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    list.insert(at, cv);
+  }
 }
 
 }  // namespace
 
 std::vector<GameObject*> Engine::uiDrawOrder() const {
   std::vector<GameObject*> order;
-  for (Canvas* cv : sortedCanvases(canvases_)) collectDrawOrder(cv->gameObject(), order);
+  uiDrawOrder(order);
   return order;
+}
+
+void Engine::uiDrawOrder(std::vector<GameObject*>& order) const {
+  order.clear();
+  sortedCanvases(canvases_, canvasScratch_);
+  for (Canvas* cv : canvasScratch_) collectDrawOrder(cv->gameObject(), order);
 }
 
 void Engine::buildDrawList(DrawList& out) {
@@ -282,7 +292,8 @@ void Engine::buildDrawList(DrawList& out) {
     drawPart(c, m, &sp, local, u0, v0, u1, v1, s->color, clip, s->gameObject());
   }
 
-  for (Canvas* cv : sortedCanvases(canvases_)) {
+  sortedCanvases(canvases_, canvasScratch_);
+  for (Canvas* cv : canvasScratch_) {
     GameObject* go = cv->gameObject();
     c.mirrored = cv->mirrored();
     walkCanvas(c, go, go->transform().localToWorld(), 1, std::nullopt);

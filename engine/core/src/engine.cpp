@@ -78,7 +78,7 @@ Camera* Engine::mainCamera() const {
   Camera* first = nullptr;
   for (Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject()->tag == "MainCamera") return c;
+    if (std::string_view(c->gameObject()->tag) == std::string_view("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;
@@ -136,8 +136,10 @@ void Engine::registerComponent(Component* c) {
 
 void Engine::notifyActiveChanged(GameObject* go, bool active) {
   if (active) startsPending_ = true;
-  // Walk the subtree: parts that are inactive by themselves stay as they were.
-  std::vector<GameObject*> stack{go};
+  // Walk the subtree: parts that are inactive by themselves stay as they were. A hook may switch
+  // another object, which walks on a stack of its own.
+  std::vector<GameObject*> stack = std::move(activeScratch_);
+  stack.assign(1, go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -154,6 +156,7 @@ void Engine::notifyActiveChanged(GameObject* go, bool active) {
     }
     for (GameObject* ch : g->transform_.children_) stack.push_back(ch);
   }
+  activeScratch_ = std::move(stack);
 }
 
 void Engine::destroy(GameObject* go, float delaySeconds) {
@@ -185,6 +188,9 @@ void Engine::dontDestroyOnLoad(GameObject* go) {
 }
 
 void Engine::flushDestroyed() {
+  // The working lists keep their room from frame to frame; a flush that a hook sets off inside
+  // this one (destroyImmediate) works on fresh ones.
+  DestroyScratch s = std::move(destroyScratch_);
   while (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()) {
     // Which lists can hold what ends here, so the others are not searched.
     uint8_t hooks = 0;
@@ -194,10 +200,11 @@ void Engine::flushDestroyed() {
       unstarted |= !c->started_;
       anyEnded = true;
     };
-    auto comps = std::move(pendingDestroyComponents_);
-    pendingDestroyComponents_.clear();
-    std::vector<GameObject*> owners;  // survivors that lose a component
-    for (Component* c : comps) {
+    s.comps.clear();
+    s.comps.swap(pendingDestroyComponents_);
+    std::vector<GameObject*>& owners = s.owners;  // survivors that lose a component
+    owners.clear();
+    for (Component* c : s.comps) {
       if (c->destroyed_) continue;
       if (c->enabled_ && c->owner_->activeInHierarchy()) c->onDisable();
       c->onDestroy();
@@ -207,12 +214,13 @@ void Engine::flushDestroyed() {
       ended(c);
       owners.push_back(c->owner_);
     }
-    auto roots = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+    s.roots.clear();
+    s.roots.swap(pendingDestroy_);
     // Flags instead of searches: a board of 90 000 pieces ends in one pass.
-    std::vector<GameObject*> dead;
-    std::vector<GameObject*> stack;
-    for (GameObject* r : roots) {
+    std::vector<GameObject*>& dead = s.dead;
+    std::vector<GameObject*>& stack = s.stack;
+    dead.clear();
+    for (GameObject* r : s.roots) {
       if (r->swept_) continue;
       stack.assign(1, r);
       while (!stack.empty()) {
@@ -241,7 +249,8 @@ void Engine::flushDestroyed() {
       g->endLife();
     }
     // Each surviving parent drops its dead children in one sweep.
-    std::vector<GameObject*> parents;
+    std::vector<GameObject*>& parents = s.parents;
+    parents.clear();
     for (GameObject* g : dead)
       if (GameObject* p = g->transform_.parent_; p && !p->destroying_) parents.push_back(p);
     std::sort(parents.begin(), parents.end());
@@ -260,6 +269,7 @@ void Engine::flushDestroyed() {
       if (!o->swept_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
     if (!dead.empty()) std::erase_if(objects_, [](auto& o) { return o->destroying_ && !o->lifeToken().lock(); });
   }
+  destroyScratch_ = std::move(s);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -530,15 +540,19 @@ void Engine::beginFrame(float unscaledDt) {
 void Engine::endFrame() {
   scheduler_->resumeEndOfFrame();
   if (!delayedDestroy_.empty()) {
-    auto list = std::move(delayedDestroy_);
-    delayedDestroy_.clear();
-    for (auto& d : list) {
+    // In place: destroy() with no delay never adds to this list.
+    size_t keep = 0;
+    for (size_t i = 0; i < delayedDestroy_.size(); ++i) {
+      Delayed& d = delayedDestroy_[i];
       if (!d.go) continue;
-      if (time_.time >= d.at)
+      if (time_.time >= d.at) {
         destroy(d.go.get());
-      else
-        delayedDestroy_.push_back(d);
+      } else {
+        if (keep != i) delayedDestroy_[keep] = std::move(d);  // a handle moved onto itself empties
+        ++keep;
+      }
     }
+    delayedDestroy_.resize(keep);
   }
   flushDestroyed();
   inFrame_ = false;

@@ -126,6 +126,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, VoiceParams p) {
   v.pos = std::clamp(p.startSeconds * v.clip->rate(), 0.0, static_cast<double>(v.clip->frames() - 1));
   v.delayFrames = static_cast<int64_t>(p.delaySeconds * kAudioRate);
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   v.id = next_++;
   voices_.push_back(std::move(v));
   return voices_.back().id;
@@ -134,6 +135,7 @@ VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, VoiceParams p) {
 void Mixer::stop(VoiceId id) {
   std::unique_ptr<Stream> closing;  // closed after the lock is released
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   for (auto it = voices_.begin(); it != voices_.end(); ++it)
     if (it->id == id) {
       closing = std::move(it->stream);
@@ -149,22 +151,58 @@ bool Mixer::isPlaying(VoiceId id) const {
 
 void Mixer::setVolume(VoiceId id, float volume) {
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (Voice* v = find(id)) v->p.volume = volume;
 }
 void Mixer::setPan(VoiceId id, float pan) {
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (Voice* v = find(id)) v->p.pan = std::clamp(pan, -1.f, 1.f);
 }
 void Mixer::setLoop(VoiceId id, bool loop) {
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (Voice* v = find(id)) v->p.loop = loop;
 }
 void Mixer::setPitch(VoiceId id, float pitch) {
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (Voice* v = find(id)) v->p.pitch = pitch > 0 ? pitch : 1;
 }
+void Mixer::setVoice(VoiceId id, float volume, float pan, bool loop, float pitch) {
+  const VoiceUpdate u{id, volume, pan, pitch, loop};
+  const uint32_t in = updatesIn_.load(std::memory_order_relaxed);
+  if (in - updatesOut_.load(std::memory_order_acquire) >= kUpdates) {
+    // A full ring (nobody mixed for a while): empty it and apply this one in order.
+    std::lock_guard lock(mu_);
+    applyQueuedLocked();
+    applyLocked(u);
+    return;
+  }
+  updates_[in % kUpdates] = u;
+  updatesIn_.store(in + 1, std::memory_order_release);
+}
+
+void Mixer::applyLocked(const VoiceUpdate& u) {
+  if (Voice* v = find(u.id)) {
+    v->p.volume = u.volume;
+    v->p.pan = std::clamp(u.pan, -1.f, 1.f);
+    v->p.loop = u.loop;
+    v->p.pitch = u.pitch > 0 ? u.pitch : 1;
+  }
+}
+
+void Mixer::applyQueuedLocked() {
+  uint32_t out = updatesOut_.load(std::memory_order_relaxed);
+  const uint32_t in = updatesIn_.load(std::memory_order_acquire);
+  if (out == in) return;
+  for (; out != in; ++out) applyLocked(updates_[out % kUpdates]);
+  updatesOut_.store(out, std::memory_order_release);
+}
+
 void Mixer::setPosition(VoiceId id, double s) {
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (Voice* v = find(id)) v->pos = std::clamp(s * v->clip->rate(), 0.0, static_cast<double>(v->clip->frames() - 1));
 }
 
@@ -198,6 +236,18 @@ std::vector<VoiceInfo> Mixer::voices() const {
   for (const Voice& v : voices_)
     out.push_back(
         {v.id, v.clip->name, v.p.volume, v.p.pan, v.p.pitch, v.p.loop, v.delayFrames > 0, v.pos / v.clip->rate()});
+  // What is queued and not mixed yet counts already (the ring is read only: this is a const call).
+  const uint32_t in = updatesIn_.load(std::memory_order_acquire);
+  for (uint32_t k = updatesOut_.load(std::memory_order_relaxed); k != in; ++k) {
+    const VoiceUpdate& u = updates_[k % kUpdates];
+    for (VoiceInfo& info : out)
+      if (info.id == u.id) {
+        info.volume = u.volume;
+        info.pan = std::clamp(u.pan, -1.f, 1.f);
+        info.loop = u.loop;
+        info.pitch = u.pitch > 0 ? u.pitch : 1;
+      }
+  }
   return out;
 }
 
@@ -212,6 +262,7 @@ size_t Mixer::streamBufferBytes() const {
 void Mixer::stopAll() {
   std::vector<Voice> closing;
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   closing.swap(voices_);
 }
 
@@ -352,8 +403,13 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
 void Mixer::render(float* out, int frames) {
   if (frames <= 0) return;
   if (out) std::fill(out, out + frames * 2, 0.f);
-  std::vector<Voice> finished;  // streams are closed outside the lock
+  // Streams of voices that end are closed outside the lock (a few at a time on the stack; more
+  // ending in one block is rare enough to allocate).
+  constexpr size_t kClosing = 4;
+  std::unique_ptr<Stream> closing[kClosing];
+  std::vector<std::unique_ptr<Stream>> moreClosing;
   std::lock_guard lock(mu_);
+  applyQueuedLocked();
   if (paused_) return;
   float* mix = out;
   if (!mix && recorder_) {
@@ -361,14 +417,22 @@ void Mixer::render(float* out, int frames) {
     mix = scratch_.data();
   }
   for (auto& v : voices_) mixVoice(v, mix, frames);
-  for (auto it = voices_.begin(); it != voices_.end();) {
-    if (it->done) {
-      finished.push_back(std::move(*it));
-      it = voices_.erase(it);
-    } else {
-      ++it;
+  size_t keep = 0, closed = 0;
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    Voice& v = voices_[i];
+    if (!v.done) {
+      if (keep != i) voices_[keep] = std::move(v);
+      ++keep;
+      continue;
+    }
+    if (v.stream) {
+      if (closed < kClosing)
+        closing[closed++] = std::move(v.stream);
+      else
+        moreClosing.push_back(std::move(v.stream));
     }
   }
+  voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(keep), voices_.end());
   if (!mix) return;
   // Master volume, then a peak limiter: it pulls the gain down at once when a frame would go
   // past the ceiling and lets it back up over about a quarter of a second.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "tc/engine.h"
 #include "tc/log.h"
@@ -9,6 +10,63 @@
 namespace tc {
 
 // --- Task plumbing
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // the sanitizer watches every frame on its own
+#else
+constexpr bool kPoolFrames = true;
+#endif
+// Frames by size class (64 bytes apart), freed ones kept in a list per class and thread.
+class FramePool {
+ public:
+  static constexpr std::size_t kGrain = 64, kClasses = 64, kKeepPerClass = 1024;
+  ~FramePool() {
+    for (Free*& head : free_)
+      while (head) ::operator delete(std::exchange(head, head->next));
+    gone_ = true;  // frames that outlive the thread's pool (kept by a static) go straight back
+  }
+  void* take(std::size_t bytes) {
+    const std::size_t c = classOf(bytes);
+    if (c >= kClasses || gone_) return ::operator new(bytes);
+    if (Free* f = free_[c]) {
+      free_[c] = f->next;
+      --kept_[c];
+      return f;
+    }
+    return ::operator new((c + 1) * kGrain);
+  }
+  void give(void* p, std::size_t bytes) noexcept {
+    const std::size_t c = classOf(bytes);
+    if (c >= kClasses || gone_ || kept_[c] >= kKeepPerClass) return ::operator delete(p);
+    auto* f = static_cast<Free*>(p);
+    f->next = free_[c];
+    free_[c] = f;
+    ++kept_[c];
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  static std::size_t classOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
+  Free* free_[kClasses] = {};
+  std::size_t kept_[kClasses] = {};
+  bool gone_ = false;
+};
+thread_local FramePool tFrames;
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t bytes) {
+  return kPoolFrames ? tFrames.take(bytes) : ::operator new(bytes);
+}
+
+void Task::promise_type::operator delete(void* frame, std::size_t bytes) noexcept {
+  if (kPoolFrames)
+    tFrames.give(frame, bytes);
+  else
+    ::operator delete(frame);
+}
 
 std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
@@ -51,11 +109,18 @@ Scheduler::~Scheduler() {
   // Frames are destroyed outermost first; the Task objects inside take their children along.
   for (auto& r : roots_) r->task = Task();
   roots_.clear();
+  spare_.clear();
 }
 
 CoroutineId Scheduler::start(Component* owner, Task task) {
   if (!task.valid()) return 0;
-  auto root = std::make_unique<CoroutineRoot>();
+  std::unique_ptr<CoroutineRoot> root;
+  if (spare_.empty()) {
+    root = std::make_unique<CoroutineRoot>();
+  } else {
+    root = std::move(spare_.back());
+    spare_.pop_back();
+  }
   root->id = next_++;
   root->owner = owner;
   root->task = std::move(task);
@@ -129,17 +194,38 @@ size_t Scheduler::count() const {
 }
 
 void Scheduler::sweep() {
-  if (depth_ > 0 || !needsSweep_) return;
-  needsSweep_ = false;
-  if (std::none_of(roots_.begin(), roots_.end(), [](auto& r) { return !r->running && (r->finished || r->cancelled); }))
-    return;
-  // Destroying a frame can run destructors that stop other coroutines: collect first.
-  std::vector<std::unique_ptr<CoroutineRoot>> dead;
-  auto it = std::stable_partition(roots_.begin(), roots_.end(),
-                                  [](auto& r) { return r->running || !(r->finished || r->cancelled); });
-  for (auto i = it; i != roots_.end(); ++i) dead.push_back(std::move(*i));
-  roots_.erase(it, roots_.end());
-  dead.clear();
+  if (depth_ > 0 || sweeping_) return;
+  sweeping_ = true;
+  while (needsSweep_) {
+    needsSweep_ = false;
+    if (std::none_of(roots_.begin(), roots_.end(),
+                     [](auto& r) { return !r->running && (r->finished || r->cancelled); }))
+      break;
+    // Out of the list first, in order: destroying a frame can run destructors that stop or
+    // start other coroutines (those land in roots_, and a stop asks for another round here).
+    size_t keep = 0;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+      auto& r = roots_[i];
+      if (r->running || !(r->finished || r->cancelled)) {
+        if (keep != i) roots_[keep] = std::move(r);
+        ++keep;
+      } else {
+        dead_.push_back(std::move(r));
+      }
+    }
+    roots_.resize(keep);
+    for (size_t i = 0; i < dead_.size(); ++i) {
+      CoroutineRoot& r = *dead_[i];
+      r.condition = nullptr;
+      r.task = Task();
+      r = CoroutineRoot{};
+    }
+    constexpr size_t kKeep = 256;
+    for (auto& r : dead_)
+      if (spare_.size() < kKeep) spare_.push_back(std::move(r));
+    dead_.clear();
+  }
+  sweeping_ = false;
 }
 
 void Scheduler::resumeFixedTick() {

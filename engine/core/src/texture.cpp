@@ -39,6 +39,14 @@ std::shared_ptr<Texture> Texture::fromFile(std::filesystem::path file) {
   return t;
 }
 
+std::shared_ptr<Texture> Texture::fromFile(std::filesystem::path file, int w, int h) {
+  std::shared_ptr<Texture> t(new Texture());
+  t->file_ = std::move(file);
+  t->w_ = w;
+  t->h_ = h;
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::fromEncoded(std::vector<uint8_t> bytes) {
   std::shared_ptr<Texture> t(new Texture());
   readPngSize(bytes, t->w_, t->h_);
@@ -88,6 +96,13 @@ bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
       }
     }
   }
+  if (!readPngHeader(file, w, h)) return false;
+  std::lock_guard lock(mutex);
+  known[file.native()] = {st.st_dev, st.st_ino, st.st_size, mtimeNs, w, h};
+  return true;
+}
+
+bool readPngHeader(const std::filesystem::path& file, int& w, int& h) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   uint8_t buf[24];
@@ -99,10 +114,7 @@ bool readPngSize(const std::filesystem::path& file, int& w, int& h) {
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (got != sizeof buf || !pngSizeFromHeader(buf, sizeof buf, w, h)) return false;
-  std::lock_guard lock(mutex);
-  known[file.native()] = {st.st_dev, st.st_ino, st.st_size, mtimeNs, w, h};
-  return true;
+  return got == sizeof buf && pngSizeFromHeader(buf, sizeof buf, w, h);
 }
 
 bool readPngSize(const std::vector<uint8_t>& bytes, int& w, int& h) {

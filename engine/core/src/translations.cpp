@@ -358,12 +358,11 @@ const std::string& Translations::use(const Resources& resources, std::string_vie
     break;
   }
   numbers_ = styleOf(language_);
+  // Asked by every canvas every frame: decided once, when the language is chosen.
+  const std::string_view language = language_;
+  const std::string_view base = language.substr(0, language.find('_'));
+  rightToLeft_ = base == "ar" || base == "he" || base == "fa" || base == "ur";
   return language_;
-}
-
-bool Translations::rightToLeft() const {
-  const std::string base = language_.substr(0, language_.find('_'));
-  return base == "ar" || base == "he" || base == "fa" || base == "ur";
 }
 
 std::string Translations::tr(std::string_view msgid) const {

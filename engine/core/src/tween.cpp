@@ -37,7 +37,7 @@ static TweenSpec specFor(TweenKind k, GameObject* go) {
 
 TweenBuilder TweenManager::moveTo(GameObject* go, Vec3 to) {
   auto s = specFor(TweenKind::Move, go);
-  s.path = {to};
+  s.to = to;
   return {*this, std::move(s)};
 }
 TweenBuilder TweenManager::movePath(GameObject* go, std::vector<Vec3> points) {
@@ -47,7 +47,7 @@ TweenBuilder TweenManager::movePath(GameObject* go, std::vector<Vec3> points) {
 }
 TweenBuilder TweenManager::scaleTo(GameObject* go, Vec3 to) {
   auto s = specFor(TweenKind::Scale, go);
-  s.path = {to};
+  s.to = to;
   return {*this, std::move(s)};
 }
 TweenBuilder TweenManager::rotateTo(GameObject* go, float z) {
@@ -57,7 +57,7 @@ TweenBuilder TweenManager::rotateTo(GameObject* go, float z) {
 }
 TweenBuilder TweenManager::shake(GameObject* go, Vec3 amount) {
   auto s = specFor(TweenKind::Shake, go);
-  s.path = {amount};
+  s.to = amount;
   s.ease = Ease::Linear;
   return {*this, std::move(s)};
 }
@@ -71,7 +71,18 @@ TweenBuilder TweenManager::value(GameObject* owner, float from, float to, std::f
 
 TweenId TweenManager::add(TweenSpec desc) {
   if (desc.hasTarget && !desc.target) return 0;
-  auto t = std::make_unique<Running>();
+  std::unique_ptr<Running> t;
+  if (spare_.empty()) {
+    t = std::make_unique<Running>();
+  } else {
+    t = std::move(spare_.back());
+    spare_.pop_back();
+    // A kept record holds only its way points' room; the rest starts afresh.
+    std::vector<Vec3> points = std::move(t->points);
+    points.clear();
+    *t = Running{};
+    t->points = std::move(points);
+  }
   t->id = nextId_++;
   t->desc = std::move(desc);
   if (t->desc.duration < 0) t->desc.duration = 0;
@@ -136,13 +147,17 @@ Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 // A point at share `u` of the way along the path, by segment length.
 Vec3 pathPoint(const std::vector<Vec3>& pts, float u, bool curved) {
   if (pts.size() == 1) return pts[0];
-  std::vector<float> len(pts.size() - 1);
   float total = 0;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) total += len[i] = Vec3::distance(pts[i], pts[i + 1]);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) total += Vec3::distance(pts[i], pts[i + 1]);
   float want = u * total;
   size_t seg = 0;
-  while (seg + 1 < len.size() && want > len[seg]) want -= len[seg++];
-  float local = len[seg] > 0 ? want / len[seg] : 1.f;
+  float segLen = Vec3::distance(pts[0], pts[1]);
+  while (seg + 2 < pts.size() && want > segLen) {
+    want -= segLen;
+    ++seg;
+    segLen = Vec3::distance(pts[seg], pts[seg + 1]);
+  }
+  float local = segLen > 0 ? want / segLen : 1.f;
   if (u >= 1) return pts.back();
   if (!curved) return Vec3::lerp(pts[seg], pts[seg + 1], local);
   Vec3 p0 = seg > 0 ? pts[seg - 1] : pts[seg] * 2 - pts[seg + 1];
@@ -164,7 +179,7 @@ void TweenManager::apply(Running& t, float e, float rawT) {
   GameObject* go = t.desc.target.get();
   switch (t.desc.kind) {
     case TweenKind::Move: {
-      Vec3 p = Vec3::lerp(t.startPos, t.desc.path[0], e);
+      Vec3 p = Vec3::lerp(t.startPos, t.desc.to, e);
       if (t.desc.local)
         go->transform().setLocalPosition(p);
       else
@@ -180,7 +195,7 @@ void TweenManager::apply(Running& t, float e, float rawT) {
       break;
     }
     case TweenKind::Scale:
-      go->transform().setLocalScale(Vec3::lerp(t.startScale, t.desc.path[0], e));
+      go->transform().setLocalScale(Vec3::lerp(t.startScale, t.desc.to, e));
       break;
     case TweenKind::Rotate:
       go->transform().setLocalEulerZ(lerpf(t.startAngle, t.desc.toAngle, e));
@@ -192,7 +207,7 @@ void TweenManager::apply(Running& t, float e, float rawT) {
       }
       // A new random offset each 1/60 s of the tween, shrinking to nothing at the end.
       auto step = static_cast<uint64_t>(rawT * t.desc.duration * 60);
-      Vec3 a = t.desc.path[0] * (1 - rawT);
+      Vec3 a = t.desc.to * (1 - rawT);
       Vec3 off{a.x * hashNoise(t.shakeSeed, step, 0), a.y * hashNoise(t.shakeSeed, step, 1),
                a.z * hashNoise(t.shakeSeed, step, 2)};
       go->transform().setLocalPosition(t.startPos + off);
@@ -241,7 +256,31 @@ void TweenManager::advance(float scaledDt, float unscaledDt) {
         break;
     }
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->stopped; }), tweens_.end());
+  // Ended ones go to the spares in place (no allocation); their callbacks are let go only once
+  // the list is whole again, since letting go of a capture may stop or start other tweens.
+  const size_t firstSpare = spare_.size();
+  size_t keep = 0;
+  for (size_t i = 0; i < tweens_.size(); ++i) {
+    if (tweens_[i]->stopped) {
+      spare_.push_back(std::move(tweens_[i]));
+    } else {
+      if (keep != i) tweens_[keep] = std::move(tweens_[i]);
+      ++keep;
+    }
+  }
+  tweens_.resize(keep);
+  for (size_t i = firstSpare; i < spare_.size(); ++i) {
+    TweenSpec& d = spare_[i]->desc;
+    d.target = {};
+    std::function<void(float)> update;
+    std::function<void()> start, complete;
+    update.swap(d.onUpdate);
+    start.swap(d.onStart);
+    complete.swap(d.onComplete);
+  }
+  // A burst of tweens once (a board-wide clear) need not be kept for ever.
+  constexpr size_t kMaxSpare = 512;
+  if (spare_.size() > kMaxSpare) spare_.resize(kMaxSpare);
 }
 
 }  // namespace tc

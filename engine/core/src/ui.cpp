@@ -59,7 +59,7 @@ void Canvas::place() {
     t.setLocalEulerZ(0);
   }
   if (auto* r = gameObject()->uiRect()) {
-    r->size = size();
+    r->size = {engine().screenWidth() / sf, engine().screenHeight() / sf};  // size(), with the factor at hand
     r->pivot = {0.5f, 0.5f};
   }
 }
@@ -361,7 +361,8 @@ bool clippedAway(GameObject* go, Vec2 world) {
 
 GameObject* EventSystem::raycast(Vec2 screen) const {
   Vec3 world = engine_.screenToWorld(screen);
-  auto order = engine_.uiDrawOrder();
+  std::vector<GameObject*>& order = raycastScratch_;
+  engine_.uiDrawOrder(order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* go = *it;
     auto* g = go->getComponent<Graphic>();

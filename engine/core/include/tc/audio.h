@@ -114,6 +114,9 @@ class Mixer {
   void setPan(VoiceId v, float pan);
   void setLoop(VoiceId v, bool loop);
   void setPitch(VoiceId v, float pitch);
+  // All four at once, without the lock: queued for the next mix (or the next call that takes
+  // the lock, so what any other call sees is in order). From the game's thread only.
+  void setVoice(VoiceId v, float volume, float pan, bool loop, float pitch);
   // Playback position in seconds within the clip; nullopt when the voice is gone.
   std::optional<double> position(VoiceId v) const;
   void setPosition(VoiceId v, double seconds);
@@ -154,6 +157,15 @@ class Mixer {
     bool readied = false;  // its clip was decoded or its stream opened (or that failed)
     bool done = false;
   };
+  // Changes from setVoice, in a ring the game's thread fills and whoever holds the lock empties.
+  struct VoiceUpdate {
+    VoiceId id = 0;
+    float volume = 1, pan = 0, pitch = 1;
+    bool loop = false;
+  };
+  static constexpr uint32_t kUpdates = 256;
+  void applyQueuedLocked();
+  void applyLocked(const VoiceUpdate& u);
   void mixVoice(Voice& v, float* out, int frames);
   // Decodes the clips and opens the streams of the voices playing now (on the caller's thread).
   void readyVoices();
@@ -162,6 +174,9 @@ class Mixer {
 
   mutable std::mutex mu_;
   std::vector<Voice> voices_;
+  VoiceUpdate updates_[kUpdates];
+  std::atomic<uint32_t> updatesIn_{0};   // advanced by the game's thread
+  std::atomic<uint32_t> updatesOut_{0};  // advanced under the lock
   VoiceId next_ = 1;
   float master_ = 1;
   bool paused_ = false;

@@ -83,7 +83,8 @@ class AudioSource : public Component {
   // Playback position of the current clip in seconds.
   float time() const;
   void setTime(float seconds);
-  // Pushes volume, pan, loop and mute to the playing voice.
+  // Pushes volume, pan, loop and mute to the playing voice: only when one of them changed since
+  // the voice last heard them, and without waiting on the mixer (Mixer::setVoice).
   void apply();
   // The mixer voice of the clip started by play(); 0 when none.
   VoiceId voiceId() const { return voice_; }
@@ -93,7 +94,14 @@ class AudioSource : public Component {
   void onDestroy() override;
 
  private:
+  void started(VoiceId v);
   VoiceId voice_ = 0;
+  // What the voice was last told.
+  struct Sent {
+    float volume = 1, pan = 0, pitch = 1;
+    bool loop = false;
+    bool operator==(const Sent&) const = default;
+  } sent_;
   std::vector<VoiceId> oneShots_;
 };
 

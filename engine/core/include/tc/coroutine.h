@@ -9,6 +9,7 @@
 //
 // Awaitables only work inside a Task that was started with Component::startCoroutine.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -37,6 +38,10 @@ class Task {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from a pool of their own: a pass that starts step sequences every frame
+    // need not ask the heap each time.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* frame, std::size_t bytes) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -196,6 +196,8 @@ class Engine {
   const std::vector<Canvas*>& canvases() const { return canvases_; }
   // Interface elements of every canvas in drawing order (for the pointer and for tests).
   std::vector<GameObject*> uiDrawOrder() const;
+  // The same into `order` (whose room is kept: the pointer asks on every press).
+  void uiDrawOrder(std::vector<GameObject*>& order) const;
   void layoutCanvases();
   // Places the anchored rectangles that a layout of these canvas objects reaches.
   void layoutAnchored(std::span<GameObject* const> canvases);
@@ -262,6 +264,14 @@ class Engine {
   std::vector<Canvas*> canvases_;
   std::vector<UIRect*> anchoredRects_;  // any order
   std::vector<GameObject*> layoutScratch_;
+  std::vector<GameObject*> activeScratch_;      // notifyActiveChanged's walk
+  mutable std::vector<Canvas*> canvasScratch_;  // the root canvases in drawing order, each frame
+  // flushDestroyed's lists, kept between frames (a pass inside a hook takes fresh ones)
+  struct DestroyScratch {
+    std::vector<Component*> comps;
+    std::vector<GameObject*> owners, roots, dead, stack, parents;
+  };
+  DestroyScratch destroyScratch_;
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   bool inFrame_ = false;

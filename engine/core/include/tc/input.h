@@ -52,6 +52,8 @@ struct Input {
     queuedRelease_ = p;
     hasQueuedRelease_ = true;
   }
+  // A synthetic press waits for the next frame.
+  bool pressQueued() const { return hasQueuedPress_; }
   // Synthetic typing: committed at the start of the next frame, as the keyboard's would be.
   void queueText(std::string_view utf8) { queuedText_ += utf8; }
   void applyQueued() {

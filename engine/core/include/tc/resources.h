@@ -21,6 +21,7 @@ namespace tc {
 
 class Engine;
 class GameObject;
+struct ResourceRootIndex;
 
 // Fills a fresh object (already named "<name>(Clone)") with the prefab's components and children.
 using PrefabBuilder = std::function<void(GameObject& root)>;
@@ -32,6 +33,10 @@ class Resources {
   Resources(const Resources&) = delete;
   Resources& operator=(const Resources&) = delete;
 
+  // The files under a root are listed once per process (again when a later engine adds the
+  // same root and the folder itself was made anew or changed): a level opening looks hundreds
+  // of pictures up without asking the file system, and a picture's size is read from its file
+  // once. Files added inside a root's folders while the program runs are not seen.
   void addRoot(std::filesystem::path root);
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
@@ -58,7 +63,15 @@ class Resources {
   static std::string baseName(const std::string& path);
 
  private:
+  // A picture's file and its size (0 x 0 when it is not a PNG).
+  struct Located {
+    std::filesystem::path file;
+    int w = 0, h = 0;
+  };
+  std::optional<Located> locatePicture(const std::string& path) const;
+
   std::vector<std::filesystem::path> roots_;
+  std::vector<std::shared_ptr<ResourceRootIndex>> indexes_;  // one per root, shared by every engine
   std::map<std::string, PrefabBuilder> prefabs_;
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;

@@ -52,6 +52,9 @@ class Scheduler {
   void sweep();
   Engine& engine_;
   std::vector<std::unique_ptr<CoroutineRoot>> roots_;
+  // The ended ones on their way out, and records kept for the next coroutines.
+  std::vector<std::unique_ptr<CoroutineRoot>> dead_, spare_;
+  bool sweeping_ = false;
   CoroutineId next_ = 1;
   int depth_ = 0;            // >0 while a phase runs; removals wait until it ends
   bool needsSweep_ = false;  // a coroutine may have finished or been stopped since the last sweep

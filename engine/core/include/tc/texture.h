@@ -15,6 +15,8 @@ class Texture {
  public:
   // From a PNG file (size read from its header; pixels decoded by the backend).
   static std::shared_ptr<Texture> fromFile(std::filesystem::path file);
+  // The same when the size is known already (0 x 0: not a picture).
+  static std::shared_ptr<Texture> fromFile(std::filesystem::path file, int w, int h);
   // From encoded picture bytes (a downloaded avatar, say).
   static std::shared_ptr<Texture> fromEncoded(std::vector<uint8_t> bytes);
   // From raw RGBA pixels, row by row from the top.
@@ -62,6 +64,8 @@ struct Sprite {
 
 // Reads width and height from a PNG header; false when the file is not a PNG.
 bool readPngSize(const std::filesystem::path& file, int& w, int& h);
+// The same, read from the file every time (for a caller that keeps what it learnt).
+bool readPngHeader(const std::filesystem::path& file, int& w, int& h);
 bool readPngSize(const std::vector<uint8_t>& bytes, int& w, int& h);
 
 }  // namespace tc

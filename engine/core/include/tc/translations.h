@@ -72,7 +72,7 @@ class Translations {
   // one, "de" for "de_AT"), else English. Returns the language now in use.
   const std::string& use(const Resources& resources, std::string_view language);
   const std::string& language() const { return language_; }
-  bool rightToLeft() const;
+  bool rightToLeft() const { return rightToLeft_; }
   // The interface laid out mirrored (a right-to-left language, unless set otherwise).
   bool layoutRightToLeft() const { return layoutOverride_ ? *layoutOverride_ : rightToLeft(); }
   void setLayoutRightToLeft(std::optional<bool> mirrored) { layoutOverride_ = mirrored; }
@@ -91,6 +91,7 @@ class Translations {
 
  private:
   std::string language_ = "en";
+  bool rightToLeft_ = false;
   std::unique_ptr<Catalog> catalog_;
   NumberStyle numbers_;
   std::optional<bool> layoutOverride_;

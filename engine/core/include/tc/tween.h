@@ -29,7 +29,8 @@ struct TweenSpec {
   TweenKind kind = TweenKind::Move;
   Ref<GameObject> target;
   bool hasTarget = false;               // value tweens may run without an object
-  std::vector<Vec3> path;               // Move: [to]; MovePath: way points; Scale: [to]; Shake: [amount]
+  Vec3 to;                              // Move, Scale: where it ends; Shake: the amount
+  std::vector<Vec3> path;               // MovePath: way points
   bool curvedPath = true;               // MovePath: a smooth curve through the points
   bool fromCurrent = true;              // MovePath: start from where the object is when the tween starts
   float toAngle = 0;                    // Rotate: target z angle in degrees
@@ -138,7 +139,10 @@ class TweenManager {
 
   // Advances every tween; called by the engine once per frame.
   void advance(float scaledDt, float unscaledDt);
-  void clear() { tweens_.clear(); }
+  void clear() {
+    tweens_.clear();
+    spare_.clear();
+  }
 
  private:
   struct Running {
@@ -159,6 +163,8 @@ class TweenManager {
 
   Random& rng_;
   std::vector<std::unique_ptr<Running>> tweens_;
+  // Ended tweens kept for the next ones: a frame that starts tweens need not allocate.
+  std::vector<std::unique_ptr<Running>> spare_;
   TweenId nextId_ = 1;
 };
 

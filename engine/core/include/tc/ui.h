@@ -243,6 +243,7 @@ class EventSystem {
   Vec2 downPos_{}, lastPos_{};
   bool overUI_ = false;
   bool dragging_ = false;
+  mutable std::vector<GameObject*> raycastScratch_;
 };
 
 }  // namespace tc
