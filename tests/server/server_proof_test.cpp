@@ -99,22 +99,28 @@ TEST_P(ProofTest, OnlyTheGameAsPlayedIsStoredAndEveryOtherIsRefusedWithItsReason
     const char* reason;
   } refusals[] = {
       {"score raised by one", g.score + 1, g.stars, honest, "replay_mismatch"},
-      {"fewer stars", g.score, g.stars - 1, honest, "replay_mismatch"},
-      // Moves are left at the end of these two: the level never ends.
-      {"a changed tap", g.score, g.stars, bytes(changedTap), "not_ended"},
-      {"a removed tap", g.score, g.stars, bytes(removedTap), "not_ended"},
-      // Other pieces fall: a later tap comes while the board is still busy.
-      {"a wrong seed", g.score, g.stars, bytes(wrongSeed), "command_refused"},
+      {"other stars", g.score, (g.stars + 1) % 4, honest, "replay_mismatch"},
+      // These three play another game: it ends elsewhere, never ends, or a later command finds
+      // the board busy, depending on the game; each is a replay's refusal.
+      {"a changed tap", g.score, g.stars, bytes(changedTap), nullptr},
+      {"a removed tap", g.score, g.stars, bytes(removedTap), nullptr},
+      {"a wrong seed", g.score, g.stars, bytes(wrongSeed), nullptr},
       {"another level's file", g.score, g.stars, bytes(otherLevel), "level_mismatch"},
       {"more commands than the limit", g.score, g.stars, bytes(tooMany), "too_many_commands"},
       {"a truncated record", g.score, g.stars, honest.substr(0, honest.size() - 2), "truncated_record"},
   };
+  const char* const replayReasons[] = {"replay_mismatch", "command_refused", "not_ended"};
+  auto replayRefusals = [&] {
+    long n = 0;
+    for (const char* r : replayReasons) n += refusedCount(r);
+    return n;
+  };
   for (const auto& c : refusals) {
-    const long before = refusedCount(c.reason);
+    const long before = c.reason ? refusedCount(c.reason) : replayRefusals();
     HttpReply r = fx.call("PostLevelScore.php", provedForm("11", 1, c.score, c.stars, true, c.record));
     EXPECT_EQ(r.status, 400u) << c.what << ": " << r.body;
     EXPECT_EQ(r.body.rfind("Error: ", 0), 0u) << c.what << ": " << r.body;
-    EXPECT_EQ(refusedCount(c.reason), before + 1) << c.what << ": " << r.body;
+    EXPECT_EQ(c.reason ? refusedCount(c.reason) : replayRefusals(), before + 1) << c.what << ": " << r.body;
   }
   EXPECT_EQ(levelTop(1), nlohmann::json::array()) << "a refused post stored something";
 
