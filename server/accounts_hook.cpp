@@ -4,11 +4,27 @@
 #ifndef TC_AVATAR_DIR
 #define TC_AVATAR_DIR ""
 #endif
+#ifndef TC_LEVELS_DIR
+#define TC_LEVELS_DIR ""
+#endif
+#ifndef TC_INSTALLED_LEVELS_DIR
+#define TC_INSTALLED_LEVELS_DIR "/usr/share/tumblecrate-server/levels"
+#endif
 #ifndef TC_INSTALLED_AVATAR_DIR
 #define TC_INSTALLED_AVATAR_DIR "/usr/share/tumblecrate-server/avatars"
 #endif
 
 namespace tc::server {
+
+// The levels to prove scores on: the build tree's program the source's, the installed one its copy.
+void Server::startProver() {
+  ProofOptions options = config_.proof;
+  if (options.levelsDir.empty())
+    options.levelsDir = defaultConfigFile().empty() ? TC_LEVELS_DIR : TC_INSTALLED_LEVELS_DIR;
+  prover_ = std::make_unique<ScoreProver>(options);
+  log_.note(prover_->load());
+  leaderboard_->setProver(prover_.get());
+}
 
 // Accounts share the store's target and guard the leaderboard's posts.
 void Server::startAccounts(int connections) {

@@ -10,8 +10,10 @@
 #include "server/form.h"
 #include "server/http_reply.h"
 #include "server/replies.h"
+#include "server/score_proof.h"
 #include "server/score_token.h"
 #include "server/store_workers.h"
+#include "tc/base64.h"
 
 namespace tc::server {
 
@@ -46,6 +48,8 @@ std::string levelListJson(const std::vector<LevelRow>& rows) {
   for (const auto& row : rows) {
     list.push_back(
         {{"name", row.name}, {"score", std::to_string(row.score)}, {"avatar", row.avatar}, {"facebookID", row.id}});
+    // Only proved entries say so: the lists of old clients read as they always did.
+    if (row.proved) list.back()["proved"] = "1";
   }
   return list.dump();
 }
@@ -210,13 +214,8 @@ void Leaderboard::handleAsync(std::string_view name, std::string_view body, cons
       auto checked = checkPost(name, form, peer);
       if (auto* refusal = std::get_if<Reply>(&checked)) return done(std::move(*refusal));
       PostOp& post = std::get<PostOp>(checked);
-      if (!committer_.joinable()) return done(std::move(store({std::move(post)}, nullptr).front()));
-      {
-        std::lock_guard lock(waitingMutex_);
-        waiting_.push_back(Waiting{std::move(post), std::move(done)});
-      }
-      postsArrived_.notify_one();
-      return;
+      if (post.level > 0 && prover_) return proveThenCommit(form, std::move(post), std::move(done));
+      return commitPost(std::move(post), std::move(done));
     }
     if (name == "GetDataWorld.php") reply = getDataWorld(form);
     if (name == "GetDataFriend.php") reply = getDataFriend(form);
@@ -227,6 +226,44 @@ void Leaderboard::handleAsync(std::string_view name, std::string_view body, cons
     reply = storageFailureReply(log_, e);
   }
   done(std::move(reply));
+}
+
+void Leaderboard::commitPost(PostOp post, Done done) {
+  if (!committer_.joinable()) return done(std::move(store({std::move(post)}, nullptr).front()));
+  {
+    std::lock_guard lock(waitingMutex_);
+    waiting_.push_back(Waiting{std::move(post), std::move(done)});
+  }
+  postsArrived_.notify_one();
+}
+
+void Leaderboard::proveThenCommit(const Form& form, PostOp post, Done done) {
+  ScoreProver::Claim claim;
+  claim.level = post.level;
+  claim.score = post.score;
+  const std::string* record = form.find("record");
+  if (record && prover_->options().verify) {
+    // The result the game says it reached, beside the score the token carries.
+    FieldReader in(form);
+    claim.stars = static_cast<int>(in.integer("stars", 0, 3));
+    claim.won = in.integer("won", 0, 1) == 1;
+    if (!in.ok()) return done(refused(error(400, in.error(), post.player.id), PostRefusal::InvalidField));
+    auto bytes = tc::base64Decode(*record);
+    if (!bytes)
+      return done(refused(error(400, "field \"record\" is not Base64", post.player.id), PostRefusal::BadRecord));
+    claim.record = std::move(*bytes);
+  }
+  auto decided = [this, post = std::move(post), done = std::move(done)](const ProofVerdict& v) mutable {
+    if (v.kind == ProofVerdict::Kind::REFUSED) {
+      log_.note("level " + std::to_string(post.level) + " score of " + post.player.id + " refused: " + v.message);
+      return done(refused(error(v.status, v.message, post.player.id), v.refusal));
+    }
+    post.proved = v.kind == ProofVerdict::Kind::PROVED;
+    commitPost(std::move(post), std::move(done));
+  };
+  // Only a replay takes long: it goes to the prover's threads, off the event loops.
+  if (claim.record.empty()) return decided(prover_->decide(claim));
+  prover_->submit(std::move(claim), std::move(decided));
 }
 
 std::variant<PostOp, Reply> Leaderboard::checkPost(std::string_view name, const Form& form, const std::string& peer) {
@@ -319,9 +356,9 @@ std::vector<Reply> Leaderboard::store(const std::vector<PostOp>& posts, std::vec
     std::optional<int64_t> rank;
     if (post.level == 0 || keepReplies_) rank = ranks_->rankOf(post.player.id, change.after);
     if (keepReplies_) forgetChanged(post, *rank);
-    std::string done = post.level > 0
-                           ? "Done:" + std::to_string(post.level) + ":" + std::to_string(outcome.result.levelBest)
-                           : "Done:" + std::to_string(change.after.score) + ":" + std::to_string(*rank);
+    std::string done = post.level > 0 ? "Done:" + std::to_string(post.level) + ":" +
+                                            std::to_string(outcome.result.levelBest) + (post.proved ? ":proved" : "")
+                                      : "Done:" + std::to_string(change.after.score) + ":" + std::to_string(*rank);
     replies.push_back(text(std::move(done), post.player.id));
   }
   return replies;
@@ -459,7 +496,14 @@ Reply Leaderboard::getLevelTopScore(const Form& form) {
   FieldReader in(form);
   in.expectTable("hightscorelevel");
   int level = static_cast<int>(in.integer("level", 1, FieldLimits::kLevelMax));
+  const std::string* provedOnly = form.find("proved");
+  if (provedOnly && *provedOnly != "0" && *provedOnly != "1") in.fail("field \"proved\" must be 0 or 1");
   if (!in.ok()) return error(400, in.error());
+  if (provedOnly && *provedOnly == "1") {
+    Reply r = text(levelListJson(storage_->levelTopProved(level, options_.levelTopSize)));
+    r.contentType = kJson;
+    return r;
+  }
   if (keepReplies_) return sharedReply(keptReply(level, options_.levelTopSize), kJson);
   Reply r = text(levelListJson(storage_->levelTop(level, options_.levelTopSize)));
   r.contentType = kJson;

@@ -61,6 +61,7 @@ struct StoreHealth {
 };
 
 class StoreWorkers;
+class ScoreProver;
 
 // The seven endpoints of the game's protocol over a Storage, with the world
 // order (RankBackend) told of every committed change to a total.
@@ -102,6 +103,8 @@ class Leaderboard {
   // Asked before every post is stored: an answer refuses the post with it.
   using PostCheck = std::function<std::optional<Reply>(const class Form& form, const std::string& playerId)>;
   void setPostCheck(PostCheck check) { postCheck_ = std::move(check); }
+  // Level posts go through it before they are stored (null: every level score stays unproved).
+  void setProver(ScoreProver* prover) { prover_ = prover; }
 
  private:
   // A post that passed every check, or the reply that refuses it.
@@ -110,6 +113,10 @@ class Leaderboard {
   std::variant<PostOp, Reply> checkScore(const Form& form, const class FieldReader& in, PostOp& post,
                                          const std::string& token, const std::string& k);
   std::variant<PostOp, Reply> checkPost(std::string_view name, const Form& form, const std::string& peer);
+  // Hands a post that passed its checks to the store, and its reply to `done`.
+  void commitPost(PostOp post, Done done);
+  // A level post's game, replayed when it carries one; then the post is committed or refused.
+  void proveThenCommit(const Form& form, PostOp post, Done done);
   // Stores posts together and answers each; the replies kept ready that they change are
   // dropped before any answer leaves.
   std::vector<Reply> store(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes);
@@ -127,6 +134,7 @@ class Leaderboard {
   std::unique_ptr<RankBackend> ranks_;
   RateLimiter postLimiter_;
   PostCheck postCheck_;
+  ScoreProver* prover_ = nullptr;
 
   // Posts waiting for the committer (stores that commit in groups only), and other writes to
   // the same store that join their transaction.

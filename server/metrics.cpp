@@ -39,7 +39,22 @@ constexpr std::array<std::string_view, static_cast<size_t>(Metrics::Endpoint::Co
 };
 
 constexpr std::array<std::string_view, static_cast<size_t>(PostRefusal::Count)> kRefusalNames = {
-    "", "invalid_field", "bad_score", "rate_limited", "not_a_form", "bad_token",
+    "",
+    "invalid_field",
+    "bad_score",
+    "rate_limited",
+    "not_a_form",
+    "bad_token",
+    "replay_mismatch",
+    "command_refused",
+    "bad_record",
+    "truncated_record",
+    "too_many_commands",
+    "not_ended",
+    "replay_timeout",
+    "level_mismatch",
+    "unproved",
+    "prover_busy",
 };
 
 constexpr std::array<std::string_view, static_cast<size_t>(AccountRefusal::Count)> kAccountRefusalNames = {

@@ -11,7 +11,26 @@
 namespace tc::server {
 
 // Why a post was refused before anything was stored.
-enum class PostRefusal { None, InvalidField, BadScore, RateLimited, NotAForm, BadToken, Count };
+// The last ones are a level post's game that the server replayed, or could not.
+enum class PostRefusal {
+  None,
+  InvalidField,
+  BadScore,
+  RateLimited,
+  NotAForm,
+  BadToken,
+  ReplayMismatch,
+  CommandRefused,
+  BadRecord,
+  TruncatedRecord,
+  TooManyCommands,
+  NotEnded,
+  ReplayTimeout,
+  LevelMismatch,
+  Unproved,
+  ProverBusy,
+  Count
+};
 // Why an account request was refused before the store was asked.
 enum class AccountRefusal { None, AddressLimit, AccountLimit, CodeGuesses, RegisterLimit, Busy, Count };
 

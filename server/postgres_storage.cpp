@@ -29,6 +29,14 @@ CREATE TABLE IF NOT EXISTS level_scores (
 );
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+CREATE TABLE IF NOT EXISTS proved_level_scores (
+  level INTEGER NOT NULL,
+  player_id TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  seq BIGINT NOT NULL,
+  PRIMARY KEY (level, player_id)
+);
+CREATE INDEX IF NOT EXISTS proved_level_scores_by_rank ON proved_level_scores (level, score DESC, seq ASC);
 CREATE SEQUENCE IF NOT EXISTS players_seq;
 ALTER TABLE players ADD COLUMN IF NOT EXISTS rev BIGINT NOT NULL DEFAULT 0;
 )sql";
@@ -63,6 +71,14 @@ constexpr Statement kStatements[] = {
      "INSERT INTO level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (level, player_id) DO NOTHING"},
     {"upd_level", "UPDATE level_scores SET score = $3, seq = $4 WHERE level = $1 AND player_id = $2"},
+    {"sel_proved", "SELECT score FROM proved_level_scores WHERE level = $1 AND player_id = $2 FOR UPDATE"},
+    {"ins_proved",
+     "INSERT INTO proved_level_scores (level, player_id, score, seq) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (level, player_id) DO NOTHING"},
+    {"upd_proved", "UPDATE proved_level_scores SET score = $3, seq = $4 WHERE level = $1 AND player_id = $2"},
+    {"level_top_proved",
+     "SELECT p.id, p.name, p.avatar, q.score, true FROM proved_level_scores AS q JOIN players AS p ON p.id = "
+     "q.player_id WHERE q.level = $1 ORDER BY q.score DESC, q.seq ASC LIMIT $2"},
     {"world_top", "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT $1"},
     {"friends",
      "SELECT id, name, avatar, score, seq FROM players WHERE id IN (SELECT jsonb_array_elements_text($1::jsonb)) "
@@ -70,8 +86,9 @@ constexpr Statement kStatements[] = {
     {"player", "SELECT id, name, avatar, score, seq FROM players WHERE id = $1"},
     {"level_bests", "SELECT level, score FROM level_scores WHERE player_id = $1 ORDER BY level"},
     {"level_top",
-     "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = l.player_id "
-     "WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
+     "SELECT p.id, p.name, p.avatar, l.score, COALESCE(q.score >= l.score, false) FROM level_scores AS l "
+     "JOIN players AS p ON p.id = l.player_id LEFT JOIN proved_level_scores AS q ON q.level = l.level AND "
+     "q.player_id = l.player_id WHERE l.level = $1 ORDER BY l.score DESC, l.seq ASC LIMIT $2"},
     {"all_totals", "SELECT score, seq FROM players"},
     {"all_entries", "SELECT id, name, avatar, score, seq, rev FROM players"},
     {"next_seq", "SELECT nextval('players_seq')"},
@@ -256,7 +273,7 @@ TotalChange PostgresStorage::postTotal(const Profile& player, int64_t score) {
   return c->transaction([&] { return c->upsertTotal(player, score); });
 }
 
-LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score) {
+LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int64_t score, bool proved) {
   auto c = lease();
   return c->transaction([&] {
     LevelPostResult result;
@@ -264,20 +281,20 @@ LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int
     // The level row is only ever locked after the player's row, so the seq is ordered for it too.
     std::string seq = std::to_string(result.total.rev);
     std::string lv = std::to_string(level);
-    auto sel = c->run("sel_level", {lv, player.id});
-    if (PQntuples(sel.get()) == 0) {
-      if (c->insertedFresh("ins_level", {lv, player.id, std::to_string(score), seq})) {
-        result.levelBest = score;
-        return result;
+    // The higher of the stored and the posted score, stored; returns it.
+    auto keepBest = [&](const char* select, const char* insert, const char* update) {
+      auto sel = c->run(select, {lv, player.id});
+      if (PQntuples(sel.get()) == 0) {
+        if (c->insertedFresh(insert, {lv, player.id, std::to_string(score), seq})) return score;
+        sel = c->run(select, {lv, player.id});
       }
-      sel = c->run("sel_level", {lv, player.id});
-    }
-    if (int64_t before = integerAt(sel.get(), 0, 0); score > before) {
-      c->run("upd_level", {lv, player.id, std::to_string(score), seq});
-      result.levelBest = score;
-    } else {
-      result.levelBest = before;
-    }
+      const int64_t before = integerAt(sel.get(), 0, 0);
+      if (score <= before) return before;
+      c->run(update, {lv, player.id, std::to_string(score), seq});
+      return score;
+    };
+    result.levelBest = keepBest("sel_level", "ins_level", "upd_level");
+    if (proved) keepBest("sel_proved", "ins_proved", "upd_proved");
     return result;
   });
 }
@@ -314,13 +331,19 @@ std::vector<LevelBest> PostgresStorage::levelBests(const std::string& id) {
   return rows;
 }
 
-std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) {
+std::vector<LevelRow> PostgresStorage::levelTop(int level, int limit) { return levelRows("level_top", level, limit); }
+
+std::vector<LevelRow> PostgresStorage::levelTopProved(int level, int limit) {
+  return levelRows("level_top_proved", level, limit);
+}
+
+std::vector<LevelRow> PostgresStorage::levelRows(const char* statement, int level, int limit) {
   auto c = lease();
-  auto r = c->run("level_top", {std::to_string(level), std::to_string(limit)});
+  auto r = c->run(statement, {std::to_string(level), std::to_string(limit)});
   std::vector<LevelRow> rows;
   for (int i = 0; i < PQntuples(r.get()); ++i)
-    rows.push_back(
-        LevelRow{textAt(r.get(), i, 0), textAt(r.get(), i, 1), textAt(r.get(), i, 2), integerAt(r.get(), i, 3)});
+    rows.push_back(LevelRow{textAt(r.get(), i, 0), textAt(r.get(), i, 1), textAt(r.get(), i, 2),
+                            integerAt(r.get(), i, 3), textAt(r.get(), i, 4) == "t"});
   return rows;
 }
 

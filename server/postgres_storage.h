@@ -32,12 +32,13 @@ class PostgresStorage : public Storage {
   ~PostgresStorage() override;
 
   TotalChange postTotal(const Profile& player, int64_t score) override;
-  LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
+  LevelPostResult postLevel(const Profile& player, int level, int64_t score, bool proved) override;
   std::vector<PlayerRow> worldTop(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
+  std::vector<LevelRow> levelTopProved(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
   void forEachRow(const std::function<void(const PlayerRow&)>& visit) override;
   bool healthy() override;
@@ -61,6 +62,7 @@ class PostgresStorage : public Storage {
   struct Connection;
 
  private:
+  std::vector<LevelRow> levelRows(const char* statement, int level, int limit);
   ConnectionPool<Connection>::Lease lease();
   void stream(const char* statement, const std::function<void(const ::pg_result*)>& visit);
   static void streamOn(::pg_conn* conn, const char* statement, const std::vector<std::string>& params,

@@ -78,6 +78,7 @@ void Server::start() {
   config_.leaderboard.ranks.connections = threads;
   leaderboard_ = std::make_unique<Leaderboard>(openStorage(config_.db, threads), config_.leaderboard, log_);
   leaderboard_->load();
+  startProver();
   // A few threads do: account requests are a few a session; each waits a lookup or a commit.
   int workerThreads = std::clamp(threads / 2, 2, 8);
   workers_ = std::make_unique<StoreWorkers>(workerThreads, 4096);
@@ -204,6 +205,7 @@ void Server::stop() {
   loops_.clear();
   metricsLoop_.reset();
   // Every job that a request queued has answered by now (its connection kept the loops running).
+  prover_.reset();  // answers the games still being proved, into the leaderboard
   workers_.reset();
   leaderboard_.reset();
   accounts_.reset();

@@ -61,6 +61,7 @@ class Server : private SessionHost {
   void accept(boost::asio::ip::tcp::acceptor& acceptor, bool metricsOnly);
   size_t addressShare() const;
   void startAccounts(int connections);  // in accounts_hook.cpp
+  void startProver();                   // in accounts_hook.cpp
 
   ServerConfig config_;
   std::shared_ptr<LogFile> logFile_;  // before log_, which writes to it
@@ -68,6 +69,7 @@ class Server : private SessionHost {
   Metrics metrics_;
   std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<Accounts> accounts_;
+  std::unique_ptr<ScoreProver> prover_;    // after the leaderboard: it hands posts to it
   std::unique_ptr<StoreWorkers> workers_;  // account requests and health probes
   // One event loop per worker thread, each with its own connections: a request is read,
   // answered and written on one thread, with no hand-over between threads.

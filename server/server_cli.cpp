@@ -106,6 +106,13 @@ std::string applyOption(ServerConfig& cfg, const std::string& arg, const std::st
       std::string why;
       if (!WebFiles::shared(value, &why)) return "--web " + why;
       cfg.webDir = value;
+    } else if (arg == "--levels") {
+      if (value.empty()) return std::string("--levels needs a folder");
+      cfg.proof.levelsDir = value;
+    } else if (arg == "--max-replay-commands") {
+      auto n = number(value, 1, 1000000);
+      if (!n) return std::string("--max-replay-commands needs a number from 1 to 1000000");
+      cfg.proof.limits.maxCommands = static_cast<size_t>(*n);
     } else if (arg == "--avatars") {
       if (value.empty()) return std::string("--avatars needs a folder");
       cfg.accounts.avatarDir = value;
@@ -151,6 +158,20 @@ std::unique_ptr<cli::Parser> makeParser(ServerConfig& cfg) {
                      cfg.accounts.requireToken = value == "yes";
                      return "";
                    });
+  auto yesNo = [&](const char* name, bool ProofOptions::*field, const char* help) {
+    p->optionalValue(name, {"yes", "no"}, "yes", help, [&cfg, field](const std::string& value) -> std::string {
+      if (value != "yes" && value != "no") return "takes yes or no";
+      cfg.proof.*field = value == "yes";
+      return "";
+    });
+  };
+  yesNo("verify-scores", &ProofOptions::verify,
+        "replay the game that a level post carries and store the score only when\nthe replay ends in it (default yes)");
+  yesNo(
+      "require-verified", &ProofOptions::requireVerified,
+      "refuse level scores that cannot be proved: no record, or a level file\nthis server does not have (default no)");
+  add("levels", "DIR", "folder of the shipped level files to prove scores on (default: the build's)");
+  add("max-replay-commands", "N", "commands a posted game may hold at most (default 5000)");
   add("register-limit", "N", "new accounts per minute per client address (default 1, burst 5, 0 = no limit)");
   add("account-limit", "N",
       "account requests per minute per client address (default 240, burst a\nquarter; 0 = no limit)");

@@ -8,6 +8,7 @@
 #include "server/accounts.h"
 #include "server/leaderboard.h"
 #include "server/request_log.h"
+#include "server/score_proof.h"
 
 namespace tc::server {
 
@@ -33,6 +34,7 @@ struct ServerConfig {
   std::chrono::milliseconds writeTimeout{10000};
   LeaderboardOptions leaderboard;
   AccountOptions accounts;   // avatarDir empty: the pictures the build drew
+  ProofOptions proof;        // levelsDir empty: the levels the build ships
   RequestLog::Sink logSink;  // empty: logFile, or stderr
   std::string logFile;       // appended to; opened again by Server::reopenLog() (SIGHUP)
   // Log lines waiting for the log's writer thread at most; past that a line is dropped and

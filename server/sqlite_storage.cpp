@@ -30,6 +30,14 @@ CREATE TABLE IF NOT EXISTS level_scores (
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS level_scores_by_rank ON level_scores (level, score DESC, seq ASC);
 CREATE INDEX IF NOT EXISTS level_scores_by_player ON level_scores (player_id);
+CREATE TABLE IF NOT EXISTS proved_level_scores (
+  level INTEGER NOT NULL,
+  player_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY (level, player_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS proved_level_scores_by_rank ON proved_level_scores (level, score DESC, seq ASC);
 CREATE TABLE IF NOT EXISTS store_probe (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   at INTEGER NOT NULL,
@@ -126,6 +134,7 @@ struct SqliteStorage::Connection {
   Stmt begin, commit, savepoint, release, rollbackTo;
   Stmt selTotal, insPlayer, updScore, updProfile;
   Stmt selLevel, insLevel, updLevel;
+  Stmt selProved, insProved, updProved, levelTopProved;
   Stmt worldTop, friends, player, levelBests, levelTop, allTotals, allPlayers, maxSeq, ping, probe;
 
   explicit Connection(const std::string& path, bool first) {
@@ -150,9 +159,10 @@ struct SqliteStorage::Connection {
   ~Connection() { finalize(); }
 
   void finalize() {
-    for (Stmt* s : {&begin,      &commit,    &savepoint,  &release,  &rollbackTo, &selTotal, &insPlayer, &updScore,
-                    &updProfile, &selLevel,  &insLevel,   &updLevel, &worldTop,   &friends,  &player,    &levelBests,
-                    &levelTop,   &allTotals, &allPlayers, &maxSeq,   &ping,       &probe})
+    for (Stmt* s : {&begin,     &commit,     &savepoint, &release,   &rollbackTo, &selTotal,  &insPlayer,
+                    &updScore,  &updProfile, &selLevel,  &insLevel,  &updLevel,   &worldTop,  &friends,
+                    &player,    &levelBests, &levelTop,  &selProved, &insProved,  &updProved, &levelTopProved,
+                    &allTotals, &allPlayers, &maxSeq,    &ping,      &probe})
       *s = Stmt();
     sqlite3_close(db);
     db = nullptr;
@@ -204,8 +214,15 @@ struct SqliteStorage::Connection {
     player = Stmt(db, "SELECT id, name, avatar, score, seq FROM players WHERE id = ?1");
     levelBests = Stmt(db, "SELECT level, score FROM level_scores WHERE player_id = ?1 ORDER BY level");
     levelTop = Stmt(db,
-                    "SELECT p.id, p.name, p.avatar, l.score FROM level_scores AS l JOIN players AS p ON p.id = "
-                    "l.player_id WHERE l.level = ?1 ORDER BY l.score DESC, l.seq ASC LIMIT ?2");
+                    "SELECT p.id, p.name, p.avatar, l.score, coalesce(q.score >= l.score, 0) FROM level_scores AS l "
+                    "JOIN players AS p ON p.id = l.player_id LEFT JOIN proved_level_scores AS q ON q.level = l.level "
+                    "AND q.player_id = l.player_id WHERE l.level = ?1 ORDER BY l.score DESC, l.seq ASC LIMIT ?2");
+    selProved = Stmt(db, "SELECT score FROM proved_level_scores WHERE level = ?1 AND player_id = ?2");
+    insProved = Stmt(db, "INSERT INTO proved_level_scores (level, player_id, score, seq) VALUES (?1, ?2, ?3, ?4)");
+    updProved = Stmt(db, "UPDATE proved_level_scores SET score = ?3, seq = ?4 WHERE level = ?1 AND player_id = ?2");
+    levelTopProved = Stmt(db,
+                          "SELECT p.id, p.name, p.avatar, q.score, 1 FROM proved_level_scores AS q JOIN players AS p "
+                          "ON p.id = q.player_id WHERE q.level = ?1 ORDER BY q.score DESC, q.seq ASC LIMIT ?2");
     allTotals = Stmt(db, "SELECT score, seq FROM players");
     allPlayers = Stmt(db, "SELECT id, name, avatar, score, seq FROM players");
     // As many pages as a few posts write: a write of a page or two can fit in what a commit that
@@ -261,25 +278,32 @@ struct SqliteStorage::Connection {
     return change;
   }
 
-  LevelPostResult upsertLevel(const Profile& player, int level, int64_t score, int64_t seq) {
+  LevelPostResult upsertLevel(const Profile& player, int level, int64_t score, int64_t seq, bool proved) {
     LevelPostResult result;
     // An unknown player joins with total 0; the level score is not a total.
     result.total = upsertTotal(player, 0, seq);
-    Use sel(selLevel);
+    result.levelBest = keepBest(selLevel, insLevel, updLevel, player, level, score, seq);
+    if (proved) keepBest(selProved, insProved, updProved, player, level, score, seq);
+    return result;
+  }
+
+  // The higher of the stored and the posted score, stored; returns it.
+  int64_t keepBest(Stmt& select, Stmt& insert, Stmt& update, const Profile& player, int level, int64_t score,
+                   int64_t seq) {
+    Use sel(select);
     sel->bind(1, level).bind(2, player.id);
     std::optional<int64_t> before;
     if (sel->step()) before = sel->integer(0);
     sel.stmt.reset();
     if (!before) {
-      Use(insLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
-      result.levelBest = score;
-    } else if (score > *before) {
-      Use(updLevel)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
-      result.levelBest = score;
-    } else {
-      result.levelBest = *before;
+      Use(insert)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      return score;
     }
-    return result;
+    if (score > *before) {
+      Use(update)->bind(1, level).bind(2, player.id).bind(3, score).bind(4, seq).run();
+      return score;
+    }
+    return *before;
   }
 };
 
@@ -330,10 +354,10 @@ TotalChange SqliteStorage::postTotal(const Profile& player, int64_t score) {
   return c->transaction([&] { return c->upsertTotal(player, score, ++lastSeq_); });
 }
 
-LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score) {
+LevelPostResult SqliteStorage::postLevel(const Profile& player, int level, int64_t score, bool proved) {
   std::lock_guard lock(writerMutex_);
   Connection* c = writer_.get();
-  return c->transaction([&] { return c->upsertLevel(player, level, score, ++lastSeq_); });
+  return c->transaction([&] { return c->upsertLevel(player, level, score, ++lastSeq_, proved); });
 }
 
 std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) {
@@ -359,7 +383,7 @@ std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& pos
       Use(c->savepoint)->run();
       try {
         if (op.level > 0)
-          out[i].result = c->upsertLevel(op.player, op.level, op.score, ++lastSeq_);
+          out[i].result = c->upsertLevel(op.player, op.level, op.score, ++lastSeq_, op.proved);
         else
           out[i].result.total = c->upsertTotal(op.player, op.score, ++lastSeq_);
       } catch (const StorageError& e) {
@@ -412,7 +436,16 @@ std::vector<LevelRow> SqliteStorage::levelTop(int level, int limit) {
   Use s(c->levelTop);
   s->bind(1, level).bind(2, limit);
   std::vector<LevelRow> rows;
-  while (s->step()) rows.push_back(LevelRow{s->text(0), s->text(1), s->text(2), s->integer(3)});
+  while (s->step()) rows.push_back(LevelRow{s->text(0), s->text(1), s->text(2), s->integer(3), s->integer(4) != 0});
+  return rows;
+}
+
+std::vector<LevelRow> SqliteStorage::levelTopProved(int level, int limit) {
+  auto c = lease();
+  Use s(c->levelTopProved);
+  s->bind(1, level).bind(2, limit);
+  std::vector<LevelRow> rows;
+  while (s->step()) rows.push_back(LevelRow{s->text(0), s->text(1), s->text(2), s->integer(3), true});
   return rows;
 }
 

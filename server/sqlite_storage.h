@@ -21,7 +21,7 @@ class SqliteStorage : public Storage {
   ~SqliteStorage() override;
 
   TotalChange postTotal(const Profile& player, int64_t score) override;
-  LevelPostResult postLevel(const Profile& player, int level, int64_t score) override;
+  LevelPostResult postLevel(const Profile& player, int level, int64_t score, bool proved) override;
   // One transaction, one disk sync, for the whole group.
   std::vector<PostOutcome> postGroup(const std::vector<PostOp>& posts, std::vector<GroupWrite>* writes) override;
   bool groupsPosts() const override { return true; }
@@ -31,6 +31,7 @@ class SqliteStorage : public Storage {
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;
   std::vector<LevelRow> levelTop(int level, int limit) override;
+  std::vector<LevelRow> levelTopProved(int level, int limit) override;
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override;
   void forEachRow(const std::function<void(const PlayerRow&)>& visit) override;
   bool healthy() override;

@@ -12,7 +12,7 @@ std::vector<PostOutcome> Storage::postGroup(const std::vector<PostOp>& posts, st
     const PostOp& op = posts[i];
     try {
       if (op.level > 0)
-        out[i].result = postLevel(op.player, op.level, op.score);
+        out[i].result = postLevel(op.player, op.level, op.score, op.proved);
       else
         out[i].result.total = postTotal(op.player, op.score);
     } catch (const StorageError& e) {

@@ -39,6 +39,7 @@ struct LevelRow {
   std::string name;
   std::string avatar;
   int64_t score = 0;
+  bool proved = false;  // the server played the game again and it ended in this score
 };
 
 struct LevelBest {
@@ -65,6 +66,7 @@ struct PostOp {
   Profile player;
   int level = 0;  // 0: a total post
   int64_t score = 0;
+  bool proved = false;  // a level score whose game the server replayed
 };
 
 // What storing one post of a group did. A post whose own statements failed has `error` set
@@ -92,7 +94,9 @@ class Storage {
   virtual ~Storage() = default;
 
   virtual TotalChange postTotal(const Profile& player, int64_t score) = 0;
-  virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score) = 0;
+  // A proved score is also kept as the player's best proved score of the level, which the
+  // proved-only list orders.
+  virtual LevelPostResult postLevel(const Profile& player, int level, int64_t score, bool proved) = 0;
   // Stores several posts, in their order. A store that commits them together in one
   // transaction (one disk sync for all) says so in groupsPosts(); the default stores each
   // alone. Throws StorageError when the group's commit failed: then none of it is stored.
@@ -109,7 +113,10 @@ class Storage {
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
   virtual std::optional<PlayerRow> player(const std::string& id) = 0;
   virtual std::vector<LevelBest> levelBests(const std::string& id) = 0;
+  // Each player's best; `proved` when a proved post reached it.
   virtual std::vector<LevelRow> levelTop(int level, int limit) = 0;
+  // Each player's best proved score.
+  virtual std::vector<LevelRow> levelTopProved(int level, int limit) = 0;
 
   // Start-up: every player's total key.
   virtual void forEachTotal(const std::function<void(ScoreKey)>& visit) = 0;

@@ -89,8 +89,12 @@ void itemGrid::start() {
   model_.hostSteps(&itemGrid::onRulesStep, this);
   // The scene plays every event as it comes; none is kept.
   model_.recordEvents(false);
+  model_.logCommands(&commandLog_);
   tc::Engine& e = engine();
   const tc::Random::State s = e.random().state();
+  recordStart_.levelDigest = sl ? sl->fileDigest : proof::Digest{};
+  recordStart_.seed = {{s.s[0], s.s[1]}};
+  recordStart_.boosters = boosters;
   rulesFrame_ = e.time().frameCount;
   inRulesCall_ = true;
   // Every level starts its fixed ticks in the same phase, the one of a level opened in the
@@ -162,6 +166,10 @@ tc::Task itemGrid::stepTurns(rules::StepId id) {
     RulesCall call(*this, endOfFrame);
     model_.resumeStep(id);
   }
+}
+
+proof::GameRecord itemGrid::Record() const {
+  return proof::recordOf(recordStart_.levelDigest, recordStart_.seed, recordStart_.boosters, commandLog_);
 }
 
 void itemGrid::onMessage(std::string_view message) {

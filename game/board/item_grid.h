@@ -16,6 +16,7 @@
 #include "board_events.h"
 #include "board_model.h"
 #include "board_types.h"
+#include "game_record.h"
 #include "node.h"
 #include "tc/coroutine.h"
 #include "tc/object.h"
@@ -25,6 +26,9 @@ class itemGrid : public tc::Component {
   // Tests set up a board's state directly.
   friend struct BoardTestAccess;
   rules::Board model_;
+  // What a record of this game needs: the commands the rules took, and how they started.
+  rules::CommandLog commandLog_;
+  proof::GameRecord recordStart_;
 
  public:
   BoardEvents events;
@@ -55,6 +59,9 @@ class itemGrid : public tc::Component {
 
   // The rules being played, to read (a bot's view of the board, the driver's state).
   const rules::Board& rules() const { return model_; }
+  // The record of the game so far (level file, seed, boosters, commands, frame steps): what a
+  // score post carries for the server to play the game again.
+  proof::GameRecord Record() const;
 
   // --- commands: each checks that it may act now, and does nothing (false) when not
   // A tap on the piece in cell (i, j), as the input step makes it from a press.

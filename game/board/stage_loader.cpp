@@ -426,6 +426,7 @@ bool StageLoader::LoadLevelText(const std::string& text, const std::string& sour
     return false;
   }
   static_cast<StageLevel&>(*this) = std::move(staged);
+  fileDigest = proof::sha256(text);
   lastError_.clear();
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board_types.h"
+#include "sha256.h"
 #include "stage_level.h"
 #include "tc/object.h"
 #include "tc/random.h"
@@ -37,6 +38,8 @@ class StageLoader : public tc::Component, public StageLevel {
   // that the first tileset refers to by "source".
   using TilesetReader = std::function<std::optional<std::string>(const std::string& source)>;
   bool LoadLevelText(const std::string& text, const std::string& source, const TilesetReader& readTileset);
+  // The SHA-256 of the level file loaded last: what a record of the game names it by.
+  proof::Digest fileDigest{};
   // Why the last load failed; empty after a successful one.
   const std::string& lastError() const { return lastError_; }
 

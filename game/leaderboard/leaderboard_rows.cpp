@@ -157,6 +157,10 @@ void NFriendPanel::Tint() {
   if (background) background->color = leaderboard::kOwnRow;
 }
 
+void NFriendPanelTop::SetProved(bool proved) {
+  if (provedTick) provedTick->gameObject()->setActive(proved);
+}
+
 void NFriendPanelTop::SetData(const std::string& n, int s, const std::string& urlAvatar) {
   if (name) name->text = leaderboard::fitText(n, nameWidth, name->fontSize, name->bold);
   if (score) score->text = tc::formatCount(s);

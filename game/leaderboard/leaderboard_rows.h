@@ -61,6 +61,8 @@ class NFriendPanelTop : public tc::Component {
   tc::Ref<tc::Text> rank, name, score;
   tc::Ref<tc::Image> avatar;
   tc::Ref<tc::Image> outline;
+  tc::Ref<tc::Text> provedTick;  // shown beside a score the server proved by replaying its game
   float nameWidth = 120;
   void SetData(const std::string& name, int score, const std::string& urlAvatar);
+  void SetProved(bool proved);
 };

@@ -141,6 +141,13 @@ void buildTopRow(tc::GameObject& root) {
   score->outlineColor = kOutline;
   score->raycastTarget = false;
   row->score = score;
+  // A small green tick on the picture's lower corner: the server played this game again.
+  tc::Text* tick = ui_build::label(root, "ProvedTick", "\u2713", {-w / 2 + 104, -38}, {34, 34}, 30,
+                                   tc::Color::rgba8(90, 200, 90), true);
+  tick->outlineColor = kOutline;
+  tick->raycastTarget = false;
+  tick->gameObject()->setActive(false);
+  row->provedTick = tick;
 }
 
 tc::GameObject* listView(tc::GameObject& parent, const std::string& name, tc::Vec2 at, tc::Vec2 size,

@@ -161,6 +161,7 @@ void NLeaderBoardTopPanel::CreateListLevelScore(const std::string& text) {
     auto* panel = row->getComponent<NFriendPanelTop>();
     if (!panel) continue;
     panel->SetData(str("name"), leaderboard::parseInt(str("score")), str("avatar"));
+    panel->SetProved(str("proved") == "1");
     // Best first, as the server sends them.
     if (panel->rank) panel->rank->text = tc::formatCount(static_cast<int64_t>(levelScoreList.size()));
     if (!NProfileManager::id.empty() && str("facebookID") == NProfileManager::id && panel->outline)

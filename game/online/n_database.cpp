@@ -205,6 +205,14 @@ tc::Task NDatabase::_PostScoreLevel(int level, int score, bool confirms) {
       {"k", std::to_string(k)},
       {"level", std::to_string(level)},
   };
+  // The game just won, posted with its record: the server replays it and marks the score proved.
+  // Other posts (older bests the server lacks) go without one and stay unproved.
+  if (!NProfileManager::currentLevelRecord.empty() && level == NProfileManager::currentLevel &&
+      score == NProfileManager::currentScoreLevel) {
+    form.push_back({"stars", std::to_string(NProfileManager::currentLevelStars)});
+    form.push_back({"won", "1"});
+    form.push_back({"record", tc::base64Encode(NProfileManager::currentLevelRecord)});
+  }
   addToken(form);
   std::string reply;
   long status = 0;

@@ -25,6 +25,8 @@ std::string NProfileManager::avatarUrl;
 int NProfileManager::score = 9999;
 int NProfileManager::currentLevel = 0;
 int NProfileManager::currentScoreLevel = 0;
+std::string NProfileManager::currentLevelRecord;
+int NProfileManager::currentLevelStars = 0;
 
 namespace {
 // The player's profile as it is before anyone signs in, but for the total.
@@ -36,6 +38,8 @@ void forgetProfile() {
   NProfileManager::avatar.reset();
   NProfileManager::currentLevel = 0;
   NProfileManager::currentScoreLevel = 0;
+  NProfileManager::currentLevelRecord.clear();
+  NProfileManager::currentLevelStars = 0;
 }
 }  // namespace
 

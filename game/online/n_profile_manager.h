@@ -27,6 +27,10 @@ class NProfileManager : public tc::Component {
   static int score;              // the total posted to the world list
   static int currentLevel;       // the level just played, whose score is to be posted
   static int currentScoreLevel;  // that level's score
+  // The record of that game (its bytes, "" for none) and its stars: posted with the score, the
+  // server plays the game again and marks the score proved.
+  static std::string currentLevelRecord;
+  static int currentLevelStars;
 
   // Back to the values a fresh start has; each new engine does this.
   static void resetProfile();

@@ -71,6 +71,11 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   frameSeconds_ = clock.frameSeconds;
   fixedAccumulator_ = clock.fixedAccumulator;
   inFrame_ = true;
+  phase_ = FramePhase::BEFORE_TICKS;
+  if (log_) {
+    log_->frameSeconds = clock.frameSeconds;
+    log_->steps.clear();
+  }
   fiveMovesNotice_ = false;
   preLevelUsed_ = 0;
 
@@ -81,6 +86,8 @@ void Board::start(const StageLevel& level, const Settings& settings, const PreLe
   GenerateBoard();
   BeginBooster(boosters);
   startStep(StartTargetPopup());
+  // A tutorial switched on before the level started is part of how it starts.
+  if (tutorial_) logCommand(LoggedCommand::Kind::TUTORIAL, -1, BOOSTER_TYPE::NONE, 1);
 }
 
 // --- the clock
@@ -95,13 +102,26 @@ void Board::beginFrame(float seconds) {
   clock_.time += seconds;
   ++clock_.frame;
   inFrame_ = true;
+  phase_ = FramePhase::BEFORE_TICKS;
+  if (log_) {
+    if (!log_->steps.empty() && log_->steps.back().seconds == seconds && log_->steps.back().frames < UINT32_MAX)
+      ++log_->steps.back().frames;
+    else
+      log_->steps.push_back({1, seconds});
+  }
 }
 
 void Board::finishFrame() {
   if (!started_ || !inFrame_) return;
   runFixedTicks();
+  finishFrameAfterTicks();
+}
+
+void Board::finishFrameAfterTicks() {
+  if (!started_ || !inFrame_) return;
   // Most frames of a waiting board have nothing to run but their clock.
   if (queuedTaps_.empty() && motions_.empty() && removed_.empty() && !steps_.anyDue()) {
+    phase_ = FramePhase::AFTER_TAPS;
     inFrame_ = false;
     return;
   }
@@ -121,9 +141,11 @@ void Board::runFixedTicks() {
     ++clock_.fixedTicks;
     if (flights) steps_.resumeFixedTick();
   }
+  phase_ = FramePhase::BEFORE_TAPS;
 }
 
 void Board::runTaps() {
+  phase_ = FramePhase::AFTER_TAPS;
   if (queuedTaps_.empty()) return;
   std::vector<PieceId> taps;
   taps.swap(queuedTaps_);
@@ -264,10 +286,32 @@ Refusal Board::TapPiece(PieceId id) {
     skipGenerateGingerbread_ = false;
   }
   queuedTaps_.push_back(id);
+  logCommand(LoggedCommand::Kind::TAP, p->cell);
   return Refusal::NONE;
 }
 
-void Board::CancelTap(PieceId id) { std::erase(queuedTaps_, id); }
+void Board::CancelTap(PieceId id) {
+  if (std::erase(queuedTaps_, id) == 0) return;
+  const Piece* p = piece(id);
+  logCommand(LoggedCommand::Kind::CANCEL_TAP, p ? p->cell : -1);
+}
+
+void Board::logCommand(LoggedCommand::Kind kind, int cell, BOOSTER_TYPE booster, int value) {
+  if (!log_) return;
+  LoggedCommand c;
+  c.frame = clock_.frame;
+  c.phase = inFrame_ ? phase_ : FramePhase::AFTER_TAPS;
+  c.kind = kind;
+  c.cell = cell;
+  c.booster = booster;
+  c.value = value;
+  log_->commands.push_back(c);
+}
+
+void Board::SetTutorial(bool on) {
+  if (started_) logCommand(LoggedCommand::Kind::TUTORIAL, -1, BOOSTER_TYPE::NONE, on ? 1 : 0);
+  tutorial_ = on;
+}
 
 void Board::CollectKind(ITEM_TYPE type, int color, Vec3 from) {
   Piece p;
@@ -285,6 +329,7 @@ Refusal Board::PressBooster(BOOSTER_TYPE kind) {
   // The other buttons are not pressable while one booster is armed.
   if (booster_ != BOOSTER_TYPE::NONE && booster_ != kind) return Refusal::OTHER_BOOSTER_ARMED;
   dropTime_ = kind == BOOSTER_TYPE::OVEN_BREAKER ? 0 : 1;
+  logCommand(LoggedCommand::Kind::PRESS_BOOSTER, -1, kind);
   return Refusal::NONE;
 }
 
@@ -292,10 +337,12 @@ Refusal Board::ArmBooster(BOOSTER_TYPE kind) {
   if (!inLevelBooster(kind)) return Refusal::NOT_IN_LEVEL_BOOSTER;
   if (ended_ != LevelEnd::NO) return Refusal::LEVEL_ENDED;
   booster_ = kind;
+  logCommand(LoggedCommand::Kind::ARM_BOOSTER, -1, kind);
   return Refusal::NONE;
 }
 
 void Board::DisarmBooster() {
+  logCommand(LoggedCommand::Kind::DISARM_BOOSTER);
   // A half-made oven swap goes with the oven, so a later one starts afresh.
   if (booster_ == BOOSTER_TYPE::OVEN_BREAKER)
     if (Piece* first = piece(ovenTouchItem_)) {
@@ -308,6 +355,7 @@ void Board::DisarmBooster() {
 Refusal Board::PauseForPopup() {
   if (state_ != GAME_STATE::WAITING_USER_SWAP) return Refusal::NOT_WAITING;
   state_ = GAME_STATE::OPENING_POPUP;
+  logCommand(LoggedCommand::Kind::PAUSE);
   return Refusal::NONE;
 }
 
@@ -316,18 +364,20 @@ Refusal Board::ResumeAfterPopup() {
   if (ended_ != LevelEnd::NO) return Refusal::LEVEL_ENDED;
   if (state_ == GAME_STATE::PRE_WIN_AUTO_PLAYING) return Refusal::NOT_WAITING;
   state_ = GAME_STATE::WAITING_USER_SWAP;
+  logCommand(LoggedCommand::Kind::RESUME);
   return Refusal::NONE;
 }
 
 Refusal Board::KeepPlaying(int moves) {
   if (ended_ != LevelEnd::LOST) return Refusal::NOT_LOST;
   if (moves < 1) return Refusal::BAD_AMOUNT;
+  logCommand(LoggedCommand::Kind::KEEP_PLAYING, -1, BOOSTER_TYPE::NONE, moves);
   ended_ = LevelEnd::NO;
   moveLeft_ = moves;
   raiseValue(EventKind::MOVES_GRANTED, moveLeft_);
   state_ = GAME_STATE::WAITING_USER_SWAP;
   checkHintCall_ = 0;
-  Hint();
+  startHintSearch();
   return Refusal::NONE;
 }
 
@@ -335,11 +385,14 @@ Refusal Board::SkipLevel(int* stars) {
   if (ended_ != LevelEnd::LOST) return Refusal::NOT_LOST;
   star_ = StarsForScore(score_, level_.score_Star_1, level_.score_Star_2, level_.score_Star_3);
   if (stars) *stars = star_;
+  logCommand(LoggedCommand::Kind::SKIP_LEVEL);
   return Refusal::NONE;
 }
 
 void Board::Hint() {
-  if (started_) startStep(CheckHint());
+  if (!started_) return;
+  logCommand(LoggedCommand::Kind::HINT);
+  startHintSearch();
 }
 
 // --- whole resolutions

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "board_types.h"
+#include "command_log.h"
 #include "piece_kinds.h"
 #include "rules_events.h"
 #include "rules_math.h"
@@ -183,6 +184,14 @@ class Board {
   void runFixedTicks();
   void runTaps();
   void runAnimationPhase() { runMotions(); }
+  // The rest of a frame whose fixed ticks ran (runFixedTicks): what finishFrame() does after
+  // them, for a replay that gives commands between the two.
+  void finishFrameAfterTicks();
+  // The part of the frame being run, for the command log.
+  FramePhase phase() const { return phase_; }
+  // Every command taken from now on is appended here (null: none); start() names the first
+  // frame's step. The board never reads it.
+  void logCommands(CommandLog* log) { log_ = log; }
 
   // --- commands
   // A tap on the piece in cell (i, j), or on a piece (by id, as a pointer finds it); with a
@@ -212,7 +221,7 @@ class Board {
   // Starts the hint search (the tutorial hands the turn back this way).
   void Hint();
   // The level's tutorial is on: at each turn it shows its next page instead of the hint.
-  void SetTutorial(bool on) { tutorial_ = on; }
+  void SetTutorial(bool on);
 
   // A command and everything it sets off: runs frames of 1/60 s from the next one until the
   // board waits for the player again, the level ends, or `maxFrames` ran out.
@@ -351,6 +360,9 @@ class Board {
   };
 
   // --- plumbing
+  void logCommand(LoggedCommand::Kind kind, int cell = -1, BOOSTER_TYPE booster = BOOSTER_TYPE::NONE, int value = 0);
+  void startHintSearch() { startStep(CheckHint()); }
+  Refusal applyPreLevelBooster(BOOSTER_TYPE kind);
   Piece* piece(PieceId id) { return id < pieces_.size() ? pieces_[id].get() : nullptr; }
   Piece* itemOf(const Cell* c) { return c ? piece(c->item) : nullptr; }
   const Piece* itemOf(const Cell* c) const { return c ? PieceById(c->item) : nullptr; }
@@ -530,6 +542,8 @@ class Board {
   float frameSeconds_ = kFrameSeconds;
   float fixedAccumulator_ = 0;
   bool inFrame_ = false;  // between beginFrame and finishFrame
+  FramePhase phase_ = FramePhase::BEFORE_TICKS;
+  CommandLog* log_ = nullptr;
   Steps steps_{clock_};
   std::vector<std::unique_ptr<Motion>> motions_, spareMotions_;
   std::vector<Flight> flights_;

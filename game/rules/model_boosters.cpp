@@ -178,12 +178,18 @@ Piece* Board::randomMovableCookie() {
 }
 
 void Board::BeginBooster(const PreLevelBoosters& boosters) {
-  if (boosters.fiveMoves) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES);
-  if (boosters.rainbow) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER);
-  if (boosters.bombBreaker) UsePreLevelBooster(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);
+  if (boosters.fiveMoves) applyPreLevelBooster(BOOSTER_TYPE::BEGIN_FIVE_MOVES);
+  if (boosters.rainbow) applyPreLevelBooster(BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER);
+  if (boosters.bombBreaker) applyPreLevelBooster(BOOSTER_TYPE::BEGIN_BOMB_BREAKER);
 }
 
 Refusal Board::UsePreLevelBooster(BOOSTER_TYPE kind) {
+  const Refusal r = applyPreLevelBooster(kind);
+  if (r == Refusal::NONE) logCommand(LoggedCommand::Kind::PRE_LEVEL_BOOSTER, -1, kind);
+  return r;
+}
+
+Refusal Board::applyPreLevelBooster(BOOSTER_TYPE kind) {
   const int bit = kind == BOOSTER_TYPE::BEGIN_FIVE_MOVES        ? 1
                   : kind == BOOSTER_TYPE::BEGIN_RAINBOW_BREAKER ? 2
                   : kind == BOOSTER_TYPE::BEGIN_BOMB_BREAKER    ? 4

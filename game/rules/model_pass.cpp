@@ -153,7 +153,7 @@ void Board::NextTurn() {
   if (tutorial_)
     raise(ev(EventKind::TUTORIAL_TURN));
   else
-    Hint();
+    startHintSearch();
 }
 
 void Board::EndWon() {

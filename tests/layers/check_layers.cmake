@@ -11,6 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(TC_LAYERS
   "rules"
+  "proof"
   "core_kit"
   "player_data"
   "board"

@@ -1,11 +1,14 @@
 // The leaderboard screens against a real server: the world tab's own 101st row, the level top
 // panel's arithmetic and its post-then-list order, the friends tab, tints, and text that fits.
 #include <cctype>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "greedy_player.h"
 #include "leaderboard_rows.h"
 #include "leaderboard_screens.h"
 #include "level_popups.h"
@@ -14,8 +17,10 @@
 #include "n_database_waiting.h"
 #include "n_leader_board.h"
 #include "n_leader_board_top_panel.h"
+#include "n_profile_manager.h"
 #include "popup.h"
 #include "seed_players.h"
+#include "stage_loader.h"
 #include "tc/settings.h"
 #include "tc/text_field.h"
 #include "tc/ui.h"
@@ -148,6 +153,50 @@ TEST_F(Screens, TheLevelPanelCountsOnlyANewBestPostsBothAndListsAfterTheConfirma
     auto* p = r->getComponent<NFriendPanelTop>();
     EXPECT_EQ(p->outline->color == leaderboard::kOwnRow, p->name->text == "Me") << p->name->text;
   }
+}
+
+TEST_F(Screens, AWonLevelPostedWithItsGameShowsUpProvedWithItsTick) {
+  // A won game of shipped level 1, as the play scene records it.
+  const std::string file = std::string(TC_SOURCE_DIR) + "/resources/Levels/1.json";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  StageLoader loader;
+  ASSERT_TRUE(loader.LoadLevelFile(file, 1)) << loader.lastError();
+  proof::test::PlayedGame game;
+  for (uint64_t seed = 1; seed < 20 && !game.won; ++seed)
+    game = proof::test::playGreedy(loader, seed, {}, proof::sha256(text.str()));
+  ASSERT_TRUE(game.won && game.ok);
+
+  open();
+  seedPlayer(server->port(), "Rival", 2, 100, game.score + 500);  // an old client's score: unproved
+  ASSERT_TRUE(signIn("Me"));
+  leaderboard::addToPlay(*engine);
+  auto* panel = NLeaderBoardTopPanel::Instance.get();
+  ASSERT_TRUE(panel);
+  NProfileManager::currentLevel = 1;
+  NProfileManager::currentScoreLevel = game.score;
+  NProfileManager::currentLevelRecord = proof::encode(game.record);
+  NProfileManager::currentLevelStars = game.stars;
+  panel->Show(1);
+  NFriendPanelTop* mine = nullptr;
+  NFriendPanelTop* rival = nullptr;
+  ASSERT_TRUE(pump([&] {
+    mine = rival = nullptr;
+    for (auto& r : panel->levelScoreList)
+      if (auto* p = r ? r->getComponent<NFriendPanelTop>() : nullptr) (p->name->text == "Me" ? mine : rival) = p;
+    return mine && rival;
+  }));
+  EXPECT_EQ(mine->score->text, std::to_string(game.score));
+  ASSERT_TRUE(mine->provedTick);
+  EXPECT_TRUE(mine->provedTick->gameObject()->activeSelf()) << "the server proved the game: its tick shows";
+  EXPECT_FALSE(rival->provedTick->gameObject()->activeSelf()) << "a score posted without its game has none";
+  // The server's proved list holds the player alone.
+  const auto list = nlohmann::json::parse(
+      tc::server::test::post(server->port(), "/GetLevelTopScore.php", "table=hightscorelevel&level=1&proved=1").body,
+      nullptr, false);
+  ASSERT_EQ(list.size(), 1u) << list;
+  EXPECT_EQ(list[0]["name"], "Me");
 }
 
 // Levels won before the first sign-in reach the lists at the sign-in itself: the world total and

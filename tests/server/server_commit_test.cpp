@@ -37,8 +37,8 @@ class FailingStorage : public Storage {
   bool groupsPosts() const override { return true; }
 
   TotalChange postTotal(const Profile& p, int64_t score) override { return inner_.postTotal(p, score); }
-  LevelPostResult postLevel(const Profile& p, int level, int64_t score) override {
-    return inner_.postLevel(p, level, score);
+  LevelPostResult postLevel(const Profile& p, int level, int64_t score, bool proved) override {
+    return inner_.postLevel(p, level, score, proved);
   }
   std::vector<PlayerRow> worldTop(int limit) override { return inner_.worldTop(limit); }
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
@@ -47,6 +47,7 @@ class FailingStorage : public Storage {
   std::optional<PlayerRow> player(const std::string& id) override { return inner_.player(id); }
   std::vector<LevelBest> levelBests(const std::string& id) override { return inner_.levelBests(id); }
   std::vector<LevelRow> levelTop(int level, int limit) override { return inner_.levelTop(level, limit); }
+  std::vector<LevelRow> levelTopProved(int level, int limit) override { return inner_.levelTopProved(level, limit); }
   void forEachTotal(const std::function<void(ScoreKey)>& visit) override { inner_.forEachTotal(visit); }
   void forEachRow(const std::function<void(const PlayerRow&)>& visit) override { inner_.forEachRow(visit); }
   bool healthy() override { return inner_.healthy(); }
