@@ -110,6 +110,8 @@ class itemGrid : public tc::Component {
   // in DroppedTaps() when it cannot wait.
   bool QueueTap(int i, int j);
   size_t TapsWaiting() const { return waitingTaps_.size(); }
+  // A tap from the keys on cell (i, j): taken now, kept for the next turn, or refused (false).
+  bool KeyTap(int i, int j);
   // Every tap ever kept to wait, played since or not (a caller sees whether its own was).
   uint64_t TapsQueued() const { return tapsQueued_; }
   // Taps made ahead that were never played, and why, oldest first (the driver reports them).

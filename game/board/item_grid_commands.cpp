@@ -58,6 +58,11 @@ bool itemGrid::QueueTap(int i, int j) {
   return true;
 }
 
+bool itemGrid::KeyTap(int i, int j) {
+  if (AcceptsTouches() && waitingTaps_.empty()) return TapCell(i, j);
+  return QueuesTaps() || AcceptsTouches() ? QueueTap(i, j) : false;
+}
+
 bool itemGrid::playWaitingTap() {
   while (!waitingTaps_.empty()) {
     const WaitingTap t = waitingTaps_.front();
