@@ -167,8 +167,17 @@ void KeyFocus::process() {
   if (anyKey) active_ = true;
   // A popup opened or a screen changed under the focus: the first button of what is there now
   // takes it, unless the screen uses the keys itself.
-  if (active_ && !focused_ && !all.empty() && !screenClaims() && !in.nav(NavKey::Next) && !in.nav(NavKey::Previous))
+  const bool claims = screenClaims();
+  if (active_ && !focused_ && !all.empty() && !claims && !in.nav(NavKey::Next) && !in.nav(NavKey::Previous)) {
     focused_ = all.front();
+    autoFocused_ = true;
+  }
+  // A focus only lent while the screen could not take the keys (the board's opening, a popup
+  // now gone) goes back to the screen as soon as it can.
+  if (claims && autoFocused_) {
+    focused_.reset();
+    autoFocused_ = false;
+  }
   for (NavKey k : {NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right, NavKey::Next, NavKey::Previous}) {
     if (!in.nav(k)) continue;
     const bool tab = k == NavKey::Next || k == NavKey::Previous;
@@ -176,7 +185,10 @@ void KeyFocus::process() {
       if (screenKey_) screenKey_(k);
       continue;
     }
-    if (!all.empty()) move(k, all);
+    if (!all.empty()) {
+      move(k, all);
+      autoFocused_ = false;
+    }
   }
   if (in.nav(NavKey::Press)) {
     if (Button* b = focused_.get())

@@ -48,6 +48,7 @@ class KeyFocus {
   Engine& engine_;
   Ref<Button> focused_;
   bool active_ = false;
+  bool autoFocused_ = false;  // the focus was given, not moved there by a key
   std::function<bool()> screenClaims_;
   std::function<void(NavKey)> screenKey_;
   std::optional<Rect> screenRing_;
