@@ -12,9 +12,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-json key(GameSession& game, const std::string& name) {
-  return game.must(R"({"cmd":"key","name":")" + name + "\"}");
-}
+json key(GameSession& game, const std::string& name) { return game.must(R"({"cmd":"key","name":")" + name + "\"}"); }
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -45,7 +43,8 @@ std::pair<int, int> bestGroup(const json& s) {
   const int rows = s["rows"], cols = s["columns"];
   std::vector<char> wanted;
   for (const auto& t : s["targets"])
-    if (t["left"].get<int>() > 0 && t["color"].get<int>() > 0) wanted.push_back(static_cast<char>('0' + t["color"].get<int>()));
+    if (t["left"].get<int>() > 0 && t["color"].get<int>() > 0)
+      wanted.push_back(static_cast<char>('0' + t["color"].get<int>()));
   std::vector<int> seen(static_cast<size_t>(rows * cols), 0);
   std::pair<int, int> best{-1, -1};
   int bestScore = 0;
@@ -117,7 +116,8 @@ TEST(KeyboardPlay, ALevelStartedFromTheMapIsPlayedAndWonWithTheKeysAlone) {
     key(game, "return");
     ++moves;
     const json after = game.must(R"({"cmd":"settle"})");
-    if (anyPopup(after["state"]["popups"], "Win")) won = true;
+    if (anyPopup(after["state"]["popups"], "Win"))
+      won = true;
     else
       ASSERT_LT(after["state"]["moveLeft"].get<int>(), before) << "the key tapped a group";
   }

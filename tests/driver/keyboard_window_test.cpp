@@ -3,13 +3,12 @@
 // folder, the focus ring is saved there on the menu, the map, a popup and the board
 // (TC_KEYBOARD_SIZE=WxH picks the window, 450x800 by default).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
-
-#include <unistd.h>
 
 #include "board_cursor.h"
 #include "item.h"
@@ -27,8 +26,10 @@ struct KeyboardWindow {
   std::string shots, size;
 
   KeyboardWindow(const std::filesystem::path& data, int w, int h, std::string shotDir)
-      : game(data, 7, w, h), win(game.ok() ? game.window(shotDir) : ShowcaseWindow{*game.engine, *game.sdl, {}}),
-        shots(std::move(shotDir)), size(std::to_string(w) + "x" + std::to_string(h)) {}
+      : game(data, 7, w, h),
+        win(game.ok() ? game.window(shotDir) : ShowcaseWindow{*game.engine, *game.sdl, {}}),
+        shots(std::move(shotDir)),
+        size(std::to_string(w) + "x" + std::to_string(h)) {}
 
   tc::Engine& e() { return *game.engine; }
 
