@@ -1,7 +1,8 @@
 // What the rules report, played: pieces made, changed, moved and gone as pictures; explosions
-// and glows from the effects pool; the hint's wiggle, the no-moves slide, the bonus stars; the
+// and glows from the effects pool; the hint's glow, the no-moves slide, the bonus stars; the
 // level's counters, notices and end as the signals the screens hear; the player's data saved
 // where a booster is spent or a level won.
+#include <algorithm>
 #include <cmath>
 
 #include "booster_count.h"
@@ -20,17 +21,8 @@
 namespace {
 constexpr float kStripeLife = 1.0f;
 constexpr float kFrontDepth = -12.f;
-constexpr const char* kHintAnimation = "HintAnimation";
-constexpr float kWiggleDegrees = 50;
-constexpr float kWiggleSeconds = 1.0f;
-constexpr float kUnwindSeconds = 0.2f;
 // A waffle's or cage's marker is a little smaller than a piece's.
 constexpr float kSmallMarkerScale = 0.75f;
-
-void unwind(Item& p) {
-  p.engine().tweens().stopByName(kHintAnimation, p.gameObject());
-  p.engine().tweens().rotateTo(p.gameObject(), 0).time(kUnwindSeconds).ease(tc::Ease::Linear);
-}
 
 // The pre-level boosters the player owns, one spent on this level.
 void spendPreLevelBooster(BOOSTER_TYPE kind) {
@@ -214,7 +206,9 @@ void itemGrid::play(const rules::Event& e) {
       showHint(e);
       break;
     case K::HINT_HIDDEN:
-      if (Item* it = pictureOf(e.piece)) unwind(*it);
+      // The hidden pair's group was lit with it: every hint glow goes.
+      for (const rules::Cell& c : model_.Cells())
+        if (Item* it = pictureOf(c.item)) PieceHighlight::Stop(*it, PieceHighlight::Kind::HINT);
       break;
     case K::BOARD_SLIDE:
       slideBoard(e);
@@ -306,32 +300,22 @@ void itemGrid::spawnEffect(const rules::Event& e) {
 }
 
 void itemGrid::showHint(const rules::Event& e) {
-  Item* first = pictureOf(e.piece);
-  Item* second = pictureOf(e.other);
-  for (const rules::Cell& c : model_.Cells())
-    if (Item* it = pictureOf(c.item); it && it != first && it != second) {
-      engine().tweens().stopByName(kHintAnimation, it->gameObject());
-      it->transform().setLocalEulerZ(0);
-    }
-  for (Item* p : {first, second}) {
+  // The whole group the hint suggests lights up, not only the pair the search found: a player
+  // sees at once what one tap would clear.
+  std::vector<Item*> lit;
+  for (rules::PieceId id : {e.piece, e.other}) {
+    Item* p = pictureOf(id);
     if (!p) continue;
-    // A rotation shake: a fading wobble about z, back to rest at the end.
-    tc::Ref<Item> piece = p;
-    engine()
-        .tweens()
-        .value(p->gameObject(), 0, 1,
-               [piece](float t) {
-                 if (Item* q = piece.get())
-                   q->transform().setLocalEulerZ(kWiggleDegrees * (1 - t) * std::sin(t * 6.2831853f * 3));
-               })
-        .time(kWiggleSeconds)
-        .ease(tc::Ease::Linear)
-        .named(kHintAnimation)
-        .onComplete([piece] {
-          if (Item* q = piece.get())
-            q->engine().tweens().rotateTo(q->gameObject(), 0).time(kUnwindSeconds).ease(tc::Ease::Linear);
-        });
+    lit.push_back(p);
+    if (Node* n = p->node.get())
+      if (auto group = FindMatchesAt(n->i, n->j, FIND_DIRECTION::NONE, 2))
+        for (Item* q : *group)
+          if (std::find(lit.begin(), lit.end(), q) == lit.end()) lit.push_back(q);
   }
+  for (const rules::Cell& c : model_.Cells())
+    if (Item* it = pictureOf(c.item); it && std::find(lit.begin(), lit.end(), it) == lit.end())
+      PieceHighlight::Stop(*it, PieceHighlight::Kind::HINT);
+  for (Item* p : lit) PieceHighlight::Start(*p, PieceHighlight::Kind::HINT);
 }
 
 void itemGrid::slideBoard(const rules::Event& e) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "board_cursor.h"
 #include "configuration.h"
 #include "stage_loader.h"
 #include "tc/components.h"
@@ -105,6 +106,7 @@ void itemGrid::start() {
   e.random().setState({{after.s[0], after.s[1]}});
   inRulesCall_ = false;
   gameObject()->addComponent<BoardTaps>()->board = this;
+  gameObject()->addComponent<BoardCursor>()->board = this;
   // The chosen boosters are spent on this level.
   if (cfg) {
     cfg->beginRainbow = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -100,6 +101,29 @@ class itemGrid : public tc::Component {
   // Taps are taken now: the guard of the input step.
   bool AcceptsTouches() const;
 
+  // --- taps made ahead: a tap while the board still plays the last move waits for its turn
+  // instead of vanishing, and is looked at again when that turn comes (the cascade may have
+  // moved the group away). A tap follows the piece it was made on, so a group that fell a row
+  // is still the one cleared. Room for about the taps a quick player makes while a long cascade
+  // plays (three or four a second); more than that is a finger drumming, and is refused.
+  static constexpr size_t kTapsAhead = 8;
+  struct DroppedTap {
+    int i = 0, j = 0;
+    std::string why;
+  };
+  // A tap now would wait for its turn (the board resolves a move; nothing over it holds taps).
+  bool QueuesTaps() const;
+  // Keeps a tap on the piece in cell (i, j) for the board's next turn; false with the reason
+  // in DroppedTaps() when it cannot wait.
+  bool QueueTap(int i, int j);
+  size_t TapsWaiting() const { return waitingTaps_.size(); }
+  // A tap from the keys on cell (i, j): taken now, kept for the next turn, or refused (false).
+  bool KeyTap(int i, int j);
+  // Every tap ever kept to wait, played since or not (a caller sees whether its own was).
+  uint64_t TapsQueued() const { return tapsQueued_; }
+  // Taps made ahead that were never played, and why, oldest first (the driver reports them).
+  const std::vector<DroppedTap>& DroppedTaps() const { return droppedTaps_; }
+
   // --- work in flight a pass waits for
   int destroyingItems() const { return model_.destroyingItems(); }
   int droppingItems() const { return model_.droppingItems(); }
@@ -179,6 +203,10 @@ class itemGrid : public tc::Component {
   tc::Task stepTurns(rules::StepId id);
   void play(const rules::Event& e);
   void inputStep();
+  // The oldest tap made ahead, played if its cell still holds something a tap clears; true
+  // when one was taken.
+  bool playWaitingTap();
+  void dropTap(int i, int j, std::string why);
   void syncPictures();
   void makeScene();
   Item* makePicture(const rules::Event& e);
@@ -211,4 +239,11 @@ class itemGrid : public tc::Component {
   std::function<bool()> touchGate_;
   std::vector<std::function<bool()>> touchHolds_;
   tc::Vec3 slideHome_{};
+  struct WaitingTap {
+    int i = 0, j = 0;  // where it was made
+    rules::PieceId piece = 0;
+  };
+  std::vector<WaitingTap> waitingTaps_;
+  std::vector<DroppedTap> droppedTaps_;
+  uint64_t tapsQueued_ = 0;
 };

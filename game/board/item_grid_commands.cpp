@@ -4,9 +4,11 @@
 #include "configuration.h"
 #include "item_grid.h"
 #include "level_result.h"
+#include "piece_kinds.h"
 #include "stage_loader.h"
 #include "tc/components.h"
 #include "tc/engine.h"
+#include "tc/log.h"
 
 bool itemGrid::AcceptsTouches() const {
   if (touchGate_ && !touchGate_()) return false;
@@ -17,9 +19,99 @@ bool itemGrid::AcceptsTouches() const {
   return true;
 }
 
+bool itemGrid::QueuesTaps() const {
+  if (!model_.started() || Won() || Lost() || moveLeft < 1) return false;
+  if (touchGate_ && !touchGate_()) return false;
+  for (const auto& held : touchHolds_)
+    if (held()) return false;
+  if (Configuration* cfg = Configuration::instance.get(); cfg && cfg->touchIsSwallowed) return false;
+  // Only a move being played: an opening notice, a reshuffle or the win's autoplay is no turn
+  // a player taps ahead of.
+  return state == GAME_STATE::DESTROYING_ITEMS || (state == GAME_STATE::WAITING_USER_SWAP && lockSwap);
+}
+
+void itemGrid::dropTap(int i, int j, std::string why) {
+  tc::logDebug("Tap on (" + std::to_string(i) + ", " + std::to_string(j) + ") dropped: " + why);
+  // Only the latest few matter to anyone reading them.
+  constexpr size_t kKeptDrops = 32;
+  if (droppedTaps_.size() >= kKeptDrops) droppedTaps_.erase(droppedTaps_.begin());
+  droppedTaps_.push_back({i, j, std::move(why)});
+}
+
+bool itemGrid::QueueTap(int i, int j) {
+  Node* n = GetNode(i, j);
+  if (!n) {
+    dropTap(i, j, "outside the board");
+    return false;
+  }
+  Item* piece = n->item.get();
+  if (!piece) {
+    dropTap(i, j, "the cell is empty");
+    return false;
+  }
+  if (waitingTaps_.size() >= kTapsAhead) {
+    dropTap(i, j, "already " + std::to_string(kTapsAhead) + " taps waiting");
+    return false;
+  }
+  waitingTaps_.push_back({i, j, piece->id});
+  ++tapsQueued_;
+  return true;
+}
+
+bool itemGrid::KeyTap(int i, int j) {
+  if (AcceptsTouches() && waitingTaps_.empty()) return TapCell(i, j);
+  return QueuesTaps() || AcceptsTouches() ? QueueTap(i, j) : false;
+}
+
+bool itemGrid::playWaitingTap() {
+  while (!waitingTaps_.empty()) {
+    const WaitingTap t = waitingTaps_.front();
+    waitingTaps_.erase(waitingTaps_.begin());
+    const rules::Piece* p = model_.PieceById(t.piece);
+    if (!p || p->destroying || p->cell < 0 || static_cast<size_t>(p->cell) >= nodes.size()) {
+      dropTap(t.i, t.j, "the piece tapped is gone");
+      continue;
+    }
+    Node* n = nodes[static_cast<size_t>(p->cell)].get();
+    if (booster == BOOSTER_TYPE::NONE) {
+      // A tap that would only bounce spends no move but would hold the board again: the group
+      // it was aimed at has gone, so it goes too.
+      const bool clears = model_.Movable(*p) && (rules::IsSpecial(p->type) || [&] {
+                            auto group = model_.FindMatches(n->i, n->j, FIND_DIRECTION::NONE, 2);
+                            return group && !group->empty();
+                          }());
+      if (!clears) {
+        dropTap(t.i, t.j, "the piece tapped is in no group now");
+        continue;
+      }
+    }
+    if (TapCell(n->i, n->j)) return true;
+    dropTap(t.i, t.j, "the board refused it");
+  }
+  return false;
+}
+
 void itemGrid::inputStep() {
-  if (!AcceptsTouches()) return;
   const tc::Input& in = engine().input();
+  if (!AcceptsTouches()) {
+    if (QueuesTaps()) {
+      if (in.pointerDown)
+        if (Item* piece = ItemAtScreen(in.pointerPosition); piece && piece->node)
+          QueueTap(piece->node->i, piece->node->j);
+    } else if (!waitingTaps_.empty() &&
+               (Won() || Lost() || moveLeft < 1 || state == GAME_STATE::PRE_WIN_AUTO_PLAYING)) {
+      for (const WaitingTap& t : waitingTaps_) dropTap(t.i, t.j, "the level has ended");
+      waitingTaps_.clear();
+    }
+    return;
+  }
+  // A tap made ahead takes this turn; one made in the same frame waits behind it.
+  if (playWaitingTap()) {
+    if (in.pointerDown)
+      if (Item* piece = ItemAtScreen(in.pointerPosition); piece && piece->node)
+        QueueTap(piece->node->i, piece->node->j);
+    return;
+  }
   if (booster != BOOSTER_TYPE::NONE) {
     if (in.pointerDown)
       if (Item* piece = ItemAtScreen(in.pointerPosition)) UseBoosterOn(piece);

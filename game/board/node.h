@@ -22,6 +22,7 @@ class Node : public tc::Component {
   tc::Ref<Item> item;
   tc::Ref<Cage> cage;
   tc::Ref<tc::GameObject> ovenActive;
+  tc::Ref<Item> ovenChosen;  // the piece the oven marked, lit while it is chosen
   int i = 0;
   int j = 0;
 

@@ -5,6 +5,7 @@
 #include "board_prefabs.h"
 #include "configuration.h"
 #include "item.h"
+#include "item_grid.h"
 #include "tc/components.h"
 #include "tc/engine.h"
 
@@ -99,5 +100,78 @@ void SpecialPulse::update() {
     if (auto* sr = g->getComponent<tc::SpriteRenderer>()) {
       sr->color.a = 0.55f + 0.45f * wave;
       sr->drawScale = 0.92f + 0.16f * wave;
+    }
+}
+
+namespace {
+constexpr const char* kHighlightName = "Highlight";
+}  // namespace
+
+void PieceHighlight::Start(Item& piece, Kind kind) {
+  auto* h = piece.gameObject()->getComponent<PieceHighlight>();
+  // The oven's choice outranks a hint on the same piece.
+  if (h && h->enabled() && h->shownKind_ == Kind::CHOSEN && h->fadingFrom_ < 0 && kind == Kind::HINT) return;
+  tc::Engine& e = piece.engine();
+  if (!h) h = piece.gameObject()->addComponent<PieceHighlight>();
+  if (!h->glow) {
+    tc::GameObject* g = e.createObject(kHighlightName, piece.gameObject());
+    auto* sr = g->addComponent<tc::SpriteRenderer>();
+    sr->sprite = e.resources().sprite(Configuration::SpecialGlow());
+    sr->sortingOrder = board_sorting::kPiece - 1;
+    sr->size = tc::Vec2{kGlowSize, kGlowSize};
+    h->glow = g;
+  }
+  if (auto* sr = h->glow->getComponent<tc::SpriteRenderer>()) {
+    // Gold for a hint; the oven's choice in the booster's hot orange.
+    sr->color = kind == Kind::HINT ? tc::Color::rgba8(255, 214, 70) : tc::Color::rgba8(255, 140, 30);
+    if (tc::SpriteRenderer* own = rendererOf(piece)) sr->clipWorld = own->clipWorld;
+    sr->color.a = 0;
+  }
+  h->glow->setActive(true);
+  const bool restart = !h->enabled() || h->shownKind_ != kind || h->fadingFrom_ >= 0;
+  h->shownKind_ = kind;
+  if (restart) h->elapsed_ = 0;
+  h->fadingFrom_ = -1;
+  h->setEnabled(true);
+}
+
+void PieceHighlight::Stop(Item& piece, Kind kind) {
+  auto* h = piece.gameObject()->getComponent<PieceHighlight>();
+  if (!h || !h->enabled() || h->shownKind_ != kind || h->fadingFrom_ >= 0) return;
+  h->fadingFrom_ = h->elapsed_;
+}
+
+bool PieceHighlight::Showing(const Item& piece, Kind kind) {
+  const auto* h = piece.gameObject()->getComponent<PieceHighlight>();
+  return h && h->enabled() && h->shownKind_ == kind && h->fadingFrom_ < 0;
+}
+
+void PieceHighlight::update() {
+  elapsed_ += engine().time().deltaTime;
+  const float in = tc::clamp01(elapsed_ / kFadeSeconds);
+  const float out = fadingFrom_ < 0 ? 1 : 1 - tc::clamp01((elapsed_ - fadingFrom_) / kFadeSeconds);
+  const float envelope = in * out;
+  auto* item = gameObject()->getComponent<Item>();
+  // A hint is for a board that waits: once a tap is being played it goes.
+  if (shownKind_ == Kind::HINT && fadingFrom_ < 0 && item)
+    if (itemGrid* board = item->board.get(); board && board->lockSwap) fadingFrom_ = elapsed_;
+  // A special piece breathes by itself; its size is left to its own pulse.
+  const bool ownPulse = item && SpecialPulse::IsSpecial(*item);
+  tc::SpriteRenderer* sr = rendererOf(*this);
+  if (envelope <= 0 && fadingFrom_ >= 0) {
+    if (tc::GameObject* g = glow.get()) g->setActive(false);
+    if (sr && !ownPulse) sr->drawScale = 1;
+    setEnabled(false);
+    return;
+  }
+  // A beat: quick swell, slower fall, so the eye catches it even at the edge of the board.
+  const float phase = std::fmod(elapsed_, kPeriodSeconds) / kPeriodSeconds;
+  const float beat = std::pow(std::sin(3.14159265f * phase), 2.f);
+  const float grow = shownKind_ == Kind::HINT ? kHintGrow * beat : kChosenGrow * (0.75f + 0.25f * beat);
+  if (sr && !ownPulse) sr->drawScale = 1 + grow * envelope;
+  if (tc::GameObject* g = glow.get())
+    if (auto* gs = g->getComponent<tc::SpriteRenderer>()) {
+      gs->color.a = envelope * (shownKind_ == Kind::HINT ? 0.75f + 0.25f * beat : 0.85f + 0.15f * beat);
+      gs->drawScale = 0.85f + 0.3f * beat;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// How pieces move without moving: a shake for a tap that clears nothing, and the glow and pulse
-// that mark breakers and rainbow pieces. Both only change how a piece is drawn (its sprite's
+// How pieces move without moving: a shake for a tap that clears nothing, the glow and pulse
+// that mark breakers and rainbow pieces, the hint's glow and the oven's chosen piece. All only
+// change how a piece is drawn (its sprite's
 // offset and size, a halo behind it), never its position, collider or anything the board reads.
 #include "tc/object.h"
 
@@ -29,4 +30,29 @@ class SpecialPulse : public tc::Component {
 
   // A child of the piece, so it falls, shrinks and goes with it.
   tc::Ref<tc::GameObject> glow;
+};
+
+// A piece that calls for attention: a bright halo behind it and a beat in its size. The hint
+// gives one to every piece of the group it suggests, until the hint is taken away; the oven
+// gives a steady one, in its own colour, to the piece it has chosen to swap.
+class PieceHighlight : public tc::Component {
+ public:
+  enum class Kind { HINT, CHOSEN };
+  static constexpr float kPeriodSeconds = 0.7f;
+  static constexpr float kHintGrow = 0.16f;   // the hinted piece beats up to 1 + kHintGrow
+  static constexpr float kChosenGrow = 0.2f;  // the chosen piece stands lifted, and breathes
+  static constexpr float kFadeSeconds = 0.15f;
+  static constexpr float kGlowSize = 1.75f;  // cells: the halo shows well past the piece
+  static void Start(Item& piece, Kind kind);
+  // Fades out (nothing when the piece has none of that kind).
+  static void Stop(Item& piece, Kind kind);
+  static bool Showing(const Item& piece, Kind kind);
+  void update() override;
+
+  tc::Ref<tc::GameObject> glow;
+
+ private:
+  Kind shownKind_ = Kind::HINT;
+  float elapsed_ = 0;
+  float fadingFrom_ = -1;  // when it began to fade; negative while it shows
 };

@@ -88,6 +88,15 @@ nlohmann::ordered_json targetsOf(itemGrid& board) {
   }
   return targets;
 }
+
+// Taps made ahead of the board, shown only when there are any.
+void addTapsAhead(nlohmann::ordered_json& s, const itemGrid& board) {
+  if (board.TapsWaiting() > 0) s["tapsWaiting"] = board.TapsWaiting();
+  if (board.DroppedTaps().empty()) return;
+  nlohmann::ordered_json dropped = nlohmann::ordered_json::array();
+  for (const itemGrid::DroppedTap& d : board.DroppedTaps()) dropped.push_back({{"i", d.i}, {"j", d.j}, {"why", d.why}});
+  s["tapsDropped"] = std::move(dropped);
+}
 }  // namespace
 
 nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board) {
@@ -97,6 +106,7 @@ nlohmann::ordered_json compactBoardState(tc::Engine& engine, itemGrid& board) {
   s["score"] = board.score;
   s["targets"] = targetsOf(board);
   s["popups"] = openPopups(engine);
+  addTapsAhead(s, board);
   return s;
 }
 
@@ -132,6 +142,7 @@ nlohmann::ordered_json boardState(tc::Engine& engine, itemGrid& board) {
   s["star"] = board.star;
   s["targets"] = targetsOf(board);
   s["popups"] = openPopups(engine);
+  addTapsAhead(s, board);
   CoreData* data = CoreData::instance.get();
   s["coins"] = data ? data->GetPlayerCoin() : 0;
   s["openedLevel"] = data ? data->GetOpendedLevel() : 1;

@@ -1,15 +1,20 @@
 // Every screen through the driver: which scene is shown, what a player can see and press, and
 // a press that goes through the pointer like a mouse click. Only the engine's interface is read
 // here; what the game's own classes know comes through game_bridge and board_state.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "board_cursor.h"
 #include "board_state.h"
 #include "game_bridge.h"
+#include "item_grid.h"
 #include "json_driver.h"
 #include "shell_scenes.h"
 #include "tc/draw_list.h"
@@ -196,15 +201,36 @@ ordered_json JsonDriver::press(const json& cmd) {
 }
 
 ordered_json JsonDriver::key(const json& cmd) {
-  if (!cmd.contains("name") || !cmd["name"].is_string()) return error("key needs a \"name\": \"back\"");
+  static const std::pair<const char*, tc::NavKey> kNav[] = {
+      {"up", tc::NavKey::Up},        {"down", tc::NavKey::Down},   {"left", tc::NavKey::Left},
+      {"right", tc::NavKey::Right},  {"tab", tc::NavKey::Next},    {"shift+tab", tc::NavKey::Previous},
+      {"return", tc::NavKey::Press}, {"space", tc::NavKey::Press}, {"enter", tc::NavKey::Press}};
+  constexpr const char* kNames =
+      "back, escape, backspace, up, down, left, right, tab, shift+tab, return, space, 1 to 9";
+  if (!cmd.contains("name") || !cmd["name"].is_string())
+    return error(std::string("key needs a \"name\": one of ") + kNames);
   const std::string name = cmd["name"].get<std::string>();
-  if (name != "back") return error("unknown key \"" + name + "\"; the one key is \"back\"");
-  // The flag the backend sets for Escape and a phone's back key, read by the screens next frame.
-  engine_.input().backPressed = true;
+  tc::Input& in = engine_.input();
+  if (name == "back" || name == "escape" || name == "backspace") {
+    // The flag the backend sets for Escape and a phone's back key, read by the screens next frame.
+    in.backPressed = true;
+  } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '9') {
+    in.queueNumber(name[0] - '0');
+  } else {
+    const auto* nav = std::find_if(std::begin(kNav), std::end(kNav), [&](const auto& k) { return name == k.first; });
+    if (nav == std::end(kNav)) return error("unknown key \"" + name + "\"; the keys are " + kNames);
+    in.queueNav(nav->second);
+  }
   step();
   ordered_json a = ok();
   a["scene"] = engine_.activeSceneName();
   a["popups"] = openPopups(engine_);
   a["quit"] = engine_.quitRequested();
+  // Where the keys are now: the focused button, or the board's cursor.
+  tc::KeyFocus& focus = engine_.focus();
+  a["focus"] = focus.focused() ? ordered_json(objectPath(*focus.focused()->gameObject())) : ordered_json(nullptr);
+  if (itemGrid* board = findBoard(engine_))
+    if (auto* cursor = board->gameObject()->getComponent<BoardCursor>(); cursor && !focus.focused())
+      a["cursor"] = {{"i", cursor->i}, {"j", cursor->j}};
   return a;
 }

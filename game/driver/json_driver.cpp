@@ -277,8 +277,12 @@ ordered_json JsonDriver::tap(const json& cmd) {
   if (!board->GetNode(i, j))
     return error("cell (" + std::to_string(i) + ", " + std::to_string(j) + ") is outside the board");
   if (cmd.contains("quick") && !cmd["quick"].is_boolean()) return error("\"quick\" takes true or false");
-  // A tap the board would drop is refused with the reason, never answered as if it were played.
-  if (std::optional<std::string> why = whyNoTaps(engine_, *board)) return error(*why);
+  // A tap while the board plays the last move waits for the board's next turn; one the board
+  // would drop is refused with the reason, never answered as if it were played.
+  const bool ahead = board->QueuesTaps();
+  if (!ahead)
+    if (std::optional<std::string> why = whyNoTaps(engine_, *board)) return error(*why);
+  const size_t droppedBefore = board->DroppedTaps().size(), queuedBefore = board->TapsQueued();
   tc::Vec3 world = board->transform().transformPoint(board->NodeLocalPosition(i, j));
   tc::Vec2 screen = engine_.worldToScreen(world);
   if (tc::GameObject* over = engine_.events().raycast(screen))
@@ -298,6 +302,21 @@ ordered_json JsonDriver::tap(const json& cmd) {
   engine_.input().release(screen);
   step();
   if (cmd.value("quick", false)) step();  // the release, which the input holds to this frame
+  if (ahead) {
+    if (board->DroppedTaps().size() > droppedBefore) {
+      ordered_json dropped = error("the tap was dropped: " + board->DroppedTaps().back().why);
+      dropped["item"] = a["item"];
+      return dropped;
+    }
+    if (board->TapsQueued() == queuedBefore) {
+      ordered_json nothing = error("no piece at cell (" + std::to_string(i) + ", " + std::to_string(j) +
+                                   ") to tap ahead while the board plays the last move; settle first");
+      nothing["item"] = a["item"];
+      return nothing;
+    }
+    a["queued"] = true;
+    a["waiting"] = board->TapsWaiting();
+  }
   return a;
 }
 
@@ -312,6 +331,8 @@ bool JsonDriver::settled() {
   // Out of moves the board takes no tap: the win or lose popup is still to come.
   if (board->moveLeft <= 0) return false;
   if (board->Settling()) return false;
+  // A tap made ahead is played at the board's next turn.
+  if (board->TapsWaiting() > 0) return false;
   for (auto& n : board->nodes)
     if (Item* piece = n ? n->item.get() : nullptr; piece && (piece->destroying || piece->dropping)) return false;
   // A board without a move is recoloured when its hint search next looks: until then it only

@@ -1,5 +1,7 @@
 #include "booster.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "item_grid.h"
@@ -36,6 +38,17 @@ void Booster::start() {
   for (BOOSTER_TYPE kind : kInLevel)
     if (tc::GameObject* b = parts(kind).button) b->setActive(false);
   SetBoost();
+}
+
+void Booster::update() {
+  const int n = engine().input().numberPressed;
+  if (inert_ || n < 1 || n > static_cast<int>(std::size(kInLevel))) return;
+  tc::GameObject* go = parts(kInLevel[n - 1]).button;
+  auto* b = go ? go->getComponent<tc::Button>() : nullptr;
+  if (!b) return;
+  // Only a button a tap could reach: none under a popup or while the bar is held.
+  const std::vector<tc::Button*> reachable = engine().focus().candidates();
+  if (std::find(reachable.begin(), reachable.end(), b) != reachable.end()) b->click();
 }
 
 Booster::Parts Booster::parts(BOOSTER_TYPE kind) const {

@@ -27,6 +27,8 @@ class Booster : public tc::Component {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  // Number keys 1 to 5 press the bar's buttons, left to right, when a tap could.
+  void update() override;
 
   void SetBoost();
   void SingleBoosterClick() { Click(BOOSTER_TYPE::SINGLE_BREAKER); }

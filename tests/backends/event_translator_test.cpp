@@ -165,6 +165,71 @@ TEST(EventTranslator, BackKeyAndApplicationEvents) {
     EXPECT_EQ(tr.translate(a.e, in, view), a.want) << a.e.type << "/" << int(a.e.window.event);
 }
 
+TEST(EventTranslator, KeysAndAPadMoveAboutTheScreensButAFieldKeepsItsKeys) {
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool typing;
+    uint8_t nav;
+    int number;
+    bool back;
+  };
+  auto bit = [](NavKey k) { return static_cast<uint8_t>(1u << static_cast<unsigned>(k)); };
+  SDL_Event shiftTab = key(SDLK_TAB);
+  shiftTab.key.keysym.mod = KMOD_LSHIFT;
+  auto pad = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  };
+  const Case cases[] = {
+      {"an arrow", key(SDLK_LEFT), false, bit(NavKey::Left), 0, false},
+      {"a held arrow repeats", key(SDLK_DOWN, true), false, bit(NavKey::Down), 0, false},
+      {"Tab", key(SDLK_TAB), false, bit(NavKey::Next), 0, false},
+      {"Shift+Tab", shiftTab, false, bit(NavKey::Previous), 0, false},
+      {"Return", key(SDLK_RETURN), false, bit(NavKey::Press), 0, false},
+      {"Space", key(SDLK_SPACE), false, bit(NavKey::Press), 0, false},
+      {"a held Return presses once", key(SDLK_RETURN, true), false, 0, 0, false},
+      {"a number key", key(SDLK_3), false, 0, 3, false},
+      {"Backspace is back", key(SDLK_BACKSPACE), false, 0, 0, true},
+      {"Backspace in a field erases", key(SDLK_BACKSPACE), true, 0, 0, false},
+      {"Space in a field is text", key(SDLK_SPACE), true, 0, 0, false},
+      {"the pad's D-pad", pad(SDL_CONTROLLER_BUTTON_DPAD_UP), false, bit(NavKey::Up), 0, false},
+      {"the pad's A", pad(SDL_CONTROLLER_BUTTON_A), false, bit(NavKey::Press), 0, false},
+      {"the pad's B", pad(SDL_CONTROLLER_BUTTON_B), false, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventTranslator tr;
+    Input in;
+    in.textWanted = c.typing;
+    tr.translate(c.event, in, Letterbox::fit(450, 800, 450, 800));
+    EXPECT_EQ(in.navPressed, c.nav);
+    EXPECT_EQ(in.numberPressed, c.number);
+    EXPECT_EQ(in.backPressed, c.back);
+  }
+
+  // The stick steps once per push past the middle of its travel, not once per event.
+  EventTranslator tr;
+  Input in;
+  auto stick = [&](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    tr.translate(e, in, Letterbox::fit(450, 800, 450, 800));
+    const bool right = in.nav(NavKey::Right);
+    in.endFrame();
+    return right;
+  };
+  EXPECT_TRUE(stick(30000));
+  EXPECT_FALSE(stick(32000)) << "still held over";
+  EXPECT_FALSE(stick(12000)) << "not yet back toward the centre";
+  EXPECT_FALSE(stick(2000));
+  EXPECT_TRUE(stick(25000)) << "pushed again";
+}
+
 TEST(EventTranslator, BackgroundFilterPausesAtOnceAndOncePerChange) {
   std::vector<bool> calls;
   PauseGate gate([&](bool p) { calls.push_back(p); });

@@ -166,7 +166,7 @@ void tapCell(tc::Engine& engine, itemGrid& g, int i, int j) {
 
 bool settled(const itemGrid& g) {
   if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap) return false;
-  if (g.Settling()) return false;
+  if (g.Settling() || g.TapsWaiting() > 0) return false;
   for (auto& n : g.nodes)
     if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
   return true;

@@ -8,6 +8,7 @@
 #include "booster_count.h"
 #include "configuration.h"
 #include "core_data.h"
+#include "piece_motion.h"
 #include "tc/engine.h"
 
 using board_test::LevelSpec;
@@ -136,8 +137,10 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   board_test::tapCell(*engine, g, 0, 0);
   EXPECT_EQ(BoardTestAccess::ovenTouchItem(g), blue);
   EXPECT_TRUE(g.GetNode(0, 0)->ovenActive);
+  EXPECT_TRUE(PieceHighlight::Showing(*blue, PieceHighlight::Kind::CHOSEN)) << "the chosen piece itself is marked";
   board_test::tapCell(*engine, g, 0, 0);  // the same piece again: chosen no more
   EXPECT_FALSE(BoardTestAccess::ovenTouchItem(g));
+  EXPECT_FALSE(PieceHighlight::Showing(*blue, PieceHighlight::Kind::CHOSEN));
   EXPECT_EQ(BoosterCount(BOOSTER_TYPE::OVEN_BREAKER), 1);
   EXPECT_EQ(g.booster, BOOSTER_TYPE::OVEN_BREAKER);
 
@@ -151,6 +154,7 @@ TEST(Boosters, TheOvenSwapsTwoChosenPiecesAnywhere) {
   EXPECT_NEAR(blue->transform().position().x, g.transform().transformPoint(g.NodeLocalPosition(4, 4)).x, 1e-3);
   EXPECT_FALSE(g.GetNode(0, 0)->ovenActive);
   EXPECT_FALSE(g.GetNode(4, 4)->ovenActive);
+  EXPECT_FALSE(PieceHighlight::Showing(*blue, PieceHighlight::Kind::CHOSEN)) << "swapped, it is chosen no more";
   EXPECT_EQ(BoosterCount(BOOSTER_TYPE::OVEN_BREAKER), 0);
   EXPECT_EQ(g.booster, BOOSTER_TYPE::NONE);
   EXPECT_EQ(g.moveLeft, 20);

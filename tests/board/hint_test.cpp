@@ -1,9 +1,13 @@
-// Hints: which move the three searches find and in what order, the wiggle after idling, and a
+// Hints: which move the three searches find and in what order, the group's glow after idling, and a
 // board without moves being recoloured (or given up when no colouring can help).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_test_support.h"
 #include "configuration.h"
+#include "piece_motion.h"
+#include "tc/components.h"
 #include "tc/engine.h"
 
 using board_test::LevelSpec;
@@ -92,30 +96,44 @@ TEST(Hints, TheSearchesTakeRainbowThenBreakersThenAColourPair) {
   }
 }
 
-TEST(Hints, AnIdlePlayerSeesThePairWiggleAndItStopsOnTheNextSearch) {
+TEST(Hints, AnIdlePlayerSeesTheWholeGroupGlowAndBeatUntilTheNextSearch) {
   auto engine = board_test::makeEngine();
   LevelSpec s = checkerboard();
   s.items[2][2] = 'b';
   s.items[2][3] = 'b';
+  s.items[2][4] = 'b';
   itemGrid& g = quietBoard(*engine, s);
   BoardTestAccess::settings(g).hintDelay = 1.0f;
   g.Hint();
-  EXPECT_EQ(hintCells(g), (std::vector<std::string>{"2,2", "2,3"}));
-  Item* a = board_test::pieceAt(g, 2, 2);
+  const std::vector<Item*> group = {board_test::pieceAt(g, 2, 2), board_test::pieceAt(g, 2, 3),
+                                    board_test::pieceAt(g, 2, 4)};
+  Item* other = board_test::pieceAt(g, 0, 0);
+  auto drawScale = [](Item* p) { return p->gameObject()->getComponent<tc::SpriteRenderer>()->drawScale; };
   engine->runFor(0.9f);
-  EXPECT_EQ(a->transform().localEulerZ(), 0) << "no wiggle before the idle delay";
-  float most = 0;
+  for (Item* p : group) EXPECT_FALSE(PieceHighlight::Showing(*p, PieceHighlight::Kind::HINT)) << "not before the delay";
+  float most = 1;
   for (int f = 0; f < 60; ++f) {
     engine->frame(board_test::kFrame);
-    most = std::max(most, std::abs(a->transform().localEulerZ()));
+    most = std::max(most, drawScale(group[2]));
   }
-  EXPECT_GT(most, 5.f);
-  EXPECT_LE(most, 50.f);
+  // The pair the search found and the piece beside them that one tap would clear with them.
+  for (Item* p : group) EXPECT_TRUE(PieceHighlight::Showing(*p, PieceHighlight::Kind::HINT));
+  EXPECT_FALSE(PieceHighlight::Showing(*other, PieceHighlight::Kind::HINT));
+  EXPECT_GT(most, 1.1f) << "a beat a player sees, not a twitch";
+  auto* halo = group[0]->gameObject()->getComponent<PieceHighlight>()->glow.get();
+  ASSERT_TRUE(halo);
+  EXPECT_TRUE(halo->activeInHierarchy());
+  EXPECT_GT(halo->getComponent<tc::SpriteRenderer>()->color.a, 0.5f);
   // Another search running meanwhile collapses into the one already running.
   g.Hint();
   EXPECT_LE(g.checkHintCall, 1);
+  // The next search takes the hint away, and every piece is drawn at rest again.
   engine->runFor(1.0f);
-  EXPECT_NEAR(a->transform().localEulerZ(), 0, 1e-3);
+  for (Item* p : group) {
+    EXPECT_FALSE(PieceHighlight::Showing(*p, PieceHighlight::Kind::HINT));
+    EXPECT_FLOAT_EQ(drawScale(p), 1);
+  }
+  EXPECT_FALSE(halo->activeInHierarchy());
 }
 
 TEST(Hints, ABoardWithoutMovesIsRecolouredAndSlidesBack) {

@@ -2,6 +2,8 @@
 // what the input ignores and how a level ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_test_support.h"
 #include "configuration.h"
 #include "tc/engine.h"
@@ -115,9 +117,12 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
 
   board_test::tapCell(*engine, g, 0, 0);
   EXPECT_TRUE(g.lockSwap) << "a tap locks the input until the board has settled";
+  // A second touch while the first one resolves waits for the board's next turn.
   untouched("a second touch while the first one resolves");
+  EXPECT_EQ(g.TapsWaiting(), 1u);
   ASSERT_TRUE(board_test::settle(*engine, g));
-  EXPECT_EQ(g.moveLeft, 19);
+  EXPECT_EQ(g.moveLeft, 18) << "both taps played, one after the other";
+  EXPECT_TRUE(g.DroppedTaps().empty());
   EXPECT_TRUE(board_test::destroyingCells(g).empty());
 
   Configuration::instance->touchIsSwallowed = true;
@@ -151,7 +156,9 @@ TEST(Taps, TheInputIgnoresTouchesItMayNotTake) {
   EXPECT_FALSE(g.lockSwap) << "a press on a hole does nothing";
 
   board_test::tapCell(*engine, g, 0, 2);
-  EXPECT_EQ((board_test::destroyingCells(g)), (std::vector<std::string>{"0,2", "0,3"})) << "and now it is taken";
+  // Its group is the refill's now, which the two taps before brought down.
+  const std::vector<std::string> taken = board_test::destroyingCells(g);
+  EXPECT_NE(std::find(taken.begin(), taken.end(), "0,2"), taken.end()) << "and now it is taken";
 }
 
 TEST(Taps, TheLastMoveWinsOrLosesAndMovesLeftOverGoToTheAutoplay) {

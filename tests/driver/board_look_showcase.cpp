@@ -1,7 +1,7 @@
 // Pictures of the level as a player sees it, in a real window of the given size: levels 1 and
 // 10 in play (with a "+score" rising), a board with every special piece, level 1's start popup
-// with its target icons, an armed booster, the lose popup with the targets missed and the
-// question before leaving through pause.
+// with its target icons, an armed booster, the hint, the oven's chosen piece, the lose popup with the targets missed
+// and the question before leaving through pause.
 //
 //   xvfb-run -a build/<dir>/tests/driver/tumblecrate-board-look-showcase /tmp/look 450x800
 #include <cstdio>
@@ -126,6 +126,22 @@ int main(int argc, char** argv) {
   }
   s.run(0.4f);
   s.frame("specials-armed-booster-" + size);
+
+  // The hint, a few seconds into a board left alone: its group glows and beats.
+  openLevel(engine, s, 3);
+  s.run(5.2f);
+  s.frame("hint-" + size);
+
+  // The oven booster with its first piece chosen, waiting for the second.
+  Booster::SetCount(BOOSTER_TYPE::OVEN_BREAKER, 3);
+  if (Booster* b = Booster::instance.get()) {
+    b->SetBoost();
+    b->Click(BOOSTER_TYPE::OVEN_BREAKER);
+  }
+  s.run(0.3f);
+  if (itemGrid* g = boardOf(engine)) g->TapCell(4, 4);
+  s.run(0.5f);
+  s.frame("oven-chosen-" + size);
 
   // One move only: a pair cleared, the level lost, the targets it missed.
   openLevel(engine, s, 2, 1);

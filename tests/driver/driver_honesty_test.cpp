@@ -1,4 +1,5 @@
-// The driver says ok only for what the game really did: a tap the board would drop, a press on
+// The driver says ok only for what the game really did: a tap the board would drop (one made
+// while the last move plays waits its turn and says so), a press on
 // a popup still growing in or one that takes no click are refused with the reason, and settle
 // does not stop on a board that only seems to wait.
 #include <gtest/gtest.h>
@@ -52,10 +53,12 @@ TEST(DriverHonesty, ATapTheBoardWouldDropIsRefusedWithWhatHoldsTheBoard) {
   const std::string tap = groupCell(game);
   ASSERT_FALSE(tap.empty());
   game.must(tap);
-  a = game.ask(tap);
-  EXPECT_EQ(a["ok"], false) << "the first tap's move is still being played";
-  EXPECT_NE(errorOf(a).find("settle first"), std::string::npos) << errorOf(a);
-  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], moves - 1) << "one move, not two";
+  // The first tap's move is still being played: the second waits its turn and says so.
+  a = game.must(tap);
+  EXPECT_EQ(a["queued"], true) << a.dump();
+  const json s = game.must(R"({"cmd":"settle"})")["state"];
+  EXPECT_EQ(s["moveLeft"].get<int>() - static_cast<int>(s.value("tapsDropped", json::array()).size()), moves - 2)
+      << "each tap played or dropped with its reason: " << s.dump();
 
   game.must(R"({"cmd":"press","name":"SettingsButton"})");
   game.must(R"({"cmd":"settle"})");
@@ -64,8 +67,9 @@ TEST(DriverHonesty, ATapTheBoardWouldDropIsRefusedWithWhatHoldsTheBoard) {
   EXPECT_NE(errorOf(a).find("SettingsPopup(Clone)"), std::string::npos) << errorOf(a);
   game.must(R"({"cmd":"press","name":"ResumeButton"})");
   game.must(R"({"cmd":"settle"})");
+  const int left = game.must(R"({"cmd":"state"})")["state"]["moveLeft"];
   game.must(groupCell(game));
-  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], moves - 2);
+  EXPECT_EQ(game.must(R"({"cmd":"settle"})")["state"]["moveLeft"], left - 1);
 }
 
 TEST(DriverHonesty, SettleWaitsThroughTheRecolourOfABoardWithoutAMove) {

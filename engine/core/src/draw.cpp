@@ -298,6 +298,7 @@ void Engine::buildDrawList(DrawList& out) {
     c.mirrored = cv->mirrored();
     walkCanvas(c, go, go->transform().localToWorld(), 1, std::nullopt);
   }
+  focus_.draw(out);
 }
 
 }  // namespace tc

@@ -508,6 +508,7 @@ void Engine::beginFrame(float unscaledDt) {
   http_->poll();
   layoutCanvases();
   events_.process();
+  focus_.process();
   runStarts();
   runFixed(time_.deltaTime);
   // Components added during the loop wait for the next frame, as do their places at the end.

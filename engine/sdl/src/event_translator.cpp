@@ -1,6 +1,83 @@
 #include "tc/sdl/event_translator.h"
 
+#include <cstdlib>
+
 namespace tc {
+
+void EventTranslator::keyToNav(const SDL_KeyboardEvent& key, Input& input) {
+  const SDL_Keycode k = key.keysym.sym;
+  switch (k) {
+    case SDLK_UP:
+      input.pressNav(NavKey::Up);
+      return;
+    case SDLK_DOWN:
+      input.pressNav(NavKey::Down);
+      return;
+    case SDLK_LEFT:
+      input.pressNav(NavKey::Left);
+      return;
+    case SDLK_RIGHT:
+      input.pressNav(NavKey::Right);
+      return;
+    case SDLK_TAB:
+      input.pressNav((key.keysym.mod & KMOD_SHIFT) ? NavKey::Previous : NavKey::Next);
+      return;
+    default:
+      break;
+  }
+  if (key.repeat) return;
+  if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) input.pressNav(NavKey::Press);
+  if (k == SDLK_BACKSPACE) input.backPressed = true;
+  if (k >= SDLK_1 && k <= SDLK_9) input.numberPressed = static_cast<int>(k - SDLK_0);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) input.numberPressed = static_cast<int>(k - SDLK_KP_1) + 1;
+}
+
+void EventTranslator::padButton(uint8_t button, Input& input) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      input.pressNav(NavKey::Up);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      input.pressNav(NavKey::Down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      input.pressNav(NavKey::Left);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      input.pressNav(NavKey::Right);
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START:
+      input.pressNav(NavKey::Press);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+      input.backPressed = true;
+      break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      input.pressNav(NavKey::Next);
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      input.pressNav(NavKey::Previous);
+      break;
+    default:
+      break;
+  }
+}
+
+void EventTranslator::padAxis(uint8_t axis, int16_t value, Input& input) {
+  // The stick moves one step each time it is pushed past the middle of its travel, and must come
+  // back toward the centre before it moves again.
+  constexpr int kPush = 16000, kRest = 8000;
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  const bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
+  int& held = x ? stickX_ : stickY_;
+  if (held != 0 && std::abs(value) < kRest) held = 0;
+  if (held == 0 && std::abs(value) > kPush) {
+    held = value > 0 ? 1 : -1;
+    input.pressNav(x ? (held > 0 ? NavKey::Right : NavKey::Left) : (held > 0 ? NavKey::Down : NavKey::Up));
+  }
+}
 
 AppEvent EventTranslator::translate(const SDL_Event& e, Input& input, const Letterbox& view) {
   switch (e.type) {
@@ -24,15 +101,28 @@ AppEvent EventTranslator::translate(const SDL_Event& e, Input& input, const Lett
         default:
           return AppEvent::None;
       }
-    case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-        input.backPressed = true;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      if (!e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK)) input.backPressed = true;
       // While an input method composes, these keys edit the composition, not the field.
       if (input.textWanted && input.composition.empty()) {
-        if (e.key.keysym.sym == SDLK_BACKSPACE) ++input.erases;
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
-          input.submit = true;
+        if (k == SDLK_BACKSPACE) ++input.erases;
+        if (!e.key.repeat && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) input.submit = true;
       }
+      // A text field keeps its keys; elsewhere they move about the screens. Arrows repeat when
+      // held, presses do not.
+      if (!input.textWanted) keyToNav(e.key, input);
+      return AppEvent::None;
+    }
+
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which)) SDL_GameControllerOpen(e.cdevice.which);
+      return AppEvent::None;
+    case SDL_CONTROLLERBUTTONDOWN:
+      padButton(e.cbutton.button, input);
+      return AppEvent::None;
+    case SDL_CONTROLLERAXISMOTION:
+      padAxis(e.caxis.axis, e.caxis.value, input);
       return AppEvent::None;
     case SDL_TEXTINPUT:
       input.typed += e.text.text;

@@ -73,6 +73,8 @@ bool SdlBackend::open(std::string* error) {
     return false;
   }
   sdlStarted_ = true;
+  // A game controller is welcome, not needed: without one (or its subsystem) the keyboard plays.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_ClearError();
   // Without a display SDL falls back to drawing off screen: the game would run with nobody to
   // see it. Tests and tools that only want pictures name such a driver themselves.
   if (const char* driver = SDL_GetCurrentVideoDriver(); driver && isOffscreenDriver(driver) && !driverAsked(driver)) {

@@ -14,6 +14,7 @@
 #include "tc/clock.h"
 #include "tc/coroutine.h"
 #include "tc/draw_list.h"
+#include "tc/focus.h"
 #include "tc/http.h"
 #include "tc/input.h"
 #include "tc/object.h"
@@ -88,6 +89,8 @@ class Engine {
   Input& input() { return input_; }
   TweenManager& tweens() { return tweens_; }
   EventSystem& events() { return events_; }
+  // The keyboard's (and a pad's) focus among the buttons.
+  KeyFocus& focus() { return focus_; }
   Scheduler& scheduler() { return *scheduler_; }
   Platform& platform() { return platform_; }
   WallClock& clock() { return clock_; }
@@ -224,6 +227,7 @@ class Engine {
   Input input_;
   TweenManager tweens_;
   EventSystem events_;
+  KeyFocus focus_{*this};
   std::unique_ptr<Scheduler> scheduler_;
   Platform platform_;
   std::shared_ptr<const TextMeasurer> measurer_;

@@ -1,6 +1,7 @@
 #pragma once
-// The primary pointer (mouse or first finger) and the back key, as the backend saw them
-// this frame. Positions are screen pixels of the game view, origin top-left.
+// The primary pointer (mouse or first finger), the back key and the keys that move about the
+// screens, as the backend saw them this frame. Positions are screen pixels of the game view, origin top-left.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -9,12 +10,21 @@
 
 namespace tc {
 
+// Keys that move about the screens without a pointer: arrows (or a pad's D-pad and stick), Tab
+// and Shift+Tab, and Return or Space (a pad's A) to press.
+enum class NavKey : uint8_t { Up, Down, Left, Right, Next, Previous, Press };
+
 struct Input {
   bool pointerDown = false;  // went down this frame
   bool pointerUp = false;    // went up this frame
   bool pointerHeld = false;  // is down now
   Vec2 pointerPosition{};
   bool backPressed = false;  // Escape on desktops, the back key on phones
+  uint8_t navPressed = 0;    // NavKey bits, this frame
+  int numberPressed = 0;     // 1 to 9 when a number key went down this frame, else 0
+
+  void pressNav(NavKey k) { navPressed = static_cast<uint8_t>(navPressed | (1u << static_cast<unsigned>(k))); }
+  bool nav(NavKey k) const { return (navPressed >> static_cast<unsigned>(k)) & 1u; }
 
   // Text for the focused text field. `typed` is committed UTF-8 this frame; `composition` is
   // what an input method is still composing (shown, not yet part of the text).
@@ -34,6 +44,8 @@ struct Input {
   void move(Vec2 p) { pointerPosition = p; }
   void endFrame() {
     pointerDown = pointerUp = backPressed = submit = false;
+    navPressed = 0;
+    numberPressed = 0;
     typed.clear();
     erases = 0;
     if (pending_.empty()) return;
@@ -56,9 +68,16 @@ struct Input {
   bool pressQueued() const { return hasQueuedPress_; }
   // Synthetic typing: committed at the start of the next frame, as the keyboard's would be.
   void queueText(std::string_view utf8) { queuedText_ += utf8; }
+  // Synthetic keys, as the keyboard's would be seen next frame.
+  void queueNav(NavKey k) { queuedNav_ = static_cast<uint8_t>(queuedNav_ | (1u << static_cast<unsigned>(k))); }
+  void queueNumber(int n) { queuedNumber_ = n; }
   void applyQueued() {
     typed += queuedText_;
     queuedText_.clear();
+    navPressed = static_cast<uint8_t>(navPressed | queuedNav_);
+    queuedNav_ = 0;
+    if (queuedNumber_) numberPressed = queuedNumber_;
+    queuedNumber_ = 0;
     if (hasQueuedPress_)
       press(queuedPress_);
     else if (hasQueuedRelease_)
@@ -95,6 +114,8 @@ struct Input {
   Vec2 queuedPress_{}, queuedRelease_{};
   std::string queuedText_;
   bool hasQueuedPress_ = false, hasQueuedRelease_ = false;
+  uint8_t queuedNav_ = 0;
+  int queuedNumber_ = 0;
 };
 
 }  // namespace tc

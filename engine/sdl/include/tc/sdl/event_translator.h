@@ -24,8 +24,14 @@ class EventTranslator {
   bool pointerCaptured() const { return mouseDown_ || finger_.has_value(); }
 
  private:
+  // Keys and a game controller's buttons and left stick, as the keys that move about the screens.
+  static void keyToNav(const SDL_KeyboardEvent& key, Input& input);
+  static void padButton(uint8_t button, Input& input);
+  void padAxis(uint8_t axis, int16_t value, Input& input);
+
   bool mouseDown_ = false;
   std::optional<SDL_FingerID> finger_;
+  int stickX_ = 0, stickY_ = 0;  // which way the stick is held past the middle, 0 at rest
 };
 
 // Turns the platform's text entry (and its input-method window) on while a text field wants
