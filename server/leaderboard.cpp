@@ -35,11 +35,15 @@ Reply refused(Reply r, PostRefusal why) {
 
 Reply text(std::string body, std::string playerId = {}) { return textReply(std::move(body), std::move(playerId)); }
 
-// One player per line, "name;avatar;score;id", each ended by a line feed.
-std::string listLines(const std::vector<PlayerRow>& rows) {
+// One player per line, "name;avatar;score;id", each ended by a line feed; a total of proved
+// scores says so after the id, so the lines of old clients read as they always did.
+std::string listLines(const std::vector<PlayerRow>& rows, bool proved = false) {
   if (rows.empty()) return "null";
   std::string out;
-  for (const auto& p : rows) out += p.name + ";" + p.avatar + ";" + std::to_string(p.total.score) + ";" + p.id + "\n";
+  for (const auto& p : rows) {
+    out += p.name + ";" + p.avatar + ";" + std::to_string(p.total.score) + ";" + p.id;
+    out += proved ? ";proved\n" : "\n";
+  }
   return out;
 }
 
@@ -413,7 +417,12 @@ Reply Leaderboard::getDataWorld(const Form& form) {
   FieldReader in(form);
   in.expectTable("user");
   int limit = static_cast<int>(in.integer("limit", 1, FieldLimits::kListLimitMax));
+  const std::string* provedOnly = form.find("proved");
+  if (provedOnly && *provedOnly != "0" && *provedOnly != "1") in.fail("field \"proved\" must be 0 or 1");
   if (!in.ok()) return error(400, in.error());
+  // The ranks (in memory or in Redis) order totals as posted; sums of proved scores are asked of the
+  // store itself, and not kept ready.
+  if (provedOnly && *provedOnly == "1") return text(listLines(storage_->worldTopProved(limit), true));
   if (keepReplies_) return sharedReply(keptReply(0, limit), kText);
   return text(listLines(ranks_->worldTop(limit)));
 }

@@ -79,6 +79,11 @@ constexpr Statement kStatements[] = {
     {"level_top_proved",
      "SELECT p.id, p.name, p.avatar, q.score, true FROM proved_level_scores AS q JOIN players AS p ON p.id = "
      "q.player_id WHERE q.level = $1 ORDER BY q.score DESC, q.seq ASC LIMIT $2"},
+    // Ties go to whoever reached the sum first: the latest proved best of each.
+    {"world_top_proved",
+     "SELECT p.id, p.name, p.avatar, q.total, q.seq FROM (SELECT player_id, sum(score)::bigint AS total, max(seq) AS "
+     "seq FROM proved_level_scores GROUP BY player_id) AS q JOIN players AS p ON p.id = q.player_id ORDER BY q.total "
+     "DESC, q.seq ASC LIMIT $1"},
     {"world_top", "SELECT id, name, avatar, score, seq FROM players ORDER BY score DESC, seq ASC LIMIT $1"},
     {"friends",
      "SELECT id, name, avatar, score, seq FROM players WHERE id IN (SELECT jsonb_array_elements_text($1::jsonb)) "
@@ -302,6 +307,14 @@ LevelPostResult PostgresStorage::postLevel(const Profile& player, int level, int
 std::vector<PlayerRow> PostgresStorage::worldTop(int limit) {
   auto c = lease();
   auto r = c->run("world_top", {std::to_string(limit)});
+  std::vector<PlayerRow> rows;
+  for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(playerAt(r.get(), i));
+  return rows;
+}
+
+std::vector<PlayerRow> PostgresStorage::worldTopProved(int limit) {
+  auto c = lease();
+  auto r = c->run("world_top_proved", {std::to_string(limit)});
   std::vector<PlayerRow> rows;
   for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(playerAt(r.get(), i));
   return rows;

@@ -34,6 +34,7 @@ class PostgresStorage : public Storage {
   TotalChange postTotal(const Profile& player, int64_t score) override;
   LevelPostResult postLevel(const Profile& player, int level, int64_t score, bool proved) override;
   std::vector<PlayerRow> worldTop(int limit) override;
+  std::vector<PlayerRow> worldTopProved(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;

@@ -134,7 +134,7 @@ struct SqliteStorage::Connection {
   Stmt begin, commit, savepoint, release, rollbackTo;
   Stmt selTotal, insPlayer, updScore, updProfile;
   Stmt selLevel, insLevel, updLevel;
-  Stmt selProved, insProved, updProved, levelTopProved;
+  Stmt selProved, insProved, updProved, levelTopProved, worldTopProved;
   Stmt worldTop, friends, player, levelBests, levelTop, allTotals, allPlayers, maxSeq, ping, probe;
 
   explicit Connection(const std::string& path, bool first) {
@@ -159,10 +159,10 @@ struct SqliteStorage::Connection {
   ~Connection() { finalize(); }
 
   void finalize() {
-    for (Stmt* s : {&begin,     &commit,     &savepoint, &release,   &rollbackTo, &selTotal,  &insPlayer,
-                    &updScore,  &updProfile, &selLevel,  &insLevel,  &updLevel,   &worldTop,  &friends,
-                    &player,    &levelBests, &levelTop,  &selProved, &insProved,  &updProved, &levelTopProved,
-                    &allTotals, &allPlayers, &maxSeq,    &ping,      &probe})
+    for (Stmt* s : {&begin,          &commit,     &savepoint,  &release,   &rollbackTo, &selTotal,  &insPlayer,
+                    &updScore,       &updProfile, &selLevel,   &insLevel,  &updLevel,   &worldTop,  &friends,
+                    &player,         &levelBests, &levelTop,   &selProved, &insProved,  &updProved, &levelTopProved,
+                    &worldTopProved, &allTotals,  &allPlayers, &maxSeq,    &ping,       &probe})
       *s = Stmt();
     sqlite3_close(db);
     db = nullptr;
@@ -223,6 +223,12 @@ struct SqliteStorage::Connection {
     levelTopProved = Stmt(db,
                           "SELECT p.id, p.name, p.avatar, q.score, 1 FROM proved_level_scores AS q JOIN players AS p "
                           "ON p.id = q.player_id WHERE q.level = ?1 ORDER BY q.score DESC, q.seq ASC LIMIT ?2");
+    // Ties go to whoever reached the sum first: the latest proved best of each.
+    worldTopProved =
+        Stmt(db,
+             "SELECT p.id, p.name, p.avatar, q.total, q.seq FROM (SELECT player_id, sum(score) AS total, "
+             "max(seq) AS seq FROM proved_level_scores GROUP BY player_id) AS q JOIN players AS p ON p.id = "
+             "q.player_id ORDER BY q.total DESC, q.seq ASC LIMIT ?1");
     allTotals = Stmt(db, "SELECT score, seq FROM players");
     allPlayers = Stmt(db, "SELECT id, name, avatar, score, seq FROM players");
     // As many pages as a few posts write: a write of a page or two can fit in what a commit that
@@ -399,6 +405,15 @@ std::vector<PostOutcome> SqliteStorage::postGroup(const std::vector<PostOp>& pos
 std::vector<PlayerRow> SqliteStorage::worldTop(int limit) {
   auto c = lease();
   Use s(c->worldTop);
+  s->bind(1, limit);
+  std::vector<PlayerRow> rows;
+  while (s->step()) rows.push_back(readPlayer(s.stmt));
+  return rows;
+}
+
+std::vector<PlayerRow> SqliteStorage::worldTopProved(int limit) {
+  auto c = lease();
+  Use s(c->worldTopProved);
   s->bind(1, limit);
   std::vector<PlayerRow> rows;
   while (s->step()) rows.push_back(readPlayer(s.stmt));

@@ -27,6 +27,7 @@ class SqliteStorage : public Storage {
   bool groupsPosts() const override { return true; }
   void probeWrite() override;
   std::vector<PlayerRow> worldTop(int limit) override;
+  std::vector<PlayerRow> worldTopProved(int limit) override;
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override;
   std::optional<PlayerRow> player(const std::string& id) override;
   std::vector<LevelBest> levelBests(const std::string& id) override;

@@ -110,6 +110,8 @@ class Storage {
   virtual void probeWrite() = 0;
 
   virtual std::vector<PlayerRow> worldTop(int limit) = 0;
+  // Players by the sum of their best proved level scores; players with none are left out.
+  virtual std::vector<PlayerRow> worldTopProved(int limit) = 0;
   virtual std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) = 0;
   virtual std::optional<PlayerRow> player(const std::string& id) = 0;
   virtual std::vector<LevelBest> levelBests(const std::string& id) = 0;

@@ -41,6 +41,7 @@ class FailingStorage : public Storage {
     return inner_.postLevel(p, level, score, proved);
   }
   std::vector<PlayerRow> worldTop(int limit) override { return inner_.worldTop(limit); }
+  std::vector<PlayerRow> worldTopProved(int limit) override { return inner_.worldTopProved(limit); }
   std::vector<PlayerRow> players(const std::vector<std::string>& ids, int limit) override {
     return inner_.players(ids, limit);
   }

@@ -22,18 +22,21 @@ std::string levelFile(int level) {
   return text.str();
 }
 
+proof::test::PlayedGame playUntilWon(int level) {
+  StageLoader loader;
+  const bool loaded =
+      loader.LoadLevelFile(std::string(TC_SOURCE_DIR) + "/resources/Levels/" + std::to_string(level) + ".json", level);
+  EXPECT_TRUE(loaded) << loader.lastError();
+  proof::test::PlayedGame won;
+  for (uint64_t seed = 1; seed < 20 && !won.won; ++seed)
+    won = proof::test::playGreedy(loader, seed, {}, proof::sha256(levelFile(level)));
+  EXPECT_TRUE(won.won && won.ok) << "level " << level;
+  return won;
+}
+
 // An honest game of shipped level 1 that ends won.
 const proof::test::PlayedGame& honestGame() {
-  static const proof::test::PlayedGame game = [] {
-    StageLoader loader;
-    const bool loaded = loader.LoadLevelFile(std::string(TC_SOURCE_DIR) + "/resources/Levels/1.json", 1);
-    EXPECT_TRUE(loaded) << loader.lastError();
-    proof::test::PlayedGame won;
-    for (uint64_t seed = 1; seed < 20 && !won.won; ++seed)
-      won = proof::test::playGreedy(loader, seed, {}, proof::sha256(levelFile(1)));
-    EXPECT_TRUE(won.won && won.ok);
-    return won;
-  }();
+  static const proof::test::PlayedGame game = playUntilWon(1);
   return game;
 }
 
@@ -61,6 +64,11 @@ class ProofTest : public ::testing::TestWithParam<std::string> {
     Fields f = {{"table", "hightscorelevel"}, {"level", std::to_string(level)}};
     if (provedOnly) f.emplace_back("proved", "1");
     return nlohmann::json::parse(fx.call("GetLevelTopScore.php", f).body, nullptr, false);
+  }
+  HttpReply worldTop(const char* proved = nullptr) {
+    Fields f = {{"table", "user"}, {"limit", "10"}};
+    if (proved) f.emplace_back("proved", proved);
+    return fx.call("GetDataWorld.php", f);
   }
   std::string metrics() { return get(fx.server->port(), "/metrics").body; }
   long refusedCount(const std::string& reason) {
@@ -162,6 +170,51 @@ TEST_P(ProofTest, ScoresWithoutAGameAreKeptUnprovedUnlessProofIsRequired) {
 
   fx.restart();
   EXPECT_EQ(levelTop(1, true).size(), 1u) << "proved scores are stored, not kept in memory";
+}
+
+TEST_P(ProofTest, TheProvedWorldListSumsOnlyProvedBests) {
+  const proof::test::PlayedGame& one = honestGame();
+  const proof::test::PlayedGame two = playUntilWon(2);
+  ASSERT_TRUE(one.won && two.won);
+  start(5000);
+  EXPECT_EQ(worldTop("1").body, "null");
+  auto postProved = [&](const std::string& id, int level, const proof::test::PlayedGame& g) {
+    EXPECT_EQ(
+        fx.call("PostLevelScore.php", provedForm(id, level, g.score, g.stars, true, proof::encode(g.record))).body,
+        "Done:" + std::to_string(level) + ":" + std::to_string(g.score) + ":proved");
+  };
+  // Ann: two proved levels, an unproved third and an unproved higher score over a proved one.
+  postProved("11", 1, one);
+  postProved("11", 2, two);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 3, 70000)).status, 200u);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("11", "Ann", 1, one.score + 50000)).status, 200u);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("11", "Ann", 900000)).status, 200u);
+  // 33: one proved level, below the sum of 11. Bob: unproved scores only, and the highest total.
+  postProved("33", 1, one);
+  EXPECT_EQ(fx.call("PostLevelScore.php", levelForm("22", "Bob", 1, 99999)).status, 200u);
+  EXPECT_EQ(fx.call("PostData.php", totalForm("22", "Bob", 5000000)).status, 200u);
+
+  const std::string proved = "Ann;https://pics.example/11.png;" + std::to_string(one.score + two.score) +
+                             ";11;proved\nAnn;https://pics.example/33.png;" + std::to_string(one.score) +
+                             ";33;proved\n";
+  HttpReply r = worldTop("1");
+  EXPECT_EQ(r.status, 200u) << r.body;
+  EXPECT_EQ(r.body, proved);
+  fx.restart();
+  EXPECT_EQ(worldTop("1").body, proved) << "proved sums come from the store";
+
+  // Without the field, or with 0, the list of posted totals as old clients know it.
+  const std::string all = worldTop().body;
+  EXPECT_EQ(all.rfind("Bob;https://pics.example/22.png;5000000;22\nAnn;https://pics.example/11.png;900000;11\n", 0), 0u)
+      << all;
+  EXPECT_EQ(all.find("proved"), std::string::npos) << all;
+  EXPECT_EQ(worldTop("0").body, all);
+
+  for (const char* bad : {"2", "", "yes", "01"}) {
+    HttpReply refused = worldTop(bad);
+    EXPECT_EQ(refused.status, 400u) << "proved=" << bad << ": " << refused.body;
+    EXPECT_NE(refused.body.find("\"proved\""), std::string::npos) << refused.body;
+  }
 }
 
 TEST_P(ProofTest, RequiredProofRefusesWhatCannotBeProved) {
