@@ -77,7 +77,9 @@ std::pair<int, int> bestGroup(const json& s) {
 
 TEST(KeyboardPlay, ALevelStartedFromTheMapIsPlayedAndWonWithTheKeysAlone) {
   TempDataDir dir;
-  GameSession game(dir.path);
+  // A seed on which this test's simple greedy player wins level 1 within its moves (it wins about
+  // three games in five): what is tested is the keys, not the player.
+  GameSession game(dir.path, kEvening, std::nullopt, std::nullopt, 1);
   game.must(R"({"cmd":"settle"})");
   // The daily reward greets a new player: its Close, reached with Tab.
   ASSERT_TRUE(focusOn(game, "DailyLogin/Panel/Close"));
