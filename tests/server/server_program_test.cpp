@@ -151,8 +151,15 @@ TEST(Program, HealthSaysTheStoreCannotCommitWhileItCannotAndRecovers) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   HttpReply later = get(port, "/healthz");
   EXPECT_EQ(later.status, 503u) << later.body;
-  HttpReply tried = post(port, "/PostData.php", formBody(totalForm("tried", "Tried", 5)));
-  EXPECT_EQ(tried.status, later.status) << "/healthz said " << later.body << ", a post got " << tried.body;
+  // A post tried now (as big as the ones that filled the store) and the health after it agree: a
+  // checkpoint may have made room for one more row, and then the health says so too.
+  Fields triedForm = totalForm("tried", "Tried", 5);
+  for (auto& [k, v] : triedForm)
+    if (k == "avatar") v = avatar;
+  HttpReply tried = post(port, "/PostData.php", formBody(triedForm));
+  HttpReply afterTry = get(port, "/healthz");
+  EXPECT_EQ(afterTry.status, tried.status == 200u ? 200u : 503u)
+      << "/healthz said " << afterTry.body << ", a post got " << tried.body;
 
   // The disk has room again: the next post goes through, and the health with it.
   ASSERT_EQ(std::system(("prlimit --pid " + std::to_string(server.pid()) + " --fsize=unlimited").c_str()), 0);
