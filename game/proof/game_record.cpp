@@ -1,6 +1,5 @@
 #include "game_record.h"
 
-#include <bit>
 #include <cstring>
 
 namespace proof {
@@ -10,6 +9,18 @@ constexpr char kMagic[4] = {'T', 'C', 'R', 1};
 constexpr size_t kHeaderBytes = 4 + 32 + 16 + 1 + 4;
 
 using Kind = rules::LoggedCommand::Kind;
+
+// A float's bits and back (the web build's standard library has no std::bit_cast yet).
+uint32_t floatBits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+float bitsFloat(uint32_t u) {
+  float f = 0;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 void putVarint(std::string& out, uint64_t v) {
   while (v >= 0x80) {
@@ -99,7 +110,7 @@ std::string encode(const GameRecord& r) {
   putWord(out, r.seed.s[1], 8);
   out += static_cast<char>((r.boosters.fiveMoves ? 1 : 0) | (r.boosters.rainbow ? 2 : 0) |
                            (r.boosters.bombBreaker ? 4 : 0));
-  putWord(out, std::bit_cast<uint32_t>(r.frameSeconds), 4);
+  putWord(out, floatBits(r.frameSeconds), 4);
   putVarint(out, r.commands.size());
   int64_t frame = 0;
   for (const rules::LoggedCommand& c : r.commands) {
@@ -126,7 +137,7 @@ std::string encode(const GameRecord& r) {
   putVarint(out, r.steps.size());
   for (const rules::StepRun& run : r.steps) {
     putVarint(out, run.frames);
-    putWord(out, std::bit_cast<uint32_t>(run.seconds), 4);
+    putWord(out, floatBits(run.seconds), 4);
   }
   return out;
 }
@@ -151,7 +162,7 @@ std::optional<GameRecord> decode(std::string_view bytes, size_t maxCommands, Rec
   if (flags & ~7u) return fail(RecordError::BAD_HEADER);
   r.boosters = {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
   in.word(word, 4);
-  r.frameSeconds = std::bit_cast<float>(static_cast<uint32_t>(word));
+  r.frameSeconds = bitsFloat(static_cast<uint32_t>(word));
   // A step the game never runs at (nor zero, negative or not a number) proves nothing.
   if (!(r.frameSeconds >= 1.0f / 1000 && r.frameSeconds <= 1.0f / 3)) return fail(RecordError::BAD_HEADER);
   bool overlong = false;
@@ -211,7 +222,7 @@ std::optional<GameRecord> decode(std::string_view bytes, size_t maxCommands, Rec
   for (uint64_t k = 0; k < runs; ++k) {
     uint64_t frames = 0;
     if (!in.varint(frames, &overlong) || !in.word(word, 4)) return fail(RecordError::TRUNCATED);
-    const float seconds = std::bit_cast<float>(static_cast<uint32_t>(word));
+    const float seconds = bitsFloat(static_cast<uint32_t>(word));
     // Zero is a paused frame (an advertisement over the game); the game never takes longer ones.
     if (overlong || frames == 0 || frames > kMaxFrames || !(seconds >= 0 && seconds <= 1.0f / 3))
       return fail(RecordError::BAD_COMMAND);
