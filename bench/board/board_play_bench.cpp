@@ -21,6 +21,7 @@
 #include "board_prefabs.h"
 #include "configuration.h"
 #include "item_grid.h"
+#include "play_common.h"
 #include "play_scene.h"
 #include "popup.h"
 #include "stage_loader.h"
@@ -28,6 +29,11 @@
 #include "tc/headless/headless_backend.h"
 
 namespace {
+
+// The same bot, settling rule and level end as the other play benchmarks.
+using playbench::chooseTap;
+using playbench::levelEnd;
+using playbench::settled;
 
 double cpuNow() {
   timespec ts{};
@@ -71,47 +77,6 @@ itemGrid* openLevel(tc::Engine& e, int level, bool endless = false) {
   e.loadSceneNow(kPlaySceneName);
   e.frame(tc::kHeadlessStep);
   return e.find("Board")->getComponent<itemGrid>();
-}
-
-bool settled(const itemGrid& g) {
-  if (g.state != GAME_STATE::WAITING_USER_SWAP || g.lockSwap) return false;
-  if (g.Settling()) return false;
-  for (auto& n : g.nodes)
-    if (Item* p = n ? n->item.get() : nullptr; p && (p->destroying || p->dropping)) return false;
-  return true;
-}
-
-// "won", "lost" or null while neither end popup is open.
-const char* levelEnd(tc::Engine& e) {
-  if (findOpenPopup(e, "WinPopup(Clone)")) return "won";
-  if (findOpenPopup(e, "LosePopup(Clone)")) return "lost";
-  return nullptr;
-}
-
-// The bot: the biggest group, unless a special piece promises more.
-Node* chooseTap(itemGrid& g) {
-  Node* best = nullptr;
-  size_t bestSize = 1;
-  Node* special = nullptr;
-  // A group's later cells find the same group, never a bigger one: each group is searched once,
-  // so the bot's own work stays out of the board's figures.
-  std::vector<const Item*> grouped;
-  for (auto& ref : g.nodes) {
-    Node* n = ref.get();
-    Item* p = n ? n->item.get() : nullptr;
-    if (!p) continue;
-    if ((Item::IsBreaker(p->type) || p->type == ITEM_TYPE::ITEM_COLORCONE) && !special) special = n;
-    if (std::find(grouped.begin(), grouped.end(), p) != grouped.end()) continue;
-    if (auto group = n->FindMatches(FIND_DIRECTION::NONE, 2)) {
-      grouped.insert(grouped.end(), group->begin(), group->end());
-      if (group->size() > bestSize) {
-        bestSize = group->size();
-        best = n;
-      }
-    }
-  }
-  if (special && bestSize < 5) return special;
-  return best;
 }
 
 // A board that shows no change a player could see (state, moves, score, targets, the lock) for
